@@ -1,0 +1,63 @@
+# Shared compile options and the two helpers every folder uses:
+#   qf_library(<target> [INTERFACE] SOURCES ... DEPS ... [PUBLIC_DEPS ...])
+#   qf_test(<target> SOURCES ... DEPS ...)   -- label comes from tests/<label>/...
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+add_library(qf_options INTERFACE)
+target_compile_options(qf_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(QORFINITY_WERROR)
+  target_compile_options(qf_options INTERFACE -Werror)
+endif()
+target_include_directories(qf_options INTERFACE "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+target_link_libraries(qf_options INTERFACE Threads::Threads)
+if(QORFINITY_DEVELOPER_TOOLS)
+  target_compile_definitions(qf_options INTERFACE QORFINITY_DEVELOPER_TOOLS=1)
+endif()
+target_compile_definitions(qf_options INTERFACE QORFINITY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+if(QORFINITY_SANITIZE AND QORFINITY_TSAN)
+  message(FATAL_ERROR "QORFINITY_SANITIZE and QORFINITY_TSAN cannot be combined")
+endif()
+if(QORFINITY_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+if(QORFINITY_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+function(qf_library name)
+  cmake_parse_arguments(ARG "INTERFACE" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  # A folder whose sources are not written yet still yields its target, so
+  # that the folders above it configure.
+  if(ARG_INTERFACE OR NOT ARG_SOURCES)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE qf_options ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC qf_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  endif()
+endfunction()
+
+if(QORFINITY_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+function(qf_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "/.*" "" label "${rel}")
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qf_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${label}" TIMEOUT 300
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
