@@ -1,0 +1,45 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qf::platform {
+
+struct Cookie {
+  std::string name;
+  std::string value;
+  std::string domain;  // lower case, no leading dot
+  bool hostOnly = true;
+  std::string path = "/";
+  bool secure = false;
+  std::optional<double> expires;  // wall seconds since the epoch; none: session cookie
+};
+
+// Cookies received in "Set-Cookie" headers. Thread-safe; the transport reads
+// and fills it from its worker thread.
+class CookieJar {
+ public:
+  // `now` is wall seconds (RunLoop::main().wallSeconds() when left out).
+  void setCookieFromHeader(std::string_view url, std::string_view setCookieValue);
+  void setCookieFromHeader(std::string_view url, std::string_view setCookieValue, double now);
+  void setCookie(Cookie cookie);
+
+  std::vector<Cookie> cookiesForUrl(std::string_view url) const;
+  std::vector<Cookie> cookiesForUrl(std::string_view url, double now) const;
+  // "a=1; b=2", or empty when nothing matches.
+  std::string cookieHeaderForUrl(std::string_view url, double now) const;
+
+  std::optional<Cookie> cookieNamed(std::string_view name) const;
+  std::vector<Cookie> allCookies() const;
+  void removeCookieNamed(std::string_view name);
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Cookie> cookies_;
+};
+
+}  // namespace qf::platform

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qf::platform {
+
+class CookieJar;
+
+// Error codes carried by a failed HttpOutcome (domain kHttpErrorDomain).
+inline constexpr const char* kHttpErrorDomain = "NSURLErrorDomain";
+inline constexpr int kHttpErrorUnknown = -1;
+inline constexpr int kHttpErrorCancelled = -999;
+inline constexpr int kHttpErrorBadURL = -1000;
+inline constexpr int kHttpErrorTimedOut = -1001;
+inline constexpr int kHttpErrorCannotConnect = -1004;
+inline constexpr int kHttpErrorBadServerResponse = -1011;
+inline constexpr int kHttpErrorCannotCreateFile = -3000;
+inline constexpr int kHttpErrorFileDoesNotExist = -1100;
+inline constexpr int kHttpErrorCertificateRefused = -1202;
+
+struct HttpError {
+  std::string domain = kHttpErrorDomain;
+  int code = kHttpErrorUnknown;
+  std::string description;  // never holds header values, bodies or queries
+};
+
+// One part of a multipart/form-data body. Either `bytes` or `file` is used.
+struct MultipartPart {
+  std::string field;
+  std::string fileName;     // empty: a plain form field
+  std::string contentType;  // empty: none given
+  std::vector<uint8_t> bytes;
+  std::optional<std::filesystem::path> file;
+};
+
+struct HttpRequest {
+  enum class BodyKind { None, Form, Multipart, Bytes, File };
+
+  std::string method = "GET";
+  std::string url;
+  // Ordered name/value pairs; an empty value is sent as an empty header.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  BodyKind bodyKind = BodyKind::None;
+  std::vector<std::pair<std::string, std::string>> formFields;  // url-encoded by the transport
+  std::vector<MultipartPart> parts;
+  std::vector<uint8_t> bytes;
+  std::filesystem::path bodyFile;  // streamed from disk
+
+  // When set, the body goes to this file (written beside it, then renamed).
+  std::optional<std::filesystem::path> downloadTo;
+  // Seconds for the whole exchange; 0 means none.
+  double timeout = 0;
+  // (done, total) for the upload and download; called on the main queue.
+  std::function<void(int64_t sent, int64_t sendTotal, int64_t received, int64_t receiveTotal)> progress;
+
+  std::shared_ptr<CookieJar> cookies;
+  // DER certificates. When non-empty they are the only trust anchors and the
+  // chain must contain one of them byte for byte.
+  std::vector<std::vector<uint8_t>> pins;
+  // Without pins: an extra CA bundle (PEM file) instead of the system store.
+  std::optional<std::filesystem::path> caBundle;
+};
+
+struct HttpOutcome {
+  long status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;  // as received, names as sent
+  std::vector<uint8_t> body;                                 // empty when downloadTo was set
+  std::optional<std::filesystem::path> savedPath;
+  std::string effectiveUrl;
+  std::optional<HttpError> error;  // set on any failure, status outside 200-299 included
+
+  bool ok() const { return !error.has_value(); }
+  // Case-insensitive header lookup; the last value wins.
+  std::optional<std::string> header(std::string_view name) const;
+  std::string bodyText() const { return std::string(body.begin(), body.end()); }
+};
+
+// A running request. Cancelling before the outcome delivers one failure with
+// kHttpErrorCancelled; afterwards it does nothing.
+class HttpTask {
+ public:
+  virtual ~HttpTask() = default;
+  virtual void cancel() = 0;
+  virtual bool finished() const = 0;
+};
+
+// libcurl multi on one worker thread, one fresh connection per request.
+// Completions are posted to RunLoop::main(), exactly once per request and
+// never inside send(). Destroying the transport cancels what is in flight;
+// no completion runs after that.
+class HttpTransport {
+ public:
+  using Completion = std::function<void(const HttpOutcome&)>;
+
+  HttpTransport();
+  ~HttpTransport();
+  HttpTransport(const HttpTransport&) = delete;
+  HttpTransport& operator=(const HttpTransport&) = delete;
+
+  // The process-wide transport the app's clients share.
+  static HttpTransport& shared();
+
+  std::shared_ptr<HttpTask> send(HttpRequest request, Completion completion);
+
+  // Number of requests not yet completed (for tests and shutdown).
+  size_t inFlight() const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+// Percent-encodes for application/x-www-form-urlencoded ("+" never used).
+std::string formUrlEncode(std::string_view text);
+std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);
+
+}  // namespace qf::platform
