@@ -1,8 +1,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace qf::platform {
 
-class RunLoop;
+class Timer;
 
 // Background work. A serial queue runs its tasks one at a time in order; the
 // concurrent queue runs them in any order. Results go back to the main loop
@@ -19,7 +19,7 @@ class RunLoop;
 //
 // When the main loop is in Virtual mode, a queue has no thread of its own: its
 // tasks are steps on the main loop (so tests are deterministic), and pause()
-// becomes a delay on the virtual clock.
+// and asyncAfter() are delays on the virtual clock.
 class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
  public:
   enum class Kind { Serial, Concurrent };
@@ -28,9 +28,13 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   // The shared concurrent queue.
   static DispatchQueue& global();
 
+  DispatchQueue(Kind kind, std::string label);
   ~DispatchQueue();
+  DispatchQueue(const DispatchQueue&) = delete;
+  DispatchQueue& operator=(const DispatchQueue&) = delete;
 
   const std::string& label() const { return label_; }
+  Kind kind() const { return kind_; }
   void async(std::function<void()> fn);
   void asyncAfter(double seconds, std::function<void()> fn);
   // Called from a task running on this serial queue: the next task starts
@@ -40,21 +44,25 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   bool isCurrent() const;
 
  private:
-  DispatchQueue(Kind kind, std::string label);
-  void enqueue(std::function<void()> fn);
-  void scheduleVirtualDrain(double delay);
-  void drainOneVirtual();
+  double clockNow() const;
+  void enqueueAt(double due, std::function<void()> fn);
+  void scheduleVirtualDrainLocked(double now);
+  void drainVirtual();
+  void ensureWorkersLocked();
   void workerLoop();
+  void runTask(std::function<void()>& fn);
 
-  Kind kind_;
-  std::string label_;
-  std::mutex mutex_;
+  const Kind kind_;
+  const std::string label_;
+  mutable std::mutex mutex_;
   std::condition_variable cv_;
-  std::deque<std::function<void()>> tasks_;
-  double pendingPause_ = 0;
-  bool drainScheduled_ = false;
+  std::multimap<double, std::function<void()>> tasks_;  // due time -> task, FIFO within a time
+  double notBefore_ = 0;
+  double pauseRequested_ = 0;
+  int running_ = 0;
   bool stop_ = false;
-  bool virtualMode_ = false;
+  std::shared_ptr<Timer> drainTimer_;
+  double drainAt_ = 0;
   std::vector<std::thread> workers_;
 };
 

@@ -1,43 +1,43 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace qf::platform {
 
 class RunLoop;
+struct RunLoopCore;
 
 // A timer scheduled on a RunLoop. The loop holds the timer (and so its
 // callback's captures) until it is invalidated or, for a one-shot timer,
-// until it has fired.
-class Timer : public std::enable_shared_from_this<Timer> {
+// until it has fired. A timer outliving its loop does nothing.
+class Timer {
  public:
   void invalidate();
-  bool isValid() const;
+  bool isValid() const { return valid_.load(); }
   bool repeats() const { return repeats_; }
   double interval() const { return interval_; }
   // Moves the next firing to `seconds` from now on the loop's monotonic clock.
   void setNextFireIn(double seconds);
   double nextFireTime() const;
 
- private:
-  friend class RunLoop;
-  Timer(RunLoop* loop, double interval, bool repeats, std::function<void(Timer&)> fn)
-      : loop_(loop), interval_(interval), repeats_(repeats), fn_(std::move(fn)) {}
+  Timer(std::weak_ptr<RunLoopCore> core, double interval, bool repeats, std::function<void(Timer&)> fn)
+      : core_(std::move(core)), interval_(interval), repeats_(repeats), fn_(std::move(fn)) {}
 
-  RunLoop* loop_;
+ private:
+  friend struct RunLoopCore;
+  std::weak_ptr<RunLoopCore> core_;
   double interval_;
   bool repeats_;
   std::function<void(Timer&)> fn_;
-  bool valid_ = true;
+  std::atomic<bool> valid_{true};
+  // Guarded by the core's mutex.
   double fireAt_ = 0;
-  uint64_t key_ = 0;
+  uint64_t seq_ = 0;
+  bool queued_ = false;
 };
 
 // The main queue. In Virtual mode time moves only when a test calls advance()
@@ -72,8 +72,8 @@ class RunLoop {
   std::chrono::system_clock::time_point wallNow() const;
   void setWallSeconds(double epochSeconds);
 
-  // Virtual mode: run everything that is due, moving the clock forward by
-  // `seconds` in steps to each due time.
+  // Virtual mode: runs everything due up to now + `seconds`, moving the clock
+  // to each due time in turn, and leaves it at now + `seconds`.
   void advance(double seconds);
   // Runs every task that is ready now, including the ones they post.
   void runUntilIdle();
@@ -87,26 +87,8 @@ class RunLoop {
   size_t pendingCount() const;
 
  private:
-  friend class Timer;
-  struct Entry {
-    std::shared_ptr<Timer> timer;
-  };
-  void schedule(const std::shared_ptr<Timer>& timer, double at);
-  void unschedule(Timer& timer);
-  bool runOneDue(double upTo);
-  double nextDue() const;
-
   Mode mode_;
-  std::thread::id thread_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  // Keyed by (due time, sequence) so equal due times keep FIFO order.
-  std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> queue_;
-  uint64_t seq_ = 0;
-  double virtualNow_ = 0;
-  double wallOffset_ = 0;
-  std::chrono::steady_clock::time_point start_;
-  bool quit_ = false;
+  std::shared_ptr<RunLoopCore> core_;
 };
 
 }  // namespace qf::platform

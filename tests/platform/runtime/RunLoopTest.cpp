@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/RunLoop.h"
+
+namespace qf::platform {
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RunLoop::resetMain(RunLoop::Mode::Virtual); }
+  RunLoop& loop() { return RunLoop::main(); }
+  std::vector<std::string> log;
+};
+
+TEST_F(RunLoopTest, PostsAndDelaysRunInDueOrderFifoAtEqualTimes) {
+  loop().postAfter(2, [&] { log.push_back("2a"); });
+  loop().post([&] { log.push_back("now1"); });
+  loop().postAfter(1, [&] { log.push_back("1"); });
+  loop().postAfter(2, [&] { log.push_back("2b"); });
+  loop().post([&] { log.push_back("now2"); });
+  EXPECT_TRUE(log.empty()) << "nothing runs inside post";
+  loop().runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"now1", "now2"}));
+  loop().advance(1.5);
+  EXPECT_EQ(log.back(), "1");
+  loop().advance(0.5);
+  EXPECT_EQ(log, (std::vector<std::string>{"now1", "now2", "1", "2a", "2b"}));
+  EXPECT_DOUBLE_EQ(loop().now(), 2.0);
+}
+
+TEST_F(RunLoopTest, TaskPostedWhileRunningRunsAfterEarlierOnes) {
+  loop().post([&] {
+    log.push_back("a");
+    loop().post([&] { log.push_back("c"); });
+  });
+  loop().post([&] { log.push_back("b"); });
+  loop().runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresEachIntervalUntilInvalidated) {
+  int ticks = 0;
+  std::vector<double> at;
+  auto timer = loop().scheduleTimer(1, true, [&](Timer& t) {
+    at.push_back(loop().now());
+    if (++ticks == 3) t.invalidate();
+  });
+  loop().advance(10);
+  EXPECT_EQ(at, (std::vector<double>{1, 2, 3}));
+  EXPECT_FALSE(timer->isValid());
+  EXPECT_EQ(loop().pendingCount(), 0u);
+}
+
+TEST_F(RunLoopTest, InvalidateBeforeFiringAndMovingTheNextFiring) {
+  bool fired = false;
+  auto cancelled = loop().postAfter(1, [&] { fired = true; });
+  cancelled->invalidate();
+  cancelled->invalidate();  // twice is harmless
+
+  std::vector<double> at;
+  auto moved = loop().scheduleTimer(5, true, [&](Timer&) { at.push_back(loop().now()); });
+  moved->setNextFireIn(1);
+  loop().advance(7);
+  EXPECT_FALSE(fired);
+  // Moved to t=1, then back on its 5 s interval.
+  EXPECT_EQ(at, (std::vector<double>{1, 6}));
+  moved->invalidate();
+}
+
+TEST_F(RunLoopTest, OneShotTimerIsInvalidAfterFiringAndReleasesItsCapture) {
+  auto token = std::make_shared<int>(7);
+  std::weak_ptr<int> weak = token;
+  auto timer = loop().postAfter(1, [token] {});
+  token.reset();
+  EXPECT_FALSE(weak.expired()) << "the loop holds the callback until it fires";
+  loop().advance(1);
+  EXPECT_FALSE(timer->isValid());
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(RunLoopTest, ZeroIntervalRepeatingTimerDoesNotSpin) {
+  int ticks = 0;
+  auto timer = loop().scheduleTimer(0, true, [&](Timer&) { ++ticks; });
+  loop().advance(0.01);
+  EXPECT_LE(ticks, 11);
+  timer->invalidate();
+}
+
+TEST_F(RunLoopTest, WallClockMovesWithAdvanceAndCanBeSetIndependently) {
+  loop().setWallSeconds(1'700'000'000);
+  double mono = loop().now();
+  loop().advance(90);
+  EXPECT_DOUBLE_EQ(loop().wallSeconds(), 1'700'000'090);
+  loop().setWallSeconds(1'800'000'000);
+  EXPECT_DOUBLE_EQ(loop().now(), mono + 90) << "setting the wall clock leaves the monotonic one alone";
+  EXPECT_DOUBLE_EQ(loop().wallSeconds(), 1'800'000'000);
+}
+
+TEST_F(RunLoopTest, TimerOutlivingItsLoopDoesNothing) {
+  auto timer = loop().postAfter(1, [] {});
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+  EXPECT_FALSE(timer->isValid());
+  timer->invalidate();
+  timer->setNextFireIn(1);
+}
+
+TEST_F(RunLoopTest, BackgroundTaskHandsItsResultToTheMainLoop) {
+  auto queue = DispatchQueue::makeSerial("test.serial");
+  int result = 0;
+  bool ranOnQueue = false;
+  queue->async([&] {
+    ranOnQueue = queue->isCurrent();
+    int computed = 6 * 7;
+    RunLoop::main().post([&, computed] { result = computed; });
+  });
+  EXPECT_EQ(result, 0);
+  loop().runUntilIdle();
+  EXPECT_TRUE(ranOnQueue);
+  EXPECT_EQ(result, 42);
+}
+
+TEST_F(RunLoopTest, SerialQueuePauseIsAStepOnTheVirtualClock) {
+  auto queue = DispatchQueue::makeSerial("test.pause");
+  std::vector<double> at;
+  for (int i = 0; i < 3; ++i) {
+    queue->async([&] {
+      at.push_back(loop().now());
+      queue->pause(1);  // a one-second rest after each task
+    });
+  }
+  loop().runUntilIdle();
+  EXPECT_EQ(at, (std::vector<double>{0}));
+  loop().advance(1);
+  EXPECT_EQ(at, (std::vector<double>{0, 1}));
+  loop().advance(5);
+  EXPECT_EQ(at, (std::vector<double>{0, 1, 2}));
+}
+
+TEST_F(RunLoopTest, AsyncAfterAndDestroyedQueueDropsItsTasks) {
+  auto queue = DispatchQueue::makeSerial("test.after");
+  std::vector<std::string> order;
+  queue->asyncAfter(2, [&] { order.push_back("late"); });
+  queue->async([&] { order.push_back("early"); });
+  loop().advance(3);
+  EXPECT_EQ(order, (std::vector<std::string>{"early", "late"}));
+
+  bool ran = false;
+  queue->asyncAfter(1, [&] { ran = true; });
+  queue.reset();
+  loop().advance(2);
+  EXPECT_FALSE(ran);
+}
+
+TEST(RunLoopRealTime, QueuesRunOnTheirOwnThreadsAndReportBack) {
+  RunLoop::resetMain(RunLoop::Mode::RealTime);
+  auto& loop = RunLoop::main();
+  auto queue = DispatchQueue::makeSerial("test.real");
+  std::thread::id worker;
+  int sum = 0;
+  for (int i = 1; i <= 10; ++i) {
+    queue->async([&, i] {
+      worker = std::this_thread::get_id();
+      RunLoop::main().post([&, i] {
+        sum += i;
+        if (i == 10) RunLoop::main().quit();
+      });
+    });
+  }
+  // Safety bound only; the loop quits as soon as the last result is in.
+  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  loop.run();
+  guard->invalidate();
+  EXPECT_EQ(sum, 55);
+  EXPECT_NE(worker, std::this_thread::get_id());
+  queue.reset();
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+}
+
+}  // namespace
+}  // namespace qf::platform
