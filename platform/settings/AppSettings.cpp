@@ -1,0 +1,474 @@
+#include "platform/settings/AppSettings.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace qf::platform {
+namespace {
+
+using nlohmann::json;
+
+constexpr char kRedacted[] = "***";
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiAlnum(char c) {
+  return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool validPort(std::string_view port) {
+  if (port.empty() || port.size() > 5) return false;
+  for (char c : port) {
+    if (!isAsciiDigit(c)) return false;
+  }
+  const int value = std::stoi(std::string(port));
+  return value >= 1 && value <= 65535;
+}
+
+bool validHostName(std::string_view host) {
+  if (host.empty() || host.size() > 253 || host.front() == '.' || host.front() == '-') return false;
+  for (char c : host) {
+    if (!isAsciiAlnum(c) && c != '.' && c != '-') return false;
+  }
+  return true;
+}
+
+// "name", "name:port", "[v6]" or "[v6]:port"; no scheme, path or blanks.
+bool validHostPort(std::string_view text, bool* hasPort) {
+  *hasPort = false;
+  std::string_view host = text;
+  std::string_view rest;
+  if (!text.empty() && text.front() == '[') {
+    const auto close = text.find(']');
+    if (close == std::string_view::npos || close < 2) return false;
+    for (char c : text.substr(1, close - 1)) {
+      if (!isAsciiAlnum(c) && c != ':' && c != '.') return false;
+    }
+    rest = text.substr(close + 1);
+    if (rest.empty()) return true;
+    if (rest.front() != ':') return false;
+    *hasPort = true;
+    return validPort(rest.substr(1));
+  }
+  const auto colon = text.find(':');
+  if (colon != std::string_view::npos) {
+    host = text.substr(0, colon);
+    *hasPort = true;
+    if (!validPort(text.substr(colon + 1))) return false;
+  }
+  return validHostName(host);
+}
+
+bool validHttpUrl(std::string_view url) {
+  std::string_view rest;
+  if (url.rfind("https://", 0) == 0) {
+    rest = url.substr(8);
+  } else if (url.rfind("http://", 0) == 0) {
+    rest = url.substr(7);
+  } else {
+    return false;
+  }
+  for (char c : url) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  }
+  const auto end = rest.find_first_of("/?#");
+  bool hasPort = false;
+  return validHostPort(rest.substr(0, end), &hasPort);
+}
+
+std::string withPort80(const std::string& hostPort) {
+  bool hasPort = false;
+  validHostPort(hostPort, &hasPort);
+  return hasPort ? hostPort : hostPort + ":80";
+}
+
+std::string keyName(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// Walks one JSON object, reading the keys it knows and refusing the others.
+// The first problem wins; messages name the key path, never the value.
+class Reader {
+ public:
+  explicit Reader(std::string source) : source_(std::move(source)) {}
+
+  bool failed() const { return error_.has_value(); }
+  const std::optional<std::string>& error() const { return error_; }
+
+  void fail(const std::string& message) {
+    if (!error_) error_ = source_ + ": " + message;
+  }
+
+  // Fails on a key that is not in `known`.
+  bool checkKeys(const json& object, const std::string& prefix, std::initializer_list<const char*> known) {
+    for (const auto& [key, value] : object.items()) {
+      bool found = false;
+      for (const char* k : known) found = found || key == k;
+      if (!found) {
+        fail("unknown key " + keyName(prefix + key));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  const json* object(const json& parent, const char* key, const std::string& path) {
+    const auto it = parent.find(key);
+    if (it == parent.end()) return nullptr;
+    if (!it->is_object()) {
+      fail(keyName(path) + " must be an object");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  std::optional<std::string> string(const json& parent, const char* key, const std::string& path) {
+    const auto it = parent.find(key);
+    if (it == parent.end() || failed()) return std::nullopt;
+    if (!it->is_string()) {
+      fail(keyName(path) + " must be a string");
+      return std::nullopt;
+    }
+    return it->get<std::string>();
+  }
+
+  void hostPort(const json& parent, const char* key, const std::string& path, std::string* out) {
+    auto value = string(parent, key, path);
+    if (!value) return;
+    bool hasPort = false;
+    if (!validHostPort(*value, &hasPort)) {
+      fail(keyName(path) + " must be a host name with an optional :port, without scheme or path");
+      return;
+    }
+    *out = *value;
+  }
+
+  void url(const json& parent, const char* key, const std::string& path, std::string* out, bool allowEmpty) {
+    auto value = string(parent, key, path);
+    if (!value) return;
+    if (value->empty() && allowEmpty) {
+      *out = *value;
+      return;
+    }
+    if (!validHttpUrl(*value)) {
+      fail(keyName(path) + " must be an http:// or https:// URL with a host");
+      return;
+    }
+    *out = *value;
+  }
+
+  void text(const json& parent, const char* key, const std::string& path, std::string* out) {
+    if (auto value = string(parent, key, path)) *out = *value;
+  }
+
+  void seconds(const json& parent, const char* key, const std::string& path, double* out) {
+    const auto it = parent.find(key);
+    if (it == parent.end() || failed()) return;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() <= 0 ||
+        it->get<double>() > 3600) {
+      fail(keyName(path) + " must be a number of seconds above 0 and at most 3600");
+      return;
+    }
+    *out = it->get<double>();
+  }
+
+ private:
+  std::string source_;
+  std::optional<std::string> error_;
+};
+
+std::string lineAndColumn(std::string_view text, std::size_t byte) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::mutex& sharedMutex() {
+  static std::mutex m;
+  return m;
+}
+
+AppSettings& sharedStorage() {
+  static AppSettings settings;
+  return settings;
+}
+
+}  // namespace
+
+AppSettings::AppSettings() {
+  hosts = {"dev.qorfinity.example", "test.qorfinity.example", "pre.qorfinity.example", "www.qorfinity.example"};
+  pinnedCertificate = "Attachments/qu.der";
+  accountService = "https://passport.qorfinity.example/";
+  webUserAgent =
+      "Mozilla/5.0 (iPhone; CPU iPhone OS 10_3 like Mac OS X) AppleWebKit/603.1.30 (KHTML, like Gecko) "
+      "Mobile/14E277";
+  fileServer = "https://files.qorfinity.example";
+  collector = "collector.qorfinity.example:80";
+  collectorHosts = {collector, collector, collector, collector, collector};
+  collectorConfigUrl = "http://collector.qorfinity.example/olvan_home/config/query";
+  secrets.responseCacheKeyParts = {"48207316", "95130742", "27684059"};
+  secrets.accountTokenSalt = "ReplaceWithTheAccountServiceSalt00000000";
+}
+
+std::string AppSettings::restHost() const {
+  switch (environment) {
+    case 0: return hosts.development;
+    case 1: return hosts.test;
+    case 2: return hosts.preProduction;
+    case 3: return hosts.production;
+    default: return "";
+  }
+}
+
+std::string AppSettings::webHost() const { return restHost(); }
+
+const char* AppSettings::environmentName(int environment) {
+  switch (environment) {
+    case 0: return "development";
+    case 1: return "test";
+    case 2: return "pre-production";
+    case 3: return "production";
+    default: return "unknown";
+  }
+}
+
+bool AppSettings::httpsInEffect(bool configured, bool developerToolsBuild) {
+  return configured || !developerToolsBuild;
+}
+
+std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_view text, std::string_view source,
+                                                                 bool developerToolsBuild) {
+  try {
+    json doc;
+    try {
+      doc = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+      // The parser's own message quotes the text around the fault, which may
+      // be a secret; the position is enough to find it.
+      return std::string(source) + ": not valid JSON (" + lineAndColumn(text, e.byte) + ")";
+    }
+    if (!doc.is_object()) return std::string(source) + ": the settings must be a JSON object";
+
+    AppSettings s;
+    Reader r{std::string(source)};
+    r.checkKeys(doc,
+                "",
+                {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
+                 "accountService", "accountServiceWebHost", "wechatApiHost", "webUserAgent", "fileServer",
+                 "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
+                 "collectorConfigTimeout", "trustedHosts", "secrets"});
+
+    if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
+      if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
+        r.fail("\"environment\" must be an integer from 0 to 3");
+      } else {
+        s.environment = it->get<int>();
+      }
+    }
+
+    if (const json* hosts = r.object(doc, "hosts", "hosts")) {
+      if (r.checkKeys(*hosts, "hosts.", {"development", "test", "preProduction", "production"})) {
+        r.hostPort(*hosts, "development", "hosts.development", &s.hosts.development);
+        r.hostPort(*hosts, "test", "hosts.test", &s.hosts.test);
+        r.hostPort(*hosts, "preProduction", "hosts.preProduction", &s.hosts.preProduction);
+        r.hostPort(*hosts, "production", "hosts.production", &s.hosts.production);
+      }
+    }
+
+    if (auto it = doc.find("https"); it != doc.end() && !r.failed()) {
+      if (!it->is_boolean()) {
+        r.fail("\"https\" must be true or false");
+      } else {
+        const bool configured = it->get<bool>();
+        s.https = httpsInEffect(configured, developerToolsBuild);
+        if (configured != s.https) {
+          s.warnings.push_back("\"https\": false is ignored outside developer builds; https with pinning stays on");
+        }
+      }
+    }
+
+    if (auto value = r.string(doc, "pinnedCertificate", "pinnedCertificate")) {
+      if (value->empty()) {
+        r.fail("\"pinnedCertificate\" must not be empty");
+      } else {
+        s.pinnedCertificate = *value;
+      }
+    }
+
+    if (const json* pins = r.object(doc, "hostPins", "hostPins")) {
+      for (const auto& [host, path] : pins->items()) {
+        bool hasPort = false;
+        if (!validHostPort(host, &hasPort)) {
+          r.fail("\"hostPins\" keys must be host names");
+        } else if (!path.is_string() || path.get<std::string>().empty()) {
+          r.fail(keyName("hostPins." + host) + " must be the path of a DER certificate");
+        } else {
+          s.hostPins[host] = path.get<std::string>();
+        }
+        if (r.failed()) break;
+      }
+    }
+
+    r.url(doc, "developerTestUrl", "developerTestUrl", &s.developerTestUrl, true);
+    r.url(doc, "accountService", "accountService", &s.accountService, false);
+    if (!s.accountService.empty() && s.accountService.back() != '/') s.accountService += '/';
+    r.text(doc, "accountServiceWebHost", "accountServiceWebHost", &s.accountServiceWebHost);
+    r.text(doc, "wechatApiHost", "wechatApiHost", &s.wechatApiHost);
+    r.text(doc, "webUserAgent", "webUserAgent", &s.webUserAgent);
+    r.url(doc, "fileServer", "fileServer", &s.fileServer, false);
+
+    const bool collectorGiven = doc.contains("collector");
+    r.hostPort(doc, "collector", "collector", &s.collector);
+    s.collector = withPort80(s.collector);
+    if (collectorGiven) s.collectorHosts = {s.collector, s.collector, s.collector, s.collector, s.collector};
+    if (const json* ch = r.object(doc, "collectorHosts", "collectorHosts")) {
+      if (r.checkKeys(*ch, "collectorHosts.", {"home", "hongKong", "india", "russia", "us"})) {
+        r.hostPort(*ch, "home", "collectorHosts.home", &s.collectorHosts.home);
+        r.hostPort(*ch, "hongKong", "collectorHosts.hongKong", &s.collectorHosts.hongKong);
+        r.hostPort(*ch, "india", "collectorHosts.india", &s.collectorHosts.india);
+        r.hostPort(*ch, "russia", "collectorHosts.russia", &s.collectorHosts.russia);
+        r.hostPort(*ch, "us", "collectorHosts.us", &s.collectorHosts.us);
+      }
+    }
+    for (std::string* h : {&s.collectorHosts.home, &s.collectorHosts.hongKong, &s.collectorHosts.india,
+                           &s.collectorHosts.russia, &s.collectorHosts.us}) {
+      *h = withPort80(*h);
+    }
+    if (const json* ct = r.object(doc, "collectorTimeouts", "collectorTimeouts")) {
+      if (r.checkKeys(*ct, "collectorTimeouts.", {"connect", "send", "read"})) {
+        r.seconds(*ct, "connect", "collectorTimeouts.connect", &s.collectorTimeouts.connect);
+        r.seconds(*ct, "send", "collectorTimeouts.send", &s.collectorTimeouts.send);
+        r.seconds(*ct, "read", "collectorTimeouts.read", &s.collectorTimeouts.read);
+      }
+    }
+    r.url(doc, "collectorConfigUrl", "collectorConfigUrl", &s.collectorConfigUrl, false);
+    r.seconds(doc, "collectorConfigTimeout", "collectorConfigTimeout", &s.collectorConfigTimeout);
+
+    if (auto it = doc.find("trustedHosts"); it != doc.end() && !r.failed()) {
+      if (!it->is_array()) {
+        r.fail("\"trustedHosts\" must be an array of host names");
+      } else {
+        s.trustedHosts.clear();
+        for (const auto& host : *it) {
+          bool hasPort = false;
+          if (!host.is_string() || !validHostPort(host.get<std::string>(), &hasPort)) {
+            r.fail("\"trustedHosts\" must be an array of host names");
+            break;
+          }
+          s.trustedHosts.push_back(host.get<std::string>());
+        }
+      }
+    }
+
+    if (const json* sec = r.object(doc, "secrets", "secrets")) {
+      if (r.checkKeys(*sec, "secrets.", {"responseCacheKeyParts", "accountTokenSalt"})) {
+        if (auto it = sec->find("responseCacheKeyParts"); it != sec->end()) {
+          bool ok = it->is_array() && it->size() == 3;
+          for (std::size_t i = 0; ok && i < 3; ++i) {
+            const json& part = (*it)[i];
+            ok = part.is_string() && part.get<std::string>().size() == 8;
+            for (char c : ok ? part.get<std::string>() : std::string()) ok = ok && isAsciiDigit(c);
+            if (ok) s.secrets.responseCacheKeyParts[i] = part.get<std::string>();
+          }
+          if (!ok) r.fail("\"secrets.responseCacheKeyParts\" must be three texts of exactly 8 ASCII digits");
+        }
+        if (auto it = sec->find("accountTokenSalt"); it != sec->end() && !r.failed()) {
+          bool ok = it->is_string() && it->get<std::string>().size() == 40;
+          for (char c : ok ? it->get<std::string>() : std::string()) ok = ok && isAsciiAlnum(c);
+          if (!ok) {
+            r.fail("\"secrets.accountTokenSalt\" must be exactly 40 ASCII letters and digits");
+          } else {
+            s.secrets.accountTokenSalt = it->get<std::string>();
+          }
+        }
+      }
+    }
+
+    if (r.failed()) return *r.error();
+    return s;
+  } catch (const std::exception&) {
+    return std::string(source) + ": the settings could not be read";
+  }
+}
+
+std::variant<AppSettings, std::string> AppSettings::fromFile(const std::filesystem::path& path,
+                                                             bool developerToolsBuild) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return "cannot read settings file " + path.string() + ": " + std::strerror(errno);
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return "cannot read settings file " + path.string();
+  return fromJsonText(content.str(), "settings file " + path.string(), developerToolsBuild);
+}
+
+nlohmann::json AppSettings::toJson(bool withSecrets) const {
+  json pins = json::object();
+  for (const auto& [host, path] : hostPins) pins[host] = path;
+  json cacheParts = json::array();
+  for (const auto& part : secrets.responseCacheKeyParts) cacheParts.push_back(withSecrets ? part : kRedacted);
+  return json{
+      {"environment", environment},
+      {"hosts",
+       {{"development", hosts.development},
+        {"test", hosts.test},
+        {"preProduction", hosts.preProduction},
+        {"production", hosts.production}}},
+      {"https", https},
+      {"pinnedCertificate", pinnedCertificate},
+      {"hostPins", pins},
+      {"developerTestUrl", developerTestUrl},
+      {"accountService", accountService},
+      {"accountServiceWebHost", accountServiceWebHost},
+      {"wechatApiHost", wechatApiHost},
+      {"webUserAgent", webUserAgent},
+      {"fileServer", fileServer},
+      {"collector", collector},
+      {"collectorHosts",
+       {{"home", collectorHosts.home},
+        {"hongKong", collectorHosts.hongKong},
+        {"india", collectorHosts.india},
+        {"russia", collectorHosts.russia},
+        {"us", collectorHosts.us}}},
+      {"collectorTimeouts",
+       {{"connect", collectorTimeouts.connect},
+        {"send", collectorTimeouts.send},
+        {"read", collectorTimeouts.read}}},
+      {"collectorConfigUrl", collectorConfigUrl},
+      {"collectorConfigTimeout", collectorConfigTimeout},
+      {"trustedHosts", trustedHosts},
+      {"secrets",
+       {{"responseCacheKeyParts", cacheParts},
+        {"accountTokenSalt", withSecrets ? secrets.accountTokenSalt : std::string(kRedacted)}}},
+  };
+}
+
+const AppSettings& AppSettings::shared() {
+  std::lock_guard lock(sharedMutex());
+  return sharedStorage();
+}
+
+void AppSettings::setShared(AppSettings settings) {
+  std::lock_guard lock(sharedMutex());
+  sharedStorage() = std::move(settings);
+}
+
+std::optional<std::string> AppSettings::loadFile(const std::filesystem::path& path) {
+  auto result = fromFile(path);
+  if (auto* error = std::get_if<std::string>(&result)) return *error;
+  setShared(std::move(std::get<AppSettings>(result)));
+  return std::nullopt;
+}
+
+}  // namespace qf::platform

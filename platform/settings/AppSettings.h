@@ -1,0 +1,112 @@
+#pragma once
+
+// What the client builds in but a deployment must be able to change: hosts,
+// switches and the built-in secrets. Loaded once at start from an optional
+// JSON file; every key is optional and keeps its built-in value when absent.
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qf::platform {
+
+struct EnvironmentHosts {
+  std::string development;
+  std::string test;
+  std::string preProduction;
+  std::string production;
+};
+
+struct CollectorHosts {
+  std::string home;
+  std::string hongKong;
+  std::string india;
+  std::string russia;
+  std::string us;
+};
+
+// Seconds.
+struct CollectorTimeouts {
+  double connect = 10;
+  double send = 10;
+  double read = 10;
+};
+
+struct AppSecrets {
+  // Three texts of 8 ASCII digits; joined they form the response cache key.
+  std::array<std::string, 3> responseCacheKeyParts;
+  // Salt of the account service's signed header; 40 ASCII letters and digits.
+  std::string accountTokenSalt;
+};
+
+class AppSettings {
+ public:
+  // Built-in values.
+  AppSettings();
+
+  int environment = 3;  // 0 development, 1 test, 2 pre-production, 3 production
+  EnvironmentHosts hosts;
+  // The value in effect: a file's `false` only reaches it in developer builds.
+  bool https = true;
+  std::string pinnedCertificate;  // relative: a bundle resource; absolute: a file
+  std::map<std::string, std::string> hostPins;
+  std::string developerTestUrl;
+  std::string accountService;  // always ends in "/"
+  std::string accountServiceWebHost;
+  std::string wechatApiHost;
+  std::string webUserAgent;
+  std::string fileServer;
+  std::string collector;  // host:port
+  CollectorHosts collectorHosts;
+  CollectorTimeouts collectorTimeouts;
+  std::string collectorConfigUrl;
+  double collectorConfigTimeout = 10;
+  std::vector<std::string> trustedHosts;
+  AppSecrets secrets;
+
+  // Notes for the person starting the client (a setting that was ignored),
+  // never holding a secret.
+  std::vector<std::string> warnings;
+
+  // REST and web host of the configured environment ("" outside 0 to 3).
+  std::string restHost() const;
+  std::string webHost() const;
+  static const char* environmentName(int environment);
+
+  // Whether requests use https with pinning, given the configured value and
+  // the kind of build: plain http is reserved to developer builds.
+  static bool httpsInEffect(bool configured, bool developerToolsBuild);
+  static constexpr bool kDeveloperToolsBuild =
+#ifdef QORFINITY_DEVELOPER_TOOLS
+      true;
+#else
+      false;
+#endif
+
+  // Parses a settings document. `source` names it in error messages. Error
+  // messages name the offending key and never quote a value.
+  static std::variant<AppSettings, std::string> fromJsonText(std::string_view text, std::string_view source,
+                                                             bool developerToolsBuild = kDeveloperToolsBuild);
+  static std::variant<AppSettings, std::string> fromFile(const std::filesystem::path& path,
+                                                         bool developerToolsBuild = kDeveloperToolsBuild);
+
+  // The settings as a JSON document in the file's form, secrets replaced by
+  // "***" unless asked for.
+  nlohmann::json toJson(bool withSecrets = false) const;
+
+  // The process-wide settings (built-in values until something is loaded).
+  static const AppSettings& shared();
+  static void setShared(AppSettings settings);
+  // Loads the file into the shared settings; on error the shared settings
+  // stay as they were and the message is returned.
+  static std::optional<std::string> loadFile(const std::filesystem::path& path);
+};
+
+}  // namespace qf::platform
