@@ -1,0 +1,206 @@
+#include "platform/settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace qf::platform {
+namespace {
+
+std::variant<AppSettings, std::string> parse(std::string_view text, bool developerBuild = true) {
+  return AppSettings::fromJsonText(text, "settings.json", developerBuild);
+}
+
+AppSettings ok(const std::variant<AppSettings, std::string>& result) {
+  if (const auto* error = std::get_if<std::string>(&result)) {
+    ADD_FAILURE() << "unexpected error: " << *error;
+    return AppSettings();
+  }
+  return std::get<AppSettings>(result);
+}
+
+TEST(AppSettingsTest, DefaultsAreTheBuiltInValues) {
+  const AppSettings s;
+  EXPECT_EQ(s.environment, 3);
+  EXPECT_TRUE(s.https);
+  EXPECT_EQ(s.pinnedCertificate, "Attachments/qu.der");
+  EXPECT_EQ(s.restHost(), s.hosts.production);
+  EXPECT_EQ(s.webHost(), s.hosts.production);
+  EXPECT_FALSE(s.hosts.production.empty());
+  EXPECT_EQ(s.accountService.back(), '/');
+  EXPECT_EQ(s.collectorHosts.home, s.collector);
+  EXPECT_EQ(s.collectorHosts.us, s.collector);
+  EXPECT_DOUBLE_EQ(s.collectorTimeouts.connect, 10);
+  EXPECT_DOUBLE_EQ(s.collectorTimeouts.send, 10);
+  EXPECT_DOUBLE_EQ(s.collectorTimeouts.read, 10);
+  EXPECT_DOUBLE_EQ(s.collectorConfigTimeout, 10);
+  EXPECT_NE(s.collectorConfigUrl.find("/olvan_home/config/query"), std::string::npos);
+  EXPECT_TRUE(s.hostPins.empty());
+  EXPECT_TRUE(s.trustedHosts.empty());
+  EXPECT_EQ(s.developerTestUrl, "");
+  EXPECT_FALSE(s.webUserAgent.empty());
+  for (const auto& part : s.secrets.responseCacheKeyParts) {
+    EXPECT_EQ(part.size(), 8u);
+    EXPECT_EQ(part.find_first_not_of("0123456789"), std::string::npos);
+  }
+  EXPECT_EQ(s.secrets.accountTokenSalt.size(), 40u);
+  // An empty document is the same as no file.
+  EXPECT_EQ(ok(parse("{}")).toJson(true), s.toJson(true));
+}
+
+TEST(AppSettingsTest, FileValuesReplaceDefaultsKeyByKey) {
+  const auto s = ok(parse(R"({
+    "environment": 1,
+    "hosts": {"test": "test.example.org:8443"},
+    "accountService": "https://accounts.example.org/sso",
+    "collector": "127.0.0.1",
+    "collectorHosts": {"india": "in.example.org:9000"},
+    "collectorTimeouts": {"read": 2.5},
+    "hostPins": {"test.example.org": "/etc/qorfinity/test.der"},
+    "trustedHosts": ["m.example.org", "[::1]:8080"],
+    "secrets": {"responseCacheKeyParts": ["11111111", "22222222", "33333333"],
+                "accountTokenSalt": "abcdefghijABCDEFGHIJ0123456789abcdefghij"}
+  })"));
+  EXPECT_EQ(s.environment, 1);
+  EXPECT_EQ(s.restHost(), "test.example.org:8443");
+  EXPECT_EQ(s.hosts.production, AppSettings().hosts.production);
+  EXPECT_EQ(s.accountService, "https://accounts.example.org/sso/");
+  // A collector without port listens on 80; region hosts follow the collector unless given.
+  EXPECT_EQ(s.collector, "127.0.0.1:80");
+  EXPECT_EQ(s.collectorHosts.home, "127.0.0.1:80");
+  EXPECT_EQ(s.collectorHosts.india, "in.example.org:9000");
+  EXPECT_DOUBLE_EQ(s.collectorTimeouts.read, 2.5);
+  EXPECT_DOUBLE_EQ(s.collectorTimeouts.connect, 10);
+  EXPECT_EQ(s.hostPins.at("test.example.org"), "/etc/qorfinity/test.der");
+  EXPECT_EQ(s.trustedHosts, (std::vector<std::string>{"m.example.org", "[::1]:8080"}));
+  EXPECT_EQ(s.secrets.responseCacheKeyParts[1], "22222222");
+  EXPECT_EQ(s.secrets.accountTokenSalt, "abcdefghijABCDEFGHIJ0123456789abcdefghij");
+}
+
+// Each bad document is refused with a message that names the key.
+TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"enviroment": 1})", "unknown key \"enviroment\""},
+      {R"({"hosts": {"staging": "a.example"}})", "unknown key \"hosts.staging\""},
+      {R"({"secrets": {"wechatKey": "x"}})", "unknown key \"secrets.wechatKey\""},
+      {R"({"collectorTimeouts": {"write": 1}})", "unknown key \"collectorTimeouts.write\""},
+      {R"({"environment": "3"})", "\"environment\" must be an integer from 0 to 3"},
+      {R"({"environment": 4})", "\"environment\" must be an integer from 0 to 3"},
+      {R"({"environment": 1.5})", "\"environment\" must be an integer from 0 to 3"},
+      {R"({"https": "no"})", "\"https\" must be true or false"},
+      {R"({"hosts": "a.example"})", "\"hosts\" must be an object"},
+      {R"({"hosts": {"production": "https://a.example"}})", "\"hosts.production\" must be a host name"},
+      {R"({"hosts": {"production": "a.example/api"}})", "\"hosts.production\" must be a host name"},
+      {R"({"hosts": {"production": "a.example:99999"}})", "\"hosts.production\" must be a host name"},
+      {R"({"hosts": {"production": ""}})", "\"hosts.production\" must be a host name"},
+      {R"({"accountService": "passport.example/"})", "\"accountService\" must be an http:// or https:// URL"},
+      {R"({"fileServer": 42})", "\"fileServer\" must be a string"},
+      {R"({"collectorConfigUrl": "http:// bad"})", "\"collectorConfigUrl\" must be an http:// or https:// URL"},
+      {R"({"collectorTimeouts": {"connect": 0}})", "\"collectorTimeouts.connect\" must be a number of seconds"},
+      {R"({"collectorConfigTimeout": -1})", "\"collectorConfigTimeout\" must be a number of seconds"},
+      {R"({"trustedHosts": "a.example"})", "\"trustedHosts\" must be an array of host names"},
+      {R"({"trustedHosts": ["a.example", 7]})", "\"trustedHosts\" must be an array of host names"},
+      {R"({"hostPins": {"a.example": ""}})", "\"hostPins.a.example\" must be the path"},
+      {R"({"pinnedCertificate": ""})", "\"pinnedCertificate\" must not be empty"},
+      {R"({"secrets": {"responseCacheKeyParts": ["11111111", "22222222"]}})",
+       "\"secrets.responseCacheKeyParts\" must be three texts of exactly 8 ASCII digits"},
+      {R"({"secrets": {"responseCacheKeyParts": ["11111111", "2222222x", "33333333"]}})",
+       "\"secrets.responseCacheKeyParts\" must be three texts"},
+      {R"({"secrets": {"accountTokenSalt": "short"}})", "\"secrets.accountTokenSalt\" must be exactly 40"},
+      {R"([1, 2])", "the settings must be a JSON object"},
+  };
+  for (const auto& [text, expected] : cases) {
+    const auto result = parse(text);
+    const auto* error = std::get_if<std::string>(&result);
+    ASSERT_NE(error, nullptr) << text;
+    EXPECT_NE(error->find(expected), std::string::npos) << text << "\n got: " << *error;
+    EXPECT_EQ(error->rfind("settings.json: ", 0), 0u) << *error;
+  }
+}
+
+TEST(AppSettingsTest, ErrorsNeverQuoteASecretValue) {
+  const char* secret = "Sup3rSecretSaltThatIsNotFortyCharsLong";
+  const std::string texts[] = {
+      std::string(R"({"secrets": {"accountTokenSalt": ")") + secret + "\"}}",
+      // Malformed JSON right after the secret: the parser's own message would quote it.
+      std::string(R"({"secrets": {"accountTokenSalt": ")") + secret + "\" ,, }}",
+      std::string(R"({"secrets": {"responseCacheKeyParts": [")") + secret + "\"]}}",
+  };
+  for (const auto& text : texts) {
+    const auto result = parse(text);
+    const auto* error = std::get_if<std::string>(&result);
+    ASSERT_NE(error, nullptr) << text;
+    EXPECT_EQ(error->find("Sup3r"), std::string::npos) << *error;
+  }
+  const auto dumped = AppSettings().toJson().dump();
+  EXPECT_EQ(dumped.find(AppSettings().secrets.accountTokenSalt), std::string::npos);
+  EXPECT_EQ(dumped.find(AppSettings().secrets.responseCacheKeyParts[0]), std::string::npos);
+}
+
+TEST(AppSettingsTest, MalformedJsonGivesThePosition) {
+  const auto result = parse("{\n  \"environment\": 1,\n  \"https\": tru\n}");
+  const auto* error = std::get_if<std::string>(&result);
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->find("not valid JSON (line 3"), std::string::npos) << *error;
+  for (const char* text : {"", "{", "{\"environment\": 1,}", "\xff\xfe"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse(text))) << text;
+  }
+}
+
+TEST(AppSettingsTest, PlainHttpOnlyInDeveloperBuilds) {
+  EXPECT_TRUE(AppSettings::httpsInEffect(true, false));
+  EXPECT_TRUE(AppSettings::httpsInEffect(true, true));
+  EXPECT_TRUE(AppSettings::httpsInEffect(false, false));
+  EXPECT_FALSE(AppSettings::httpsInEffect(false, true));
+
+  const auto developer = ok(parse(R"({"https": false})", true));
+  EXPECT_FALSE(developer.https);
+  EXPECT_TRUE(developer.warnings.empty());
+
+  const auto release = ok(parse(R"({"https": false})", false));
+  EXPECT_TRUE(release.https);
+  ASSERT_EQ(release.warnings.size(), 1u);
+  EXPECT_NE(release.warnings[0].find("ignored"), std::string::npos);
+}
+
+class AppSettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("qf-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    AppSettings::setShared(AppSettings());
+  }
+  void TearDown() override {
+    AppSettings::setShared(AppSettings());
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path write(const std::string& name, const std::string& text) {
+    const auto path = dir_ / name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(AppSettingsFileTest, LoadFileReplacesSharedOnlyOnSuccess) {
+  EXPECT_EQ(AppSettings::loadFile(write("good.json", R"({"environment": 2})")), std::nullopt);
+  EXPECT_EQ(AppSettings::shared().environment, 2);
+
+  const auto bad = AppSettings::loadFile(write("bad.json", R"({"environment": 0, "colector": "x"})"));
+  ASSERT_TRUE(bad.has_value());
+  EXPECT_NE(bad->find("bad.json"), std::string::npos);
+  EXPECT_NE(bad->find("unknown key \"colector\""), std::string::npos);
+  EXPECT_EQ(AppSettings::shared().environment, 2);
+
+  const auto missing = AppSettings::loadFile(dir_ / "absent.json");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_NE(missing->find("cannot read settings file"), std::string::npos);
+  EXPECT_NE(missing->find("absent.json"), std::string::npos);
+  // The file stays where it was: settings are only reported, never moved aside.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "bad.json"));
+}
+
+}  // namespace
+}  // namespace qf::platform
