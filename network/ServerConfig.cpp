@@ -6,23 +6,8 @@
 
 namespace qf::network {
 
-namespace {
-
-std::string hostOfEnvironment(const platform::AppSettings& settings) {
-    switch (settings.environment) {
-        case 0: return settings.hosts.development;
-        case 1: return settings.hosts.test;
-        case 2: return settings.hosts.preProduction;
-        case 3: return settings.hosts.production;
-        default: return {};
-    }
-}
-
-}  // namespace
-
-// Each environment has one host serving both the REST backend and the web pages.
-std::string ServerConfig::restServerURL() const { return hostOfEnvironment(platform::AppSettings::shared()); }
-std::string ServerConfig::h5ServerURL() const { return hostOfEnvironment(platform::AppSettings::shared()); }
+std::string ServerConfig::restServerURL() const { return platform::AppSettings::shared().restHost(); }
+std::string ServerConfig::h5ServerURL() const { return platform::AppSettings::shared().webHost(); }
 bool ServerConfig::boolAuthSslCertificate() const { return platform::AppSettings::shared().https; }
 int ServerConfig::config() const { return platform::AppSettings::shared().environment; }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace qf::network {
+
+// Compact UTF-8 JSON text of a dictionary or array; nothing for any other
+// value or one holding text that is not UTF-8.
+std::optional<std::string> json(const nlohmann::json& value);
+
+}  // namespace qf::network
