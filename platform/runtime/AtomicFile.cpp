@@ -1,0 +1,112 @@
+#include "platform/runtime/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/crypto/Crypto.h"
+
+namespace qf::platform {
+
+namespace {
+
+std::string errnoText(const std::string& what, const std::filesystem::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+std::optional<std::filesystem::path> freeAsideName(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto candidate = std::filesystem::path(path.string() + ".corrupt");
+  for (int n = 2; std::filesystem::exists(candidate, ec) && n < 1000; ++n) {
+    candidate = std::filesystem::path(path.string() + "." + std::to_string(n) + ".corrupt");
+  }
+  if (std::filesystem::exists(candidate, ec)) return std::nullopt;
+  return candidate;
+}
+
+}  // namespace
+
+std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* error) {
+  if (error) error->clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && error) *error = errnoText("cannot open", path);
+    return std::nullopt;
+  }
+  std::string content;
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = errnoText("cannot read", path);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+std::optional<std::string> AtomicFile::write(const std::filesystem::path& path, std::string_view content, int mode) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  auto suffix = crypto::toHex(crypto::randomBytes(4));
+  auto temp = std::filesystem::path(path.string() + ".tmp-" + suffix);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return errnoText("cannot create", temp);
+  ::fchmod(fd, static_cast<mode_t>(mode));  // the umask must not widen or narrow it
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      auto message = errnoText("cannot write", temp);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return message;
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  bool synced = ::fsync(fd) == 0;
+  bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
+    auto message = errnoText("cannot flush", temp);
+    ::unlink(temp.c_str());
+    return message;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    auto message = errnoText("cannot replace", path);
+    ::unlink(temp.c_str());
+    return message;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> AtomicFile::moveAside(const std::filesystem::path& path) {
+  auto target = freeAsideName(path);
+  if (!target) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::rename(path, *target, ec);
+  if (ec) return std::nullopt;
+  return target;
+}
+
+std::optional<std::filesystem::path> AtomicFile::copyAside(const std::filesystem::path& path) {
+  auto target = freeAsideName(path);
+  if (!target) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::copy_file(path, *target, ec);
+  if (ec) return std::nullopt;
+  return target;
+}
+
+}  // namespace qf::platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qf::platform {
+
+// Whole-file reads and crash-safe replacement of small state files.
+class AtomicFile {
+ public:
+  // The whole file; nullopt when it does not exist or cannot be read (`error`
+  // then says which, and stays empty for a missing file).
+  static std::optional<std::string> read(const std::filesystem::path& path, std::string* error = nullptr);
+
+  // Writes a temporary file beside `path` with the given mode, flushes it to
+  // disk and renames it over `path`, so readers see the old or the new
+  // content, never a mix. Returns an error message or nullopt.
+  static std::optional<std::string> write(const std::filesystem::path& path, std::string_view content,
+                                          int mode = 0600);
+
+  // Renames a damaged file to "<name>.corrupt" (or "<name>.<n>.corrupt" when
+  // that is taken) so that it is kept, not overwritten. Returns the new path.
+  static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);
+  // The same, but leaves the original in place.
+  static std::optional<std::filesystem::path> copyAside(const std::filesystem::path& path);
+};
+
+}  // namespace qf::platform

@@ -1,0 +1,116 @@
+#include "platform/runtime/Runtime.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "platform/runtime/Bundle.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Sandbox.h"
+#include "platform/runtime/SecureItemStore.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace qf::platform {
+
+namespace {
+
+std::mutex g_reportMutex;
+Runtime::Sink g_sink;
+std::vector<Runtime::Report> g_reports;
+constexpr size_t kMaxKeptReports = 1000;
+
+std::mutex g_hookMutex;
+std::map<std::string, std::function<void()>> g_hooks;
+
+const char* severityName(Runtime::Severity severity) {
+  switch (severity) {
+    case Runtime::Severity::Info: return "info";
+    case Runtime::Severity::Warning: return "warning";
+    case Runtime::Severity::Error: return "error";
+  }
+  return "";
+}
+
+}  // namespace
+
+void Runtime::start(const StartOptions& options) {
+  if (options.sandboxRoot) Sandbox::shared().setRoot(*options.sandboxRoot);
+  if (options.resourcesRoot) Bundle::main().setRoot(*options.resourcesRoot);
+  RunLoop::resetMain(options.mainLoop);
+  rebuildSingletons();
+}
+
+void Runtime::rebuildSingletons() {
+  NotificationCenter::resetDefaultCenter();
+  UserDefaults::resetStandard();
+  SecureItemStore::resetShared();
+  std::vector<std::function<void()>> hooks;
+  {
+    std::lock_guard lock(g_hookMutex);
+    for (const auto& [key, hook] : g_hooks) hooks.push_back(hook);
+  }
+  for (auto& hook : hooks) {
+    try {
+      if (hook) hook();
+    } catch (...) {
+      report(Severity::Error, "a restart hook failed");
+    }
+  }
+}
+
+void Runtime::simulateRestart() {
+  auto mode = RunLoop::main().mode();
+  double wall = RunLoop::main().wallSeconds();
+  RunLoop::resetMain(mode);
+  // The device's clock does not restart with the app.
+  RunLoop::main().setWallSeconds(wall);
+  rebuildSingletons();
+}
+
+void Runtime::addRestartHook(const std::string& key, std::function<void()> hook) {
+  std::lock_guard lock(g_hookMutex);
+  g_hooks[key] = std::move(hook);
+}
+
+void Runtime::removeRestartHook(const std::string& key) {
+  std::lock_guard lock(g_hookMutex);
+  g_hooks.erase(key);
+}
+
+void Runtime::report(Severity severity, std::string message) {
+  Report entry{severity, std::move(message)};
+  Sink sink;
+  {
+    std::lock_guard lock(g_reportMutex);
+    if (g_reports.size() >= kMaxKeptReports) g_reports.erase(g_reports.begin());
+    g_reports.push_back(entry);
+    sink = g_sink;
+  }
+  if (sink) {
+    try {
+      sink(entry);
+    } catch (...) {
+    }
+    return;
+  }
+  // Notes about a first start are kept for diagnostics but not printed.
+  if (entry.severity == Severity::Info) return;
+  std::fprintf(stderr, "qorfinity %s: %s\n", severityName(entry.severity), entry.message.c_str());
+}
+
+void Runtime::setReportSink(Sink sink) {
+  std::lock_guard lock(g_reportMutex);
+  g_sink = std::move(sink);
+}
+
+std::vector<Runtime::Report> Runtime::reports() {
+  std::lock_guard lock(g_reportMutex);
+  return g_reports;
+}
+
+void Runtime::clearReports() {
+  std::lock_guard lock(g_reportMutex);
+  g_reports.clear();
+}
+
+}  // namespace qf::platform

@@ -1,0 +1,58 @@
+#include "platform/runtime/Sandbox.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace qf::platform {
+
+Sandbox& Sandbox::shared() {
+  static Sandbox instance;
+  return instance;
+}
+
+std::filesystem::path Sandbox::defaultRoot() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    return std::filesystem::path(xdg) / "qorfinity";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "qorfinity";
+  }
+  std::error_code ec;
+  auto tmp = std::filesystem::temp_directory_path(ec);
+  return (ec ? std::filesystem::path("/tmp") : tmp) / "qorfinity";
+}
+
+void Sandbox::setRoot(const std::filesystem::path& root) {
+  std::lock_guard lock(mutex_);
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(root, ec);
+  root_ = ec ? root : absolute;
+}
+
+std::filesystem::path Sandbox::root() const {
+  std::lock_guard lock(mutex_);
+  return root_.empty() ? defaultRoot() : root_;
+}
+
+std::filesystem::path Sandbox::folder(const std::filesystem::path& relative) const {
+  auto path = root() / relative;
+  // A folder that cannot be made is reported by whoever writes into it.
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return path;
+}
+
+std::filesystem::path Sandbox::documents() const { return folder("Documents"); }
+std::filesystem::path Sandbox::library() const { return folder("Library"); }
+std::filesystem::path Sandbox::caches() const { return folder("Library/Caches"); }
+std::filesystem::path Sandbox::preferences() const { return folder("Library/Preferences"); }
+std::filesystem::path Sandbox::temporary() const { return folder("tmp"); }
+
+std::filesystem::path Sandbox::keychain() const {
+  auto path = folder("Keychain");
+  std::error_code ec;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  return path;
+}
+
+}  // namespace qf::platform

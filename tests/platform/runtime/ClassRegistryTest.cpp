@@ -1,0 +1,87 @@
+#include "platform/runtime/ClassRegistry.h"
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace qf::platform {
+namespace {
+
+struct Page {
+  virtual ~Page() = default;
+  virtual std::string name() const { return "Page"; }
+};
+struct ListPage : Page {
+  std::string name() const override { return "ListPage"; }
+};
+struct DetailPage : ListPage {
+  std::string name() const override { return "DetailPage"; }
+};
+struct Unrelated {};
+
+class ClassRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(registry.registerAbstract("ZQRBaseViewController", ""));
+    ASSERT_TRUE((registry.registerType<ListPage, Page>("ZQRListViewController", "ZQRBaseViewController")));
+    ASSERT_TRUE((registry.registerType<DetailPage, Page>("ZQRDetailViewController", "ZQRListViewController")));
+    ASSERT_TRUE((registry.registerType<Unrelated>("ZQRModel", "")));
+  }
+  ClassRegistry registry;
+};
+
+TEST_F(ClassRegistryTest, CreatesOnlyRegisteredConcreteClassesForTheirBase) {
+  auto detail = registry.create<Page>("ZQRDetailViewController");
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->name(), "DetailPage");
+
+  EXPECT_EQ(registry.create<Page>("ZQRBaseViewController"), nullptr);  // abstract
+  EXPECT_EQ(registry.create<Page>("NSFileManager"), nullptr);          // unknown
+  EXPECT_EQ(registry.create<Page>("ZQRModel"), nullptr);               // another base type
+  EXPECT_EQ(registry.create<Page>(""), nullptr);
+  EXPECT_NE(registry.create<Unrelated>("ZQRModel"), nullptr);
+}
+
+TEST_F(ClassRegistryTest, KindAndMemberTests) {
+  struct Case {
+    const char* name;
+    const char* other;
+    bool kind;
+    bool member;
+  };
+  for (const auto& c : {
+           Case{"ZQRDetailViewController", "ZQRDetailViewController", true, true},
+           Case{"ZQRDetailViewController", "ZQRListViewController", true, false},
+           Case{"ZQRDetailViewController", "ZQRBaseViewController", true, false},
+           Case{"ZQRListViewController", "ZQRDetailViewController", false, false},
+           Case{"ZQRModel", "ZQRBaseViewController", false, false},
+           Case{"Unknown", "Unknown", false, false},
+           Case{"", "", false, false},
+       }) {
+    EXPECT_EQ(registry.isKindOf(c.name, c.other), c.kind) << c.name << " / " << c.other;
+    EXPECT_EQ(registry.isMemberOf(c.name, c.other), c.member) << c.name << " / " << c.other;
+  }
+  EXPECT_EQ(registry.superclassOf("ZQRDetailViewController"), "ZQRListViewController");
+  EXPECT_FALSE(registry.superclassOf("Unknown").has_value());
+}
+
+TEST_F(ClassRegistryTest, RefusesConflictsAndCycles) {
+  // Same superclass: the factory is replaced.
+  EXPECT_TRUE((registry.registerType<DetailPage, Page>("ZQRListViewController", "ZQRBaseViewController")));
+  EXPECT_EQ(registry.create<Page>("ZQRListViewController")->name(), "DetailPage");
+  // Another superclass, an empty name, or a class below itself: refused.
+  EXPECT_FALSE(registry.registerAbstract("ZQRListViewController", ""));
+  EXPECT_FALSE(registry.registerAbstract("", "ZQRBaseViewController"));
+  EXPECT_FALSE(registry.registerAbstract("Loop", "Loop"));
+  EXPECT_TRUE(registry.registerAbstract("A", "B"));
+  EXPECT_FALSE(registry.registerAbstract("B", "A"));
+}
+
+TEST_F(ClassRegistryTest, FailingFactoryGivesNull) {
+  ASSERT_TRUE(registry.registerClass<Page>("Broken", "", []() -> std::shared_ptr<Page> { throw 1; }));
+  EXPECT_EQ(registry.create<Page>("Broken"), nullptr);
+}
+
+}  // namespace
+}  // namespace qf::platform

@@ -1,0 +1,59 @@
+#include "platform/runtime/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
+#include "tests/support/runtime/RuntimeFixture.h"
+
+namespace qf::platform {
+namespace {
+
+using RuntimeTest = testing::RuntimeFixture;
+
+TEST_F(RuntimeTest, RestartDropsPendingWorkButTheWallClockGoesOn) {
+  int fired = 0;
+  RunLoop::main().postAfter(5, [&] { ++fired; });
+  advance(2);
+  double wallBefore = RunLoop::main().wallSeconds();
+
+  restart();
+  EXPECT_DOUBLE_EQ(RunLoop::main().wallSeconds(), wallBefore);
+  EXPECT_EQ(RunLoop::main().mode(), RunLoop::Mode::Virtual);
+  advance(10);
+  EXPECT_EQ(fired, 0);
+  EXPECT_DOUBLE_EQ(RunLoop::main().wallSeconds(), wallBefore + 10);
+}
+
+TEST_F(RuntimeTest, RestartHooksRebuildHigherLayersOnce) {
+  int rebuilt = 0;
+  Runtime::addRestartHook("test.singleton", [&] { ++rebuilt; });
+  Runtime::addRestartHook("test.singleton", [&] { rebuilt += 10; });  // replaces
+  restart();
+  EXPECT_EQ(rebuilt, 10);
+  Runtime::removeRestartHook("test.singleton");
+  restart();
+  EXPECT_EQ(rebuilt, 10);
+}
+
+TEST_F(RuntimeTest, ThePreviousProcessNoLongerWritesState) {
+  auto& old = UserDefaults::standard();
+  old.setString("k", "before");
+  restart();
+  old.setString("k", "from the dead");  // a stale reference: kept valid, writes nothing
+  EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "before");
+  restart();
+  EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "before");
+}
+
+TEST_F(RuntimeTest, ReportsGoToTheSinkAndAreKept) {
+  std::vector<std::string> seen;
+  Runtime::setReportSink([&](const Runtime::Report& r) { seen.push_back(r.message); });
+  Runtime::report(Runtime::Severity::Warning, "disk full");
+  Runtime::setReportSink({});
+  EXPECT_EQ(seen, std::vector<std::string>{"disk full"});
+  EXPECT_TRUE(hasReport("disk full"));
+}
+
+}  // namespace
+}  // namespace qf::platform

@@ -1,0 +1,165 @@
+#include "platform/runtime/UserDefaults.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/AtomicFile.h"
+#include "tests/support/runtime/RuntimeFixture.h"
+
+namespace qf::platform {
+namespace {
+
+class UserDefaultsTest : public testing::RuntimeFixture {
+ protected:
+  UserDefaults& defaults() { return UserDefaults::standard(); }
+
+  void writeFile(const std::string& text) {
+    auto path = UserDefaults::defaultPath();
+    std::ofstream(path, std::ios::trunc) << text;
+  }
+};
+
+TEST_F(UserDefaultsTest, EveryTypeSurvivesARestartWithItsType) {
+  const std::vector<uint8_t> bytes{0x00, 0xff, 0x10};
+  defaults().setString("UserAgent", "agent");
+  defaults().setInteger("WrongGesCount", 3);
+  defaults().setDouble("ratio", 0.25);
+  defaults().setBool("offGes", false);
+  defaults().setDate("mes_date_mark", 1767225600.5);
+  defaults().setData("blob", bytes);
+  defaults().setArray("adress_object", nlohmann::json::array({1, "two"}));
+  defaults().setDictionary("adrsConfig", {{"config", 3}, {"certificate", true}});
+
+  restart();
+  auto& after = UserDefaults::standard();
+  EXPECT_EQ(after.stringForKey("UserAgent"), "agent");
+  EXPECT_EQ(after.integerForKey("WrongGesCount"), 3);
+  EXPECT_EQ(after.doubleForKey("ratio"), 0.25);
+  EXPECT_EQ(after.boolForKey("offGes"), false);
+  EXPECT_EQ(after.dateForKey("mes_date_mark"), 1767225600.5);
+  EXPECT_EQ(after.dataForKey("blob"), bytes);
+  EXPECT_EQ(after.arrayForKey("adress_object"), nlohmann::json::array({1, "two"}));
+  EXPECT_EQ(after.dictionaryForKey("adrsConfig"), (nlohmann::json{{"config", 3}, {"certificate", true}}));
+  EXPECT_EQ(after.typeForKey("mes_date_mark"), UserDefaults::Type::Date);
+}
+
+TEST_F(UserDefaultsTest, AbsentIsNotFalseAndWrongTypeReadsAsAbsent) {
+  EXPECT_FALSE(defaults().boolForKey("hidenPath").has_value());
+  EXPECT_FALSE(defaults().hasKey("hidenPath"));
+
+  defaults().setBool("hidenPath", false);
+  EXPECT_EQ(defaults().boolForKey("hidenPath"), false);
+  EXPECT_TRUE(defaults().hasKey("hidenPath"));
+
+  struct Case {
+    const char* what;
+    bool present;
+  };
+  defaults().setString("text", "1");
+  defaults().setInteger("count", 1);
+  defaults().setDate("when", 10);
+  for (const auto& c : std::vector<Case>{
+           {"string as integer", defaults().integerForKey("text").has_value()},
+           {"string as bool", defaults().boolForKey("text").has_value()},
+           {"integer as string", defaults().stringForKey("count").has_value()},
+           {"integer as bool", defaults().boolForKey("count").has_value()},
+           {"integer as date", defaults().dateForKey("count").has_value()},
+           {"date as double", defaults().doubleForKey("when").has_value()},
+           {"bool as integer", defaults().integerForKey("hidenPath").has_value()},
+           {"string as dictionary", defaults().dictionaryForKey("text").has_value()},
+       }) {
+    EXPECT_FALSE(c.present) << c.what;
+  }
+  // A whole number is still a number.
+  EXPECT_EQ(defaults().doubleForKey("count"), 1.0);
+
+  defaults().removeObjectForKey("hidenPath");
+  restart();
+  EXPECT_FALSE(UserDefaults::standard().boolForKey("hidenPath").has_value());
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAreReadButNeverStored) {
+  defaults().registerDefaults({{"UserAgent", "registered"}, {"flag", true}});
+  EXPECT_EQ(defaults().stringForKey("UserAgent"), "registered");
+  defaults().setString("UserAgent", "stored");
+  EXPECT_EQ(defaults().stringForKey("UserAgent"), "stored");
+  defaults().removeObjectForKey("UserAgent");
+  EXPECT_EQ(defaults().stringForKey("UserAgent"), "registered");
+
+  restart();
+  EXPECT_FALSE(UserDefaults::standard().hasKey("UserAgent"));
+  EXPECT_FALSE(UserDefaults::standard().hasKey("flag"));
+}
+
+TEST_F(UserDefaultsTest, RefusesValuesOfTheWrongShape) {
+  defaults().setArray("list", {{"not", "an array"}});
+  defaults().setDictionary("dict", nlohmann::json::array());
+  defaults().setDouble("nan", std::nan(""));
+  EXPECT_FALSE(defaults().hasKey("list"));
+  EXPECT_FALSE(defaults().hasKey("dict"));
+  EXPECT_FALSE(defaults().hasKey("nan"));
+}
+
+TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
+  for (const char* text : {"{ not json", "[1, 2]", R"({"format":"other","values":{}})"}) {
+    SCOPED_TRACE(text);
+    Runtime::clearReports();
+    writeFile(text);
+    restart();
+    EXPECT_FALSE(UserDefaults::standard().hasKey("anything"));
+    EXPECT_TRUE(hasReport("is corrupt"));
+    auto aside = std::filesystem::path(UserDefaults::defaultPath().string() + ".corrupt");
+    ASSERT_TRUE(std::filesystem::exists(aside));
+    EXPECT_EQ(AtomicFile::read(aside), text);
+    std::filesystem::remove(aside);
+
+    // The clean store works and is saved again.
+    UserDefaults::standard().setInteger("after", 1);
+    restart();
+    EXPECT_EQ(UserDefaults::standard().integerForKey("after"), 1);
+    UserDefaults::standard().removeObjectForKey("after");
+  }
+}
+
+TEST_F(UserDefaultsTest, MalformedEntriesAreDroppedAndTheRestKept) {
+  writeFile(R"({"format":"qorfinity-defaults","version":1,"values":{
+      "good":{"type":"integer","value":7},
+      "badType":{"type":"integer","value":"seven"},
+      "unknownKind":{"type":"color","value":1},
+      "notTagged":5}})");
+  restart();
+  EXPECT_EQ(UserDefaults::standard().integerForKey("good"), 7);
+  EXPECT_FALSE(UserDefaults::standard().hasKey("badType"));
+  EXPECT_FALSE(UserDefaults::standard().hasKey("unknownKind"));
+  EXPECT_TRUE(hasReport("\"badType\""));
+  EXPECT_TRUE(std::filesystem::exists(UserDefaults::defaultPath().string() + ".corrupt"));
+}
+
+TEST_F(UserDefaultsTest, MissingFileGivesANoteAndAnEmptyStore) {
+  EXPECT_FALSE(defaults().hasKey("x"));
+  EXPECT_TRUE(hasReport("no user defaults file"));
+}
+
+TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAreAllKept) {
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([this, t] {
+      for (int i = 0; i < 10; ++i) defaults().setInteger("k" + std::to_string(t) + "_" + std::to_string(i), i);
+    });
+  }
+  for (auto& w : writers) w.join();
+  restart();
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(UserDefaults::standard().integerForKey("k" + std::to_string(t) + "_" + std::to_string(i)), i);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qf::platform
