@@ -1,5 +1,7 @@
 #include "platform/settings/AppSettings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -37,7 +39,16 @@ bool validHostName(std::string_view host) {
   return true;
 }
 
-// "name", "name:port", "[v6]" or "[v6]:port"; no scheme, path or blanks.
+// An IPv6 literal without brackets ("::1"): it cannot carry a port.
+bool isBareIpv6(std::string_view text) {
+  if (std::count(text.begin(), text.end(), ':') < 2) return false;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+  }
+  return true;
+}
+
+// "name", "name:port", "::1", "[v6]" or "[v6]:port"; no scheme, path or blanks.
 bool validHostPort(std::string_view text, bool* hasPort) {
   *hasPort = false;
   std::string_view host = text;
@@ -54,6 +65,7 @@ bool validHostPort(std::string_view text, bool* hasPort) {
     *hasPort = true;
     return validPort(rest.substr(1));
   }
+  if (isBareIpv6(text)) return true;
   const auto colon = text.find(':');
   if (colon != std::string_view::npos) {
     host = text.substr(0, colon);
@@ -81,6 +93,7 @@ bool validHttpUrl(std::string_view url) {
 }
 
 std::string withPort80(const std::string& hostPort) {
+  if (isBareIpv6(hostPort)) return "[" + hostPort + "]:80";
   bool hasPort = false;
   validHostPort(hostPort, &hasPort);
   return hasPort ? hostPort : hostPort + ":80";
@@ -308,8 +321,8 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     if (const json* pins = r.object(doc, "hostPins", "hostPins")) {
       for (const auto& [host, path] : pins->items()) {
         bool hasPort = false;
-        if (!validHostPort(host, &hasPort)) {
-          r.fail("\"hostPins\" keys must be host names");
+        if (!validHostPort(host, &hasPort) || hasPort) {
+          r.fail("\"hostPins\" keys must be host names without port");
         } else if (!path.is_string() || path.get<std::string>().empty()) {
           r.fail(keyName("hostPins." + host) + " must be the path of a DER certificate");
         } else {

@@ -63,7 +63,9 @@ class AppSettings {
   std::string wechatApiHost;
   std::string webUserAgent;
   std::string fileServer;
-  std::string collector;  // host:port
+  // host:port, an IPv6 address in brackets ("[::1]:80"); port 80 when the
+  // file gives none. The same form for each of collectorHosts.
+  std::string collector;
   CollectorHosts collectorHosts;
   CollectorTimeouts collectorTimeouts;
   std::string collectorConfigUrl;

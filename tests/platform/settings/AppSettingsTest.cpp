@@ -56,7 +56,7 @@ TEST(AppSettingsTest, FileValuesReplaceDefaultsKeyByKey) {
     "hosts": {"test": "test.example.org:8443"},
     "accountService": "https://accounts.example.org/sso",
     "collector": "127.0.0.1",
-    "collectorHosts": {"india": "in.example.org:9000"},
+    "collectorHosts": {"india": "in.example.org:9000", "russia": "::1", "us": "[::1]:7001"},
     "collectorTimeouts": {"read": 2.5},
     "hostPins": {"test.example.org": "/etc/qorfinity/test.der"},
     "trustedHosts": ["m.example.org", "[::1]:8080"],
@@ -71,6 +71,8 @@ TEST(AppSettingsTest, FileValuesReplaceDefaultsKeyByKey) {
   EXPECT_EQ(s.collector, "127.0.0.1:80");
   EXPECT_EQ(s.collectorHosts.home, "127.0.0.1:80");
   EXPECT_EQ(s.collectorHosts.india, "in.example.org:9000");
+  EXPECT_EQ(s.collectorHosts.russia, "[::1]:80");
+  EXPECT_EQ(s.collectorHosts.us, "[::1]:7001");
   EXPECT_DOUBLE_EQ(s.collectorTimeouts.read, 2.5);
   EXPECT_DOUBLE_EQ(s.collectorTimeouts.connect, 10);
   EXPECT_EQ(s.hostPins.at("test.example.org"), "/etc/qorfinity/test.der");
@@ -103,6 +105,9 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"trustedHosts": "a.example"})", "\"trustedHosts\" must be an array of host names"},
       {R"({"trustedHosts": ["a.example", 7]})", "\"trustedHosts\" must be an array of host names"},
       {R"({"hostPins": {"a.example": ""}})", "\"hostPins.a.example\" must be the path"},
+      {R"({"hostPins": {"a.example:443": "/a.der"}})", "\"hostPins\" keys must be host names without port"},
+      {R"({"collector": "[::1"})", "\"collector\" must be a host name"},
+      {R"({"collectorHosts": {"us": "::1:80:x"}})", "\"collectorHosts.us\" must be a host name"},
       {R"({"pinnedCertificate": ""})", "\"pinnedCertificate\" must not be empty"},
       {R"({"secrets": {"responseCacheKeyParts": ["11111111", "22222222"]}})",
        "\"secrets.responseCacheKeyParts\" must be three texts of exactly 8 ASCII digits"},
