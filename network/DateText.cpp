@@ -73,8 +73,8 @@ double DateText::toMilliseconds(Date date) {
 
 Date DateText::fromMilliseconds(double milliseconds) {
     if (!std::isfinite(milliseconds)) return Date{};
-    // Clamp to what the clock's 64-bit tick count can hold.
-    const double limit = 9.0e15;
+    // Clamp to what the clock's 64-bit nanosecond count can hold (years 1678 to 2261).
+    const double limit = 9.2e12;
     milliseconds = std::fmax(-limit, std::fmin(limit, milliseconds));
     return Date(std::chrono::duration_cast<Date::duration>(std::chrono::duration<double, std::milli>(milliseconds)));
 }
