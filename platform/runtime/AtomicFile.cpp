@@ -54,7 +54,8 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, s
   return content;
 }
 
-std::optional<std::string> AtomicFile::write(const std::filesystem::path& path, std::string_view content, int mode) {
+std::optional<std::string> AtomicFile::write(const std::filesystem::path& path, std::string_view content, int mode,
+                                             bool durable) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   auto suffix = crypto::toHex(crypto::randomBytes(4));
@@ -76,7 +77,7 @@ std::optional<std::string> AtomicFile::write(const std::filesystem::path& path, 
     data += n;
     left -= static_cast<size_t>(n);
   }
-  bool synced = ::fsync(fd) == 0;
+  bool synced = !durable || ::fsync(fd) == 0;
   bool closed = ::close(fd) == 0;
   if (!synced || !closed) {
     auto message = errnoText("cannot flush", temp);

@@ -14,11 +14,13 @@ class AtomicFile {
   // then says which, and stays empty for a missing file).
   static std::optional<std::string> read(const std::filesystem::path& path, std::string* error = nullptr);
 
-  // Writes a temporary file beside `path` with the given mode, flushes it to
-  // disk and renames it over `path`, so readers see the old or the new
-  // content, never a mix. Returns an error message or nullopt.
+  // Writes a temporary file beside `path` with the given mode and renames it
+  // over `path`, so readers (and the next process, should this one die) see
+  // the old or the new content, never a mix. `durable` also flushes it to the
+  // disk first, to survive a power loss, at the price of a slow write.
+  // Returns an error message or nullopt.
   static std::optional<std::string> write(const std::filesystem::path& path, std::string_view content,
-                                          int mode = 0600);
+                                          int mode = 0600, bool durable = true);
 
   // Renames a damaged file to "<name>.corrupt" (or "<name>.<n>.corrupt" when
   // that is taken) so that it is kept, not overwritten. Returns the new path.

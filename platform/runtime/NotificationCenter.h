@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -67,12 +68,18 @@ class NotificationCenter {
   // and is never called once the owner is gone; the token need not be kept.
   template <class T>
   std::shared_ptr<ObserverToken> addObserver(std::weak_ptr<T> owner, std::string name, const void* sender,
-                                             std::function<void(T&, const Notification&)> handler) {
+                                             std::type_identity_t<std::function<void(T&, const Notification&)>> handler) {
     std::weak_ptr<void> anchor = owner;
     auto call = [owner = std::move(owner), handler = std::move(handler)](const Notification& note) {
       if (auto strong = owner.lock()) handler(*strong, note);
     };
     return add(std::move(name), sender, std::move(call), std::move(anchor), false);
+  }
+
+  template <class T>
+  std::shared_ptr<ObserverToken> addObserver(const std::shared_ptr<T>& owner, std::string name, const void* sender,
+                                             std::type_identity_t<std::function<void(T&, const Notification&)>> handler) {
+    return addObserver(std::weak_ptr<T>(owner), std::move(name), sender, std::move(handler));
   }
 
   void removeObserver(const std::shared_ptr<ObserverToken>& token);

@@ -147,7 +147,10 @@ bool UserDefaults::persistLocked() {
     values[key] = {{"type", typeName(value.type)}, {"value", value.value}};
   }
   nlohmann::json document = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
-  auto error = AtomicFile::write(file_, document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+  // Written on every change, so it skips the flush to disk: a crash of the
+  // process loses nothing, only a power loss could.
+  auto error = AtomicFile::write(file_, document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace), 0600,
+                                 false);
   if (error) {
     if (lastWriteOk_) Runtime::report(Runtime::Severity::Error, "user defaults not saved: " + *error);
     lastWriteOk_ = false;

@@ -71,7 +71,7 @@ TEST_F(NotificationCenterTest, ObserverOfFreedOwnerIsNeverCalled) {
   std::weak_ptr<Page> watch = page;
   int calls = 0;
   // The token is not kept: the observation lives with its owner.
-  center().addObserver<Page>(page, "logout", nullptr, [&](Page& p, const Notification& n) {
+  center().addObserver(page, "logout", nullptr, [&](Page& p, const Notification& n) {
     ++calls;
     p.heard.push_back(n.name);
   });
@@ -84,6 +84,28 @@ TEST_F(NotificationCenterTest, ObserverOfFreedOwnerIsNeverCalled) {
   center().post("logout");
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(center().observerCount(), 0u);
+}
+
+struct SelfObservingPage : std::enable_shared_from_this<SelfObservingPage> {
+  int calls = 0;
+  void start() {
+    NotificationCenter::defaultCenter().addObserver(weak_from_this(), "login", nullptr,
+                                                    [](SelfObservingPage& self, const Notification&) { ++self.calls; });
+  }
+};
+
+TEST_F(NotificationCenterTest, OwnerObservationCanBeRemovedWithItsToken) {
+  auto page = std::make_shared<SelfObservingPage>();
+  page->start();
+  center().post("login");
+  EXPECT_EQ(page->calls, 1);
+
+  auto other = std::make_shared<Page>();
+  auto token = center().addObserver(other, "login", nullptr, [](Page& p, const Notification&) { p.heard.push_back("x"); });
+  center().removeObserver(token);
+  center().post("login");
+  EXPECT_TRUE(other->heard.empty());
+  EXPECT_EQ(page->calls, 2);
 }
 
 TEST_F(NotificationCenterTest, ObserverRemovedDuringPostIsNotCalledAfterwards) {
