@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tracker/MsgBase.h"
+#include "tracker/RcvErrMsg.h"
+
+namespace qf::platform {
+class DispatchQueue;
+}
+
+namespace qf::tracker {
+
+// The upload engine: sends queued messages one per second on one serial
+// queue, spools what cannot go out, and on a second serial queue retries bad
+// replies from memory and resends the spool. It owns every message it is
+// given and deletes each exactly once.
+class MsgProc {
+ public:
+  struct Options {
+    // At most this many messages wait in the queue and in the receive-error
+    // list; more go to the spool instead, so nothing is dropped.
+    size_t queueBound = 1000;
+    size_t receiveErrorBound = 1000;
+    // Pause between two tasks of a queue (default: the queue's own pause).
+    std::function<void(platform::DispatchQueue&, double)> taskPause;
+    // Pause in the middle of a walk (default: the queue's thread sleeps).
+    std::function<void(double)> walkPause;
+  };
+
+  static MsgProc& sharedMsgProc();
+
+  MsgProc();
+  explicit MsgProc(Options options);
+  ~MsgProc();
+  MsgProc(const MsgProc&) = delete;
+  MsgProc& operator=(const MsgProc&) = delete;
+
+  // Takes ownership and schedules the send, the retry walk and the spool walk.
+  bool putInQueue(std::unique_ptr<MsgBase> msg);
+  // The network became reachable: retry walk and spool walk after 1 s.
+  void procMsg();
+
+  size_t queuedCount() const;
+  size_t receiveErrorCount() const;
+
+ private:
+  void procQue();
+  void sndMsg(std::unique_ptr<MsgBase>& msg);
+  void saveMsg(std::unique_ptr<MsgBase>& msg);
+  void procRcvErr();
+  void procCached();
+  void sndCachedfiles(int index, int32_t pri, int32_t ext, const std::string& path);
+  // False when the list is full; the message then stays with the caller.
+  bool appendReceiveError(std::unique_ptr<MsgBase>& msg);
+  void pauseTask(platform::DispatchQueue& queue);
+  void pauseWalk();
+
+  Options options_;
+  std::shared_ptr<platform::DispatchQueue> sque1;
+  std::shared_ptr<platform::DispatchQueue> sque2;
+  mutable std::mutex _mlock;
+  std::mutex mlockfile;
+  mutable std::mutex mlockerr;
+  std::deque<std::unique_ptr<MsgBase>> _msgque;
+  std::vector<RcvErrMsg> _mremsg;
+};
+
+}  // namespace qf::tracker
