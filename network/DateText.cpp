@@ -19,122 +19,129 @@ namespace {
 constexpr int32_t kBeijingOffsetMs = 8 * 3600 * 1000;
 
 icu::Locale withGregorian(icu::Locale locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    locale.setKeywordValue("calendar", "gregorian", status);
-    return locale;
+  UErrorCode status = U_ZERO_ERROR;
+  locale.setKeywordValue("calendar", "gregorian", status);
+  return locale;
 }
 
 icu::Locale regimeLocale(DateText::Regime regime) {
-    if (regime == DateText::Regime::Fixed) return withGregorian(icu::Locale::getRoot());
-    const std::string id = platform::Device::current().localeId;
-    icu::Locale locale(id.c_str());
-    if (locale.isBogus()) locale = icu::Locale::getRoot();
-    return withGregorian(locale);
+  if (regime == DateText::Regime::Fixed) return withGregorian(icu::Locale::getRoot());
+  const std::string id = platform::Device::current().localeId;
+  icu::Locale locale(id.c_str());
+  if (locale.isBogus()) locale = icu::Locale::getRoot();
+  return withGregorian(locale);
 }
 
 std::unique_ptr<icu::TimeZone> regimeZone(DateText::Regime regime) {
-    if (regime != DateText::Regime::Device) {
-        return std::make_unique<icu::SimpleTimeZone>(kBeijingOffsetMs, icu::UnicodeString(u"GMT+08:00"));
-    }
-    const std::string id = platform::Device::current().timeZoneId;
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
-    // An unknown identifier yields ICU's "Etc/Unknown", which behaves as UTC.
-    return zone;
+  if (regime != DateText::Regime::Device) {
+    return std::make_unique<icu::SimpleTimeZone>(kBeijingOffsetMs, icu::UnicodeString(u"GMT+08:00"));
+  }
+  const std::string id = platform::Device::current().timeZoneId;
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
+  // An unknown identifier yields ICU's "Etc/Unknown", which behaves as UTC.
+  return zone;
 }
 
 std::unique_ptr<icu::SimpleDateFormat> makeFormatter(std::string_view pattern, DateText::Regime regime) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = regimeLocale(regime);
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))), locale,
-        status);
-    if (U_FAILURE(status)) return nullptr;
-    std::unique_ptr<icu::TimeZone> zone = regimeZone(regime);
-    auto* calendar = new icu::GregorianCalendar(zone.release(), locale, status);
-    if (U_FAILURE(status)) {
-        delete calendar;
-        return nullptr;
-    }
-    formatter->adoptCalendar(calendar);
-    formatter->setLenient(false);
-    formatter->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
-    formatter->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
-    formatter->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
-    formatter->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
-    if (U_FAILURE(status)) return nullptr;
-    return formatter;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = regimeLocale(regime);
+  auto formatter = std::make_unique<icu::SimpleDateFormat>(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))), locale,
+      status);
+  if (U_FAILURE(status)) return nullptr;
+  std::unique_ptr<icu::TimeZone> zone = regimeZone(regime);
+  auto* calendar = new icu::GregorianCalendar(zone.release(), locale, status);
+  if (U_FAILURE(status)) {
+    delete calendar;
+    return nullptr;
+  }
+  formatter->adoptCalendar(calendar);
+  formatter->setLenient(false);
+  formatter->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
+  formatter->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
+  formatter->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
+  formatter->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
+  if (U_FAILURE(status)) return nullptr;
+  return formatter;
 }
 
 }  // namespace
 
 double DateText::toMilliseconds(Date date) {
-    return std::chrono::duration<double, std::milli>(date.time_since_epoch()).count();
+  return std::chrono::duration<double, std::milli>(date.time_since_epoch()).count();
 }
 
 Date DateText::fromMilliseconds(double milliseconds) {
-    if (!std::isfinite(milliseconds)) return Date{};
-    // Clamp to what the clock's 64-bit nanosecond count can hold (years 1678 to 2261).
-    const double limit = 9.2e12;
-    milliseconds = std::fmax(-limit, std::fmin(limit, milliseconds));
-    return Date(std::chrono::duration_cast<Date::duration>(std::chrono::duration<double, std::milli>(milliseconds)));
+  if (!std::isfinite(milliseconds)) return Date{};
+  // Clamp to what the clock's 64-bit nanosecond count can hold (years 1678 to 2261).
+  const double limit = 9.2e12;
+  milliseconds = std::fmax(-limit, std::fmin(limit, milliseconds));
+  return Date(std::chrono::duration_cast<Date::duration>(std::chrono::duration<double, std::milli>(milliseconds)));
 }
 
 std::optional<Date> DateText::parse(std::string_view text, std::string_view pattern, Regime regime) {
-    const auto formatter = makeFormatter(pattern, regime);
-    if (!formatter) return std::nullopt;
-    const icu::UnicodeString source =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    if (source.isEmpty()) return std::nullopt;
-    icu::ParsePosition position(0);
-    const UDate parsed = formatter->parse(source, position);
-    if (position.getErrorIndex() != -1 || position.getIndex() != source.length()) return std::nullopt;
-    return fromMilliseconds(parsed);
+  const auto formatter = makeFormatter(pattern, regime);
+  if (!formatter) return std::nullopt;
+  const icu::UnicodeString source =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  if (source.isEmpty()) return std::nullopt;
+  icu::ParsePosition position(0);
+  const UDate parsed = formatter->parse(source, position);
+  if (position.getErrorIndex() != -1 || position.getIndex() != source.length()) return std::nullopt;
+  return fromMilliseconds(parsed);
 }
 
 std::string DateText::format(Date date, std::string_view pattern, Regime regime) {
-    const auto formatter = makeFormatter(pattern, regime);
-    if (!formatter) return {};
-    icu::UnicodeString out;
-    formatter->format(toMilliseconds(date), out);
-    std::string text;
-    out.toUTF8String(text);
-    return text;
+  const auto formatter = makeFormatter(pattern, regime);
+  if (!formatter) return {};
+  icu::UnicodeString out;
+  formatter->format(toMilliseconds(date), out);
+  std::string text;
+  out.toUTF8String(text);
+  return text;
 }
 
+std::optional<Date> DateText::readModelDate(std::string_view text) {
+  if (auto dashed = parse(text, "yyyy-MM-dd HH:mm:ss", Regime::Fixed)) return dashed;
+  return parse(text, "yyyy/MM/dd HH:mm:ss", Regime::Fixed);
+}
+
+std::string DateText::writeModelDate(Date date) { return format(date, "yyyy-MM-dd HH:mm:ss", Regime::Fixed); }
+
 std::unique_ptr<icu::Calendar> DateText::calendar(Date date, Regime regime) {
-    UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(regimeZone(regime).release(), regimeLocale(regime), status);
-    if (U_FAILURE(status)) return nullptr;
-    calendar->setTime(toMilliseconds(date), status);
-    if (U_FAILURE(status)) return nullptr;
-    return calendar;
+  UErrorCode status = U_ZERO_ERROR;
+  auto calendar = std::make_unique<icu::GregorianCalendar>(regimeZone(regime).release(), regimeLocale(regime), status);
+  if (U_FAILURE(status)) return nullptr;
+  calendar->setTime(toMilliseconds(date), status);
+  if (U_FAILURE(status)) return nullptr;
+  return calendar;
 }
 
 std::optional<DateComponents> DateText::components(Date date, Regime regime) {
-    const auto cal = calendar(date, regime);
-    if (!cal) return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    DateComponents c;
-    c.year = cal->get(UCAL_YEAR, status);
-    if (cal->get(UCAL_ERA, status) == icu::GregorianCalendar::BC) c.year = 1 - c.year;
-    c.month = cal->get(UCAL_MONTH, status) + 1;
-    c.day = cal->get(UCAL_DATE, status);
-    c.hour = cal->get(UCAL_HOUR_OF_DAY, status);
-    c.minute = cal->get(UCAL_MINUTE, status);
-    c.second = cal->get(UCAL_SECOND, status);
-    c.weekday = cal->get(UCAL_DAY_OF_WEEK, status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return c;
+  const auto cal = calendar(date, regime);
+  if (!cal) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  DateComponents c;
+  c.year = cal->get(UCAL_YEAR, status);
+  if (cal->get(UCAL_ERA, status) == icu::GregorianCalendar::BC) c.year = 1 - c.year;
+  c.month = cal->get(UCAL_MONTH, status) + 1;
+  c.day = cal->get(UCAL_DATE, status);
+  c.hour = cal->get(UCAL_HOUR_OF_DAY, status);
+  c.minute = cal->get(UCAL_MINUTE, status);
+  c.second = cal->get(UCAL_SECOND, status);
+  c.weekday = cal->get(UCAL_DAY_OF_WEEK, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return c;
 }
 
 std::chrono::seconds DateText::zoneOffset(Date date, Regime regime) {
-    const auto zone = regimeZone(regime);
-    int32_t raw = 0;
-    int32_t dst = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    zone->getOffset(toMilliseconds(date), false, raw, dst, status);
-    if (U_FAILURE(status)) return std::chrono::seconds(0);
-    return std::chrono::seconds((static_cast<long long>(raw) + dst) / 1000);
+  const auto zone = regimeZone(regime);
+  int32_t raw = 0;
+  int32_t dst = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  zone->getOffset(toMilliseconds(date), false, raw, dst, status);
+  if (U_FAILURE(status)) return std::chrono::seconds(0);
+  return std::chrono::seconds((static_cast<long long>(raw) + dst) / 1000);
 }
 
 }  // namespace qf::network

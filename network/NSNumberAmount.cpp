@@ -10,7 +10,7 @@ std::string getAmoutYuan(const nlohmann::json& fen) { return moneyFormatYuanChan
 std::string getAmoutWithYuan(const nlohmann::json& fen) { return getAmoutYuan(fen) + "元"; }
 
 std::string getMoneyFormatPointChangeYuan(const nlohmann::json& fen) {
-    return moneyFormatPointChange(numberStringValue(fen)) + "元";
+  return moneyFormatPointChange(numberStringValue(fen)) + "元";
 }
 
 std::string getAmoutWithWan(const nlohmann::json& fen) { return moneyFormatWanChange(numberStringValue(fen)); }

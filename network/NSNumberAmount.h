@@ -2,9 +2,8 @@
 
 // Yuan texts of a number of fen.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace qf::network {
 

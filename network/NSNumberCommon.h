@@ -3,10 +3,9 @@
 // Number objects: a JSON number from a reply, or any arithmetic value.
 
 #include <concepts>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "network/NSStringCommon.h"
 
@@ -22,8 +21,8 @@ std::string numberStringValue(const nlohmann::json& number);
 // Orders two numbers as decimals through their texts: -1, 0 or 1.
 template <NumberObject L, NumberObject R>
 int compareWith(const L& left, const R& right) {
-    return compareWith(std::string_view(numberStringValue(nlohmann::json(left))),
-                       std::string_view(numberStringValue(nlohmann::json(right))));
+  return compareWith(std::string_view(numberStringValue(nlohmann::json(left))),
+                     std::string_view(numberStringValue(nlohmann::json(right))));
 }
 
 }  // namespace qf::network

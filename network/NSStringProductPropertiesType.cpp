@@ -5,10 +5,10 @@
 namespace qf::network {
 
 bool getIndex(std::string_view text, int flag) {
-    const auto units = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    if (flag < 1 || units.length() < flag) return false;
-    const char16_t c = units.charAt(units.length() - flag);
-    return (c >= u'1' && c <= u'9') || c == u'Y' || c == u'y' || c == u'T' || c == u't';
+  const auto units = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  if (flag < 1 || units.length() < flag) return false;
+  const char16_t c = units.charAt(units.length() - flag);
+  return (c >= u'1' && c <= u'9') || c == u'Y' || c == u'y' || c == u'T' || c == u't';
 }
 
 bool isNewUser(std::string_view text) { return getIndex(text, 1); }

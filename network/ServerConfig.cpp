@@ -14,25 +14,25 @@ int ServerConfig::config() const { return platform::AppSettings::shared().enviro
 namespace {
 
 std::mutex& configMutex() {
-    static std::mutex m;
-    return m;
+  static std::mutex m;
+  return m;
 }
 
 std::shared_ptr<ServerConfig>& installedConfig() {
-    static std::shared_ptr<ServerConfig> config = std::make_shared<ServerConfig>();
-    return config;
+  static std::shared_ptr<ServerConfig> config = std::make_shared<ServerConfig>();
+  return config;
 }
 
 }  // namespace
 
 void setServerConfig(std::shared_ptr<ServerConfig> config) {
-    std::lock_guard lock(configMutex());
-    installedConfig() = config ? std::move(config) : std::make_shared<ServerConfig>();
+  std::lock_guard lock(configMutex());
+  installedConfig() = config ? std::move(config) : std::make_shared<ServerConfig>();
 }
 
 ServerConfig& serverConfig() {
-    std::lock_guard lock(configMutex());
-    return *installedConfig();
+  std::lock_guard lock(configMutex());
+  return *installedConfig();
 }
 
 }  // namespace qf::network

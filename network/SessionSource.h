@@ -9,10 +9,10 @@ namespace qf::network {
 // subsystem sits above this layer, so it implements this interface and the app
 // installs it; until then the base class answers "logged out".
 struct SessionSource {
-    virtual ~SessionSource() = default;
-    virtual bool isUserLogin() const;
-    virtual std::string ssoToken() const;
-    virtual std::string userId() const;
+  virtual ~SessionSource() = default;
+  virtual bool isUserLogin() const;
+  virtual std::string ssoToken() const;
+  virtual std::string userId() const;
 };
 
 // Installs the app's session; nullptr restores the logged-out default.
