@@ -1,0 +1,33 @@
+#pragma once
+
+// The launcher's subcommands. Each lives in its own source file; a new one
+// adds its declaration and one row of kSubcommands.
+
+#include <string>
+#include <vector>
+
+namespace qf::app {
+
+// `args` holds the words after the subcommand's name. Returns the process's
+// exit status: 0 success, 1 failure, 2 bad usage.
+using SubcommandFn = int (*)(const std::vector<std::string>& args);
+
+int runCommand(const std::vector<std::string>& args);
+
+struct Subcommand {
+  const char* name;
+  SubcommandFn fn;
+  const char* usage;    // "run [--settings FILE] ..."
+  const char* summary;  // one line for --help
+};
+
+inline constexpr Subcommand kSubcommands[] = {
+    {"run", runCommand, "run [--settings FILE] [--sandbox DIR] [--script FILE|-]",
+     "start the client headless and drive it from a script"},
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+}  // namespace qf::app

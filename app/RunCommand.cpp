@@ -1,0 +1,185 @@
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+#include "app/Commands.h"
+#include "app/LaunchHooks.h"
+#include "app/ScriptRunner.h"
+#include "platform/runtime/Bundle.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Sandbox.h"
+#include "platform/settings/AppSettings.h"
+
+namespace qf::app {
+namespace {
+
+using platform::AppSettings;
+
+constexpr char kRunUsage[] = "usage: qorfinity run [--settings FILE] [--sandbox DIR] [--script FILE|-]";
+
+struct RunOptions {
+  std::optional<std::filesystem::path> settings;
+  std::optional<std::filesystem::path> sandbox;
+  std::optional<std::string> script;
+};
+
+std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std::string* error) {
+  RunOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--settings" || arg == "--sandbox" || arg == "--script") {
+      if (!hasValue || args[i + 1].empty()) {
+        *error = arg + " needs a value";
+        return std::nullopt;
+      }
+      const std::string& value = args[++i];
+      if (arg == "--settings") options.settings = value;
+      if (arg == "--sandbox") options.sandbox = value;
+      if (arg == "--script") options.script = value;
+    } else {
+      *error = "unknown option \"" + arg + "\"";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+void printEnvironment(std::ostream& out) {
+  const AppSettings& s = AppSettings::shared();
+  out << "environment: " << s.environment << " " << AppSettings::environmentName(s.environment) << "\n";
+  out << "rest host: " << s.restHost() << "\n";
+  out << "web host: " << s.webHost() << "\n";
+  out << "transport: " << (s.https ? "https, pinned certificate " + s.pinnedCertificate : std::string("http"))
+      << "\n";
+}
+
+const LaunchHooks::Registrar kEnvironmentSection([] {
+  LaunchHooks::registerDumpSection(0, "environment", printEnvironment);
+});
+
+// Real-time runs end on SIGINT or SIGTERM: a thread waits for the signal and
+// asks the main loop to quit, so no handler runs in signal context.
+// The signals are blocked before any thread starts, so every thread inherits
+// the mask and only the waiter receives them.
+sigset_t quitSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGUSR1);
+  return signals;
+}
+
+int runRealTime() {
+  const sigset_t signals = quitSignals();
+  std::thread waiter([signals] {
+    int received = 0;
+    sigwait(&signals, &received);
+    platform::RunLoop::main().post([] { platform::RunLoop::main().quit(); });
+  });
+  platform::RunLoop::main().run();
+  // Wakes the waiter when the loop ended for another reason.
+  pthread_kill(waiter.native_handle(), SIGUSR1);
+  waiter.join();
+  return kExitOk;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& args) {
+  for (const auto& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kRunUsage << "\n"
+                << "  --settings FILE  settings file (default: settings.json in the sandbox, if present)\n"
+                << "  --sandbox DIR    the app's data folder (default: " << platform::Sandbox::defaultRoot().string()
+                << ")\n"
+                << "  --script FILE|-  run the driver commands of FILE (or standard input) on a virtual clock\n"
+                << "script commands: advance SECONDS, dump, quit";
+      for (const auto& command : LaunchHooks::scriptCommands()) std::cout << ", " << command.usage;
+      std::cout << "\n";
+      return kExitOk;
+    }
+  }
+  std::string error;
+  const auto options = parseOptions(args, &error);
+  if (!options) {
+    std::cerr << "qorfinity run: " << error << "\n" << kRunUsage << "\n";
+    return kExitUsage;
+  }
+
+  std::ifstream scriptFile;
+  std::istream* script = nullptr;
+  if (options->script) {
+    if (*options->script == "-") {
+      script = &std::cin;
+    } else {
+      scriptFile.open(*options->script);
+      if (!scriptFile) {
+        std::cerr << "qorfinity run: cannot read script " << *options->script << "\n";
+        return kExitFailure;
+      }
+      script = &scriptFile;
+    }
+  }
+
+  LaunchContext context;
+  context.scripted = script != nullptr;
+  context.sandboxRoot = options->sandbox ? *options->sandbox : platform::Sandbox::defaultRoot();
+
+  // Settings come first: a bad file stops the start before anything is touched.
+  const auto sandboxSettings = context.sandboxRoot / "settings.json";
+  std::error_code ec;
+  if (options->settings) {
+    context.settingsFile = options->settings;
+  } else if (std::filesystem::exists(sandboxSettings, ec)) {
+    context.settingsFile = sandboxSettings;
+  }
+  if (context.settingsFile) {
+    if (auto failure = AppSettings::loadFile(*context.settingsFile)) {
+      std::cerr << "qorfinity run: " << *failure << "\n";
+      return kExitFailure;
+    }
+  }
+  for (const auto& warning : AppSettings::shared().warnings) std::cerr << "qorfinity run: " << warning << "\n";
+
+  if (!context.scripted) {
+    const sigset_t signals = quitSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  }
+  platform::Runtime::StartOptions start;
+  start.sandboxRoot = context.sandboxRoot;
+  start.mainLoop = context.scripted ? platform::RunLoop::Mode::Virtual : platform::RunLoop::Mode::RealTime;
+  platform::Runtime::start(start);
+
+  std::cout << "qorfinity " << (AppSettings::kDeveloperToolsBuild ? "(developer build)" : "(release build)") << "\n"
+            << "sandbox: " << platform::Sandbox::shared().root().string() << "\n"
+            << "resources: " << platform::Bundle::main().root().string() << "\n"
+            << "settings: " << (context.settingsFile ? context.settingsFile->string() : "built-in") << "\n";
+  printEnvironment(std::cout);
+  std::cout.flush();
+
+  for (const auto& step : LaunchHooks::startupSteps()) {
+    std::optional<std::string> failure;
+    try {
+      failure = step.fn(context);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (failure) {
+      std::cerr << "qorfinity run: start-up step " << step.name << " failed: " << *failure << "\n";
+      return kExitFailure;
+    }
+  }
+
+  if (!script) return runRealTime();
+  ScriptRunner runner(std::cout, std::cerr);
+  const int status = runner.run(*script);
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace qf::app

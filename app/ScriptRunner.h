@@ -1,0 +1,38 @@
+#pragma once
+
+// Drives the headless client from a script: one command a line, words split
+// at blanks, "double quotes" keep blanks in a word, `#` starts a comment
+// line. Built in: `advance SECONDS` (moves the virtual clock), `dump`
+// (prints the clock and every registered dump section) and `quit`; further
+// commands come from LaunchHooks.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qf::app {
+
+class ScriptRunner {
+ public:
+  ScriptRunner(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+  // Runs the script to its end or to `quit`. Returns an exit status: 0, or 1
+  // at the first failing line (reported with its line number).
+  int run(std::istream& script);
+
+  // Splits one line into words; none for a blank or comment line, an error
+  // text for an unterminated quote.
+  static std::optional<std::vector<std::string>> splitWords(std::string_view line, std::string* error);
+
+  void dump();
+
+ private:
+  std::optional<std::string> execute(const std::vector<std::string>& words, bool* quit);
+
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace qf::app

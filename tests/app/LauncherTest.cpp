@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "tests/app/ChildProcess.h"
+
+namespace qf::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("qf-launcher-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "sandbox");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path write(const std::string& name, const std::string& text) {
+    const auto path = dir_ / name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  // `run --sandbox <fresh> --script -` plus `extra`, with `script` on stdin.
+  ChildProcess::Result runScript(const std::string& script, std::vector<std::string> extra = {},
+                                 const std::string& exe = QORFINITY_EXE) {
+    std::vector<std::string> argv{exe, "run", "--sandbox", (dir_ / "sandbox").string(), "--script", "-"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return ChildProcess::run(argv, script);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LauncherTest, HelpListsTheSubcommands) {
+  for (const char* flag : {"--help", "-h", "help"}) {
+    const auto r = ChildProcess::run({QORFINITY_EXE, flag});
+    EXPECT_EQ(r.status, 0) << flag;
+    EXPECT_NE(r.out.find("run [--settings FILE] [--sandbox DIR] [--script FILE|-]"), std::string::npos) << r.out;
+  }
+  const auto runHelp = ChildProcess::run({QORFINITY_EXE, "run", "--help"});
+  EXPECT_EQ(runHelp.status, 0);
+  EXPECT_NE(runHelp.out.find("advance SECONDS, dump, quit"), std::string::npos) << runHelp.out;
+}
+
+TEST_F(LauncherTest, BadCommandLinesAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "usage: qorfinity COMMAND"},
+      {{"launch"}, "unknown command \"launch\""},
+      {{"run", "--verbose"}, "unknown option \"--verbose\""},
+      {{"run", "--settings"}, "--settings needs a value"},
+      {{"run", "--script", ""}, "--script needs a value"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{QORFINITY_EXE};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = ChildProcess::run(argv);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(LauncherTest, ScriptedRunReportsTheEnvironmentAndQuits) {
+  const auto r = runScript("quit\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("environment: 3 production"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("settings: built-in"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sandbox: " + (dir_ / "sandbox").string()), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("transport: https, pinned certificate Attachments/qu.der"), std::string::npos) << r.out;
+}
+
+TEST_F(LauncherTest, AdvanceMovesTheVirtualClockExactly) {
+  const auto r = runScript("# warm up\n\ndump\nadvance 2.5\nadvance 0\nadvance 3600\ndump\nquit\ndump\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto first = r.out.find("clock: 0.000 s");
+  const auto second = r.out.find("clock: 3602.500 s");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  ASSERT_NE(second, std::string::npos) << r.out;
+  EXPECT_LT(first, second);
+  // Nothing runs after quit: exactly two dumps.
+  EXPECT_EQ(r.out.find("clock: ", second + 1), std::string::npos) << r.out;
+}
+
+TEST_F(LauncherTest, ScriptErrorsStopWithTheLineNumber) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"dump\njump 3\nquit\n", "script line 2: unknown command \"jump\""},
+      {"advance\n", "script line 1: usage: advance SECONDS"},
+      {"advance -1\n", "usage: advance SECONDS"},
+      {"advance 1s\n", "usage: advance SECONDS"},
+      {"advance nan\n", "usage: advance SECONDS"},
+      {"quit now\n", "usage: quit"},
+      {"tap \"unclosed\n", "script line 1: unterminated quote"},
+  };
+  for (const auto& [script, message] : cases) {
+    const auto r = runScript(script);
+    EXPECT_EQ(r.status, 1) << script;
+    EXPECT_NE(r.err.find(message), std::string::npos) << script << "\n got: " << r.err;
+  }
+}
+
+TEST_F(LauncherTest, ScriptEndWithoutQuitEndsTheRun) {
+  const auto scriptFile = write("demo.script", "advance 1\ndump\n");
+  const auto r = ChildProcess::run(
+      {QORFINITY_EXE, "run", "--sandbox", (dir_ / "sandbox").string(), "--script", scriptFile.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("clock: 1.000 s"), std::string::npos) << r.out;
+
+  const auto missing = ChildProcess::run(
+      {QORFINITY_EXE, "run", "--sandbox", (dir_ / "sandbox").string(), "--script", (dir_ / "none").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot read script"), std::string::npos) << missing.err;
+}
+
+TEST_F(LauncherTest, SettingsComeFromTheOptionOrTheSandbox) {
+  write("sandbox/settings.json", R"({"environment": 1, "hosts": {"test": "test.example.org:8080"}})");
+  const auto fromSandbox = runScript("quit\n");
+  EXPECT_EQ(fromSandbox.status, 0) << fromSandbox.err;
+  EXPECT_NE(fromSandbox.out.find("environment: 1 test"), std::string::npos) << fromSandbox.out;
+  EXPECT_NE(fromSandbox.out.find("rest host: test.example.org:8080"), std::string::npos) << fromSandbox.out;
+
+  const auto option = write("other.json", R"({"environment": 2})");
+  const auto fromOption = runScript("quit\n", {"--settings", option.string()});
+  EXPECT_EQ(fromOption.status, 0) << fromOption.err;
+  EXPECT_NE(fromOption.out.find("environment: 2 pre-production"), std::string::npos) << fromOption.out;
+}
+
+TEST_F(LauncherTest, BadSettingsStopTheStartWithAMessage) {
+  const std::pair<std::string, const char*> cases[] = {
+      {R"({"environment": 1, "colour": "red"})", "unknown key \"colour\""},
+      {"{\"environment\": 1,", "not valid JSON"},
+      {R"({"secrets": {"accountTokenSalt": "tooShortSecretValue"}})", "\"secrets.accountTokenSalt\""},
+  };
+  for (const auto& [text, message] : cases) {
+    const auto file = write("bad.json", text);
+    const auto r = runScript("quit\n", {"--settings", file.string()});
+    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("tooShortSecretValue"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("environment:"), std::string::npos) << r.out;
+  }
+  const auto missing = runScript("quit\n", {"--settings", (dir_ / "absent.json").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot read settings file"), std::string::npos) << missing.err;
+}
+
+TEST_F(LauncherTest, RealTimeRunEndsOnTerminationSignal) {
+  for (int signo : {SIGTERM, SIGINT}) {
+    ChildProcess child({QORFINITY_EXE, "run", "--sandbox", (dir_ / "sandbox").string()});
+    ASSERT_TRUE(child.start());
+    ASSERT_TRUE(child.waitForOutput("transport: ")) << "signal " << signo;
+    ASSERT_TRUE(child.signal(signo));
+    const auto r = child.finish();
+    EXPECT_EQ(r.status, 0) << "signal " << signo << ": " << r.err;
+  }
+}
+
+TEST_F(LauncherTest, WorksFromAnInstall) {
+  const auto prefix = dir_ / "prefix";
+  const auto install = ChildProcess::run({QORFINITY_CMAKE_COMMAND, "--install", QORFINITY_BUILD_DIR, "--prefix",
+                                          prefix.string(), "--component", "qorfinity"});
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  const auto exe = (prefix / "bin" / "qorfinity").string();
+  EXPECT_EQ(ChildProcess::run({exe, "--help"}).status, 0);
+  const auto r = runScript("quit\n", {}, exe);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("environment: 3 production"), std::string::npos) << r.out;
+  if (fs::exists(fs::path(QORFINITY_SOURCE_DIR) / "resources")) {
+    EXPECT_NE(r.out.find("resources: " + (prefix / "share" / "qorfinity" / "resources").string()),
+              std::string::npos)
+        << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace qf::app::test
