@@ -126,6 +126,18 @@ TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
   }
 }
 
+TEST_F(UserDefaultsTest, ASecondCorruptFileDoesNotReplaceTheFirstOneKeptAside) {
+  writeFile("first damage");
+  restart();
+  EXPECT_FALSE(UserDefaults::standard().hasKey("x"));
+  writeFile("second damage");
+  restart();
+  EXPECT_FALSE(UserDefaults::standard().hasKey("x"));
+  auto base = UserDefaults::defaultPath().string();
+  EXPECT_EQ(AtomicFile::read(base + ".corrupt"), "first damage");
+  EXPECT_EQ(AtomicFile::read(base + ".2.corrupt"), "second damage");
+}
+
 TEST_F(UserDefaultsTest, MalformedEntriesAreDroppedAndTheRestKept) {
   writeFile(R"({"format":"qorfinity-defaults","version":1,"values":{
       "good":{"type":"integer","value":7},
