@@ -1,0 +1,52 @@
+#include "accountkit/service/RQASToastView.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "accountkit/service/RQASLogger.h"
+
+namespace qf::accountkit {
+namespace {
+
+class LoggingToast : public RQASToastPresenter {
+ public:
+  void showWithMessage(const std::string& message) override {
+    RQASLogger::logWithType(RQASLogTypeInfo, "Toast: " + message);
+  }
+  void showActivityIndicatorWithMessage(const std::string& message) override {
+    RQASLogger::logWithType(RQASLogTypeInfo, "Toast (busy): " + message);
+  }
+  void setEnabledToastType(unsigned) override {}
+};
+
+std::mutex gMutex;
+std::shared_ptr<RQASToastPresenter> gPresenter;
+std::atomic<unsigned> gMask{0};
+
+std::shared_ptr<RQASToastPresenter> presenter() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (!gPresenter) gPresenter = std::make_shared<LoggingToast>();
+  return gPresenter;
+}
+
+}  // namespace
+
+void RQASToastView::showWithMessage(const std::string& message) { presenter()->showWithMessage(message); }
+
+void RQASToastView::showActivityIndicatorWithMessage(const std::string& message) {
+  presenter()->showActivityIndicatorWithMessage(message);
+}
+
+void RQASToastView::setEnabledToastType(unsigned mask) {
+  gMask.store(mask);
+  presenter()->setEnabledToastType(mask);
+}
+
+unsigned RQASToastView::enabledToastType() { return gMask.load(); }
+
+void RQASToastView::installPresenter(std::shared_ptr<RQASToastPresenter> p) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gPresenter = std::move(p);
+}
+
+}  // namespace qf::accountkit

@@ -1,0 +1,21 @@
+#include "platform/partners/PartnerSdks.h"
+
+#include <mutex>
+
+namespace qf::platform::partners {
+namespace {
+std::mutex gMutex;
+PartnerSdks::Set gSet;  // all absent
+}  // namespace
+
+PartnerSdks::Set PartnerSdks::installed() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return gSet;
+}
+
+void PartnerSdks::install(Set sdks) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gSet = std::move(sdks);
+}
+
+}  // namespace qf::platform::partners
