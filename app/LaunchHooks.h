@@ -69,5 +69,9 @@ class LaunchHooks {
 inline void registerScriptCommand(std::string name, std::string usage, ScriptCommandFn fn) {
   LaunchHooks::registerScriptCommand(std::move(name), std::move(usage), std::move(fn));
 }
+inline void registerScriptCommand(std::string name, ScriptCommandFn fn) {
+  std::string usage = name;
+  LaunchHooks::registerScriptCommand(std::move(name), std::move(usage), std::move(fn));
+}
 
 }  // namespace qf::app

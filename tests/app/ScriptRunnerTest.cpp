@@ -1,0 +1,122 @@
+#include "app/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "app/LaunchHooks.h"
+#include "platform/runtime/RunLoop.h"
+#include "tests/support/runtime/RuntimeFixture.h"
+
+namespace qf::app {
+namespace {
+
+class ScriptRunnerTest : public qf::testing::RuntimeFixture {
+ protected:
+  int run(const std::string& script) {
+    std::istringstream in(script);
+    ScriptRunner runner(out_, err_);
+    return runner.run(in);
+  }
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST(ScriptRunnerWordsTest, SplitsAtBlanksAndKeepsQuotedBlanks) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"   \t ", {}},
+      {"# a comment", {}},
+      {"  advance   2.5  ", {"advance", "2.5"}},
+      {"type \"two words\" plain", {"type", "two words", "plain"}},
+      {R"(type "say \"hi\"" "")", {"type", "say \"hi\"", ""}},
+      {"type a#b", {"type", "a#b"}},
+      {"open native://home?tab=1\r", {"open", "native://home?tab=1"}},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto words = ScriptRunner::splitWords(c.line, &error);
+    ASSERT_TRUE(words.has_value()) << c.line;
+    EXPECT_EQ(*words, c.words) << c.line;
+  }
+  std::string error;
+  EXPECT_FALSE(ScriptRunner::splitWords("type \"open", &error).has_value());
+  EXPECT_EQ(error, "unterminated quote");
+}
+
+TEST_F(ScriptRunnerTest, RegisteredCommandsGetTheirWordsAndRunTheirWorkBeforeTheNextLine) {
+  registerScriptCommand("test-note", "test-note WORDS...", [](const std::vector<std::string>& args, ScriptContext& c) {
+    for (const auto& a : args) c.out << "[" << a << "]";
+    c.out << "\n";
+    // Work the command starts runs before the next line is read.
+    auto* out = &c.out;
+    platform::RunLoop::main().post([out] { *out << "posted\n"; });
+    return std::optional<std::string>();
+  });
+  EXPECT_EQ(run("test-note \"two words\" x\ndump\n"), 0) << err_.str();
+  const std::string out = out_.str();
+  EXPECT_NE(out.find("[two words][x]\nposted\n> dump"), std::string::npos) << out;
+}
+
+TEST_F(ScriptRunnerTest, TimersFireOnlyWhenTheScriptAdvancesPastThem) {
+  registerScriptCommand("test-later", [](const std::vector<std::string>& args, ScriptContext& c) {
+    auto* out = &c.out;
+    platform::RunLoop::main().postAfter(std::stod(args.at(0)), [out] { *out << "fired\n"; });
+    return std::optional<std::string>();
+  });
+  EXPECT_EQ(run("test-later 2\nadvance 1.999\ndump\nadvance 0.001\ndump\n"), 0) << err_.str();
+  const std::string out = out_.str();
+  const auto fired = out.find("fired");
+  ASSERT_NE(fired, std::string::npos) << out;
+  EXPECT_GT(fired, out.find("clock: 1.999 s"));
+  EXPECT_LT(fired, out.find("clock: 2.000 s"));
+}
+
+TEST_F(ScriptRunnerTest, CommandFailuresStopTheScript) {
+  registerScriptCommand("test-fail", "test-fail ID", [](const std::vector<std::string>&, ScriptContext&) {
+    return std::optional<std::string>("no view with that id");
+  });
+  registerScriptCommand("test-throw", [](const std::vector<std::string>&, ScriptContext&) -> std::optional<std::string> {
+    throw std::runtime_error("boom");
+  });
+  registerScriptCommand("test-quit", [](const std::vector<std::string>&, ScriptContext& c) {
+    c.quitRequested = true;
+    return std::optional<std::string>();
+  });
+  const std::pair<const char*, const char*> cases[] = {
+      {"dump\ntest-fail 7\ndump\n", "script line 2: no view with that id (usage: test-fail ID)"},
+      {"test-throw\n", "script line 1: \"test-throw\" failed: boom"},
+  };
+  for (const auto& [script, message] : cases) {
+    err_.str("");
+    out_.str("");
+    EXPECT_EQ(run(script), 1) << script;
+    EXPECT_NE(err_.str().find(message), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str().find("> dump", out_.str().find("> test-")), std::string::npos) << out_.str();
+  }
+  out_.str("");
+  EXPECT_EQ(run("test-quit\ndump\n"), 0);
+  EXPECT_EQ(out_.str().find("clock:"), std::string::npos) << out_.str();
+}
+
+TEST_F(ScriptRunnerTest, DumpPrintsSectionsInOrder) {
+  LaunchHooks::registerDumpSection(50, "test-screen", [](std::ostream& o) { o << "screen body\n"; });
+  LaunchHooks::registerDumpSection(-5, "test-first", [](std::ostream& o) { o << "first body\n"; });
+  EXPECT_EQ(run("dump\n"), 0);
+  const std::string out = out_.str();
+  const auto clock = out.find("clock: ");
+  const auto first = out.find("[test-first]\nfirst body\n");
+  const auto screen = out.find("[test-screen]\nscreen body\n");
+  ASSERT_NE(first, std::string::npos) << out;
+  ASSERT_NE(screen, std::string::npos) << out;
+  EXPECT_LT(clock, first);
+  EXPECT_LT(first, screen);
+}
+
+}  // namespace
+}  // namespace qf::app
