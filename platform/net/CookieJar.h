@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct Cookie {
 // and fills it from its worker thread.
 class CookieJar {
  public:
+  // The process-wide jar the app's backend and account requests share.
+  static std::shared_ptr<CookieJar> shared();
+
   // `now` is wall seconds (RunLoop::main().wallSeconds() when left out).
   void setCookieFromHeader(std::string_view url, std::string_view setCookieValue);
   void setCookieFromHeader(std::string_view url, std::string_view setCookieValue, double now);

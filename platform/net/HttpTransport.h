@@ -114,8 +114,9 @@ class HttpTransport {
   // Number of requests not yet completed (for tests and shutdown).
   size_t inFlight() const;
 
+  struct Impl;  // opaque; public only so the worker's callbacks can name it
+
  private:
-  struct Impl;
   std::shared_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,646 @@
+#include "platform/net/HttpTransport.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/net/CookieJar.h"
+#include "platform/runtime/RunLoop.h"
+
+namespace qf::platform {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+HttpError makeError(int code, std::string description) {
+  HttpError e;
+  e.code = code;
+  e.description = std::move(description);
+  return e;
+}
+
+HttpOutcome failure(HttpError error) {
+  HttpOutcome outcome;
+  outcome.error = std::move(error);
+  return outcome;
+}
+
+HttpError errorForCurl(CURLcode rc) {
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return makeError(kHttpErrorTimedOut, "The request timed out.");
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return makeError(kHttpErrorCannotConnect, "Could not connect to the server.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return makeError(kHttpErrorCertificateRefused,
+                       "The certificate for this server is invalid or not trusted.");
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return makeError(kHttpErrorBadURL, "The URL is not valid.");
+    case CURLE_WRITE_ERROR:
+      return makeError(kHttpErrorCannotCreateFile, "The downloaded file could not be written.");
+    case CURLE_READ_ERROR:
+      return makeError(kHttpErrorFileDoesNotExist, "The file to upload could not be read.");
+    default:
+      return makeError(kHttpErrorUnknown, std::string("The network request failed: ") + curl_easy_strerror(rc));
+  }
+}
+
+int pinIndex() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+// Runs at depth 0 after OpenSSL has verified the chain against the pins as the
+// only anchors; it also insists that one pin appears in the chain byte for
+// byte, so nothing else that might sit in the store can vouch for the server.
+int verifyPinned(int preverifyOk, X509_STORE_CTX* storeCtx) {
+  if (!preverifyOk) return 0;
+  if (X509_STORE_CTX_get_error_depth(storeCtx) != 0) return 1;
+  auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(storeCtx, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  if (!ssl) return 0;
+  auto* pins = static_cast<const std::vector<Bytes>*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), pinIndex()));
+  if (!pins) return 0;
+  STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(storeCtx);
+  for (int i = 0; chain && i < sk_X509_num(chain); ++i) {
+    unsigned char* der = nullptr;
+    int len = i2d_X509(sk_X509_value(chain, i), &der);
+    if (len <= 0) continue;
+    bool match = std::any_of(pins->begin(), pins->end(), [&](const Bytes& pin) {
+      return pin.size() == static_cast<size_t>(len) && std::memcmp(pin.data(), der, pin.size()) == 0;
+    });
+    OPENSSL_free(der);
+    if (match) return 1;
+  }
+  X509_STORE_CTX_set_error(storeCtx, X509_V_ERR_CERT_UNTRUSTED);
+  return 0;
+}
+
+}  // namespace
+
+struct HttpTransport::Impl {
+  struct Job;
+  struct Task;
+
+  std::mutex mutex;
+  std::deque<std::shared_ptr<Job>> incoming;
+  std::vector<uint64_t> cancels;
+  bool stop = false;
+  CURLM* multi = nullptr;
+  std::thread worker;
+  std::atomic<size_t> inFlight{0};
+  std::atomic<uint64_t> nextId{1};
+  // Cleared when the transport goes away; every posted delivery checks it.
+  std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+
+  Impl();
+  ~Impl();
+  void run();
+  void wake() { curl_multi_wakeup(multi); }
+  void requestCancel(uint64_t id) {
+    {
+      std::lock_guard lock(mutex);
+      cancels.push_back(id);
+    }
+    wake();
+  }
+  bool setUp(Job& job);
+  void finish(const std::shared_ptr<Job>& job, CURLcode rc);
+  void discard(Job& job);
+};
+
+struct HttpTransport::Impl::Task : HttpTask, std::enable_shared_from_this<Task> {
+  uint64_t id = 0;
+  std::weak_ptr<Impl> owner;
+  std::shared_ptr<std::atomic<bool>> alive;
+  std::atomic<bool> done{false};
+  std::atomic<bool> cancelled{false};
+  Completion completion;  // touched only by the delivery on the main loop
+  std::function<void(int64_t, int64_t, int64_t, int64_t)> progress;
+
+  void cancel() override;
+  bool finished() const override { return done.load(); }
+
+  void deliver(const HttpOutcome& outcome) {
+    if (!alive->load()) return;
+    if (done.exchange(true)) return;
+    auto callback = std::move(completion);
+    completion = nullptr;
+    progress = nullptr;
+    if (callback) callback(outcome);
+  }
+  void post(HttpOutcome outcome) {
+    RunLoop::main().post([self = shared_from_this(), outcome = std::move(outcome)] { self->deliver(outcome); });
+  }
+};
+
+struct HttpTransport::Impl::Job {
+  HttpRequest request;
+  std::shared_ptr<Task> task;
+  double wallAtStart = 0;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  curl_mime* mime = nullptr;
+  std::string url;
+  std::string formBody;
+  std::FILE* uploadFile = nullptr;
+  std::FILE* downloadFile = nullptr;
+  std::filesystem::path tempPath;
+  std::vector<std::pair<std::string, std::string>> headers;
+  Bytes body;
+  int64_t lastProgress[4] = {-1, -1, -1, -1};
+  std::optional<HttpError> localError;
+
+  ~Job() {
+    if (uploadFile) std::fclose(uploadFile);
+    if (downloadFile) std::fclose(downloadFile);
+    if (mime) curl_mime_free(mime);
+    if (headerList) curl_slist_free_all(headerList);
+    if (easy) curl_easy_cleanup(easy);
+  }
+};
+
+void HttpTransport::Impl::Task::cancel() {
+  if (done.load() || cancelled.exchange(true)) return;
+  HttpOutcome outcome = failure(makeError(kHttpErrorCancelled, "cancelled"));
+  post(std::move(outcome));
+  if (auto impl = owner.lock()) impl->requestCancel(id);
+}
+
+namespace {
+
+using Job = HttpTransport::Impl::Job;
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* job = static_cast<Job*>(user);
+  size_t n = size * count;
+  if (job->downloadFile) {
+    return std::fwrite(data, 1, n, job->downloadFile);
+  }
+  job->body.insert(job->body.end(), data, data + n);
+  return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* job = static_cast<Job*>(user);
+  size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (line.rfind("HTTP/", 0) == 0) {
+    job->headers.clear();  // a new response (redirect or interim) starts
+    return n;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string_view::npos) return n;
+  std::string name(line.substr(0, colon));
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  job->headers.emplace_back(name, std::string(value));
+  if (job->request.cookies && iequals(name, "Set-Cookie")) {
+    char* effective = nullptr;
+    curl_easy_getinfo(job->easy, CURLINFO_EFFECTIVE_URL, &effective);
+    job->request.cookies->setCookieFromHeader(effective ? effective : job->url, value, job->wallAtStart);
+  }
+  return n;
+}
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+  auto* job = static_cast<Job*>(user);
+  size_t n = std::fread(buffer, 1, size * count, job->uploadFile);
+  if (n == 0 && std::ferror(job->uploadFile)) return CURL_READFUNC_ABORT;
+  return n;
+}
+
+int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+  auto* job = static_cast<Job*>(user);
+  if (job->task->cancelled.load()) return 1;
+  if (!job->request.progress) return 0;
+  int64_t values[4] = {ulNow, ulTotal, dlNow, dlTotal};
+  if (std::equal(values, values + 4, job->lastProgress)) return 0;
+  std::copy(values, values + 4, job->lastProgress);
+  RunLoop::main().post([task = job->task, v0 = values[0], v1 = values[1], v2 = values[2], v3 = values[3]] {
+    if (!task->alive->load() || task->done.load() || !task->progress) return;
+    task->progress(v0, v1, v2, v3);
+  });
+  return 0;
+}
+
+CURLcode installPins(CURL*, void* sslCtx, void* user) {
+  auto* job = static_cast<Job*>(user);
+  auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  X509_STORE* store = X509_STORE_new();
+  if (!store) return CURLE_SSL_CERTPROBLEM;
+  for (const auto& pin : job->request.pins) {
+    const unsigned char* p = pin.data();
+    X509* cert = d2i_X509(nullptr, &p, static_cast<long>(pin.size()));
+    if (!cert) continue;
+    X509_STORE_add_cert(store, cert);
+    X509_free(cert);
+  }
+  // A pin may be the server's own certificate, which is not self-signed when
+  // a CA issued it; it must still count as an anchor.
+  X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
+  SSL_CTX_set_cert_store(ctx, store);
+  SSL_CTX_set_ex_data(ctx, pinIndex(), &job->request.pins);
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, verifyPinned);
+  return CURLE_OK;
+}
+
+bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+bool validHeaderName(std::string_view name) {
+  if (name.empty()) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return c > 32 && c < 127 && c != ':';
+  });
+}
+
+}  // namespace
+
+HttpTransport::Impl::Impl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  multi = curl_multi_init();
+  worker = std::thread([this] { run(); });
+}
+
+HttpTransport::Impl::~Impl() {
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+  }
+  wake();
+  if (worker.joinable()) worker.join();
+  curl_multi_cleanup(multi);
+}
+
+bool HttpTransport::Impl::setUp(Job& job) {
+  HttpRequest& r = job.request;
+  job.url = r.url;
+  if (r.bodyKind == HttpRequest::BodyKind::Form && (r.method == "GET" || r.method == "HEAD" || r.method == "DELETE")) {
+    std::string query = formEncode(r.formFields);
+    if (!query.empty()) job.url += (job.url.find('?') == std::string::npos ? "?" : "&") + query;
+  }
+  CURL* e = curl_easy_init();
+  if (!e) {
+    job.localError = makeError(kHttpErrorUnknown, "The network request could not be created.");
+    return false;
+  }
+  job.easy = e;
+  curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  bool https = job.url.rfind("https://", 0) == 0 || job.url.rfind("HTTPS://", 0) == 0;
+  // A redirect never leaves TLS once a request started on it.
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  // One connection per request, as the callers expect no sharing.
+  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
+  if (r.timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout * 1000));
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!r.pins.empty()) {
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, installPins);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &job);
+  } else if (r.caBundle) {
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(e, CURLOPT_CAINFO, r.caBundle->c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+  }
+
+  bool ownAccept = false, ownCookie = false;
+  for (const auto& [name, value] : r.headers) {
+    ownAccept = ownAccept || iequals(name, "Accept");
+    ownCookie = ownCookie || iequals(name, "Cookie");
+    // curl drops "Name:" with an empty value; "Name;" sends it empty.
+    std::string line = value.empty() ? name + ";" : name + ": " + value;
+    job.headerList = curl_slist_append(job.headerList, line.c_str());
+  }
+  if (!ownAccept) job.headerList = curl_slist_append(job.headerList, "Accept:");
+  job.headerList = curl_slist_append(job.headerList, "Expect:");
+  if (r.cookies && !ownCookie) {
+    std::string cookie = r.cookies->cookieHeaderForUrl(job.url, job.wallAtStart);
+    if (!cookie.empty()) job.headerList = curl_slist_append(job.headerList, ("Cookie: " + cookie).c_str());
+  }
+
+  switch (r.bodyKind) {
+    case HttpRequest::BodyKind::None:
+      break;
+    case HttpRequest::BodyKind::Form:
+      if (r.method == "GET" || r.method == "HEAD" || r.method == "DELETE") break;
+      job.formBody = formEncode(r.formFields);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.formBody.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, job.formBody.c_str());
+      break;
+    case HttpRequest::BodyKind::Bytes:
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.bytes.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.bytes.empty() ? "" : reinterpret_cast<const char*>(r.bytes.data()));
+      break;
+    case HttpRequest::BodyKind::File: {
+      std::error_code ec;
+      auto size = std::filesystem::file_size(r.bodyFile, ec);
+      if (!ec) job.uploadFile = std::fopen(r.bodyFile.c_str(), "rb");
+      if (ec || !job.uploadFile) {
+        job.localError = makeError(kHttpErrorFileDoesNotExist, "The file to upload does not exist or cannot be read.");
+        return false;
+      }
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
+      curl_easy_setopt(e, CURLOPT_READDATA, &job);
+      break;
+    }
+    case HttpRequest::BodyKind::Multipart: {
+      job.mime = curl_mime_init(e);
+      for (const auto& part : r.parts) {
+        curl_mimepart* p = curl_mime_addpart(job.mime);
+        curl_mime_name(p, part.field.c_str());
+        if (part.file) {
+          std::error_code ec;
+          if (!std::filesystem::is_regular_file(*part.file, ec) || curl_mime_filedata(p, part.file->c_str()) != CURLE_OK) {
+            job.localError = makeError(kHttpErrorFileDoesNotExist, "The file to upload does not exist or cannot be read.");
+            return false;
+          }
+        } else {
+          curl_mime_data(p, reinterpret_cast<const char*>(part.bytes.data()), part.bytes.size());
+        }
+        // curl_mime_filedata names the part after the file; the caller's name wins.
+        curl_mime_filename(p, part.fileName.empty() ? nullptr : part.fileName.c_str());
+        if (!part.contentType.empty()) curl_mime_type(p, part.contentType.c_str());
+      }
+      curl_easy_setopt(e, CURLOPT_MIMEPOST, job.mime);
+      break;
+    }
+  }
+  if (r.method == "POST") {
+    if (r.bodyKind == HttpRequest::BodyKind::None) {
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
+    }
+  } else if (r.method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else if (r.method != "GET") {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+  }
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, job.headerList);
+
+  if (r.downloadTo) {
+    std::error_code ec;
+    auto dir = r.downloadTo->parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    job.tempPath = *r.downloadTo;
+    job.tempPath += ".part-" + std::to_string(job.task->id);
+    job.downloadFile = std::fopen(job.tempPath.c_str(), "wb");
+    if (!job.downloadFile) {
+      job.tempPath.clear();
+      job.localError = makeError(kHttpErrorCannotCreateFile, "The download destination cannot be written.");
+      return false;
+    }
+  }
+  return true;
+}
+
+void HttpTransport::Impl::discard(Job& job) {
+  if (job.downloadFile) {
+    std::fclose(job.downloadFile);
+    job.downloadFile = nullptr;
+  }
+  if (!job.tempPath.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(job.tempPath, ec);
+    job.tempPath.clear();
+  }
+}
+
+void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
+  HttpOutcome outcome;
+  long status = 0;
+  curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+  char* effective = nullptr;
+  curl_easy_getinfo(job->easy, CURLINFO_EFFECTIVE_URL, &effective);
+  outcome.status = status;
+  outcome.headers = std::move(job->headers);
+  outcome.effectiveUrl = effective ? effective : job->url;
+  if (rc != CURLE_OK) {
+    outcome.error = errorForCurl(rc);
+  } else if (status < 200 || status > 299) {
+    outcome.error = makeError(kHttpErrorBadServerResponse, "The server answered with status " + std::to_string(status) + ".");
+  }
+  if (job->request.downloadTo) {
+    if (job->downloadFile && std::fclose(job->downloadFile) != 0 && !outcome.error) {
+      outcome.error = makeError(kHttpErrorCannotCreateFile, "The downloaded file could not be written.");
+    }
+    job->downloadFile = nullptr;
+    if (!outcome.error) {
+      std::error_code ec;
+      std::filesystem::rename(job->tempPath, *job->request.downloadTo, ec);
+      if (ec) {
+        outcome.error = makeError(kHttpErrorCannotCreateFile, "The downloaded file could not be moved into place.");
+      } else {
+        job->tempPath.clear();
+        outcome.savedPath = *job->request.downloadTo;
+      }
+    }
+    discard(*job);
+  } else {
+    outcome.body = std::move(job->body);
+  }
+  job->task->post(std::move(outcome));
+}
+
+void HttpTransport::Impl::run() {
+  std::unordered_map<CURL*, std::shared_ptr<Job>> running;
+  std::unordered_map<uint64_t, CURL*> byId;
+  for (;;) {
+    std::deque<std::shared_ptr<Job>> fresh;
+    std::vector<uint64_t> cancelled;
+    {
+      std::lock_guard lock(mutex);
+      if (stop) break;
+      fresh.swap(incoming);
+      cancelled.swap(cancels);
+    }
+    for (auto& job : fresh) {
+      if (job->task->cancelled.load()) {
+        --inFlight;
+        continue;
+      }
+      if (!setUp(*job)) {
+        discard(*job);
+        job->task->post(failure(job->localError.value_or(makeError(kHttpErrorUnknown, "The request could not be set up."))));
+        --inFlight;
+        continue;
+      }
+      curl_multi_add_handle(multi, job->easy);
+      running[job->easy] = job;
+      byId[job->task->id] = job->easy;
+    }
+    for (uint64_t id : cancelled) {
+      auto it = byId.find(id);
+      if (it == byId.end()) continue;
+      auto job = running[it->second];
+      curl_multi_remove_handle(multi, it->second);
+      discard(*job);
+      running.erase(it->second);
+      byId.erase(it);
+      --inFlight;
+    }
+    int still = 0;
+    curl_multi_perform(multi, &still);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURL* easy = msg->easy_handle;
+      CURLcode rc = msg->data.result;
+      auto it = running.find(easy);
+      if (it == running.end()) continue;
+      auto job = it->second;
+      curl_multi_remove_handle(multi, easy);
+      running.erase(it);
+      byId.erase(job->task->id);
+      if (!job->task->cancelled.load()) {
+        finish(job, rc);
+      } else {
+        discard(*job);
+      }
+      --inFlight;
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  for (auto& [easy, job] : running) {
+    curl_multi_remove_handle(multi, easy);
+    discard(*job);
+  }
+  running.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+HttpTransport::HttpTransport() : impl_(std::make_shared<Impl>()) {}
+
+HttpTransport::~HttpTransport() {
+  impl_->alive->store(false);
+  impl_.reset();
+}
+
+HttpTransport& HttpTransport::shared() {
+  static HttpTransport transport;
+  return transport;
+}
+
+size_t HttpTransport::inFlight() const { return impl_->inFlight.load(); }
+
+std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion completion) {
+  auto task = std::make_shared<Impl::Task>();
+  task->id = impl_->nextId++;
+  task->owner = impl_;
+  task->alive = impl_->alive;
+  task->completion = std::move(completion);
+  task->progress = request.progress;
+
+  std::optional<HttpError> refused;
+  for (const auto& [name, value] : request.headers) {
+    if (!validHeaderName(name) || hasLineBreak(value)) {
+      refused = makeError(kHttpErrorUnknown, "The header \"" + (hasLineBreak(name) ? std::string("?") : name) +
+                                                 "\" holds a line break or an invalid name and was not sent.");
+      break;
+    }
+  }
+  if (!refused && (request.url.empty() || hasLineBreak(request.url) ||
+                   request.url.find_first_of(" \t") != std::string::npos)) {
+    refused = makeError(kHttpErrorBadURL, "The URL is not valid.");
+  }
+  if (refused) {
+    task->post(failure(std::move(*refused)));
+    return task;
+  }
+
+  auto job = std::make_shared<Impl::Job>();
+  job->request = std::move(request);
+  job->task = task;
+  job->wallAtStart = RunLoop::main().wallSeconds();
+  ++impl_->inFlight;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->incoming.push_back(std::move(job));
+  }
+  impl_->wake();
+  return task;
+}
+
+std::optional<std::string> HttpOutcome::header(std::string_view name) const {
+  std::optional<std::string> found;
+  for (const auto& [key, value] : headers) {
+    if (iequals(key, name)) found = value;
+  }
+  return found;
+}
+
+std::string formUrlEncode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string out;
+  for (const auto& [key, value] : fields) {
+    if (!out.empty()) out += '&';
+    out += formUrlEncode(key);
+    out += '=';
+    out += formUrlEncode(value);
+  }
+  return out;
+}
+
+}  // namespace qf::platform

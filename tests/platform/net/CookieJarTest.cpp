@@ -1,0 +1,72 @@
+#include "platform/net/CookieJar.h"
+
+#include <gtest/gtest.h>
+
+namespace qf::platform {
+namespace {
+
+constexpr double kNow = 1'700'000'000;
+
+struct JarCase {
+  const char* name;
+  const char* setFrom;
+  const char* setCookie;
+  const char* askFor;
+  const char* expected;  // Cookie header for askFor
+};
+
+class CookieJarTable : public ::testing::TestWithParam<JarCase> {};
+
+TEST_P(CookieJarTable, SendsBackOnlyWhatMatches) {
+  const auto& c = GetParam();
+  CookieJar jar;
+  jar.setCookieFromHeader(c.setFrom, c.setCookie, kNow);
+  EXPECT_EQ(jar.cookieHeaderForUrl(c.askFor, kNow), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cookies, CookieJarTable,
+    ::testing::Values(
+        JarCase{"same_host_and_path", "https://api.example.com/a/b", "k=v; Path=/a", "https://api.example.com/a/c", "k=v"},
+        JarCase{"path_prefix_is_not_a_segment", "https://api.example.com/", "k=v; Path=/a", "https://api.example.com/ab", ""},
+        JarCase{"other_path", "https://api.example.com/", "k=v; Path=/a", "https://api.example.com/b", ""},
+        JarCase{"default_path_is_the_directory", "https://api.example.com/a/b", "k=v", "https://api.example.com/x", ""},
+        JarCase{"host_only_not_for_subdomain", "https://example.com/", "k=v", "https://api.example.com/", ""},
+        JarCase{"domain_covers_subdomain", "https://example.com/", "k=v; Domain=.example.com", "https://api.example.com/", "k=v"},
+        JarCase{"foreign_domain_refused", "https://example.com/", "k=v; Domain=other.com", "https://other.com/", ""},
+        JarCase{"other_host", "http://127.0.0.1:80/", "k=v", "http://localhost/", ""},
+        JarCase{"port_does_not_matter", "http://127.0.0.1:8080/", "k=v", "http://127.0.0.1:9090/", "k=v"},
+        JarCase{"secure_over_https", "https://example.com/", "k=v; Secure", "https://example.com/", "k=v"},
+        JarCase{"secure_not_over_http", "https://example.com/", "k=v; Secure", "http://example.com/", ""},
+        JarCase{"expired_by_date", "https://example.com/", "k=v; Expires=Wed, 21 Oct 2015 07:28:00 GMT", "https://example.com/", ""},
+        JarCase{"future_date_kept", "https://example.com/", "k=v; Expires=Wed, 21 Oct 2037 07:28:00 GMT", "https://example.com/", "k=v"},
+        JarCase{"max_age_zero", "https://example.com/", "k=v; Max-Age=0", "https://example.com/", ""},
+        JarCase{"max_age_beats_expires", "https://example.com/", "k=v; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Max-Age=60",
+                "https://example.com/", "k=v"},
+        JarCase{"no_equals_ignored", "https://example.com/", "garbage", "https://example.com/", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CookieJar, ExpiresWithTimeAndReplacesByNameDomainAndPath) {
+  CookieJar jar;
+  jar.setCookieFromHeader("https://example.com/", "k=1; Max-Age=60", kNow);
+  jar.setCookieFromHeader("https://example.com/", "k=2; Max-Age=60", kNow);
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/", kNow + 59), "k=2");
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/", kNow + 61), "");
+  // A later Max-Age=0 removes what was stored.
+  jar.setCookieFromHeader("https://example.com/", "k=3; Max-Age=0", kNow);
+  EXPECT_FALSE(jar.cookieNamed("k").has_value());
+}
+
+TEST(CookieJar, LooksUpByNameAndOrdersLongerPathsFirst) {
+  CookieJar jar;
+  jar.setCookieFromHeader("https://example.com/", "captchaId=abc123; Path=/", kNow);
+  jar.setCookieFromHeader("https://example.com/", "deep=1; Path=/a/b", kNow);
+  ASSERT_TRUE(jar.cookieNamed("captchaId").has_value());
+  EXPECT_EQ(jar.cookieNamed("captchaId")->value, "abc123");
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/a/b/c", kNow), "deep=1; captchaId=abc123");
+  jar.removeCookieNamed("deep");
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/a/b/c", kNow), "captchaId=abc123");
+}
+
+}  // namespace
+}  // namespace qf::platform

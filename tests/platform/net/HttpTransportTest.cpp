@@ -1,0 +1,427 @@
+#include "platform/net/HttpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include "platform/net/CookieJar.h"
+#include "platform/net/Reachability.h"
+#include "platform/runtime/RunLoop.h"
+#include "tests/support/net/CertificateFactory.h"
+#include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/PumpUntil.h"
+
+namespace qf::platform {
+namespace {
+
+using testing::CertificateFactory;
+using testing::LoopbackServer;
+using testing::pumpUntil;
+using testing::Reply;
+namespace fs = std::filesystem;
+
+class HttpTransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::resetMain(RunLoop::Mode::Virtual);
+    dir_ = fs::temp_directory_path() / ("qf-net-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    transport_ = std::make_unique<HttpTransport>();
+  }
+  void TearDown() override {
+    transport_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // Sends and pumps the main loop until the single completion arrives.
+  HttpOutcome exchange(HttpRequest request) {
+    std::optional<HttpOutcome> outcome;
+    int calls = 0;
+    transport_->send(std::move(request), [&](const HttpOutcome& o) {
+      outcome = o;
+      ++calls;
+    });
+    EXPECT_TRUE(pumpUntil([&] { return outcome.has_value(); }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, 1);
+    return outcome.value_or(HttpOutcome{});
+  }
+
+  static HttpRequest get(const std::string& url) {
+    HttpRequest r;
+    r.url = url;
+    return r;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<HttpTransport> transport_;
+};
+
+TEST_F(HttpTransportTest, SendsHeadersIncludingEmptyOnesAndNoDefaultAccept) {
+  auto server = LoopbackServer::http();
+  HttpRequest r = get(server->baseUrl() + "/h");
+  r.headers = {{"Extensions", ""}, {"User-Agent", "agent/1"}};
+  HttpOutcome o = exchange(r);
+  ASSERT_TRUE(o.ok()) << o.error->description;
+  EXPECT_EQ(o.status, 200);
+  EXPECT_EQ(o.bodyText(), R"({"result":1})");
+  EXPECT_EQ(o.header("content-type"), "application/json");
+  auto seen = server->lastRequest().value();
+  ASSERT_EQ(server->rawHeads().size(), 1u);
+  EXPECT_NE(server->rawHeads()[0].find("\r\nExtensions:\r\n"), std::string::npos) << server->rawHeads()[0];
+  EXPECT_EQ(seen.header("User-Agent"), "agent/1");
+  EXPECT_FALSE(seen.hasHeader("Accept"));
+  EXPECT_FALSE(seen.hasHeader("Cookie"));
+}
+
+TEST_F(HttpTransportTest, FormFieldsGoToTheQueryOfAGetAndTheBodyOfAPost) {
+  auto server = LoopbackServer::http();
+  HttpRequest r = get(server->baseUrl() + "/f");
+  r.bodyKind = HttpRequest::BodyKind::Form;
+  r.formFields = {{"a b", "c&d=e"}, {"utf", "中文"}};
+  ASSERT_TRUE(exchange(r).ok());
+  std::map<std::string, std::string> expected{{"a b", "c&d=e"}, {"utf", "中文"}};
+  EXPECT_EQ(server->lastRequest()->method, "GET");
+  EXPECT_EQ(server->lastRequest()->paramMap(), expected);
+  r.method = "POST";
+  ASSERT_TRUE(exchange(r).ok());
+  EXPECT_EQ(server->lastRequest()->method, "POST");
+  EXPECT_EQ(server->lastRequest()->target, "/f");
+  EXPECT_EQ(server->lastRequest()->paramMap(), expected);
+}
+
+TEST_F(HttpTransportTest, RawMultipartAndFileBodiesArriveByteExact) {
+  auto server = LoopbackServer::http();
+  const std::string binary("\x00\x01\xff\r\n--x\x00end", 12);
+
+  HttpRequest raw = get(server->baseUrl() + "/raw");
+  raw.method = "POST";
+  raw.bodyKind = HttpRequest::BodyKind::Bytes;
+  raw.bytes.assign(binary.begin(), binary.end());
+  raw.headers = {{"Content-Type", "application/octet-stream"}};
+  ASSERT_TRUE(exchange(raw).ok());
+  EXPECT_EQ(server->lastRequest()->body, binary);
+
+  fs::path file = dir_ / "upload.bin";
+  std::ofstream(file, std::ios::binary) << binary << std::string(100000, 'z');
+  HttpRequest streamed = get(server->baseUrl() + "/file");
+  streamed.method = "POST";
+  streamed.bodyKind = HttpRequest::BodyKind::File;
+  streamed.bodyFile = file;
+  streamed.headers = {{"Content-Type", "application/octet-stream"}};
+  ASSERT_TRUE(exchange(streamed).ok());
+  EXPECT_EQ(server->lastRequest()->body, binary + std::string(100000, 'z'));
+
+  HttpRequest multi = get(server->baseUrl() + "/multi");
+  multi.method = "POST";
+  multi.bodyKind = HttpRequest::BodyKind::Multipart;
+  MultipartPart text;
+  text.field = "note";
+  text.bytes = {'h', 'i'};
+  MultipartPart bytes;
+  bytes.field = "photo";
+  bytes.fileName = "a.jpg";
+  bytes.contentType = "image/jpeg";
+  bytes.bytes.assign(binary.begin(), binary.end());
+  MultipartPart fromDisk;
+  fromDisk.field = "doc";
+  fromDisk.fileName = "doc.bin";
+  fromDisk.file = file;
+  multi.parts = {text, bytes, fromDisk};
+  ASSERT_TRUE(exchange(multi).ok());
+  auto parts = server->lastRequest()->parts;
+  ASSERT_EQ(parts.size(), 3u);
+  std::map<std::string, testing::RecordedPart> byName;
+  for (auto& p : parts) byName[p.name] = p;
+  EXPECT_EQ(byName["note"].content, "hi");
+  EXPECT_EQ(byName["photo"].content, binary);
+  EXPECT_EQ(byName["photo"].fileName, "a.jpg");
+  EXPECT_EQ(byName["photo"].contentType, "image/jpeg");
+  EXPECT_EQ(byName["doc"].content, binary + std::string(100000, 'z'));
+  EXPECT_EQ(byName["doc"].fileName, "doc.bin");
+}
+
+TEST_F(HttpTransportTest, MissingUploadFileFailsWithoutSending) {
+  auto server = LoopbackServer::http();
+  HttpRequest r = get(server->baseUrl() + "/file");
+  r.method = "POST";
+  r.bodyKind = HttpRequest::BodyKind::File;
+  r.bodyFile = dir_ / "absent.bin";
+  HttpOutcome o = exchange(r);
+  ASSERT_FALSE(o.ok());
+  EXPECT_EQ(o.error->code, kHttpErrorFileDoesNotExist);
+  EXPECT_EQ(server->requestCount(), 0u);
+}
+
+TEST_F(HttpTransportTest, FailuresCarryTheirCodes) {
+  auto server = LoopbackServer::http();
+  server->route("/missing", Reply::text("nope", "text/plain", 404));
+  HttpOutcome notFound = exchange(get(server->baseUrl() + "/missing"));
+  ASSERT_FALSE(notFound.ok());
+  EXPECT_EQ(notFound.error->domain, kHttpErrorDomain);
+  EXPECT_EQ(notFound.error->code, kHttpErrorBadServerResponse);
+  EXPECT_EQ(notFound.status, 404);
+  EXPECT_EQ(notFound.bodyText(), "nope");
+
+  std::string closedUrl;
+  {
+    auto gone = LoopbackServer::http();
+    closedUrl = gone->baseUrl() + "/x";
+  }
+  HttpOutcome refused = exchange(get(closedUrl));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error->code, kHttpErrorCannotConnect);
+
+  server->hold();
+  HttpRequest slow = get(server->baseUrl() + "/slow");
+  slow.timeout = 0.3;
+  HttpOutcome timedOut = exchange(slow);
+  ASSERT_FALSE(timedOut.ok());
+  EXPECT_EQ(timedOut.error->code, kHttpErrorTimedOut);
+  server->release();
+}
+
+TEST_F(HttpTransportTest, HeaderWithLineBreakIsNeverSentAndCompletesLater) {
+  auto server = LoopbackServer::http();
+  for (std::string bad : {"a\r\nInjected: 1", "a\nb", "a\rb"}) {
+    HttpRequest r = get(server->baseUrl() + "/h");
+    r.headers = {{"Extensions", bad}};
+    bool called = false;
+    std::optional<HttpOutcome> outcome;
+    transport_->send(r, [&](const HttpOutcome& o) {
+      called = true;
+      outcome = o;
+    });
+    EXPECT_FALSE(called) << "completion ran inside send";
+    ASSERT_TRUE(pumpUntil([&] { return called; }));
+    ASSERT_FALSE(outcome->ok());
+    EXPECT_NE(outcome->error->description.find("line break"), std::string::npos);
+    EXPECT_EQ(outcome->error->description.find("Injected"), std::string::npos);
+  }
+  EXPECT_EQ(server->requestCount(), 0u);
+}
+
+TEST_F(HttpTransportTest, CancelBeforeReplyGivesOneCancelledFailure) {
+  auto server = LoopbackServer::http();
+  server->hold();
+  int calls = 0;
+  std::optional<HttpOutcome> outcome;
+  auto task = transport_->send(get(server->baseUrl() + "/held"), [&](const HttpOutcome& o) {
+    ++calls;
+    outcome = o;
+  });
+  ASSERT_TRUE(server->waitForHeldRequest());
+  task->cancel();
+  task->cancel();
+  EXPECT_EQ(calls, 0);
+  server->release();
+  ASSERT_TRUE(pumpUntil([&] { return transport_->inFlight() == 0 && calls > 0; }));
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(outcome->error->code, kHttpErrorCancelled);
+  EXPECT_TRUE(task->finished());
+}
+
+TEST_F(HttpTransportTest, CancelAfterReplyDoesNothing) {
+  auto server = LoopbackServer::http();
+  int calls = 0;
+  std::optional<HttpOutcome> outcome;
+  auto task = transport_->send(get(server->baseUrl() + "/ok"), [&](const HttpOutcome& o) {
+    ++calls;
+    outcome = o;
+  });
+  ASSERT_TRUE(pumpUntil([&] { return calls > 0; }));
+  task->cancel();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(outcome->ok());
+}
+
+TEST_F(HttpTransportTest, DestroyedTransportRunsNoCompletion) {
+  auto server = LoopbackServer::http();
+  server->hold();
+  bool called = false;
+  transport_->send(get(server->baseUrl() + "/held"), [&](const HttpOutcome&) { called = true; });
+  ASSERT_TRUE(server->waitForHeldRequest());
+  transport_.reset();
+  server->release();
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(called);
+}
+
+TEST_F(HttpTransportTest, CookiesRoundTripThroughTheJar) {
+  auto server = LoopbackServer::http();
+  Reply setting;
+  setting.headers = {{"Set-Cookie", "session=s1; Path=/app"}, {"Set-Cookie", "captchaId=c9; Path=/"}};
+  server->route("/app/login", setting);
+  auto jar = std::make_shared<CookieJar>();
+  HttpRequest login = get(server->baseUrl() + "/app/login");
+  login.cookies = jar;
+  ASSERT_TRUE(exchange(login).ok());
+  ASSERT_TRUE(jar->cookieNamed("captchaId").has_value());
+  EXPECT_EQ(jar->cookieNamed("captchaId")->value, "c9");
+
+  HttpRequest inside = get(server->baseUrl() + "/app/data");
+  inside.cookies = jar;
+  ASSERT_TRUE(exchange(inside).ok());
+  EXPECT_EQ(server->lastRequest()->header("Cookie"), "session=s1; captchaId=c9");
+
+  HttpRequest outside = get(server->baseUrl() + "/other");
+  outside.cookies = jar;
+  ASSERT_TRUE(exchange(outside).ok());
+  EXPECT_EQ(server->lastRequest()->header("Cookie"), "captchaId=c9");
+
+  HttpRequest otherHost = get(server->baseUrl("localhost") + "/app/data");
+  otherHost.cookies = jar;
+  ASSERT_TRUE(exchange(otherHost).ok());
+  EXPECT_FALSE(server->lastRequest()->hasHeader("Cookie"));
+
+  HttpRequest own = get(server->baseUrl() + "/app/data");
+  own.cookies = jar;
+  own.headers = {{"Cookie", "sso_tk=t"}};
+  ASSERT_TRUE(exchange(own).ok());
+  EXPECT_EQ(server->lastRequest()->header("Cookie"), "sso_tk=t");
+}
+
+TEST_F(HttpTransportTest, DownloadsIntoPlaceAndLeavesNothingOnFailure) {
+  auto server = LoopbackServer::http();
+  server->route("/img", Reply::text(std::string("\x89PNG\0data", 9), "image/png"));
+  server->route("/broken", Reply::text("error page", "text/html", 500));
+
+  HttpRequest r = get(server->baseUrl() + "/img");
+  r.downloadTo = dir_ / "sub" / "img.png";
+  HttpOutcome o = exchange(r);
+  ASSERT_TRUE(o.ok());
+  EXPECT_EQ(o.savedPath, dir_ / "sub" / "img.png");
+  EXPECT_TRUE(o.body.empty());
+  std::ifstream in(dir_ / "sub" / "img.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\x89PNG\0data", 9));
+
+  HttpRequest failing = get(server->baseUrl() + "/broken");
+  failing.downloadTo = dir_ / "broken.html";
+  ASSERT_FALSE(exchange(failing).ok());
+
+  // A destination below a regular file cannot be written, whoever runs the test.
+  std::ofstream(dir_ / "plain") << "x";
+  HttpRequest unwritable = get(server->baseUrl() + "/img");
+  unwritable.downloadTo = dir_ / "plain" / "img.png";
+  size_t before = server->requestCount();
+  HttpOutcome denied = exchange(unwritable);
+  ASSERT_FALSE(denied.ok());
+  EXPECT_EQ(denied.error->code, kHttpErrorCannotCreateFile);
+  EXPECT_EQ(server->requestCount(), before);
+  fs::remove(dir_ / "plain");
+  std::vector<fs::path> left;
+  for (auto& entry : fs::recursive_directory_iterator(dir_)) {
+    if (entry.is_regular_file()) left.push_back(entry.path().lexically_relative(dir_));
+  }
+  EXPECT_EQ(left, std::vector<fs::path>{fs::path("sub") / "img.png"});
+}
+
+// --- TLS -------------------------------------------------------------------
+
+class HttpTransportTlsTest : public HttpTransportTest {
+ protected:
+  void SetUp() override {
+    HttpTransportTest::SetUp();
+    ca_ = CertificateFactory::testCa();
+    CertificateFactory::write(ca_, dir_, "ca");
+  }
+  testing::TestCertificate serverCert(const std::string& stem, CertificateFactory::Options options = {},
+                                      bool signedByCa = true) {
+    auto cert = signedByCa ? CertificateFactory::issuedBy(ca_, options) : CertificateFactory::selfSigned(options);
+    CertificateFactory::write(cert, dir_, stem);
+    return cert;
+  }
+  testing::TestCertificate ca_;
+};
+
+TEST_F(HttpTransportTlsTest, WithoutPinsTrustComesFromTheGivenBundleOnly) {
+  auto selfSigned = serverCert("self", {}, false);
+  auto selfServer = LoopbackServer::tls(selfSigned);
+  HttpOutcome refused = exchange(get(selfServer->baseUrl() + "/x"));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error->code, kHttpErrorCertificateRefused);
+  EXPECT_EQ(selfServer->requestCount(), 0u);
+
+  auto issued = serverCert("leaf");
+  auto server = LoopbackServer::tls(issued);
+  HttpRequest trusted = get(server->baseUrl() + "/x");
+  trusted.caBundle = ca_.certFile;
+  EXPECT_TRUE(exchange(trusted).ok());
+}
+
+struct PinCase {
+  const char* name;
+  const char* pin;  // "leaf", "ca", "other", "none"
+  long notAfter;
+  std::vector<std::string> names;
+  const char* host;
+  bool ok;
+};
+
+class PinningTest : public HttpTransportTlsTest, public ::testing::WithParamInterface<PinCase> {};
+
+TEST_P(PinningTest, ChainMustVerifyAndHoldAPin) {
+  const auto& c = GetParam();
+  CertificateFactory::Options options;
+  options.names = c.names;
+  options.notAfter = c.notAfter;
+  if (c.notAfter < 0) options.notBefore = c.notAfter - 86400;
+  auto leaf = serverCert("leaf", options);
+  auto other = CertificateFactory::selfSigned();
+  auto server = LoopbackServer::tls(leaf);
+
+  HttpRequest r = get(server->baseUrl(c.host) + "/pinned");
+  std::string pin = c.pin;
+  if (pin == "leaf") r.pins = {leaf.der};
+  if (pin == "ca") r.pins = {ca_.der};
+  if (pin == "other") r.pins = {other.der};
+  if (pin == "both") r.pins = {other.der, leaf.der};
+  // A bundle that would trust the server must not matter once pins are set.
+  r.caBundle = ca_.certFile;
+  HttpOutcome o = exchange(r);
+  EXPECT_EQ(o.ok(), c.ok) << (o.error ? o.error->description : "");
+  if (!c.ok) {
+    EXPECT_EQ(o.error->code, kHttpErrorCertificateRefused);
+    EXPECT_EQ(server->requestCount(), 0u);
+  }
+}
+
+const std::vector<std::string> kLoopbackNames{"127.0.0.1", "localhost"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Pins, PinningTest,
+    ::testing::Values(PinCase{"leaf_pin", "leaf", 86400, kLoopbackNames, "127.0.0.1", true},
+                      PinCase{"ca_pin", "ca", 86400, kLoopbackNames, "127.0.0.1", true},
+                      PinCase{"one_of_several", "both", 86400, kLoopbackNames, "localhost", true},
+                      PinCase{"wrong_pin", "other", 86400, kLoopbackNames, "127.0.0.1", false},
+                      PinCase{"names_miss_host", "leaf", 86400, {"example.com"}, "127.0.0.1", false},
+                      PinCase{"names_miss_dns_host", "ca", 86400, {"127.0.0.1"}, "localhost", false},
+                      PinCase{"expired_leaf", "leaf", -3600, kLoopbackNames, "127.0.0.1", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Reachability, TellsObserversOnTheMainQueueAfterAChange) {
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+  Reachability reachability;
+  EXPECT_EQ(reachability.status(), ReachabilityStatus::NotDetermined);
+  EXPECT_TRUE(reachability.isReachable());
+  std::vector<ReachabilityStatus> seen;
+  auto token = reachability.addObserver([&](ReachabilityStatus s) { seen.push_back(s); });
+  reachability.setStatus(ReachabilityStatus::ReachableViaWiFi);
+  reachability.setStatus(ReachabilityStatus::ReachableViaWiFi);
+  EXPECT_TRUE(seen.empty());
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(seen, std::vector<ReachabilityStatus>{ReachabilityStatus::ReachableViaWiFi});
+  reachability.setStatus(ReachabilityStatus::NotReachable);
+  EXPECT_FALSE(reachability.isReachable());
+  token.reset();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qf::platform
