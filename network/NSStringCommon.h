@@ -27,7 +27,8 @@ std::string moneyFormatYuanChange(std::string_view amount);
 std::string moneyFormatWanChange(std::string_view amount);
 std::string scoreFormat(std::string_view text);
 
-// --- Exact decimal arithmetic on decimal texts.
+// --- Exact decimal arithmetic on decimal texts (see Decimal: a leading number
+// counts, the rest is ignored; "NaN" for no number or a zero divisor).
 std::string divid(std::string_view dividend, long long divisor);
 std::string dividString(std::string_view dividend, std::string_view divisor);
 std::string multipliedString(std::string_view left, std::string_view right);
@@ -44,7 +45,10 @@ bool isValidCardNumber(OptionalText text);
 bool isContainEmoji(OptionalText text);
 
 // --- Encodings.
+// Escapes everything but ASCII letters, digits and "-._~", so the result is safe
+// as one query value.
 std::string encode(std::string_view text);
+// Nothing for a bad escape or bytes that are not UTF-8; "+" stays "+".
 std::optional<std::string> decode(std::string_view text);
 // Parses a JSON object or array; anything else gives nothing.
 std::optional<nlohmann::json> object(std::string_view text);
@@ -56,6 +60,7 @@ std::optional<std::vector<std::uint8_t>> JosnChangeDataFile(std::string_view tex
 // links to the REST host, the web host or a trusted host; elsewhere, and for a
 // value the session lacks, the query items holding a variable are dropped.
 std::string replaceUrlPredifinedVariable(std::string_view url);
+// Decoded value of the first "key=value" query item, or the empty text.
 std::string parseQueryComponentValue(std::string_view url, std::string_view key);
 
 // --- Card, ID and other transforms.
