@@ -93,7 +93,8 @@ MsgProc::MsgProc() : MsgProc(Options{}) {}
 MsgProc::MsgProc(Options options)
     : options_(std::move(options)),
       sque1(platform::DispatchQueue::makeSerial("com.quor.olvan.procmsg")),
-      sque2(platform::DispatchQueue::makeSerial("com.quor.olvan.proccache")) {
+      sque2(platform::DispatchQueue::makeSerial("com.quor.olvan.proccache")),
+      procQueue_(sque1.get()) {
   logPlain("MsgProc2 Init");
 }
 
@@ -121,7 +122,7 @@ bool MsgProc::putInQueue(std::unique_ptr<MsgBase> msg) {
       sque1->async([this, held] {
         logPlain("msg queue full, msgpri:%d", (*held)->pri);
         saveMsg(*held);
-        pauseTask(*sque1);
+        pauseTask(*procQueue_);
       });
     }
   }
@@ -180,7 +181,7 @@ void MsgProc::procQue() {
     if (status != -1) logPlain("procQue err nwstatus:%d,msgpri:%d", status, msg->pri);
     saveMsg(msg);
   }
-  pauseTask(*sque1);
+  pauseTask(*procQueue_);
 }
 
 void MsgProc::sndMsg(std::unique_ptr<MsgBase>& msg) {

@@ -66,6 +66,9 @@ class MsgProc {
   Options options_;
   std::shared_ptr<platform::DispatchQueue> sque1;
   std::shared_ptr<platform::DispatchQueue> sque2;
+  // What the queues' own tasks use: it stays valid while the destructor
+  // waits for a running task, when the shared pointer is already empty.
+  platform::DispatchQueue* procQueue_;
   mutable std::mutex _mlock;
   std::mutex mlockfile;
   mutable std::mutex mlockerr;

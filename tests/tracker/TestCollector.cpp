@@ -125,6 +125,13 @@ void TestCollector::serve() {
 void TestCollector::handle(int fd, const Step& step) {
   std::string got;
   if (step.answer != Answer::ResetAtOnce) readFrame(fd, options_.readChunk, &got);
+  // Recorded before answering: once the client has its reply, the test sees
+  // the connection.
+  {
+    std::lock_guard lock(mutex_);
+    connections_.push_back(std::move(got));
+  }
+  changed_.notify_all();
   switch (step.answer) {
     case Answer::Bytes:
       if (!step.bytes.empty()) (void)!::send(fd, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL);
@@ -144,11 +151,6 @@ void TestCollector::handle(int fd, const Step& step) {
       break;
   }
   ::close(fd);
-  {
-    std::lock_guard lock(mutex_);
-    connections_.push_back(std::move(got));
-  }
-  changed_.notify_all();
 }
 
 std::string frameBody(const std::string& frame) { return frame.size() >= 7 ? frame.substr(7) : std::string(); }

@@ -46,7 +46,7 @@ class TestCollector {
   static Step reply(std::string bytes) { return {Answer::Bytes, std::move(bytes)}; }
   static Step answer(Answer a) { return {a, {}}; }
 
-  // Bytes of each finished connection, in order of arrival.
+  // Bytes of each connection (recorded when its frame is in), in order.
   std::vector<std::string> connections() const;
   bool waitForConnections(size_t count, double timeoutSeconds) const;
 

@@ -1,0 +1,600 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <google/protobuf/unknown_field_set.h>
+
+#include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Sandbox.h"
+#include "tests/tracker/TestCollector.h"
+#include "tests/tracker/TrackerFixture.h"
+#include "tracker/AppMsg.h"
+#include "tracker/ConUtil.h"
+#include "tracker/EnvMsg.h"
+#include "tracker/EventMsg.h"
+#include "tracker/KitUtil.h"
+#include "tracker/MsgProc.h"
+#include "tracker/MusicPlayMsg.h"
+#include "tracker/VideoPlayMsg.h"
+#include "tracker/WidgetMsg.h"
+
+namespace qf::tracker {
+namespace {
+
+using testing::TestCollector;
+using testing::TrackerFixture;
+namespace fs = std::filesystem;
+
+const std::string kAccept(1, '\0');
+
+msg::AppRequest appRequest(const std::string& id) {
+  msg::AppRequest r;
+  r.set_current_time(1);
+  r.set_app_id(id);
+  return r;
+}
+
+std::unique_ptr<MsgBase> appMsg(const std::string& id, int32_t ext = 2) {
+  return std::make_unique<AppMsg>(appRequest(id), ext, 1);
+}
+
+// One message of each class, told apart by an id field.
+std::vector<std::unique_ptr<MsgBase>> oneOfEach(const std::string& id) {
+  msg::EnvironmentRequest env;
+  env.set_start_id(id);
+  env.set_current_time(1);
+  msg::EventRequest event;
+  event.set_current_time(1);
+  event.set_app_id(id);
+  msg::PlayRequest play;
+  play.set_current_time(1);
+  play.set_play_id(id);
+  msg::MusicPlayRequest music;
+  music.set_current_time(1);
+  music.set_start_id("s");
+  music.set_play_id(id);
+  msg::WidgetRequest widget;
+  widget.set_current_time(1);
+  widget.set_widget_id(id);
+  std::vector<std::unique_ptr<MsgBase>> out;
+  out.push_back(std::make_unique<EnvMsg>(env, 2, 0));
+  out.push_back(std::make_unique<AppMsg>(appRequest(id), 2, 1));
+  out.push_back(std::make_unique<EventMsg>(event, 2, 1));
+  out.push_back(std::make_unique<VideoPlayMsg>(play, 2, 1));
+  out.push_back(std::make_unique<MusicPlayMsg>(music, 2, 1));
+  out.push_back(std::make_unique<WidgetMsg>(widget, 2, 1));
+  return out;
+}
+
+// The body of a frame as text, with its final "send_time" removed and
+// checked: type code + bytes of the request as it was queued.
+std::string withoutSendTime(const std::string& frame) {
+  std::unique_ptr<google::protobuf::Message> m;
+  switch (frame.empty() ? 0 : frame[0]) {
+    case 3: m = std::make_unique<msg::EnvironmentRequest>(); break;
+    case 4: m = std::make_unique<msg::AppRequest>(); break;
+    case 5: m = std::make_unique<msg::EventRequest>(); break;
+    case 6: m = std::make_unique<msg::PlayRequest>(); break;
+    case 7: m = std::make_unique<msg::MusicPlayRequest>(); break;
+    case 8: m = std::make_unique<msg::WidgetRequest>(); break;
+    default: return "?";
+  }
+  if (!m->ParseFromString(testing::frameBody(frame))) return "unparsable";
+  const auto* field = m->GetDescriptor()->FindFieldByName("props");
+  const auto* reflection = m->GetReflection();
+  int n = reflection->FieldSize(*m, field);
+  if (n == 0) return "no send_time";
+  const auto& last = static_cast<const msg::CommonMsg_Property&>(reflection->GetRepeatedMessage(*m, field, n - 1));
+  if (last.key() != "send_time") return "no send_time";
+  reflection->RemoveLast(m.get(), field);
+  return std::to_string(int(frame[0])) + ":" + m->SerializeAsString();
+}
+
+std::string queuedForm(const MsgBase& msg) {
+  const google::protobuf::Message* request = nullptr;
+  if (auto* m = dynamic_cast<const EnvMsg*>(&msg)) request = &m->request();
+  if (auto* m = dynamic_cast<const AppMsg*>(&msg)) request = &m->request();
+  if (auto* m = dynamic_cast<const EventMsg*>(&msg)) request = &m->request();
+  if (auto* m = dynamic_cast<const VideoPlayMsg*>(&msg)) request = &m->request();
+  if (auto* m = dynamic_cast<const MusicPlayMsg*>(&msg)) request = &m->request();
+  if (auto* m = dynamic_cast<const WidgetMsg*>(&msg)) request = &m->request();
+  return std::to_string(msg.kind().typeCode) + ":" + request->SerializeAsString();
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class MsgProcTest : public TrackerFixture {
+ protected:
+  std::unique_ptr<TestCollector> startCollector(std::vector<TestCollector::Step> script = {}) {
+    auto collector = std::make_unique<TestCollector>();
+    if (!script.empty()) collector->setScript(std::move(script));
+    useCollector(collector->address());
+    return collector;
+  }
+  // A port with nothing listening on it.
+  void collectorAway() {
+    uint16_t port;
+    {
+      TestCollector gone;
+      port = gone.port();
+    }
+    useCollector("127.0.0.1:" + std::to_string(port));
+  }
+  void setStatus(int32_t s) { ConUtil::sharedConUtil().setNwStatus(s); }
+};
+
+TEST_F(MsgProcTest, ResultAndNetworkStatusDecideWhereAMessageGoes) {
+  enum Where { Deleted, Spooled, ReceiveErrors };
+  const struct {
+    const char* name;
+    int32_t status;
+    int collector;  // 0 none, 1 accepts, 2 bad reply
+    Where where;
+    const char* line;
+    size_t connections;
+  } cases[] = {
+      {"wifi, accepted", 1, 1, Deleted, "msg send success", 1},
+      {"mobile, accepted", 0, 1, Deleted, "msg send success", 1},
+      {"wifi, bad reply", 1, 2, ReceiveErrors, "receive error", 2},
+      {"mobile, no collector", 0, 0, Spooled, "server connection error", 0},
+      {"no network", -1, 1, Spooled, nullptr, 0},
+      {"unknown status", 5, 1, Spooled, "procQue err nwstatus:5,msgpri:1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(unsent());
+    std::unique_ptr<TestCollector> collector;
+    if (c.collector == 0) {
+      collectorAway();
+    } else {
+      collector = startCollector({TestCollector::reply(c.collector == 1 ? kAccept : "\x01")});
+    }
+    setStatus(c.status);
+    MsgProc& proc = engine();
+    EXPECT_TRUE(proc.putInQueue(appMsg(c.name)));
+    drain();
+    if (c.line != nullptr) {
+      EXPECT_TRUE(logged(c.line)) << c.line;
+    }
+    EXPECT_EQ(proc.queuedCount(), 0u);
+    EXPECT_EQ(proc.receiveErrorCount(), c.where == ReceiveErrors ? 1u : 0u);
+    EXPECT_EQ(spoolFiles().size(), c.where == Spooled ? 1u : 0u);
+    // A bad reply is tried again at once by the retry walk the queueing asked for.
+    if (collector) {
+      EXPECT_EQ(collector->connections().size(), c.connections);
+    }
+  }
+}
+
+TEST_F(MsgProcTest, ThreeBadRepliesThenTheMessageIsDropped) {
+  auto collector = startCollector({TestCollector::reply("\x01")});
+  MsgProc& proc = engine();
+  proc.putInQueue(appMsg("bad"));
+  drain();
+  EXPECT_EQ(proc.receiveErrorCount(), 1u);
+  EXPECT_TRUE(logged("[MsgProc2] -[MsgProc procRcvErr]:receive error,time:2"));
+  proc.procMsg();
+  drain();
+  proc.procMsg();
+  drain();
+  EXPECT_EQ(collector->connections().size(), 3u);
+  EXPECT_EQ(countLogged("procRcvErr:delete msg"), 1u);
+  EXPECT_EQ(proc.receiveErrorCount(), 0u);
+  EXPECT_TRUE(spoolFiles().empty());
+}
+
+TEST_F(MsgProcTest, BadThenGoodReplyEndsTheMessage) {
+  auto collector = startCollector({TestCollector::reply("\x01"), TestCollector::reply(kAccept)});
+  MsgProc& proc = engine();
+  proc.putInQueue(appMsg("retry"));
+  drain();
+  EXPECT_TRUE(logged("[MsgProc2] -[MsgProc procRcvErr]:send fail msg success"));
+  EXPECT_EQ(proc.receiveErrorCount(), 0u);
+  proc.procMsg();
+  drain();
+  ASSERT_EQ(collector->connections().size(), 2u);
+  // Each attempt carried its own send_time.
+  msg::AppRequest second;
+  ASSERT_TRUE(second.ParseFromString(testing::frameBody(collector->connections()[1])));
+  EXPECT_EQ(second.props_size(), 2);
+}
+
+TEST_F(MsgProcTest, ConnectionFailuresInTheRetryWalkDoNotCount) {
+  MsgProc* proc;
+  {
+    auto collector = startCollector({TestCollector::reply("\x01")});
+    proc = &engine();
+    proc->putInQueue(appMsg("kept"));
+    drain();  // two bad replies so far
+  }
+  collectorAway();
+  for (int i = 0; i < 3; ++i) {
+    proc->procMsg();
+    drain();
+  }
+  EXPECT_EQ(countLogged("[MsgProc2] -[MsgProc procRcvErr]:connection server error"), 3u);
+  EXPECT_EQ(proc->receiveErrorCount(), 1u);
+  // One more bad reply is the third: dropped after exactly one new attempt.
+  auto back = startCollector({TestCollector::reply("\x01")});
+  proc->procMsg();
+  drain();
+  EXPECT_EQ(back->connections().size(), 1u);
+  EXPECT_EQ(proc->receiveErrorCount(), 0u);
+  EXPECT_TRUE(logged("procRcvErr:delete msg"));
+}
+
+TEST_F(MsgProcTest, RetryWalkWaitsForTheNetwork) {
+  auto collector = startCollector({TestCollector::reply("\x01")});
+  MsgProc& proc = engine();
+  proc.putInQueue(appMsg("x"));
+  drain();
+  size_t before = collector->connections().size();
+  for (int32_t status : {-1, 7}) {
+    setStatus(status);
+    proc.procMsg();
+    drain();
+  }
+  EXPECT_EQ(collector->connections().size(), before);
+  EXPECT_EQ(proc.receiveErrorCount(), 1u);
+}
+
+TEST_F(MsgProcTest, OverTheQueueBoundMessagesAreSpooledNotDropped) {
+  auto collector = startCollector();
+  setStatus(-1);
+  MsgProc& proc = engine(/*queueBound=*/2);
+  for (int i = 0; i < 5; ++i) proc.putInQueue(appMsg("m" + std::to_string(i)));
+  EXPECT_EQ(proc.queuedCount(), 2u);
+  drain();
+  // Each save has its own name; none overwrote another.
+  EXPECT_EQ(spoolFiles().size(), 5u);
+  EXPECT_EQ(countLogged("msg queue full, msgpri:1"), 3u);
+
+  setStatus(1);
+  proc.procMsg();
+  drain();
+  std::set<std::string> ids;
+  for (const auto& frame : collector->connections()) {
+    msg::AppRequest r;
+    ASSERT_TRUE(r.ParseFromString(testing::frameBody(frame)));
+    ids.insert(r.app_id());
+  }
+  EXPECT_EQ(ids, (std::set<std::string>{"m0", "m1", "m2", "m3", "m4"}));
+  EXPECT_EQ(collector->connections().size(), 5u);
+  EXPECT_TRUE(spoolFiles().empty());
+}
+
+TEST_F(MsgProcTest, WithTheReceiveErrorListFullBadRepliesStayOnDisk) {
+  auto collector = startCollector({TestCollector::reply("\x01")});
+  MsgProc& proc = engine(1000, /*receiveErrorBound=*/0);
+  proc.putInQueue(appMsg("full"));
+  drain();
+  // Sent once from the queue (then spooled), once from the spool (file kept).
+  EXPECT_EQ(collector->connections().size(), 2u);
+  ASSERT_EQ(spoolFiles().size(), 1u);
+  EXPECT_EQ(proc.receiveErrorCount(), 0u);
+  msg::AppRequest stored;
+  ASSERT_TRUE(stored.ParseFromString(readFile(unsent() / spoolFiles()[0])));
+  EXPECT_EQ(stored.app_id(), "full");
+  EXPECT_EQ(stored.props_size(), 1);  // the send_time of the first attempt
+}
+
+TEST_F(MsgProcTest, CommonPropertiesFollowTheArea) {
+  using Props = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    int32_t area;
+    const char* name;
+    const char* domain;
+  } cases[] = {{-1, nullptr, nullptr}, {0, "CN", "1"},   {1, "HK", "1"},  {2, "US", "1"},
+               {3, "TH", "0"},         {4, "IN", "1"},   {11, "NONE", "0"}, {12, "", "0"}};
+  setKitSessionId("S1");
+  setKitRegion("CN");
+  for (const auto& c : cases) {
+    setArea(c.area);
+    for (bool env : {false, true}) {
+      msg::AppRequest r;
+      r.add_props()->set_key("own");
+      MsgBase::addCommonProperties(r.mutable_props(), env);
+      Props got;
+      for (const auto& p : r.props()) got.emplace_back(p.key(), p.value());
+      Props want{{"own", ""}, {"olvan_version", "0.2.6"}, {"olvan_sessionId", "S1"}};
+      if (c.name != nullptr) {
+        want.emplace_back("olvan_area", c.name);
+        want.emplace_back("olvan_domain", c.domain);
+      }
+      want.emplace_back(env ? "olvan_Region" : "olvan_region", "CN");
+      EXPECT_EQ(got, want) << "area " << c.area << (env ? " env" : "");
+    }
+  }
+}
+
+TEST_F(MsgProcTest, SpoolFilesHoldTheBareEncoding) {
+  platform::RunLoop::main().setWallSeconds(1'700'000'000.0);
+  auto msgs = oneOfEach("s");
+  const char* dirs[] = {"EnvironmentRequest", "AppRequest",       "EventRequest",
+                        "VideoPlayRequest",   "MusicPlayRequest", "WidgetRequest"};
+  for (size_t i = 0; i < msgs.size(); ++i) {
+    ASSERT_TRUE(msgs[i]->saveToLocal());
+    std::string rel = std::string(dirs[i]) + "/" + std::to_string(msgs[i]->pri) + "/2/" +
+                      std::to_string(1'700'000'000'000 + int64_t(i) * 1000);
+    fs::path file = unsent() / rel;
+    ASSERT_TRUE(fs::is_regular_file(file)) << rel;
+    EXPECT_EQ("x:" + readFile(file), "x:" + queuedForm(*msgs[i]).substr(2));
+    for (fs::path p = file.parent_path(); p != unsent().parent_path(); p = p.parent_path()) {
+      struct stat st{};
+      ASSERT_EQ(::stat(p.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0755u) << p;
+    }
+    platform::RunLoop::main().advance(1.0);
+  }
+  EXPECT_EQ(spoolFiles().size(), 6u);  // and no temporary file left
+  EXPECT_TRUE(logged("[AppMsg] saveToLocal:appmsg:" + (unsent() / "AppRequest/1/2/1700000001000").string()));
+  EXPECT_TRUE(logged("[WidgetMsg] saveToLocal:wdgmsg:" + (unsent() / "WidgetRequest/1/2/1700000005000").string()));
+
+  msg::AppRequest incomplete;
+  incomplete.set_app_id("no time");
+  AppMsg noFields(incomplete, 2, 1);
+  EXPECT_TRUE(noFields.saveToLocal());
+  EXPECT_TRUE(logged("[AppMsg] saveToLocal,no required fields"));
+  EXPECT_EQ(spoolFiles().size(), 6u);
+}
+
+TEST_F(MsgProcTest, AFailedWriteIsReportedAndLeavesNothing) {
+  // A file where the ext directory should be.
+  fs::create_directories(unsent() / "AppRequest" / "1");
+  std::ofstream(unsent() / "AppRequest" / "1" / "2") << "in the way";
+  AppMsg msg(appRequest("w"), 2, 1);
+  EXPECT_FALSE(msg.saveToLocal());
+  std::string path = (unsent() / "AppRequest/1/2/").string() + std::to_string(getCurrentTimeMs());
+  EXPECT_TRUE(logged("[AppMsg] saveToLocal:Failed to write msg:" + path));
+}
+
+TEST_F(MsgProcTest, DamagedSpoolFilesAreDeletedUnsent) {
+  auto collector = startCollector();
+  msg::AppRequest good = appRequest("good");
+  std::string goodBytes = good.SerializeAsString();
+  msg::AppRequest noKey = appRequest("nokey");
+  noKey.add_props()->set_value("v");
+  std::string noKeyBytes;
+  noKey.SerializePartialToString(&noKeyBytes);
+  const std::pair<const char*, std::string> files[] = {
+      {"1000", ""},
+      {"1001", goodBytes.substr(0, goodBytes.size() - 2)},
+      {"1002", noKeyBytes},
+      {"1003", "GIF89a\x01\x00 not a request"},
+  };
+  fs::path dir = unsent() / "AppRequest/1/2";
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;
+  // A field number the schema does not know travels on unchanged.
+  std::string unknown = goodBytes + std::string("\xf8\x06\x2a", 3);
+  std::ofstream(dir / "1004", std::ios::binary) << unknown;
+
+  engine().procMsg();
+  drain();
+  EXPECT_TRUE(spoolFiles().empty());
+  for (const auto& f : files) {
+    std::string path = (dir / f.first).string();
+    EXPECT_TRUE(logged("[MsgProc2] snd cached file error,parse file error:" + path)) << f.first;
+    EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:del file:" + path + " success")) << f.first;
+  }
+  ASSERT_EQ(collector->connections().size(), 1u);
+  msg::AppRequest sent;
+  ASSERT_TRUE(sent.ParseFromString(testing::frameBody(collector->connections()[0])));
+  EXPECT_EQ(sent.app_id(), "good");
+  const auto& extra = sent.GetReflection()->GetUnknownFields(sent);
+  ASSERT_EQ(extra.field_count(), 1);
+  EXPECT_EQ(extra.field(0).number(), 111);
+  EXPECT_EQ(extra.field(0).varint(), 42u);
+  EXPECT_EQ(walkPauses_, 1);  // a pause only after the file that was sent
+}
+
+TEST_F(MsgProcTest, TemporaryFilesAndForeignDirectoriesAreLeftAlone) {
+  auto collector = startCollector();
+  fs::path dir = unsent() / "AppRequest/1/2";
+  fs::create_directories(dir);
+  std::ofstream(dir / "1000.tmp", std::ios::binary) << appRequest("tmp").SerializeAsString();
+  fs::create_directories(unsent() / "AppRequest/1/abc");
+  std::ofstream(unsent() / "AppRequest/1/abc/1000", std::ios::binary) << appRequest("abc").SerializeAsString();
+  fs::create_directories(unsent() / "AppRequest/01/2");
+  std::ofstream(unsent() / "AppRequest/01/2/1000", std::ios::binary) << appRequest("01").SerializeAsString();
+  engine().procMsg();
+  drain();
+  EXPECT_TRUE(collector->connections().empty());
+  EXPECT_EQ(spoolFiles(), (std::vector<std::string>{"AppRequest/01/2/1000", "AppRequest/1/2/1000.tmp",
+                                                    "AppRequest/1/abc/1000"}));
+}
+
+TEST_F(MsgProcTest, SpooledWhileAwayResentWhenBack) {
+  MsgProc& proc = engine();
+  // No network: spooled, no connection tried.
+  auto watcher = startCollector();
+  setStatus(-1);
+  proc.putInQueue(appMsg("offline", 2));
+  drain();
+  EXPECT_TRUE(watcher->connections().empty());
+  watcher.reset();
+  // Network up but no collector: result 1, spooled too.
+  setStatus(1);
+  collectorAway();
+  proc.putInQueue(appMsg("unreachable", 1));
+  drain();
+  EXPECT_TRUE(logged("server connection error"));
+  EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:connection server error"));
+  ASSERT_EQ(spoolFiles().size(), 2u);
+
+  auto collector = startCollector();
+  proc.procMsg();
+  drain();
+  auto frames = collector->connections();
+  ASSERT_EQ(frames.size(), 2u);
+  std::map<std::string, int> extOf;
+  for (const auto& frame : frames) {
+    msg::AppRequest r;
+    ASSERT_TRUE(r.ParseFromString(testing::frameBody(frame)));
+    extOf[r.app_id()] = frame[2];
+    ASSERT_GE(r.props_size(), 1);
+    EXPECT_EQ(r.props(r.props_size() - 1).key(), "send_time");
+    EXPECT_EQ(r.props_size(), 1) << r.app_id();  // result 1 added none
+  }
+  EXPECT_EQ(extOf, (std::map<std::string, int>{{"offline", 2}, {"unreachable", 1}}));
+  EXPECT_TRUE(spoolFiles().empty());
+  EXPECT_EQ(countLogged("[MsgProc2] sndCachedfiles:send local success"), 2u);
+  // Accepted messages are never sent again.
+  proc.procMsg();
+  drain();
+  EXPECT_EQ(collector->connections().size(), 2u);
+}
+
+TEST_F(MsgProcTest, ASendErrorKeepsTheFileWithItsSendTime) {
+  auto collector = startCollector();
+  MsgProc& proc = engine();
+  msg::AppRequest big = appRequest("big");
+  big.set_user_id(std::string(20001, 'x'));
+  proc.putInQueue(std::make_unique<AppMsg>(big, 2, 1));
+  drain();
+  EXPECT_TRUE(logged("send error"));
+  EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:send msg error"));
+  ASSERT_EQ(spoolFiles().size(), 1u);
+  msg::AppRequest stored;
+  ASSERT_TRUE(stored.ParseFromString(readFile(unsent() / spoolFiles()[0])));
+  // One from the first attempt; the walk's attempt changed only its own copy.
+  ASSERT_EQ(stored.props_size(), 1);
+  EXPECT_EQ(stored.props(0).key(), "send_time");
+}
+
+TEST_F(MsgProcTest, ABadReplyMovesASpooledFileIntoMemory) {
+  auto collector = startCollector({TestCollector::reply("\x01")});
+  AppMsg(appRequest("spooled"), 2, 1).saveToLocal();
+  MsgProc& proc = engine();
+  proc.procMsg();
+  drain();
+  EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:receive error"));
+  EXPECT_TRUE(spoolFiles().empty());
+  EXPECT_EQ(proc.receiveErrorCount(), 1u);
+  collector->setScript({TestCollector::reply(kAccept)});
+  proc.procMsg();
+  drain();
+  EXPECT_EQ(proc.receiveErrorCount(), 0u);
+  EXPECT_EQ(collector->connections().size(), 2u);
+}
+
+TEST_F(MsgProcTest, NetworkLossStopsTheWalk) {
+  auto collector = startCollector();
+  for (int i = 0; i < 3; ++i) {
+    AppMsg(appRequest("f" + std::to_string(i)), 2, 1).saveToLocal();
+    platform::RunLoop::main().advance(1.0);
+  }
+  msg::WidgetRequest w;
+  w.set_current_time(1);
+  w.set_widget_id("w");
+  WidgetMsg(w, 2, 1).saveToLocal();
+  onWalkPause_ = [this] { setStatus(-1); };
+  engine().procMsg();
+  drain();
+  EXPECT_EQ(collector->connections().size(), 1u);
+  EXPECT_EQ(spoolFiles().size(), 3u);
+  EXPECT_TRUE(logged("[MsgProc2] -[MsgProc sndCachedfiles:pr:ex:pa:]:network disconnect,pri:1,nwstatus:-1"));
+}
+
+TEST_F(MsgProcTest, EveryDecimalExtAndPriDirectoryIsWalked) {
+  auto collector = startCollector();
+  const std::pair<int32_t, int32_t> places[] = {{1, 3}, {1, -1}, {7, 0}, {-2, 258}};
+  for (auto [pri, ext] : places) {
+    msg::EnvironmentRequest env;
+    env.set_start_id("p" + std::to_string(pri) + "e" + std::to_string(ext));
+    env.set_current_time(1);
+    EnvMsg(env, ext, pri).saveToLocal();
+    platform::RunLoop::main().advance(1.0);
+  }
+  engine().procMsg();
+  drain();
+  std::vector<std::pair<std::string, int>> got;
+  for (const auto& frame : collector->connections()) {
+    msg::EnvironmentRequest r;
+    ASSERT_TRUE(r.ParseFromString(testing::frameBody(frame)));
+    got.emplace_back(r.start_id(), uint8_t(frame[2]));
+  }
+  // Ascending pri, then ascending ext; the frame carries the ext's low byte.
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{
+                     {"p-2e258", 0x02}, {"p1e-1", 0xff}, {"p1e3", 0x03}, {"p7e0", 0x00}}));
+  EXPECT_TRUE(spoolFiles().empty());
+}
+
+TEST_F(MsgProcTest, EveryMessageArrivesOnceAcrossARestart) {
+  std::multiset<std::string> queued;
+  {
+    setStatus(-1);
+    MsgProc& proc = engine();
+    for (const char* id : {"a", "b"}) {
+      for (auto& m : oneOfEach(id)) {
+        queued.insert(queuedForm(*m));
+        proc.putInQueue(std::move(m));
+      }
+    }
+    drain();
+    EXPECT_EQ(spoolFiles().size(), 12u);
+    dropEngine();
+  }
+  // A new process: fresh kit values and engine, same sandbox.
+  resetKitValues();
+  auto collector = startCollector();
+  MsgProc& proc = engine();
+  setStatus(1);
+  proc.procMsg();
+  drain();
+  std::multiset<std::string> arrived;
+  for (const auto& frame : collector->connections()) arrived.insert(withoutSendTime(frame));
+  EXPECT_EQ(arrived, queued);
+  EXPECT_TRUE(spoolFiles().empty());
+  proc.procMsg();
+  drain();
+  EXPECT_EQ(collector->connections().size(), 12u);
+}
+
+// The engine's queues on real threads, callers on two more: every message
+// arrives exactly once (run under ThreadSanitizer in CI).
+TEST_F(MsgProcTest, RealThreadsDeliverEveryMessageOnce) {
+  auto collector = startCollector();
+  platform::RunLoop::resetMain(platform::RunLoop::Mode::RealTime);
+  MsgProc::Options options;
+  options.taskPause = [](platform::DispatchQueue&, double) {};
+  options.walkPause = [](double) {};
+  std::set<std::string> expected;
+  {
+    MsgProc proc(options);
+    auto producer = [&proc](const std::string& prefix) {
+      for (int i = 0; i < 20; ++i) proc.putInQueue(appMsg(prefix + std::to_string(i)));
+    };
+    std::thread a(producer, "a");
+    std::thread b(producer, "b");
+    a.join();
+    b.join();
+    for (const char* p : {"a", "b"}) {
+      for (int i = 0; i < 20; ++i) expected.insert(p + std::to_string(i));
+    }
+    ASSERT_TRUE(collector->waitForConnections(40, 30));
+  }
+  std::set<std::string> ids;
+  for (const auto& frame : collector->connections()) {
+    msg::AppRequest r;
+    ASSERT_TRUE(r.ParseFromString(testing::frameBody(frame)));
+    EXPECT_TRUE(ids.insert(r.app_id()).second) << r.app_id();
+  }
+  EXPECT_EQ(ids, expected);
+}
+
+}  // namespace
+}  // namespace qf::tracker
