@@ -104,6 +104,8 @@ class AppSettings {
   nlohmann::json toJson(bool withSecrets = false) const;
 
   // The process-wide settings (built-in values until something is loaded).
+  // They are set at start-up (or by a test) before other threads read them;
+  // the reference stays valid, its contents change with setShared().
   static const AppSettings& shared();
   static void setShared(AppSettings settings);
   // Loads the file into the shared settings; on error the shared settings
