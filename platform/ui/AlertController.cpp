@@ -1,0 +1,74 @@
+#include "platform/ui/AlertController.h"
+
+#include "platform/ui/DumpText.h"
+#include "platform/ui/Screen.h"
+
+namespace qf::uikit {
+namespace {
+
+class AlertView : public View {
+ public:
+  using View::View;
+  std::string className() const override { return "AlertView"; }
+  std::string describeContent() const override {
+    auto alert = std::dynamic_pointer_cast<AlertController>(owningViewController());
+    if (!alert) return {};
+    std::string s = alert->preferredStyle() == AlertController::Style::Alert ? "alert" : "actionsheet";
+    s += " title=" + dumpQuote(alert->title()) + " message=" + dumpQuote(alert->message) + " actions=[";
+    const auto& acts = alert->actions();
+    for (size_t i = 0; i < acts.size(); ++i) {
+      s += (i ? "," : "") + dumpQuote(acts[i]->title);
+      if (acts[i]->style == AlertAction::Style::Cancel) s += "(cancel)";
+      if (acts[i]->style == AlertAction::Style::Destructive) s += "(destructive)";
+      if (!acts[i]->enabled) s += "(disabled)";
+    }
+    return s + "]";
+  }
+  std::vector<std::string> visibleTexts() const override {
+    auto alert = std::dynamic_pointer_cast<AlertController>(owningViewController());
+    if (!alert) return {};
+    std::vector<std::string> out{alert->title(), alert->message};
+    for (auto& a : alert->actions()) out.push_back(a->title);
+    return out;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<AlertController> AlertController::make(std::string title, std::string message, Style style) {
+  return std::make_shared<AlertController>(std::move(title), std::move(message), style);
+}
+
+AlertController::AlertController(std::string title, std::string msg, Style style)
+    : message(std::move(msg)), style_(style) {
+  ViewController::setTitle(title);
+  modalPresentationStyle = ModalPresentationStyle::OverFullScreen;
+}
+
+void AlertController::addAction(std::shared_ptr<AlertAction> action) {
+  if (action) actions_.push_back(std::move(action));
+}
+
+void AlertController::loadView() {
+  auto v = std::make_shared<AlertView>(Screen::bounds());
+  v->backgroundColor = Color::black(0.4);
+  setView(v);
+}
+
+bool AlertController::tapAction(size_t index) {
+  if (index >= actions_.size() || !actions_[index]->enabled) return false;
+  auto keep = sharedController();
+  auto action = actions_[index];
+  dismiss(true);
+  if (action->handler) action->handler(*action);
+  return true;
+}
+
+int AlertController::indexOfAction(const std::string& title) const {
+  for (size_t i = 0; i < actions_.size(); ++i) {
+    if (actions_[i]->title == title) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace qf::uikit

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/ViewController.h"
+
+namespace qf::uikit {
+
+// An alert or action sheet, presented like any page (over the presenter,
+// which stays on screen). tapAction() is what a tap on a button does: the
+// alert is dismissed (animated) and then the action's handler runs, so the
+// handler may present something new at once.
+class AlertController : public ViewController {
+ public:
+  enum class Style { Alert, ActionSheet };
+
+  static std::shared_ptr<AlertController> make(std::string title, std::string message, Style style);
+  AlertController(std::string title, std::string message, Style style);
+  std::string className() const override { return "AlertController"; }
+
+  std::string message;
+  Style preferredStyle() const { return style_; }
+  void addAction(std::shared_ptr<AlertAction> action);
+  const std::vector<std::shared_ptr<AlertAction>>& actions() const { return actions_; }
+  std::shared_ptr<AlertAction> preferredAction;
+
+  // Popover anchoring on large screens (action sheets).
+  std::weak_ptr<View> popoverSourceView;
+  Rect popoverSourceRect;
+  unsigned popoverArrowDirections = ~0u;
+
+  // False for an index out of range or a disabled action.
+  bool tapAction(size_t index);
+  // The index of the first action with the title, or -1.
+  int indexOfAction(const std::string& title) const;
+
+  void loadView() override;
+
+ private:
+  Style style_;
+  std::vector<std::shared_ptr<AlertAction>> actions_;
+};
+
+}  // namespace qf::uikit

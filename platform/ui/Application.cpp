@@ -1,0 +1,120 @@
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/Window.h"
+
+namespace qf::uikit {
+
+static std::unique_ptr<Application>& instance() {
+  static std::unique_ptr<Application> app = std::make_unique<Application>();
+  return app;
+}
+
+Application& Application::shared() { return *instance(); }
+void Application::reset() { instance() = std::make_unique<Application>(); }
+
+static void post(const char* name) { qf::platform::NotificationCenter::defaultCenter().post(name); }
+
+bool Application::launch(const nlohmann::json& options) {
+  assertMainThread();
+  state_ = State::Inactive;
+  bool ok = true;
+  if (auto d = delegate_) ok = d->didFinishLaunching(*this, options);
+  post(kDidFinishLaunching);
+  becomeActive();
+  return ok;
+}
+
+void Application::becomeActive() {
+  if (state_ == State::Active) return;
+  state_ = State::Active;
+  if (auto d = delegate_) d->didBecomeActive(*this);
+  post(kDidBecomeActive);
+}
+
+void Application::resignActive() {
+  if (state_ != State::Active) return;
+  if (auto d = delegate_) d->willResignActive(*this);
+  post(kWillResignActive);
+  state_ = State::Inactive;
+}
+
+void Application::enterBackground() {
+  if (state_ == State::Background) return;
+  resignActive();
+  state_ = State::Background;
+  if (auto d = delegate_) d->didEnterBackground(*this);
+  post(kDidEnterBackground);
+}
+
+void Application::enterForeground() {
+  if (state_ != State::Background) return;
+  if (auto d = delegate_) d->willEnterForeground(*this);
+  post(kWillEnterForeground);
+  state_ = State::Inactive;
+  becomeActive();
+}
+
+void Application::terminate() {
+  if (auto d = delegate_) d->willTerminate(*this);
+  post(kWillTerminate);
+}
+
+bool Application::handleOpenURL(const std::string& url, const nlohmann::json& options) {
+  if (auto d = delegate_) return d->openURL(*this, url, options);
+  return false;
+}
+
+static std::string schemeOf(const std::string& url) {
+  auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  std::string s = url.substr(0, colon);
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool Application::canOpenURL(const std::string& url) const { return openableSchemes.count(schemeOf(url)) > 0; }
+
+bool Application::openURL(const std::string& url) {
+  if (!canOpenURL(url)) return false;
+  opened_.push_back(url);
+  return true;
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+  std::vector<std::shared_ptr<Window>> out;
+  for (auto& w : windows_) {
+    if (w->isVisible()) out.push_back(w);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->windowLevel < b->windowLevel; });
+  return out;
+}
+
+void Application::addWindow(const std::shared_ptr<Window>& window) {
+  if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+}
+
+void Application::removeWindow(const Window* window) {
+  std::erase_if(windows_, [&](const auto& w) { return w.get() == window; });
+}
+
+void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
+  addWindow(window);
+  key_ = window;
+}
+
+void Application::windowResignedKey(const Window* window) {
+  if (key_.lock().get() != window) return;
+  key_.reset();
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    if ((*it)->isVisible() && it->get() != window) {
+      key_ = *it;
+      break;
+    }
+  }
+}
+
+}  // namespace qf::uikit

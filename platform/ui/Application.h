@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/ApplicationDelegate.h"
+
+namespace qf::uikit {
+
+class Window;
+
+// The running app: its state, windows, badge and outgoing URLs. The
+// launcher (or a test) drives the life cycle; each step tells the delegate
+// and posts the matching notification on the default centre.
+class Application {
+ public:
+  enum class State { Active, Inactive, Background };
+
+  static constexpr const char* kDidFinishLaunching = "ApplicationDidFinishLaunchingNotification";
+  static constexpr const char* kWillResignActive = "ApplicationWillResignActiveNotification";
+  static constexpr const char* kDidEnterBackground = "ApplicationDidEnterBackgroundNotification";
+  static constexpr const char* kWillEnterForeground = "ApplicationWillEnterForegroundNotification";
+  static constexpr const char* kDidBecomeActive = "ApplicationDidBecomeActiveNotification";
+  static constexpr const char* kWillTerminate = "ApplicationWillTerminateNotification";
+
+  static Application& shared();
+  // A fresh application (no windows, no delegate); for tests.
+  static void reset();
+
+  void setDelegate(std::shared_ptr<ApplicationDelegate> d) { delegate_ = std::move(d); }
+  const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+  State state() const { return state_; }
+
+  // Life cycle.
+  bool launch(const nlohmann::json& options = nlohmann::json::object());
+  void becomeActive();
+  void resignActive();
+  void enterBackground();
+  void enterForeground();
+  void terminate();
+  // Another app hands over a URL.
+  bool handleOpenURL(const std::string& url, const nlohmann::json& options = nlohmann::json::object());
+
+  int64_t applicationIconBadgeNumber = 0;
+
+  // Outgoing URLs (telephone, store, other apps) are recorded, not opened.
+  // canOpenURL answers true for the schemes allowed (tel, http, https and
+  // the store's by default).
+  bool openURL(const std::string& url);
+  bool canOpenURL(const std::string& url) const;
+  const std::vector<std::string>& openedURLs() const { return opened_; }
+  std::set<std::string> openableSchemes{"tel", "telprompt", "http", "https", "itms-apps", "itms-apps-https"};
+
+  // Visible windows by level, lowest first (equal levels in the order shown).
+  std::vector<std::shared_ptr<Window>> windows() const;
+  std::shared_ptr<Window> keyWindow() const { return key_.lock(); }
+
+  // Called by windows.
+  void addWindow(const std::shared_ptr<Window>& window);
+  void removeWindow(const Window* window);
+  void setKeyWindow(const std::shared_ptr<Window>& window);
+  void windowResignedKey(const Window* window);
+
+ private:
+  std::shared_ptr<ApplicationDelegate> delegate_;
+  State state_ = State::Inactive;
+  std::vector<std::string> opened_;
+  std::vector<std::shared_ptr<Window>> windows_;
+  std::weak_ptr<Window> key_;
+};
+
+}  // namespace qf::uikit

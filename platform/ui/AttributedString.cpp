@@ -1,0 +1,87 @@
+#include "platform/ui/AttributedString.h"
+
+#include "platform/ui/Utf16.h"
+
+namespace qf::uikit {
+
+TextAttributes TextAttributes::merged(const TextAttributes& over) const {
+  TextAttributes r = *this;
+  if (over.color) r.color = over.color;
+  if (over.font) r.font = over.font;
+  if (over.backgroundColor) r.backgroundColor = over.backgroundColor;
+  if (over.underline) r.underline = true;
+  for (const auto& [k, v] : over.custom) r.custom[k] = v;
+  return r;
+}
+
+AttributedString::AttributedString(std::string text, TextAttributes attributes)
+    : text_(std::move(text)), length_(utf16::length(text_)) {
+  if (length_ > 0 && attributes != TextAttributes{}) spans_.push_back({{0, length_}, std::move(attributes)});
+}
+
+void AttributedString::append(const AttributedString& other) {
+  size_t base = length_;
+  text_ += other.text_;
+  length_ += other.length_;
+  for (const auto& s : other.spans_) spans_.push_back({{s.range.location + base, s.range.length}, s.attributes});
+}
+
+void AttributedString::append(const std::string& text, const TextAttributes& attributes) {
+  append(AttributedString(text, attributes));
+}
+
+void AttributedString::addAttributes(TextRange range, const TextAttributes& attributes) {
+  if (range.location >= length_ || range.length == 0) return;
+  range.length = std::min(range.length, length_ - range.location);
+  spans_.push_back({range, attributes});
+}
+
+void AttributedString::addColor(TextRange range, Color color) {
+  TextAttributes a;
+  a.color = color;
+  addAttributes(range, a);
+}
+
+void AttributedString::addFont(TextRange range, Font font) {
+  TextAttributes a;
+  a.font = std::move(font);
+  addAttributes(range, a);
+}
+
+void AttributedString::addCustom(TextRange range, const std::string& key, const std::string& value) {
+  TextAttributes a;
+  a.custom[key] = value;
+  addAttributes(range, a);
+}
+
+TextAttributes AttributedString::attributesAt(size_t index) const {
+  TextAttributes r;
+  for (const auto& s : spans_) {
+    if (index >= s.range.location && index < s.range.end()) r = r.merged(s.attributes);
+  }
+  return r;
+}
+
+std::vector<AttributedString::Run> AttributedString::runs() const {
+  std::vector<Run> out;
+  for (size_t i = 0; i < length_; ++i) {
+    TextAttributes a = attributesAt(i);
+    if (!out.empty() && out.back().attributes == a) {
+      out.back().range.length++;
+    } else {
+      out.push_back({{i, 1}, std::move(a)});
+    }
+  }
+  return out;
+}
+
+bool AttributedString::runs_equal(const AttributedString& b) const {
+  auto ra = runs(), rb = b.runs();
+  if (ra.size() != rb.size()) return false;
+  for (size_t i = 0; i < ra.size(); ++i) {
+    if (ra[i].range != rb[i].range || !(ra[i].attributes == rb[i].attributes)) return false;
+  }
+  return true;
+}
+
+}  // namespace qf::uikit

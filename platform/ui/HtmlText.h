@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Font.h"
+
+namespace qf::uikit {
+
+// Simple HTML reduced to attributed text, as rich labels need it:
+//   text with runs of white space collapsed to one blank; <br> a line feed;
+//   <p>, <div>, <li> and <h1>..<h6> start a new line; <b>/<strong> bold;
+//   <i>/<em> the custom attribute "italic" = "1"; <u> underline;
+//   <font color size> and style="color: ...; font-size: Npx" colour and size
+//   (#RGB, #RRGGBB, rgb(r,g,b) and a few colour names); <a href> the
+//   custom attribute "link" = href. Entities are decoded. Scripts and styles
+//   are dropped. Unknown tags keep their text. Malformed input never fails:
+//   whatever the parser recovers is used; an empty document gives "".
+class HtmlText {
+ public:
+  static AttributedString toAttributedString(std::string_view html, const Font& baseFont = Font::system(17),
+                                             Color baseColor = Color::black());
+};
+
+}  // namespace qf::uikit

@@ -1,0 +1,113 @@
+#include "platform/ui/Image.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "platform/runtime/Bundle.h"
+
+namespace qf::uikit {
+namespace {
+
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::string, std::shared_ptr<Image>>& registry() {
+  static std::map<std::string, std::shared_ptr<Image>> r;
+  return r;
+}
+
+uint8_t channel(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+}  // namespace
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+  if (name.empty()) return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto it = registry().find(name);
+    if (it != registry().end()) return it->second;
+  }
+  if (qf::platform::Bundle::main().imageExists(name)) return std::make_shared<Image>(name, Size{}, 1, std::nullopt);
+  return nullptr;
+}
+
+void Image::registerNamed(const std::string& name, std::shared_ptr<Image> image) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  if (image && image->name_.empty()) {
+    auto copy = std::make_shared<Image>(*image);
+    copy->name_ = name;
+    image = copy;
+  }
+  registry()[name] = std::move(image);
+}
+
+void Image::clearRegistered() {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  registry().clear();
+}
+
+std::shared_ptr<Image> Image::solid(Color color, Size size, double scale) {
+  if (scale <= 0) scale = 1;
+  int w = static_cast<int>(std::ceil(size.width * scale));
+  int h = static_cast<int>(std::ceil(size.height * scale));
+  Bitmap b(w, h);
+  std::array<uint8_t, 4> px{channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha)};
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) b.setPixel(x, y, px);
+  return std::make_shared<Image>("", size, scale, std::move(b));
+}
+
+std::shared_ptr<Image> Image::fromBitmap(Bitmap bitmap, double scale, std::string name) {
+  if (!bitmap.valid() || !(scale > 0)) return nullptr;
+  Size s{bitmap.width / scale, bitmap.height / scale};
+  return std::make_shared<Image>(std::move(name), s, scale, std::move(bitmap));
+}
+
+Bitmap Image::bitmap() const {
+  if (bitmap_) return *bitmap_;
+  return Bitmap(pixelWidth(), pixelHeight());
+}
+
+bool Image::isOpaque() const {
+  if (!bitmap_ || !bitmap_->valid()) return false;
+  for (size_t i = 3; i < bitmap_->rgba.size(); i += 4) {
+    if (bitmap_->rgba[i] != 255) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<Image> Image::tinted(Color color) const {
+  Bitmap src = bitmap();
+  Bitmap out(src.width, src.height);
+  for (int y = 0; y < src.height; ++y) {
+    for (int x = 0; x < src.width; ++x) {
+      auto p = src.pixel(x, y);
+      out.setPixel(x, y, {channel(color.red), channel(color.green), channel(color.blue),
+                          static_cast<uint8_t>(std::lround(p[3] * std::clamp(color.alpha, 0.0, 1.0)))});
+    }
+  }
+  auto img = std::make_shared<Image>(name_, size_, scale_, std::move(out));
+  img->capInsets = capInsets;
+  return img;
+}
+
+std::shared_ptr<Image> Image::cropped(int x, int y, int w, int h) const {
+  Bitmap src = bitmap();
+  int x0 = std::max(0, x), y0 = std::max(0, y);
+  int x1 = std::min(src.width, x + w), y1 = std::min(src.height, y + h);
+  if (x1 <= x0 || y1 <= y0) return nullptr;
+  Bitmap out(x1 - x0, y1 - y0);
+  for (int yy = y0; yy < y1; ++yy)
+    for (int xx = x0; xx < x1; ++xx) out.setPixel(xx - x0, yy - y0, src.pixel(xx, yy));
+  return fromBitmap(std::move(out), scale_, name_);
+}
+
+std::shared_ptr<Image> Image::withRenderingMode(RenderingMode mode) const {
+  auto img = std::make_shared<Image>(*this);
+  img->mode_ = mode;
+  return img;
+}
+
+}  // namespace qf::uikit

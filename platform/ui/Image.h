@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+namespace qf::uikit {
+
+// An image: a size in points, a scale (pixels per point) and, unless it is a
+// bundle image this stand-in cannot decode, its RGBA pixels. Images are
+// immutable; operations make new ones.
+class Image {
+ public:
+  enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+
+  // A named image of the app's resources: one registered with
+  // registerNamed(), else one the bundle reports (no pixels then, and the
+  // size registered for it or zero). Absent when neither knows the name.
+  static std::shared_ptr<Image> named(const std::string& name);
+  static bool exists(const std::string& name) { return named(name) != nullptr; }
+  static void registerNamed(const std::string& name, std::shared_ptr<Image> image);
+  static void clearRegistered();
+
+  static std::shared_ptr<Image> solid(Color color, Size size, double scale = 1);
+  // Absent for an invalid bitmap or a scale that is not positive.
+  static std::shared_ptr<Image> fromBitmap(Bitmap bitmap, double scale = 1, std::string name = {});
+
+  const std::string& name() const { return name_; }
+  Size size() const { return size_; }
+  double scale() const { return scale_; }
+  int pixelWidth() const { return bitmap_ ? bitmap_->width : static_cast<int>(size_.width * scale_); }
+  int pixelHeight() const { return bitmap_ ? bitmap_->height : static_cast<int>(size_.height * scale_); }
+  bool hasPixels() const { return bitmap_.has_value(); }
+  // The pixels; a bundle image without pixels reads as transparent pixels of its size.
+  Bitmap bitmap() const;
+  // True when every pixel is fully opaque.
+  bool isOpaque() const;
+
+  // The image's shape (its alpha) filled with the colour; same size and scale.
+  std::shared_ptr<Image> tinted(Color color) const;
+  // Pixel rectangle clamped to the image; absent when nothing is left.
+  std::shared_ptr<Image> cropped(int x, int y, int w, int h) const;
+  std::shared_ptr<Image> withRenderingMode(RenderingMode mode) const;
+  RenderingMode renderingMode() const { return mode_; }
+  EdgeInsets capInsets;
+
+  Image(std::string name, Size size, double scale, std::optional<Bitmap> bitmap)
+      : name_(std::move(name)), size_(size), scale_(scale), bitmap_(std::move(bitmap)) {}
+
+ private:
+  std::string name_;
+  Size size_;
+  double scale_ = 1;
+  std::optional<Bitmap> bitmap_;
+  RenderingMode mode_ = RenderingMode::Automatic;
+};
+
+}  // namespace qf::uikit

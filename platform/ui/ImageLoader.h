@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qf::uikit {
+
+class Image;
+class ImageView;
+
+// The image loader with memory and disk cache that pages use for images
+// from URLs. The stand-in is RecordingImageLoader (the default); a real one
+// can be installed with setShared(). Completions come on the main loop.
+class ImageLoader {
+ public:
+  virtual ~ImageLoader() = default;
+
+  static ImageLoader& shared();
+  static void setShared(std::shared_ptr<ImageLoader> loader);
+
+  // Shows the placeholder at once, then the image when it arrives (only if
+  // the view still wants that URL and still exists).
+  virtual void loadImage(const std::shared_ptr<ImageView>& view, const std::string& url,
+                         std::shared_ptr<Image> placeholder,
+                         std::function<void(std::shared_ptr<Image>)> completion) = 0;
+  virtual uint64_t diskCacheSize() const = 0;
+  virtual void clearDisk(std::function<void()> done) = 0;
+  virtual void removeExpiredDisk(std::function<void()> done) = 0;
+  virtual void clearMemory() = 0;
+};
+
+}  // namespace qf::uikit

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+namespace qf::uikit {
+
+class ImageView : public View {
+ public:
+  explicit ImageView(Rect frame = {}, std::shared_ptr<Image> image = nullptr);
+  std::string className() const override { return "ImageView"; }
+
+  const std::shared_ptr<Image>& image() const { return image_; }
+  void setImage(std::shared_ptr<Image> image);
+  std::shared_ptr<Image> highlightedImage;
+  bool highlighted = false;
+
+  // Through the image loader: the placeholder shows until the loader
+  // delivers. The completion gets the image (absent on failure).
+  void setImageUrl(const std::string& url, std::shared_ptr<Image> placeholder = nullptr,
+                   std::function<void(std::shared_ptr<Image>)> completion = nullptr);
+  const std::string& imageUrl() const { return url_; }
+
+  std::optional<Size> intrinsicContentSize() const override;
+  std::string describeContent() const override;
+
+ private:
+  std::shared_ptr<Image> image_;
+  std::string url_;
+};
+
+}  // namespace qf::uikit

@@ -1,0 +1,60 @@
+#include "platform/ui/Responder.h"
+
+#include "platform/ui/MainThread.h"
+
+namespace qf::uikit {
+namespace {
+std::weak_ptr<Responder>& firstSlot() {
+  static std::weak_ptr<Responder> slot;
+  return slot;
+}
+}  // namespace
+
+Responder::~Responder() = default;
+
+std::shared_ptr<Responder> Responder::currentFirstResponder() { return firstSlot().lock(); }
+
+bool Responder::isFirstResponder() const {
+  auto cur = firstSlot().lock();
+  return cur && cur.get() == this;
+}
+
+bool Responder::becomeFirstResponder() {
+  assertMainThread();
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  auto previous = firstSlot().lock();
+  if (previous) {
+    if (!previous->canResignFirstResponder()) return false;
+  }
+  // The new responder is in place before the old one hears that it lost the
+  // focus, so that the keyboard can tell a hand-over from an end of editing.
+  firstSlot() = weak_from_this();
+  if (previous) previous->didResignFirstResponder();
+  didBecomeFirstResponder();
+  return true;
+}
+
+bool Responder::resignFirstResponder() {
+  assertMainThread();
+  if (!isFirstResponder()) return true;
+  if (!canResignFirstResponder()) return false;
+  firstSlot().reset();
+  didResignFirstResponder();
+  return true;
+}
+
+void Responder::touchesBegan(const std::vector<Touch>& t) {
+  if (auto n = nextResponder()) n->touchesBegan(t);
+}
+void Responder::touchesMoved(const std::vector<Touch>& t) {
+  if (auto n = nextResponder()) n->touchesMoved(t);
+}
+void Responder::touchesEnded(const std::vector<Touch>& t) {
+  if (auto n = nextResponder()) n->touchesEnded(t);
+}
+void Responder::touchesCancelled(const std::vector<Touch>& t) {
+  if (auto n = nextResponder()) n->touchesCancelled(t);
+}
+
+}  // namespace qf::uikit

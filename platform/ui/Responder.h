@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Touch.h"
+
+namespace qf::uikit {
+
+// Something that can take touches and keyboard focus. Unhandled touches go
+// up the chain of next responders. One responder at a time is first.
+class Responder : public std::enable_shared_from_this<Responder> {
+ public:
+  virtual ~Responder();
+
+  virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
+
+  virtual bool canBecomeFirstResponder() const { return false; }
+  // False when refused (cannot, or the current first responder would not resign).
+  virtual bool becomeFirstResponder();
+  virtual bool canResignFirstResponder() const { return true; }
+  virtual bool resignFirstResponder();
+  bool isFirstResponder() const;
+  static std::shared_ptr<Responder> currentFirstResponder();
+  // Text inputs answer true: the keyboard is up while one of them is first.
+  virtual bool usesKeyboard() const { return false; }
+
+  virtual void touchesBegan(const std::vector<Touch>& touches);
+  virtual void touchesMoved(const std::vector<Touch>& touches);
+  virtual void touchesEnded(const std::vector<Touch>& touches);
+  virtual void touchesCancelled(const std::vector<Touch>& touches);
+
+ protected:
+  virtual void didBecomeFirstResponder() {}
+  virtual void didResignFirstResponder() {}
+};
+
+}  // namespace qf::uikit

@@ -1,0 +1,115 @@
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/RunLoop.h"
+
+namespace qf::uikit {
+
+ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
+
+void ScrollView::setContentSize(Size s) {
+  contentSize_ = s;
+  setNeedsLayout();
+}
+
+Point ScrollView::minimumOffset() const { return {-contentInset.left, -contentInset.top}; }
+
+Point ScrollView::maximumOffset() const {
+  Point mn = minimumOffset();
+  double x = contentSize_.width + contentInset.right - bounds().width();
+  double y = contentSize_.height + contentInset.bottom - bounds().height();
+  return {std::max(mn.x, x), std::max(mn.y, y)};
+}
+
+void ScrollView::applyOffset(Point p) {
+  if (p == bounds().origin) return;
+  Rect b = bounds();
+  b.origin = p;
+  setBounds(b);
+  contentOffsetChanged();
+  if (auto d = scrollDelegate_.lock()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+  auto keep = sharedView();
+  applyOffset(offset);
+  if (animated) {
+    std::weak_ptr<View> weak = keep;
+    qf::platform::RunLoop::main().postAfter(kScrollAnimationDuration, [weak] {
+      auto s = std::static_pointer_cast<ScrollView>(weak.lock());
+      if (!s) return;
+      if (auto d = s->scrollDelegate_.lock()) d->scrollViewDidEndScrollingAnimation(*s);
+    });
+  }
+}
+
+void ScrollView::scrollRectToVisible(const Rect& r, bool animated) {
+  Point o = contentOffset();
+  Rect b = bounds();
+  if (r.maxX() > o.x + b.width()) o.x = r.maxX() - b.width();
+  if (r.x() < o.x) o.x = r.x();
+  if (r.maxY() > o.y + b.height()) o.y = r.maxY() - b.height();
+  if (r.y() < o.y) o.y = r.y();
+  Point mn = minimumOffset(), mx = maximumOffset();
+  o = {std::clamp(o.x, mn.x, mx.x), std::clamp(o.y, mn.y, mx.y)};
+  setContentOffset(o, animated);
+}
+
+Point ScrollView::settled(Point p) const {
+  Point mn = minimumOffset(), mx = maximumOffset();
+  p = {std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y)};
+  if (pagingEnabled) {
+    double w = bounds().width(), h = bounds().height();
+    if (w > 0) p.x = std::clamp(std::round(p.x / w) * w, mn.x, mx.x);
+    if (h > 0) p.y = std::clamp(std::round(p.y / h) * h, mn.y, mx.y);
+  }
+  return p;
+}
+
+void ScrollView::touchesBegan(const std::vector<Touch>& t) {
+  moved_ = false;
+  dragging_ = false;
+  if (t.empty()) return;
+  touchStart_ = t.front().location;
+  offsetStart_ = contentOffset();
+}
+
+void ScrollView::touchesMoved(const std::vector<Touch>& t) {
+  if (!scrollEnabled || t.empty()) return;
+  Point now = t.front().location;
+  double dx = now.x - touchStart_.x, dy = now.y - touchStart_.y;
+  if (!dragging_) {
+    if (std::hypot(dx, dy) <= 10) return;
+    dragging_ = true;
+    moved_ = true;
+    if (auto d = scrollDelegate_.lock()) d->scrollViewWillBeginDragging(*this);
+  }
+  bool horizontal = contentSize_.width > bounds().width() || alwaysBounceHorizontal;
+  bool vertical = contentSize_.height > bounds().height() || alwaysBounceVertical || !horizontal;
+  Point p = offsetStart_;
+  if (horizontal) p.x -= dx;
+  if (vertical) p.y -= dy;
+  if (!bounces) p = settled(p);
+  applyOffset(p);
+}
+
+void ScrollView::touchesEnded(const std::vector<Touch>&) {
+  if (!dragging_) return;
+  auto keep = sharedView();
+  dragging_ = false;
+  Point target = settled(contentOffset());
+  bool decelerate = target != contentOffset();
+  auto d = scrollDelegate_.lock();
+  if (d) d->scrollViewDidEndDragging(*this, decelerate);
+  if (decelerate) {
+    if (d) d->scrollViewWillBeginDecelerating(*this);
+    applyOffset(target);
+    if (d) d->scrollViewDidEndDecelerating(*this);
+  }
+}
+
+void ScrollView::touchesCancelled(const std::vector<Touch>& t) { touchesEnded(t); }
+
+}  // namespace qf::uikit

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/View.h"
+
+namespace qf::uikit {
+
+// A view whose bounds origin is the content offset. Drags that reach it
+// (from itself or from subviews that do not take them) move the content;
+// when a drag ends the offset settles inside the content (on a page
+// boundary with paging). An animated setContentOffset takes the end value at
+// once and reports the end of the animation after kScrollAnimationDuration.
+class ScrollView : public View {
+ public:
+  static constexpr double kScrollAnimationDuration = 0.3;
+
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    virtual void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+  };
+
+  explicit ScrollView(Rect frame = {});
+  std::string className() const override { return "ScrollView"; }
+
+  Size contentSize() const { return contentSize_; }
+  void setContentSize(Size s);
+  Point contentOffset() const { return bounds().origin; }
+  void setContentOffset(Point offset, bool animated = false);
+  EdgeInsets contentInset;
+  bool pagingEnabled = false;
+  bool scrollEnabled = true;
+  bool bounces = true;
+  bool alwaysBounceVertical = false;
+  bool alwaysBounceHorizontal = false;
+  bool showsHorizontalScrollIndicator = true;
+  bool showsVerticalScrollIndicator = true;
+  bool scrollsToTop = true;
+  bool isDragging() const { return dragging_; }
+  bool isDecelerating() const { return false; }
+
+  // The offset range the content allows (with the insets).
+  Point minimumOffset() const;
+  Point maximumOffset() const;
+  void scrollRectToVisible(const Rect& rect, bool animated);
+
+  void setScrollDelegate(std::weak_ptr<Delegate> d) { scrollDelegate_ = std::move(d); }
+  std::shared_ptr<Delegate> scrollDelegate() const { return scrollDelegate_.lock(); }
+
+  void touchesBegan(const std::vector<Touch>& touches) override;
+  void touchesMoved(const std::vector<Touch>& touches) override;
+  void touchesEnded(const std::vector<Touch>& touches) override;
+  void touchesCancelled(const std::vector<Touch>& touches) override;
+
+ protected:
+  // After every change of the offset (before the delegate hears of it).
+  virtual void contentOffsetChanged() {}
+  // Whether the last touch sequence moved the content.
+  bool draggedInLastTouch() const { return moved_; }
+
+ private:
+  void applyOffset(Point p);
+  Point settled(Point p) const;
+  Size contentSize_;
+  std::weak_ptr<Delegate> scrollDelegate_;
+  bool dragging_ = false;
+  bool moved_ = false;
+  Point touchStart_;
+  Point offsetStart_;
+};
+
+}  // namespace qf::uikit

@@ -1,0 +1,255 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/MainThread.h"
+
+namespace qf::uikit {
+
+TableView::TableView(Rect frame, Style style) : ScrollView(frame), style_(style) {
+  alwaysBounceVertical = true;
+  if (style == Style::Grouped) backgroundColor = Color::rgb(239, 239, 244);
+}
+
+void TableView::setDelegate(std::weak_ptr<Delegate> d) {
+  delegate_ = d;
+  setScrollDelegate(std::weak_ptr<ScrollView::Delegate>(d.lock()));
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> v) {
+  if (tableHeader_) tableHeader_->removeFromSuperview();
+  tableHeader_ = std::move(v);
+  if (tableHeader_) addSubview(tableHeader_);
+  dirty_ = true;
+  setNeedsLayout();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> v) {
+  if (tableFooter_) tableFooter_->removeFromSuperview();
+  tableFooter_ = std::move(v);
+  if (tableFooter_) addSubview(tableFooter_);
+  dirty_ = true;
+  setNeedsLayout();
+}
+
+void TableView::registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory) {
+  factories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+  auto& pool = pool_[identifier];
+  if (!pool.empty()) {
+    auto cell = pool.back();
+    pool.pop_back();
+    cell->prepareForReuse();
+    return cell;
+  }
+  if (auto it = factories_.find(identifier); it != factories_.end() && it->second) return it->second();
+  return nullptr;
+}
+
+int TableView::numberOfRows(int section) const {
+  if (section < 0 || section >= numberOfSections()) return 0;
+  return static_cast<int>(sections_[static_cast<size_t>(section)].rowY.size());
+}
+
+void TableView::reloadData() {
+  assertMainThread();
+  dirty_ = true;
+  for (auto& [ip, cell] : visible_) {
+    cell->removeFromSuperview();
+    pool_[cell->reuseIdentifier()].push_back(cell);
+  }
+  visible_.clear();
+  if (selected_) selected_.reset();
+  computeLayout();
+  tile();
+}
+
+void TableView::computeLayout() {
+  dirty_ = false;
+  for (auto& s : sections_) {
+    if (s.header) s.header->removeFromSuperview();
+    if (s.footer) s.footer->removeFromSuperview();
+  }
+  sections_.clear();
+  double w = bounds().width();
+  double y = 0;
+  if (tableHeader_) {
+    tableHeader_->setFrame({0, 0, w, tableHeader_->frame().height()});
+    y += tableHeader_->frame().height();
+  }
+  auto ds = dataSource_.lock();
+  auto dg = delegate_.lock();
+  int n = ds ? std::max(0, ds->numberOfSections(*this)) : 0;
+  for (int s = 0; s < n; ++s) {
+    Section sec;
+    sec.header = dg ? dg->viewForHeader(*this, s) : nullptr;
+    double hh = dg ? dg->heightForHeader(*this, s) : -1;
+    sec.headerH = hh >= 0 ? hh : (sec.header ? std::max(sectionHeaderHeight, sec.header->frame().height()) : sectionHeaderHeight);
+    sec.headerY = y;
+    y += sec.headerH;
+    int rows = std::max(0, ds->numberOfRows(*this, s));
+    for (int r = 0; r < rows; ++r) {
+      double h = dg ? dg->heightForRow(*this, {s, r}) : -1;
+      if (h < 0) h = rowHeight;
+      sec.rowY.push_back(y);
+      sec.rowH.push_back(h);
+      y += h;
+    }
+    sec.footer = dg ? dg->viewForFooter(*this, s) : nullptr;
+    double fh = dg ? dg->heightForFooter(*this, s) : -1;
+    sec.footerH = fh >= 0 ? fh : (sec.footer ? std::max(sectionFooterHeight, sec.footer->frame().height()) : sectionFooterHeight);
+    sec.footerY = y;
+    y += sec.footerH;
+    if (sec.header) {
+      sec.header->setFrame({0, sec.headerY, w, sec.headerH});
+      addSubview(sec.header);
+    }
+    if (sec.footer) {
+      sec.footer->setFrame({0, sec.footerY, w, sec.footerH});
+      addSubview(sec.footer);
+    }
+    sections_.push_back(std::move(sec));
+  }
+  if (tableFooter_) {
+    tableFooter_->setFrame({0, y, w, tableFooter_->frame().height()});
+    y += tableFooter_->frame().height();
+  }
+  setContentSize({w, y});
+}
+
+void TableView::tile() {
+  if (tiling_) return;
+  tiling_ = true;
+  auto ds = dataSource_.lock();
+  auto dg = delegate_.lock();
+  Rect visible = bounds();
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> next;
+  for (int s = 0; s < numberOfSections(); ++s) {
+    const auto& sec = sections_[static_cast<size_t>(s)];
+    for (size_t r = 0; r < sec.rowY.size(); ++r) {
+      IndexPath ip{s, static_cast<int>(r)};
+      Rect f{0, sec.rowY[r], bounds().width(), sec.rowH[r]};
+      bool shows = f.maxY() > visible.minY() && f.minY() < visible.maxY() && f.height() > 0;
+      if (!shows) continue;
+      auto it = visible_.find(ip);
+      std::shared_ptr<TableViewCell> cell;
+      if (it != visible_.end()) {
+        cell = it->second;
+        visible_.erase(it);
+      } else if (ds) {
+        cell = ds->cellForRow(*this, ip);
+        if (!cell) continue;
+        cell->setSelected(selected_ && *selected_ == ip);
+        if (dg) dg->willDisplayCell(*this, *cell, ip);
+      }
+      if (!cell) continue;
+      cell->setFrame(f);
+      if (cell->superview().get() != this) insertSubview(cell, 0);
+      next[ip] = cell;
+    }
+  }
+  for (auto& [ip, cell] : visible_) {
+    cell->removeFromSuperview();
+    pool_[cell->reuseIdentifier()].push_back(cell);
+  }
+  visible_ = std::move(next);
+  tiling_ = false;
+}
+
+void TableView::layoutSubviews() {
+  if (dirty_) computeLayout();
+  tile();
+  View::layoutSubviews();
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRow(IndexPath ip) const {
+  auto it = visible_.find(ip);
+  return it == visible_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
+  std::vector<std::shared_ptr<TableViewCell>> out;
+  for (auto& [ip, c] : visible_) out.push_back(c);
+  return out;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
+  std::vector<IndexPath> out;
+  for (auto& [ip, c] : visible_) out.push_back(ip);
+  return out;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
+  for (auto& [ip, c] : visible_) {
+    if (c.get() == cell) return ip;
+  }
+  return std::nullopt;
+}
+
+std::optional<Rect> TableView::rectForRow(IndexPath ip) const {
+  if (ip.section < 0 || ip.section >= numberOfSections()) return std::nullopt;
+  const auto& sec = sections_[static_cast<size_t>(ip.section)];
+  if (ip.row < 0 || ip.row >= static_cast<int>(sec.rowY.size())) return std::nullopt;
+  return Rect{0, sec.rowY[static_cast<size_t>(ip.row)], bounds().width(), sec.rowH[static_cast<size_t>(ip.row)]};
+}
+
+std::shared_ptr<View> TableView::headerView(int section) const {
+  if (section < 0 || section >= numberOfSections()) return nullptr;
+  return sections_[static_cast<size_t>(section)].header;
+}
+
+std::shared_ptr<View> TableView::footerView(int section) const {
+  if (section < 0 || section >= numberOfSections()) return nullptr;
+  return sections_[static_cast<size_t>(section)].footer;
+}
+
+void TableView::selectRow(IndexPath ip, bool) {
+  if (!rectForRow(ip)) return;
+  if (selected_) {
+    if (auto c = cellForRow(*selected_)) c->setSelected(false);
+  }
+  selected_ = ip;
+  if (auto c = cellForRow(ip)) c->setSelected(true);
+}
+
+void TableView::deselectRow(IndexPath ip, bool animated) {
+  if (auto c = cellForRow(ip)) c->setSelected(false, animated);
+  if (selected_ && *selected_ == ip) selected_.reset();
+}
+
+void TableView::scrollToRow(IndexPath ip, ScrollPosition position, bool animated) {
+  auto r = rectForRow(ip);
+  if (!r) return;
+  double y = r->y();
+  if (position == ScrollPosition::Middle) y = r->midY() - bounds().height() / 2;
+  if (position == ScrollPosition::Bottom) y = r->maxY() - bounds().height();
+  if (position == ScrollPosition::None) return scrollRectToVisible(*r, animated);
+  Point mn = minimumOffset(), mx = maximumOffset();
+  setContentOffset({contentOffset().x, std::clamp(y, mn.y, mx.y)}, animated);
+}
+
+bool TableView::userSelectRow(IndexPath ip) {
+  if (!allowsSelection || !rectForRow(ip)) return false;
+  auto keep = sharedView();
+  selectRow(ip, false);
+  if (auto d = delegate_.lock()) d->didSelectRow(*this, ip);
+  return true;
+}
+
+void TableView::touchesEnded(const std::vector<Touch>& touches) {
+  bool dragged = isDragging();
+  ScrollView::touchesEnded(touches);
+  if (dragged || touches.empty()) return;
+  auto v = touches.front().view.lock();
+  for (; v && v.get() != this; v = v->superview()) {
+    if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
+      if (auto ip = indexPathForCell(cell.get())) userSelectRow(*ip);
+      return;
+    }
+  }
+}
+
+}  // namespace qf::uikit

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace qf::uikit {
+
+// Rows in sections, laid out top to bottom: table header view, then per
+// section its header view, rows and footer view, then the table footer
+// view. Only the rows inside the visible bounds have cells; a cell that
+// scrolls out goes to the reuse pool of its identifier. reloadData() lays
+// the rows out at once. A tap on a row (not a drag, not a control inside
+// it) selects it and tells the delegate.
+class TableView : public ScrollView {
+ public:
+  enum class Style { Plain, Grouped };
+  enum class ScrollPosition { None, Top, Middle, Bottom };
+  static constexpr double kDefaultRowHeight = 44;
+
+  class DataSource {
+   public:
+    virtual ~DataSource() = default;
+    virtual int numberOfSections(TableView&) { return 1; }
+    virtual int numberOfRows(TableView&, int section) = 0;
+    virtual std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) = 0;
+  };
+
+  // Heights: a negative answer means "use the table's own value".
+  class Delegate : public ScrollView::Delegate {
+   public:
+    virtual double heightForRow(TableView&, IndexPath) { return -1; }
+    virtual double heightForHeader(TableView&, int section) { return -1; }
+    virtual double heightForFooter(TableView&, int section) { return -1; }
+    virtual std::shared_ptr<View> viewForHeader(TableView&, int section) { return nullptr; }
+    virtual std::shared_ptr<View> viewForFooter(TableView&, int section) { return nullptr; }
+    virtual void willDisplayCell(TableView&, TableViewCell&, IndexPath) {}
+    virtual void didSelectRow(TableView&, IndexPath) {}
+    virtual void didDeselectRow(TableView&, IndexPath) {}
+  };
+
+  explicit TableView(Rect frame = {}, Style style = Style::Plain);
+  std::string className() const override { return "TableView"; }
+  Style style() const { return style_; }
+
+  void setDataSource(std::weak_ptr<DataSource> d) { dataSource_ = std::move(d); }
+  void setDelegate(std::weak_ptr<Delegate> d);
+  std::shared_ptr<DataSource> dataSource() const { return dataSource_.lock(); }
+  std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
+
+  double rowHeight = kDefaultRowHeight;
+  double sectionHeaderHeight = 0;
+  double sectionFooterHeight = 0;
+  bool allowsSelection = true;
+  std::optional<Color> separatorColor;
+  bool separatorNone = false;
+  void setTableHeaderView(std::shared_ptr<View> v);
+  const std::shared_ptr<View>& tableHeaderView() const { return tableHeader_; }
+  void setTableFooterView(std::shared_ptr<View> v);
+  const std::shared_ptr<View>& tableFooterView() const { return tableFooter_; }
+
+  void registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory);
+  // A pooled cell of that identifier, else a new one from its registered
+  // factory, else nothing.
+  std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
+
+  void reloadData();
+  int numberOfSections() const { return static_cast<int>(sections_.size()); }
+  int numberOfRows(int section) const;
+  std::shared_ptr<TableViewCell> cellForRow(IndexPath ip) const;
+  std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
+  std::vector<IndexPath> indexPathsForVisibleRows() const;
+  std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
+  std::optional<Rect> rectForRow(IndexPath ip) const;
+  std::shared_ptr<View> headerView(int section) const;
+  std::shared_ptr<View> footerView(int section) const;
+
+  void selectRow(IndexPath ip, bool animated);
+  void deselectRow(IndexPath ip, bool animated);
+  std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+  void scrollToRow(IndexPath ip, ScrollPosition position, bool animated);
+  // What a tap on the row does (selection and the delegate's didSelectRow).
+  bool userSelectRow(IndexPath ip);
+
+  void layoutSubviews() override;
+  void touchesEnded(const std::vector<Touch>& touches) override;
+
+ protected:
+  void contentOffsetChanged() override { tile(); }
+
+ private:
+  struct Section {
+    double headerY = 0, headerH = 0, footerY = 0, footerH = 0;
+    std::vector<double> rowY, rowH;
+    std::shared_ptr<View> header, footer;
+  };
+  void computeLayout();
+  void tile();
+  Style style_;
+  std::weak_ptr<DataSource> dataSource_;
+  std::weak_ptr<Delegate> delegate_;
+  std::shared_ptr<View> tableHeader_, tableFooter_;
+  std::vector<Section> sections_;
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+  std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+  std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
+  std::optional<IndexPath> selected_;
+  bool dirty_ = true;
+  bool tiling_ = false;
+};
+
+}  // namespace qf::uikit

@@ -1,0 +1,107 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/DumpText.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Utf16.h"
+#include "platform/ui/Window.h"
+
+namespace qf::uikit {
+
+TextField::TextField(Rect frame) : Control(frame) {}
+
+void TextField::setText(const std::string& text) {
+  buffer_.setText(text);
+  setNeedsDisplay();
+}
+
+bool TextField::change(TextRange range, const std::string& replacement) {
+  auto keep = shared_from_this();
+  if (auto d = delegate_.lock(); d && !d->shouldChangeCharacters(*this, range, replacement)) return false;
+  buffer_.replace(range, replacement);
+  setNeedsDisplay();
+  sendActions(EditingChanged);
+  qf::platform::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, sharedView(), nullptr, this);
+  return true;
+}
+
+bool TextField::insertText(const std::string& text) { return change(buffer_.insertionRange(), text); }
+
+bool TextField::deleteBackward() {
+  TextRange r = buffer_.deletionRange();
+  if (r.length == 0) return false;
+  return change(r, "");
+}
+
+bool TextField::pressReturn() {
+  auto keep = shared_from_this();
+  if (auto d = delegate_.lock(); d && !d->textFieldShouldReturn(*this)) return false;
+  sendActions(EditingDidEndOnExit);
+  return true;
+}
+
+bool TextField::clear() {
+  auto keep = shared_from_this();
+  if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
+  buffer_.setText("");
+  sendActions(EditingChanged);
+  qf::platform::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, sharedView(), nullptr, this);
+  return true;
+}
+
+bool TextField::canBecomeFirstResponder() const { return enabled() && window() != nullptr; }
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+  return Control::becomeFirstResponder();
+}
+
+bool TextField::canResignFirstResponder() const {
+  auto d = delegate_.lock();
+  return !d || d->textFieldShouldEndEditing(const_cast<TextField&>(*this));
+}
+
+void TextField::didBecomeFirstResponder() {
+  auto keep = shared_from_this();
+  editing_ = true;
+  if (clearsOnBeginEditing) buffer_.setText("");
+  Keyboard::shared().inputBegan(inputView.get(), inputAccessoryView.get());
+  if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
+  sendActions(EditingDidBegin);
+  qf::platform::NotificationCenter::defaultCenter().post(kDidBeginEditingNotification, sharedView(), nullptr, this);
+}
+
+void TextField::didResignFirstResponder() {
+  auto keep = shared_from_this();
+  editing_ = false;
+  if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
+  sendActions(EditingDidEnd);
+  qf::platform::NotificationCenter::defaultCenter().post(kDidEndEditingNotification, sharedView(), nullptr, this);
+  Keyboard::shared().inputEnded();
+}
+
+std::string TextField::describeContent() const {
+  std::string shown = text();
+  if (secureTextEntry) {
+    shown.clear();
+    for (size_t i = 0, n = utf16::codePoints(text()).size(); i < n; ++i) shown += "\u2022";
+  }
+  std::string s = "text=" + dumpQuote(shown);
+  std::string ph = attributedPlaceholder ? attributedPlaceholder->string() : placeholder;
+  if (!ph.empty()) s += " placeholder=" + dumpQuote(ph);
+  if (!enabled()) s += " disabled";
+  if (isFirstResponder()) s += " focused";
+  return s;
+}
+
+std::vector<std::string> TextField::visibleTexts() const {
+  std::vector<std::string> out;
+  std::string ph = attributedPlaceholder ? attributedPlaceholder->string() : placeholder;
+  if (!ph.empty()) out.push_back(ph);
+  if (!secureTextEntry && !text().empty()) out.push_back(text());
+  return out;
+}
+
+}  // namespace qf::uikit

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextInputTraits.h"
+
+namespace qf::uikit {
+
+// A one-line editable text. Typing (insertText, deleteBackward) asks the
+// delegate's shouldChangeCharacters first and does nothing when refused;
+// an accepted change moves the caret, sends EditingChanged and posts
+// kTextDidChangeNotification (object: the field as std::shared_ptr<View>,
+// sender: the field). setText() asks no one and posts nothing.
+class TextField : public Control {
+ public:
+  static constexpr const char* kTextDidChangeNotification = "TextFieldTextDidChangeNotification";
+  static constexpr const char* kDidBeginEditingNotification = "TextFieldTextDidBeginEditingNotification";
+  static constexpr const char* kDidEndEditingNotification = "TextFieldTextDidEndEditingNotification";
+
+  enum class BorderStyle { None, Line, Bezel, RoundedRect };
+  enum class ViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    virtual bool shouldChangeCharacters(TextField&, TextRange, const std::string&) { return true; }
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+  };
+
+  explicit TextField(Rect frame = {});
+  std::string className() const override { return "TextField"; }
+
+  const std::string& text() const { return buffer_.text(); }
+  void setText(const std::string& text);
+  std::string placeholder;
+  std::optional<AttributedString> attributedPlaceholder;
+  Font font = Font::system(17);
+  Color textColor = Color::black();
+  TextAlignment textAlignment = TextAlignment::Natural;
+  BorderStyle borderStyle = BorderStyle::None;
+  bool secureTextEntry = false;
+  KeyboardType keyboardType = KeyboardType::Default;
+  ReturnKeyType returnKeyType = ReturnKeyType::Default;
+  ViewMode clearButtonMode = ViewMode::Never;
+  bool clearsOnBeginEditing = false;
+  std::shared_ptr<View> leftView;
+  ViewMode leftViewMode = ViewMode::Never;
+  std::shared_ptr<View> rightView;
+  ViewMode rightViewMode = ViewMode::Never;
+  std::shared_ptr<View> inputView;
+  std::shared_ptr<View> inputAccessoryView;
+
+  void setDelegate(std::weak_ptr<Delegate> d) { delegate_ = std::move(d); }
+  std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
+
+  TextRange selectedRange() const { return buffer_.selection(); }
+  void setSelectedRange(TextRange range) { buffer_.setSelection(range); }
+  bool hasText() const { return !buffer_.text().empty(); }
+  bool isEditing() const { return editing_; }
+
+  // The keyboard's operations; false when the delegate refused.
+  bool insertText(const std::string& text);
+  bool deleteBackward();
+  // The return key: asks textFieldShouldReturn, then sends EditingDidEndOnExit.
+  bool pressReturn();
+  // The clear button.
+  bool clear();
+
+  bool canBecomeFirstResponder() const override;
+  bool becomeFirstResponder() override;
+  bool canResignFirstResponder() const override;
+  bool usesKeyboard() const override { return true; }
+
+  std::string describeContent() const override;
+  std::vector<std::string> visibleTexts() const override;
+
+ protected:
+  void tapped() override { becomeFirstResponder(); }
+  void didBecomeFirstResponder() override;
+  void didResignFirstResponder() override;
+
+ private:
+  bool change(TextRange range, const std::string& replacement);
+  TextBuffer buffer_;
+  std::weak_ptr<Delegate> delegate_;
+  bool editing_ = false;
+};
+
+}  // namespace qf::uikit

@@ -1,0 +1,77 @@
+#include "platform/ui/TextView.h"
+
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/DumpText.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+
+namespace qf::uikit {
+
+TextView::TextView(Rect frame) : ScrollView(frame) {}
+
+bool TextView::change(TextRange range, const std::string& replacement) {
+  if (!editable) return false;
+  auto keep = sharedView();
+  if (auto d = delegate_.lock(); d && !d->shouldChangeText(*this, range, replacement)) return false;
+  buffer_.replace(range, replacement);
+  setNeedsDisplay();
+  if (auto d = delegate_.lock()) d->textViewDidChange(*this);
+  qf::platform::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, keep, nullptr, this);
+  return true;
+}
+
+bool TextView::insertText(const std::string& text) { return change(buffer_.insertionRange(), text); }
+
+bool TextView::deleteBackward() {
+  TextRange r = buffer_.deletionRange();
+  if (r.length == 0) return false;
+  return change(r, "");
+}
+
+bool TextView::canBecomeFirstResponder() const { return (editable || selectable) && window() != nullptr; }
+
+bool TextView::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
+  return ScrollView::becomeFirstResponder();
+}
+
+bool TextView::canResignFirstResponder() const {
+  auto d = delegate_.lock();
+  return !d || d->textViewShouldEndEditing(const_cast<TextView&>(*this));
+}
+
+void TextView::didBecomeFirstResponder() {
+  auto keep = sharedView();
+  Keyboard::shared().inputBegan(inputView.get(), inputAccessoryView.get());
+  if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
+}
+
+void TextView::didResignFirstResponder() {
+  auto keep = sharedView();
+  if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
+  Keyboard::shared().inputEnded();
+}
+
+void TextView::touchesEnded(const std::vector<Touch>& touches) {
+  bool dragged = isDragging();
+  ScrollView::touchesEnded(touches);
+  if (!dragged && editable) becomeFirstResponder();
+}
+
+std::string TextView::describeContent() const {
+  std::string s = "text=" + dumpQuote(text());
+  if (!placeholder.empty()) s += " placeholder=" + dumpQuote(placeholder);
+  if (isFirstResponder()) s += " focused";
+  return s;
+}
+
+std::vector<std::string> TextView::visibleTexts() const {
+  std::vector<std::string> out;
+  if (!placeholder.empty()) out.push_back(placeholder);
+  if (!text().empty()) out.push_back(text());
+  return out;
+}
+
+}  // namespace qf::uikit

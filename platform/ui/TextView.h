@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextInputTraits.h"
+
+namespace qf::uikit {
+
+// Multi-line editable text; a return key types "\n" through the same
+// shouldChangeText hook. Accepted changes tell the delegate's didChange and
+// post kTextDidChangeNotification (object: the view, sender: the view).
+class TextView : public ScrollView {
+ public:
+  static constexpr const char* kTextDidChangeNotification = "TextViewTextDidChangeNotification";
+
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidEndEditing(TextView&) {}
+    virtual bool shouldChangeText(TextView&, TextRange, const std::string&) { return true; }
+    virtual void textViewDidChange(TextView&) {}
+  };
+
+  explicit TextView(Rect frame = {});
+  std::string className() const override { return "TextView"; }
+
+  const std::string& text() const { return buffer_.text(); }
+  void setText(const std::string& text) { buffer_.setText(text); }
+  std::string placeholder;
+  Font font = Font::system(12);
+  Color textColor = Color::black();
+  TextAlignment textAlignment = TextAlignment::Natural;
+  bool editable = true;
+  bool selectable = true;
+  bool secureTextEntry = false;
+  KeyboardType keyboardType = KeyboardType::Default;
+  ReturnKeyType returnKeyType = ReturnKeyType::Default;
+  EdgeInsets textContainerInset{8, 0, 8, 0};
+  std::shared_ptr<View> inputView;
+  std::shared_ptr<View> inputAccessoryView;
+
+  void setDelegate(std::weak_ptr<Delegate> d) { delegate_ = std::move(d); }
+  TextRange selectedRange() const { return buffer_.selection(); }
+  void setSelectedRange(TextRange r) { buffer_.setSelection(r); }
+  bool hasText() const { return !buffer_.text().empty(); }
+
+  bool insertText(const std::string& text);
+  bool deleteBackward();
+
+  bool canBecomeFirstResponder() const override;
+  bool becomeFirstResponder() override;
+  bool canResignFirstResponder() const override;
+  bool usesKeyboard() const override { return true; }
+  void touchesEnded(const std::vector<Touch>& touches) override;
+
+  std::string describeContent() const override;
+  std::vector<std::string> visibleTexts() const override;
+
+ protected:
+  void didBecomeFirstResponder() override;
+  void didResignFirstResponder() override;
+
+ private:
+  bool change(TextRange range, const std::string& replacement);
+  TextBuffer buffer_;
+  std::weak_ptr<Delegate> delegate_;
+};
+
+}  // namespace qf::uikit

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/DrawingContext.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Responder.h"
+
+namespace qf::uikit {
+
+class GestureRecognizer;
+class ViewController;
+class Window;
+
+enum class ContentMode {
+  ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right,
+  TopLeft, TopRight, BottomLeft, BottomRight
+};
+
+// A rectangle on screen in a retained tree. A view owns its subviews, its
+// layer, its gesture recognisers and the constraints installed on it; it
+// knows its superview and its owning controller only weakly. Views are
+// always made with std::make_shared (they hand out shared_from_this).
+//
+// Layout: layoutIfNeeded() lays out the whole subtree, parents first; the
+// base layoutSubviews() places every subview that has constraints (subclasses
+// that override it call it first), then drawRect() runs for views that
+// asked for display.
+class View : public Responder {
+ public:
+  explicit View(Rect frame = {});
+  ~View() override;
+
+  // The class name a dump and a "pop to the page of class X" see. Every
+  // subclass names itself.
+  virtual std::string className() const { return "View"; }
+  std::shared_ptr<View> sharedView() { return std::static_pointer_cast<View>(shared_from_this()); }
+  std::shared_ptr<const View> sharedView() const {
+    return std::static_pointer_cast<const View>(shared_from_this());
+  }
+
+  // --- geometry
+  Rect frame() const { return frame_; }
+  virtual void setFrame(const Rect& frame);
+  Rect bounds() const { return bounds_; }
+  virtual void setBounds(const Rect& bounds);
+  Point center() const { return frame_.center(); }
+  void setCenter(Point c);
+  Transform transform;
+
+  // Coordinates between views of any trees (windows at their frames).
+  Point convertPointTo(Point p, const View* to) const;
+  Point convertPointFrom(Point p, const View* from) const;
+  Rect convertRectTo(const Rect& r, const View* to) const;
+  Rect convertRectFrom(const Rect& r, const View* from) const;
+
+  // --- look
+  std::optional<Color> backgroundColor;
+  double alpha = 1;
+  bool hidden = false;
+  bool userInteractionEnabled = true;
+  bool opaque = true;
+  int64_t tag = 0;
+  ContentMode contentMode = ContentMode::ScaleToFill;
+  std::optional<Color> tintColor;
+  bool clipsToBounds() const { return layer_->masksToBounds; }
+  void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
+  const std::shared_ptr<Layer>& layer() const { return layer_; }
+
+  std::string accessibilityIdentifier;
+  std::string accessibilityLabel;
+  std::string accessibilityValue;
+
+  // --- hierarchy
+  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  // Adding a view that is this view or one of its ancestors does nothing.
+  void addSubview(const std::shared_ptr<View>& view);
+  void insertSubview(const std::shared_ptr<View>& view, size_t index);
+  // A sibling that is not a subview of this view: the view goes on top.
+  void insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+  void insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+  void bringSubviewToFront(const std::shared_ptr<View>& view);
+  void sendSubviewToBack(const std::shared_ptr<View>& view);
+  void exchangeSubviews(size_t a, size_t b);
+  void removeFromSuperview();
+  void removeAllSubviews();
+  bool isDescendantOf(const View* ancestor) const;
+  // This view when its tag matches, else the first match depth-first.
+  std::shared_ptr<View> viewWithTag(int64_t tag);
+  std::shared_ptr<Window> window() const;
+  static std::shared_ptr<View> nearestCommonAncestor(const std::shared_ptr<View>& a, const std::shared_ptr<View>& b);
+
+  // Hooks around hierarchy changes; newSuperview/newWindow may be null.
+  virtual void willMoveToSuperview(View* newSuperview) {}
+  virtual void didMoveToSuperview() {}
+  virtual void willMoveToWindow(Window* newWindow) {}
+  virtual void didMoveToWindow() {}
+  virtual void didAddSubview(View* subview) {}
+  virtual void willRemoveSubview(View* subview) {}
+
+  // --- responder chain and controllers
+  std::shared_ptr<Responder> nextResponder() const override;
+  // The controller whose root view this is.
+  std::shared_ptr<ViewController> owningViewController() const { return viewController_.lock(); }
+  // The owning controller of this view or of the first superview that has one.
+  std::shared_ptr<ViewController> nearestViewController() const;
+  // Resigns the first responder when it is this view or inside it.
+  bool endEditing(bool force = true);
+
+  // --- touches
+  // Point in this view's coordinates; the deepest view taking touches there.
+  virtual std::shared_ptr<View> hitTest(Point p);
+  virtual bool pointInside(Point p) const { return bounds_.contains(p); }
+  // Controls answer false while disabled; such views are skipped by hit testing.
+  virtual bool acceptsTouches() const { return true; }
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
+  // --- constraints
+  void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+  void removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+  void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
+  bool translatesAutoresizingMaskIntoConstraints = true;
+  // Helpers that build and activate constraints with this view as first item.
+  std::shared_ptr<LayoutConstraint> pin(LayoutAttribute attribute, const std::shared_ptr<View>& to,
+                                        LayoutAttribute toAttribute, double constant = 0,
+                                        LayoutRelation relation = LayoutRelation::Equal);
+  // Top, left, bottom and right of this view at the insets inside `to`.
+  std::vector<std::shared_ptr<LayoutConstraint>> pinEdges(const std::shared_ptr<View>& to, EdgeInsets insets = {});
+  std::shared_ptr<LayoutConstraint> setDimension(LayoutAttribute dimension, double constant,
+                                                 LayoutRelation relation = LayoutRelation::Equal);
+
+  // --- layout and display
+  void setNeedsLayout() { needsLayout_ = true; }
+  bool needsLayout() const { return needsLayout_; }
+  void layoutIfNeeded();
+  virtual void layoutSubviews();
+  virtual std::optional<Size> intrinsicContentSize() const { return std::nullopt; }
+  virtual Size sizeThatFits(Size size) const;
+  void sizeToFit();
+  void setNeedsDisplay() { needsDisplay_ = true; }
+  virtual void drawRect(DrawingContext& context, const Rect& rect) {}
+  // What the last drawRect() recorded; empty before any drawing.
+  const DrawingContext& lastDrawing() const { return drawing_; }
+
+  // What the view shows, in the screen dump's words ("" for nothing).
+  virtual std::string describeContent() const { return {}; }
+  // The texts a person would read on this view (driver's find by text).
+  virtual std::vector<std::string> visibleTexts() const { return {}; }
+
+ protected:
+  // Applies the constraints that place `child` (a subview of this view).
+  void applyConstraints(View& child);
+
+ private:
+  friend class ViewController;
+  friend class LayoutConstraint;
+  void notifyWindowChange(Window* oldWindow, Window* newWindow);
+  Window* rootWindow() const;
+  void detachFromSuperview();
+  void layoutTree(int depth);
+
+  Rect frame_;
+  Rect bounds_;
+  std::shared_ptr<Layer> layer_;
+  std::weak_ptr<View> superview_;
+  std::vector<std::shared_ptr<View>> subviews_;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+  std::weak_ptr<ViewController> viewController_;
+  bool needsLayout_ = true;
+  bool needsDisplay_ = true;
+  DrawingContext drawing_;
+};
+
+}  // namespace qf::uikit

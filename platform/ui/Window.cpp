@@ -1,0 +1,173 @@
+#include "platform/ui/Window.h"
+
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+
+namespace qf::uikit {
+
+Window::Window(Rect frame) : View(frame) { hidden = true; }
+Window::Window() : Window(Screen::bounds()) {}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  assertMainThread();
+  if (controller == root_) return;
+  auto old = root_;
+  bool visible = isVisible();
+  if (old && visible) old->beginAppearanceTransition(false, false);
+  if (old && old->isViewLoaded() && old->view()->superview().get() == this) old->view()->removeFromSuperview();
+  root_ = std::move(controller);
+  if (root_) {
+    auto& v = root_->view();
+    v->setFrame(bounds());
+    insertSubview(v, 0);
+    if (visible) root_->beginAppearanceTransition(true, false);
+  }
+  if (old && visible) old->endAppearanceTransition(false);
+  if (root_ && visible) root_->endAppearanceTransition(true);
+}
+
+void Window::show() {
+  assertMainThread();
+  Application::shared().addWindow(std::static_pointer_cast<Window>(sharedView()));
+  if (!hidden) return;
+  hidden = false;
+  if (root_) {
+    root_->beginAppearanceTransition(true, false);
+    root_->endAppearanceTransition(true);
+  }
+}
+
+void Window::hide() {
+  if (hidden) return;
+  hidden = true;
+  if (root_) {
+    root_->beginAppearanceTransition(false, false);
+    root_->endAppearanceTransition(false);
+  }
+  if (isKeyWindow()) Application::shared().windowResignedKey(this);
+}
+
+void Window::makeKey() { Application::shared().setKeyWindow(std::static_pointer_cast<Window>(sharedView())); }
+
+void Window::makeKeyAndVisible() {
+  show();
+  makeKey();
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+
+void Window::layoutSubviews() {
+  if (root_ && root_->isViewLoaded() && root_->view()->superview().get() == this) root_->view()->setFrame(bounds());
+  View::layoutSubviews();
+}
+
+std::string Window::describeContent() const {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "level=%g", windowLevel);
+  std::string s = buf;
+  if (isKeyWindow()) s += " key";
+  return s;
+}
+
+bool Window::anyRecognized() const {
+  for (auto& r : active_->recognizers) {
+    if (r->cancelsTouchesInView && r->isRecognized()) return true;
+  }
+  return false;
+}
+
+bool Window::sendTouch(Touch::Phase phase, Point location) {
+  assertMainThread();
+  auto self = std::static_pointer_cast<Window>(sharedView());
+  double now = qf::platform::RunLoop::main().now();
+  if (phase == Touch::Phase::Began) {
+    if (active_) sendTouch(Touch::Phase::Cancelled, active_->touch.location);
+    auto hit = hitTest(location);
+    if (!hit) return false;
+    ActiveTouch at;
+    at.view = hit;
+    at.touch.phase = phase;
+    at.touch.location = at.touch.previousLocation = location;
+    at.touch.view = hit;
+    at.touch.window = self;
+    at.touch.timestamp = now;
+    // A control takes its own taps before any tap recogniser above it.
+    const View* control = nullptr;
+    for (auto v = hit; v; v = v->superview()) {
+      if (dynamic_cast<const Control*>(v.get())) {
+        control = v.get();
+        break;
+      }
+    }
+    for (auto v = hit; v; v = v->superview()) {
+      for (auto& r : v->gestureRecognizers()) {
+        if (!r->enabled) continue;
+        if (control && v.get() != control && control->isDescendantOf(v.get()) &&
+            dynamic_cast<TapGestureRecognizer*>(r.get())) {
+          continue;
+        }
+        if (auto d = r->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*r, at.touch)) continue;
+        at.recognizers.push_back(r);
+      }
+    }
+    active_ = std::move(at);
+    auto touch = active_->touch;
+    auto recognizers = active_->recognizers;
+    for (auto& r : recognizers) r->touchBegan(touch);
+    hit->touchesBegan({touch});
+    return true;
+  }
+  if (!active_) return false;
+  auto& at = *active_;
+  at.touch.previousLocation = at.touch.location;
+  at.touch.location = location;
+  at.touch.phase = phase;
+  at.touch.timestamp = now;
+  auto touch = at.touch;
+  auto view = at.view;
+  auto recognizers = at.recognizers;
+  switch (phase) {
+    case Touch::Phase::Moved:
+      for (auto& r : recognizers) r->touchMoved(touch);
+      if (!active_) return true;
+      if (!active_->viewCancelled && anyRecognized()) {
+        active_->viewCancelled = true;
+        view->touchesCancelled({touch});
+      } else if (!active_->viewCancelled) {
+        view->touchesMoved({touch});
+      }
+      return true;
+    case Touch::Phase::Ended: {
+      for (auto& r : recognizers) r->touchEnded(touch);
+      bool cancelled = active_->viewCancelled;
+      bool recognized = anyRecognized();
+      active_.reset();
+      if (!cancelled) {
+        if (recognized) {
+          view->touchesCancelled({touch});
+        } else {
+          view->touchesEnded({touch});
+        }
+      }
+      for (auto& r : recognizers) r->reset();
+      return true;
+    }
+    case Touch::Phase::Cancelled: {
+      for (auto& r : recognizers) r->touchCancelled(touch);
+      bool cancelled = active_->viewCancelled;
+      active_.reset();
+      if (!cancelled) view->touchesCancelled({touch});
+      for (auto& r : recognizers) r->reset();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace qf::uikit
