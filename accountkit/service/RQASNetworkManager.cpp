@@ -17,6 +17,7 @@ constexpr double kRequestTimeout = 20;
 
 std::mutex gSharedMutex;
 std::shared_ptr<RQASNetworkManager> gShared;
+std::optional<std::filesystem::path> gCaBundle;  // guarded by gSharedMutex
 
 std::string lowerCase(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -77,8 +78,8 @@ void RQASNetworkManager::setCountryInfoSource(CountryInfoSource source) {
 }
 
 void RQASNetworkManager::setTrustedCaBundle(std::optional<std::filesystem::path> bundle) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  caBundle_ = std::move(bundle);
+  std::lock_guard<std::mutex> lock(gSharedMutex);
+  gCaBundle = std::move(bundle);
 }
 
 nlohmann::json RQASNetworkManager::baseParameterDict() const {
@@ -201,9 +202,12 @@ std::string RQASNetworkManager::md5TokenWithQuery(const std::string& query, doub
 
 platform::HttpRequest RQASNetworkManager::baseRequest() const {
   platform::HttpRequest request;
+  {
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    request.caBundle = gCaBundle;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   request.cookies = cookies_;
-  request.caBundle = caBundle_;
   request.timeout = kRequestTimeout;
   return request;
 }

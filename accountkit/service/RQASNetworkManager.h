@@ -101,8 +101,9 @@ class RQASNetworkManager : public std::enable_shared_from_this<RQASNetworkManage
   static std::optional<std::string> domainFromSsoUrl(const std::string& ssoUrl);
 
   void setCountryInfoSource(CountryInfoSource source);
-  // Extra trust anchors (PEM) for private deployments and loopback tests.
-  void setTrustedCaBundle(std::optional<std::filesystem::path> bundle);
+  // Extra trust anchors (PEM) for private deployments and loopback tests;
+  // process-wide, so it outlives a new start of the shared instance.
+  static void setTrustedCaBundle(std::optional<std::filesystem::path> bundle);
   std::shared_ptr<platform::CookieJar> cookieJar() const { return cookies_; }
 
  private:
@@ -119,7 +120,6 @@ class RQASNetworkManager : public std::enable_shared_from_this<RQASNetworkManage
   std::optional<std::string> baseClient_;
   std::optional<std::string> countryClient_;
   CountryInfoSource countryInfo_;
-  std::optional<std::filesystem::path> caBundle_;
   std::shared_ptr<platform::CookieJar> cookies_;
 };
 

@@ -31,9 +31,9 @@ std::map<std::string, std::string> readTable(const std::filesystem::path& file) 
 
 std::optional<std::filesystem::path> RQASResourceBundle::QuorLoginSDKResourceBundle() {
   for (const char* name : {"QuorLoginSDKResources", "QuorLoginSDKResources.bundle"}) {
-    auto path = platform::Bundle::main().resourcePath(name);
+    auto path = platform::Bundle::main().root() / name;
     std::error_code ec;
-    if (path && std::filesystem::is_directory(*path, ec)) return path;
+    if (std::filesystem::is_directory(path, ec)) return path;
   }
   return std::nullopt;
 }

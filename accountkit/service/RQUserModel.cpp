@@ -120,7 +120,7 @@ std::optional<RQUserModel> RQUserModel::decode(const nlohmann::json& in, std::st
       !readOptional(in, "avatar200", u.avatar200) || !readOptional(in, "avatar300", u.avatar300) ||
       !readOptional(in, "ssoToken", u.ssoToken) || !readOptional(in, "tvToken", u.tvToken))
     return fail("a text field holds another type");
-  if (auto it = in.find("userConnect"); it != in.end() && !it->is_null()) u.userConnect = *it;
+  if (auto it = in.find("userConnect"); it != in.end()) u.userConnect = *it;
   return u;
 }
 
