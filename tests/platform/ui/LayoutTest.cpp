@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace qf::uikit::test {
+namespace {
+
+using A = LayoutAttribute;
+using R = LayoutRelation;
+
+class LayoutTest : public UiFixture {
+ protected:
+  std::shared_ptr<View> container = std::make_shared<View>(Rect{0, 0, 375, 667});
+  std::shared_ptr<View> child = std::make_shared<View>();
+  void SetUp() override {
+    UiFixture::SetUp();
+    container->addSubview(child);
+  }
+};
+
+TEST_F(LayoutTest, PinnedEdgesFollowInsetsAndContainerResizes) {
+  child->pinEdges(container, {64, 10, 20, 5});
+  container->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), Rect(10, 64, 360, 583));
+
+  container->setFrame({0, 0, 320, 568});
+  container->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), Rect(10, 64, 305, 484));
+}
+
+TEST_F(LayoutTest, CentredIndicatorWithConstantMovesWhenConstantChanges) {
+  child->setDimension(A::Width, 100);
+  child->setDimension(A::Height, 100);
+  child->pin(A::CenterX, container, A::CenterX);
+  auto centreY = child->pin(A::CenterY, container, A::CenterY, 0);
+  container->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), Rect(137.5, 283.5, 100, 100));
+
+  centreY->setConstant(64);
+  container->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), Rect(137.5, 347.5, 100, 100));
+}
+
+TEST_F(LayoutTest, SizeRelationsClampTheSizeTheEdgesAsk) {
+  struct Case {
+    R relation;
+    double constant;
+    double expectedWidth;
+  };
+  // Pinned left and right the child would be 355 wide.
+  for (const Case& c : {Case{R::Equal, 100, 100}, Case{R::LessThanOrEqual, 200, 200},
+                        Case{R::LessThanOrEqual, 400, 355}, Case{R::GreaterThanOrEqual, 400, 400},
+                        Case{R::GreaterThanOrEqual, 10, 355}}) {
+    auto box = std::make_shared<View>(Rect{0, 0, 375, 100});
+    auto v = std::make_shared<View>();
+    box->addSubview(v);
+    v->pin(A::Left, box, A::Left, 10);
+    if (c.relation != R::Equal) v->pin(A::Right, box, A::Right, -10);
+    v->setDimension(A::Width, c.constant, c.relation);
+    box->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(v->frame().width(), c.expectedWidth) << "constant " << c.constant;
+    EXPECT_DOUBLE_EQ(v->frame().x(), 10);
+  }
+}
+
+TEST_F(LayoutTest, SiblingChainAndIntrinsicLabelSize) {
+  auto label = std::make_shared<Label>();
+  label->font = Font::system(10);
+  label->setText("abcd");  // 4 x 5 = 20 wide, 12 high
+  container->addSubview(label);
+  child->pin(A::Top, container, A::Top, 30);
+  child->pin(A::Left, container, A::Left);
+  child->setDimension(A::Height, 40);
+  child->setDimension(A::Width, 50);
+  label->pin(A::Top, child, A::Bottom, 8);
+  label->pin(A::Left, child, A::Right, 4);
+  container->layoutIfNeeded();
+  EXPECT_EQ(label->frame(), Rect(54, 78, 20, 12));
+}
+
+TEST_F(LayoutTest, ConstraintsAreFoundByTheirFieldsAndRemoved) {
+  auto width = child->setDimension(A::Width, 80);
+  auto height = child->setDimension(A::Height, 30);
+  auto left = child->pin(A::Left, container, A::Left, 5);
+
+  // Size constraints live on the view; relations to other views on the common ancestor.
+  ASSERT_EQ(child->constraints().size(), 2u);
+  ASSERT_EQ(container->constraints().size(), 1u);
+  EXPECT_EQ(left->installedOn(), container);
+
+  std::shared_ptr<LayoutConstraint> found;
+  for (auto& c : child->constraints()) {
+    if (!c->hasSecondItem() && c->firstAttribute() == A::Height && c->firstItem() == child) found = c;
+  }
+  ASSERT_EQ(found, height);
+  EXPECT_EQ(found->relation(), R::Equal);
+  EXPECT_EQ(found->secondAttribute(), A::NotAnAttribute);
+  EXPECT_EQ(found->secondItem(), nullptr);
+  EXPECT_DOUBLE_EQ(found->constant(), 30);
+  EXPECT_EQ(left->secondItem(), container);
+  EXPECT_EQ(left->secondAttribute(), A::Left);
+
+  child->removeConstraint(found);
+  EXPECT_FALSE(found->isActive());
+  ASSERT_EQ(child->constraints().size(), 1u);
+  EXPECT_EQ(child->constraints().front(), width);
+  child->setFrame({0, 0, 10, 77});
+  container->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), Rect(5, 0, 80, 77));  // height no longer held
+}
+
+TEST_F(LayoutTest, ConstraintToADeadViewIsSkippedAndHoldsNothing) {
+  auto other = std::make_shared<View>(Rect{0, 0, 50, 50});
+  container->addSubview(other);
+  child->setFrame({1, 2, 3, 4});
+  child->pin(A::Top, other, A::Bottom);
+  std::weak_ptr<View> weakOther = other;
+  other->removeFromSuperview();
+  other.reset();
+  EXPECT_TRUE(weakOther.expired());
+  container->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), Rect(1, 2, 3, 4));
+}
+
+TEST_F(LayoutTest, SubviewOrderOperations) {
+  auto a = std::make_shared<View>(), b = std::make_shared<View>(), c = std::make_shared<View>();
+  auto root = std::make_shared<View>();
+  auto names = [&] {
+    std::string s;
+    for (auto& v : root->subviews()) s += v == a ? "a" : v == b ? "b" : v == c ? "c" : "?";
+    return s;
+  };
+  root->addSubview(a);
+  root->addSubview(b);
+  root->insertSubviewBelow(c, a);
+  EXPECT_EQ(names(), "cab");
+  root->bringSubviewToFront(c);
+  EXPECT_EQ(names(), "abc");
+  root->sendSubviewToBack(b);
+  EXPECT_EQ(names(), "bac");
+  root->insertSubviewAbove(b, c);
+  EXPECT_EQ(names(), "acb");
+  root->insertSubview(b, 0);
+  EXPECT_EQ(names(), "bac");
+  root->insertSubviewAbove(a, b);  // already just above: no change
+  EXPECT_EQ(names(), "bac");
+  c->removeFromSuperview();
+  EXPECT_EQ(names(), "ba");
+  EXPECT_EQ(c->superview(), nullptr);
+
+  // Moving a view to another parent takes it out of the first.
+  auto other = std::make_shared<View>();
+  other->addSubview(a);
+  EXPECT_EQ(names(), "b");
+  EXPECT_EQ(a->superview(), other);
+
+  // A cycle is refused.
+  a->addSubview(other);
+  EXPECT_TRUE(a->subviews().empty());
+}
+
+TEST_F(LayoutTest, TagLookUpIsDepthFirstWithSixtyFourBitTags) {
+  auto root = std::make_shared<View>();
+  auto first = std::make_shared<View>(), nested = std::make_shared<View>(), second = std::make_shared<View>();
+  const int64_t big = (int64_t{1} << 40) + 7;
+  nested->tag = big;
+  second->tag = big;
+  first->addSubview(nested);
+  root->addSubview(first);
+  root->addSubview(second);
+  EXPECT_EQ(root->viewWithTag(big), nested);
+  EXPECT_EQ(root->viewWithTag(7), nullptr);
+  root->tag = 3;
+  EXPECT_EQ(root->viewWithTag(3), root);
+}
+
+TEST_F(LayoutTest, FrameConversionAcrossBranchesAndScrolledBounds) {
+  auto root = std::make_shared<View>(Rect{0, 0, 375, 667});
+  auto a = std::make_shared<View>(Rect{10, 20, 100, 100});
+  auto b = std::make_shared<View>(Rect{5, 5, 50, 50});
+  auto c = std::make_shared<View>(Rect{200, 300, 80, 80});
+  root->addSubview(a);
+  a->addSubview(b);
+  root->addSubview(c);
+  EXPECT_EQ(b->convertPointTo({1, 1}, root.get()), Point(16, 26));
+  EXPECT_EQ(b->convertPointTo({1, 1}, c.get()), Point(-184, -274));
+  EXPECT_EQ(c->convertRectFrom({0, 0, 10, 10}, b.get()), Rect(-185, -275, 10, 10));
+  Rect scrolled = a->bounds();
+  scrolled.origin = {0, 40};
+  a->setBounds(scrolled);
+  EXPECT_EQ(b->convertPointTo({0, 0}, root.get()), Point(15, -15));
+}
+
+// A page's root view answers its controller; a view deep inside finds the
+// nearest one, also inside a pushed page and a presented one.
+class NestedPage : public ViewController {
+ public:
+  std::string className() const override { return "NestedPage"; }
+  std::shared_ptr<View> inner = std::make_shared<View>(Rect{0, 0, 10, 10});
+  void viewDidLoad() override {
+    auto holder = std::make_shared<View>(Rect{0, 0, 50, 50});
+    holder->addSubview(inner);
+    view()->addSubview(holder);
+  }
+};
+
+TEST_F(LayoutTest, OwningAndNearestControllerInPushedAndPresentedPages) {
+  auto root = std::make_shared<NestedPage>();
+  auto nav = std::make_shared<NavigationController>(root);
+  auto window = showWindow(nav);
+  auto pushed = std::make_shared<NestedPage>();
+  nav->push(pushed, false);
+  EXPECT_EQ(pushed->view()->owningViewController(), pushed);
+  EXPECT_EQ(pushed->view()->nextResponder(), pushed);
+  EXPECT_EQ(pushed->inner->owningViewController(), nullptr);
+  EXPECT_EQ(pushed->inner->nearestViewController(), pushed);
+  EXPECT_EQ(pushed->navigationController(), nav);
+
+  auto presented = std::make_shared<NestedPage>();
+  pushed->present(presented, false);
+  EXPECT_EQ(presented->inner->nearestViewController(), presented);
+  EXPECT_EQ(presented->presentingViewController(), nav);
+  EXPECT_EQ(pushed->presentedViewController(), presented);
+  EXPECT_EQ(presented->navigationController(), nullptr);
+  // The nav bar's own views belong to the navigation controller's tree.
+  EXPECT_EQ(nav->navigationBar()->nearestViewController(), nav);
+  // A view outside any page has none.
+  EXPECT_EQ(std::make_shared<View>()->nearestViewController(), nullptr);
+}
+
+}  // namespace
+}  // namespace qf::uikit::test

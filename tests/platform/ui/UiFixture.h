@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/runtime/RuntimeFixture.h"
+
+namespace qf::uikit::test {
+
+// A fresh runtime (virtual main loop) and a fresh toolkit state per test.
+class UiFixture : public qf::testing::RuntimeFixture {
+ protected:
+  void SetUp() override {
+    RuntimeFixture::SetUp();
+    resetToolkit();
+  }
+  void TearDown() override {
+    resetToolkit();
+    RuntimeFixture::TearDown();
+  }
+
+  static void resetToolkit() {
+    if (auto r = Responder::currentFirstResponder()) r->resignFirstResponder();
+    Application::reset();
+    Keyboard::shared().reset();
+    Image::clearRegistered();
+    ImageLoader::setShared(nullptr);
+    ViewAnimation::clearRecords();
+  }
+
+  // A visible key window of the screen's size with the page as its root.
+  std::shared_ptr<Window> showWindow(std::shared_ptr<ViewController> root) {
+    auto w = std::make_shared<Window>();
+    w->setRootViewController(std::move(root));
+    w->makeKeyAndVisible();
+    w->layoutIfNeeded();
+    return w;
+  }
+};
+
+}  // namespace qf::uikit::test
