@@ -15,6 +15,8 @@ TextRange TextBuffer::clamp(TextRange r) const {
   size_t loc = std::min(r.location, u.size());
   size_t end = std::min(loc + r.length, u.size());
   auto isLow = [&](size_t i) { return i > 0 && i < u.size() && u[i] >= 0xDC00 && u[i] <= 0xDFFF; };
+  // A caret inside a pair moves before it; a range grows to whole characters.
+  if (loc == end && isLow(loc)) return {loc - 1, 0};
   if (isLow(loc)) --loc;
   if (isLow(end)) ++end;
   return {loc, end - loc};
