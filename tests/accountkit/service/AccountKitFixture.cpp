@@ -1,5 +1,6 @@
 #include "tests/accountkit/service/AccountKitFixture.h"
 
+#include <fstream>
 #include <mutex>
 
 #include "accountkit/service/RQASKeychain.h"
@@ -9,6 +10,7 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQASWebScreen.h"
 #include "platform/partners/PartnerSdks.h"
+#include "platform/runtime/SecureItemStore.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/PumpUntil.h"
 #include "tracker/AccountKitTracker.h"
@@ -30,6 +32,15 @@ class RecordingToast : public RQASToastPresenter {
 };
 
 }  // namespace
+
+void breakSecureStore(const std::filesystem::path& sandboxRoot) {
+  platform::SecureItemStore::setSharedStorage(platform::SecureItemStore::Storage::File);
+  platform::SecureItem probe;
+  platform::SecureItemStore::shared().copy("", "", "", &probe);
+  auto folder = sandboxRoot / "Keychain";
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+}
 
 void AccountKitFixture::SetUp() {
   RuntimeFixture::SetUp();

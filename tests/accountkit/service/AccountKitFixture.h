@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,10 @@ struct FailureRecord {
   nlohmann::json code;
   std::string message;
 };
+
+// Opens the secure store on disk, then takes its folder away, so that every
+// later change fails as a full or broken keychain would.
+void breakSecureStore(const std::filesystem::path& sandboxRoot);
 
 // A fresh runtime, the account service on loopback TLS, captured kit log
 // lines and toasts, and the kit's singletons started over. Every test ends

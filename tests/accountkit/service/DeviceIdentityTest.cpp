@@ -9,10 +9,13 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/SecureItemStore.h"
 #include "platform/runtime/UserDefaults.h"
+#include "tests/accountkit/service/AccountKitFixture.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::accountkit {
 namespace {
+
+using test::breakSecureStore;
 
 using Interfaces = std::vector<RQASInterfaceAddress>;
 
@@ -114,13 +117,9 @@ TEST_F(DeviceUUIDTest, DefaultWinsAndKeychainIsReadEveryTimeWithoutCopy) {
 
 TEST_F(DeviceUUIDTest, UnavailableStoreKeepsTheUUIDInDefaults) {
   // A store over a folder that cannot be written refuses every change.
-  auto blocked = sandboxRoot() / "Keychain";
-  std::filesystem::remove_all(blocked);
-  { std::ofstream(blocked) << "not a folder"; }
-  platform::SecureItemStore::setSharedStorage(platform::SecureItemStore::Storage::File);
-  platform::SecureItemStore::resetShared();
-  ASSERT_TRUE(std::filesystem::exists(blocked));
+  breakSecureStore(sandboxRoot());
   std::string first = RQASDeviceManager::getQuorDeviceUUID();
+  EXPECT_EQ(storedItem().value_or(""), "");
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(storedDefault(), first);
   EXPECT_EQ(RQASDeviceManager::getQuorDeviceUUID(), first);
