@@ -162,7 +162,11 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   std::vector<std::shared_ptr<ViewController>> chain;
   for (auto c = target; c; c = c->presented_) chain.push_back(c);
   auto top = chain.back();
-  std::shared_ptr<View> container = target->view_ ? target->view_->superview() : nullptr;
+  // Covered pages of the chain are off the window; the top one is still on it.
+  std::shared_ptr<View> container;
+  for (auto& c : chain) {
+    if (c->view_ && c->view_->superview()) container = c->view_->superview();
+  }
   presenter->presented_.reset();
   for (auto& c : chain) {
     c->presenting_.reset();
@@ -171,7 +175,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   bool fullScreen = target->modalPresentationStyle == ModalPresentationStyle::FullScreen;
   if (fullScreen && container && presenter->view_ && !presenter->view_->superview()) {
     presenter->view_->setFrame(container->bounds());
-    container->insertSubviewBelow(presenter->view_, target->view_);
+    container->insertSubviewBelow(presenter->view_, top->view_);
   }
   // Pages between the target and the top are already off screen.
   for (auto& c : chain) {
