@@ -265,6 +265,7 @@ TEST_F(MsgSenderTest, CollectorClosingBeforeTheFrameGivesTwo) {
   msg::AppRequest request = requestOfBodySize(20000);
   MsgSender sender;
   ASSERT_TRUE(sender.ConSvr());
+  collector->release();
   ASSERT_TRUE(collector->waitForConnections(1, 5));
   EXPECT_FALSE(sender.SendMsg(4, 2, request));
   EXPECT_TRUE(logged("[MsgSender] SendMsg:sock send error"));

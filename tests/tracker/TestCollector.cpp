@@ -75,6 +75,7 @@ TestCollector::TestCollector(Options options) : options_(options) {
 }
 
 TestCollector::~TestCollector() {
+  release();
   if (thread_.joinable()) {
     char byte = 0;
     (void)!::write(wakePipe_[1], &byte, 1);
@@ -93,6 +94,14 @@ std::string TestCollector::address() const {
 void TestCollector::setScript(std::vector<Step> steps) {
   std::lock_guard lock(mutex_);
   script_ = std::move(steps);
+}
+
+void TestCollector::release() {
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  changed_.notify_all();
 }
 
 std::vector<std::string> TestCollector::connections() const {
@@ -124,7 +133,17 @@ void TestCollector::serve() {
 
 void TestCollector::handle(int fd, const Step& step) {
   std::string got;
-  if (step.answer != Answer::ResetAtOnce) readFrame(fd, options_.readChunk, &got);
+  if (step.answer == Answer::ResetAtOnce) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return released_; });
+    linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(fd);
+    connections_.emplace_back();
+    changed_.notify_all();
+    return;
+  }
+  readFrame(fd, options_.readChunk, &got);
   // Recorded before answering: once the client has its reply, the test sees
   // the connection.
   {
@@ -140,8 +159,9 @@ void TestCollector::handle(int fd, const Step& step) {
       break;
     case Answer::CloseNoByte:
       break;
-    case Answer::Reset:
-    case Answer::ResetAtOnce: {
+    case Answer::ResetAtOnce:
+      break;
+    case Answer::Reset: {
       linger abort{1, 0};
       ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
       break;

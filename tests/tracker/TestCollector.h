@@ -19,7 +19,7 @@ class TestCollector {
     CloseNoByte,  // close after the frame without writing
     Reset,        // abort the connection (RST) after the frame
     Silence,      // read the frame, then wait for the client to give up
-    ResetAtOnce,  // abort the connection as soon as it is accepted
+    ResetAtOnce,  // abort the connection, unread, once the test calls release()
   };
   struct Step {
     Answer answer = Answer::Bytes;
@@ -46,6 +46,9 @@ class TestCollector {
   static Step reply(std::string bytes) { return {Answer::Bytes, std::move(bytes)}; }
   static Step answer(Answer a) { return {a, {}}; }
 
+  // Lets a ResetAtOnce step go ahead.
+  void release();
+
   // Bytes of each connection (recorded when its frame is in), in order.
   std::vector<std::string> connections() const;
   bool waitForConnections(size_t count, double timeoutSeconds) const;
@@ -62,6 +65,7 @@ class TestCollector {
   mutable std::condition_variable changed_;
   std::vector<Step> script_{Step{}};
   std::vector<std::string> connections_;
+  bool released_ = false;
   std::thread thread_;
 };
 
