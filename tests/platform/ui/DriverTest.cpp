@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/driver/ScreenDriver.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace qf::uikit::test {
+namespace {
+
+using driver::ScreenDriver;
+
+// A small login page: the button enables once both fields hold text; the
+// phone field takes digits only, at most 11.
+class LoginPage : public ViewController, public TextField::Delegate {
+ public:
+  std::string className() const override { return "LoginPage"; }
+  std::shared_ptr<TextField> phone = std::make_shared<TextField>(Rect{16, 80, 343, 44});
+  std::shared_ptr<TextField> password = std::make_shared<TextField>(Rect{16, 134, 343, 44});
+  std::shared_ptr<Button> login = std::make_shared<Button>(Rect{16, 200, 343, 50});
+  std::shared_ptr<Label> hint = std::make_shared<Label>(Rect{16, 260, 343, 20});
+  std::shared_ptr<Label> hidden = std::make_shared<Label>(Rect{16, 290, 343, 20});
+  std::shared_ptr<Label> offscreen = std::make_shared<Label>(Rect{16, 700, 343, 20});
+  int logins = 0;
+
+  void viewDidLoad() override {
+    setTitle("登录");
+    phone->placeholder = "手机号";
+    phone->tag = 7;
+    phone->setDelegate(std::static_pointer_cast<LoginPage>(sharedController()));
+    password->placeholder = "密码";
+    password->secureTextEntry = true;
+    login->setTitle("立即登录");
+    login->setEnabled(false);
+    login->accessibilityIdentifier = "login";
+    hint->setText("忘记密码?");
+    hidden->setText("secret");
+    hidden->hidden = true;
+    offscreen->setText("below");
+    for (auto v : std::vector<std::shared_ptr<View>>{phone, password, login, hint, hidden, offscreen}) {
+      view()->addSubview(v);
+    }
+    auto self = std::static_pointer_cast<LoginPage>(sharedController());
+    login->addTarget<LoginPage>(self, [](LoginPage& p, Control&) { ++p.logins; }, TouchUpInside);
+    for (auto f : {phone, password}) {
+      f->addTarget<LoginPage>(self, [](LoginPage& p, Control&) { p.refresh(); }, EditingChanged);
+    }
+  }
+  void refresh() { login->setEnabled(phone->hasText() && password->hasText()); }
+  bool shouldChangeCharacters(TextField& f, TextRange r, const std::string& s) override {
+    if (s.empty()) return true;
+    return s.find_first_not_of("0123456789") == std::string::npos && f.text().size() + s.size() <= 11;
+  }
+};
+
+class DriverTest : public UiFixture {
+ protected:
+  std::shared_ptr<LoginPage> page = std::make_shared<LoginPage>();
+  std::shared_ptr<NavigationController> nav = std::make_shared<NavigationController>(page);
+  std::shared_ptr<Window> window;
+  void SetUp() override {
+    UiFixture::SetUp();
+    window = showWindow(nav);
+  }
+};
+
+TEST_F(DriverTest, FindsOnlyWhatIsVisible) {
+  EXPECT_EQ(ScreenDriver::findByText("立即登录").size(), 1u);
+  EXPECT_EQ(ScreenDriver::findByText("手机号").front(), page->phone);
+  EXPECT_TRUE(ScreenDriver::findByText("secret").empty());  // hidden
+  EXPECT_TRUE(ScreenDriver::findByText("below").empty());   // outside the window
+  EXPECT_EQ(ScreenDriver::findByAccessibilityId("login").front(), page->login);
+  EXPECT_EQ(ScreenDriver::findByTag(7).front(), page->phone);
+  EXPECT_EQ(ScreenDriver::findByClassName("TextField").size(), 2u);
+  EXPECT_EQ(ScreenDriver::findByText("登录").size(), 1u);  // the bar's title
+
+  // A parent that clips hides what sticks out of it.
+  auto clip = std::make_shared<View>(Rect{0, 400, 100, 20});
+  clip->setClipsToBounds(true);
+  auto inside = std::make_shared<Label>(Rect{0, 30, 100, 20});
+  inside->setText("clipped");
+  clip->addSubview(inside);
+  page->view()->addSubview(clip);
+  EXPECT_TRUE(ScreenDriver::findByText("clipped").empty());
+  clip->setClipsToBounds(false);
+  EXPECT_EQ(ScreenDriver::findByText("clipped").size(), 1u);
+}
+
+TEST_F(DriverTest, TypesThroughTheHooksAndTapsWhatBecameEnabled) {
+  auto refused = ScreenDriver::tap("立即登录");
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.error.find("disabled"), std::string::npos);
+
+  ASSERT_TRUE(ScreenDriver::tap("手机号"));
+  EXPECT_TRUE(page->phone->isFirstResponder());
+  ASSERT_TRUE(ScreenDriver::type("138a0013800099"));  // the letter and the 12th digit on are refused
+  EXPECT_EQ(page->phone->text(), "13800138000");
+
+  ASSERT_TRUE(ScreenDriver::tap("密码"));
+  ASSERT_TRUE(ScreenDriver::type("pw😀"));
+  EXPECT_EQ(page->password->text(), "pw😀");
+  EXPECT_EQ(page->password->selectedRange(), (TextRange{4, 0}));
+  ASSERT_TRUE(page->login->enabled());
+  ASSERT_TRUE(ScreenDriver::tap("立即登录"));
+  EXPECT_EQ(page->logins, 1);
+}
+
+TEST_F(DriverTest, DumpShowsTheWindowTreeInTheDocumentedForm) {
+  page->password->setText("abc");
+  const std::string expected =
+      "<Window> (0,0,375,667) level=0 key\n"
+      "  <NavigationView> (0,0,375,667)\n"
+      "    <View> (0,0,375,667)\n"
+      "      <TextField> #7 (16,80,343,44) text=\"\" placeholder=\"手机号\"\n"
+      "      <TextField> (16,134,343,44) text=\"•••\" placeholder=\"密码\"\n"
+      "      <Button> (16,200,343,50) id=\"login\" title=\"立即登录\" disabled\n"
+      "      <Label> (16,260,343,20) text=\"忘记密码?\"\n"
+      "    <NavigationBar> (0,20,375,44)\n"
+      "      <Label> (170.5,0,34,44) text=\"登录\"\n";
+  EXPECT_EQ(ScreenDriver::dump(), expected);
+}
+
+TEST_F(DriverTest, AlertsBackAndErrorsThatSayWhatIsOnScreen) {
+  auto next = std::make_shared<ViewController>();
+  next->setTitle("设置");
+  nav->push(next, false);
+  EXPECT_EQ(ScreenDriver::findByText("设置").size(), 1u);
+  ASSERT_TRUE(ScreenDriver::back());
+  advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(nav->topViewController(), page);
+  auto nothing = ScreenDriver::back();
+  EXPECT_FALSE(nothing);
+  EXPECT_NE(nothing.error.find("nothing to go back"), std::string::npos);
+
+  std::string answer;
+  auto alert = AlertController::make("确认是否退出？", "", AlertController::Style::Alert);
+  alert->addAction(AlertAction::make("取消", AlertAction::Style::Cancel, [&](AlertAction&) { answer = "cancel"; }));
+  alert->addAction(AlertAction::make("退出", AlertAction::Style::Default, [&](AlertAction&) { answer = "quit"; }));
+  page->present(alert, false);
+  EXPECT_NE(ScreenDriver::dump().find(
+                "<AlertView> (0,0,375,667) alert title=\"确认是否退出？\" message=\"\" actions=[\"取消\"(cancel),\"退出\"]"),
+            std::string::npos);
+  auto wrong = ScreenDriver::tapAlertButton("确定");
+  EXPECT_FALSE(wrong);
+  EXPECT_NE(wrong.error.find("\"取消\", \"退出\""), std::string::npos);
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("退出"));
+  EXPECT_EQ(answer, "quit");
+  advance(ViewController::kTransitionDuration);
+  EXPECT_FALSE(ScreenDriver::tapAlertButton("退出"));
+
+  auto missing = ScreenDriver::tap("注册");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error.find("\"注册\""), std::string::npos);
+  EXPECT_NE(missing.error.find("\"立即登录\""), std::string::npos);
+
+  page->view()->endEditing(true);
+  auto noInput = ScreenDriver::type("1");
+  EXPECT_FALSE(noInput);
+  EXPECT_NE(noInput.error.find("手机号"), std::string::npos);
+}
+
+// Rows of a list: only the visible ones have cells; a tap selects its row.
+struct Rows : TableView::DataSource, TableView::Delegate {
+  int count = 30;
+  std::vector<int> selected;
+  int numberOfRows(TableView&, int) override { return count; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    auto cell = t.dequeueReusableCell("row");
+    if (!cell) cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "row");
+    cell->textLabel()->setText("row " + std::to_string(ip.row));
+    return cell;
+  }
+  double heightForRow(TableView&, IndexPath ip) override { return ip.row == 0 ? 100 : 50; }
+  void didSelectRow(TableView& t, IndexPath ip) override {
+    selected.push_back(ip.row);
+    t.deselectRow(ip, true);
+  }
+};
+
+TEST_F(DriverTest, TableRowsAppearAsTheyScrollAndTapsSelectThem) {
+  auto table = std::make_shared<TableView>(Rect{0, 64, 375, 300});
+  auto rows = std::make_shared<Rows>();
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  page->view()->addSubview(table);
+  table->reloadData();
+  EXPECT_DOUBLE_EQ(table->contentSize().height, 100 + 29 * 50);
+  EXPECT_EQ(table->visibleCells().size(), 5u);  // 100 + 4 x 50 = 300
+  EXPECT_FALSE(ScreenDriver::findByText("row 4").empty());
+  EXPECT_TRUE(ScreenDriver::findByText("row 5").empty());
+
+  ASSERT_TRUE(ScreenDriver::tap("row 2"));
+  EXPECT_EQ(rows->selected, (std::vector<int>{2}));
+
+  table->scrollToRow({0, 20}, TableView::ScrollPosition::Top, false);
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, 100 + 19 * 50);
+  EXPECT_TRUE(ScreenDriver::findByText("row 2").empty());
+  ASSERT_TRUE(ScreenDriver::tap("row 21"));
+  EXPECT_EQ(rows->selected, (std::vector<int>{2, 21}));
+  EXPECT_LE(table->visibleCells().size(), 7u);  // cells were reused, not piled up
+
+  // A drag that starts on a row scrolls and selects nothing.
+  double before = table->contentOffset().y;
+  ASSERT_TRUE(TouchInjector::drag(page->view(), {100, 134}, {100, 94}));
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, before + 40);
+  EXPECT_EQ(rows->selected.size(), 2u);
+}
+
+}  // namespace
+}  // namespace qf::uikit::test
