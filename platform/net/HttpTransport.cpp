@@ -616,6 +616,15 @@ std::optional<std::string> HttpOutcome::header(std::string_view name) const {
   return found;
 }
 
+bool isDerCertificate(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return false;
+  const unsigned char* p = bytes.data();
+  X509* cert = d2i_X509(nullptr, &p, static_cast<long>(bytes.size()));
+  if (!cert) return false;
+  X509_free(cert);
+  return p == bytes.data() + bytes.size();
+}
+
 std::string formUrlEncode(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;

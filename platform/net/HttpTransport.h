@@ -120,6 +120,9 @@ class HttpTransport {
   std::shared_ptr<Impl> impl_;
 };
 
+// Whether the bytes hold exactly one DER-encoded X.509 certificate.
+bool isDerCertificate(const std::vector<uint8_t>& bytes);
+
 // Percent-encodes for application/x-www-form-urlencoded ("+" never used).
 std::string formUrlEncode(std::string_view text);
 std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);

@@ -1,0 +1,680 @@
+#include "network/ZQRNetworkManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include <unistd.h>
+
+#include "network/RequestStatistics.h"
+#include "network/ServerConfig.h"
+#include "network/SessionSource.h"
+#include "network/ZQRNetworkRawResponse.h"
+#include "network/ZQRNetworkSampleModel.h"
+#include "network/ZQRNetworkValueText.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/net/CookieJar.h"
+#include "platform/runtime/Bundle.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Sandbox.h"
+#include "platform/settings/AppSettings.h"
+
+namespace qf::network {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCoreErrorDomain = "ZQRNetworkErrorDomain";
+
+ZQRError coreError(int code, std::string description) {
+  ZQRError e;
+  e.domain = kCoreErrorDomain;
+  e.code = code;
+  e.description = std::move(description);
+  return e;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string lowerMime(std::optional<std::string> contentType) {
+  if (!contentType) return {};
+  std::string mime = contentType->substr(0, contentType->find(';'));
+  mime.erase(0, mime.find_first_not_of(" \t"));
+  mime.erase(mime.find_last_not_of(" \t") + 1);
+  std::transform(mime.begin(), mime.end(), mime.begin(), [](unsigned char c) { return std::tolower(c); });
+  return mime;
+}
+
+bool acceptableJsonType(const std::string& mime) {
+  return mime == "application/json" || mime == "text/json" || mime == "text/javascript" || mime == "text/plain";
+}
+
+bool blank(const std::vector<uint8_t>& body) {
+  return std::all_of(body.begin(), body.end(), [](uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// Host of an absolute URL, without port or brackets.
+std::string hostOf(const std::string& url) {
+  auto schemeEnd = url.find("://");
+  if (schemeEnd == std::string::npos) return {};
+  std::string authority = url.substr(schemeEnd + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+  if (!authority.empty() && authority.front() == '[') return authority.substr(1, authority.find(']') - 1);
+  return authority.substr(0, authority.find(':'));
+}
+
+std::string percentDecode(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string restElementEncode(std::string_view text) {
+  static const std::string_view kAllowed = "-._~!$&'()*+,;=:@";
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || kAllowed.find(static_cast<char>(c)) != std::string_view::npos) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Under pinning an absolute "http://" URL is moved to https on the same host
+// and port (443 when it gave none): it carries the session header.
+std::string upgradeIfPinned(const std::string& url, bool pinned) {
+  if (pinned && startsWith(url, "http://")) return "https://" + url.substr(7);
+  return url;
+}
+
+std::mutex& transportMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<platform::HttpTransport>& injectedTransport() {
+  static std::shared_ptr<platform::HttpTransport> transport;
+  return transport;
+}
+
+// Calls the completion at most once and keeps exceptions inside.
+ZQRCompletion once(ZQRCompletion complete) {
+  if (!complete) return nullptr;
+  auto called = std::make_shared<bool>(false);
+  return [called, complete = std::move(complete)](bool success, std::shared_ptr<ZQRNetworkModel> object) {
+    if (*called) return;
+    *called = true;
+    complete(success, std::move(object));
+  };
+}
+
+void postFailure(const ZQRCompletion& complete, std::shared_ptr<ZQRNetworkErrorModel> error) {
+  if (!complete) return;
+  platform::RunLoop::main().post([complete, error] { complete(false, error); });
+}
+
+void reportDuration(const std::string& loggable, const std::shared_ptr<ZQRNetworkTask>& handle) {
+  requestStatistics().zqr_requestDurationWithUrl(loggable, handle->zqr_duration());
+}
+
+bool pinningNow() {
+  return ZQRNetworkManager::pinningInEffect(serverConfig().boolAuthSslCertificate(),
+#ifdef QORFINITY_DEVELOPER_TOOLS
+                                            true
+#else
+                                            false
+#endif
+  );
+}
+
+// The file name a reply suggests: Content-Disposition, else the URL's last
+// path element.
+std::string suggestedFileName(const platform::HttpOutcome& outcome, const std::string& url) {
+  if (auto disposition = outcome.header("Content-Disposition")) {
+    const std::string& d = *disposition;
+    if (auto star = d.find("filename*="); star != std::string::npos) {
+      std::string value = d.substr(star + 10);
+      value = value.substr(0, value.find(';'));
+      if (auto quote = value.find("''"); quote != std::string::npos) value = value.substr(quote + 2);
+      return percentDecode(value);
+    }
+    if (auto plain = d.find("filename="); plain != std::string::npos) {
+      std::string value = d.substr(plain + 9);
+      if (!value.empty() && value.front() == '"') {
+        value = value.substr(1, value.find('"', 1) - 1);
+      } else {
+        value = value.substr(0, value.find(';'));
+      }
+      return value;
+    }
+  }
+  std::string source = outcome.effectiveUrl.empty() ? url : outcome.effectiveUrl;
+  source = source.substr(0, source.find_first_of("?#"));
+  auto schemeEnd = source.find("://");
+  std::string path = schemeEnd == std::string::npos ? source : source.substr(schemeEnd + 3);
+  auto slash = path.find('/');
+  if (slash == std::string::npos) return {};
+  path = path.substr(slash);
+  return percentDecode(path.substr(path.rfind('/') + 1));
+}
+
+std::atomic<uint64_t> g_downloadCounter{0};
+
+}  // namespace
+
+// --- task handle -------------------------------------------------------------
+
+void ZQRNetworkTask::cancel() {
+  if (task_) task_->cancel();
+}
+
+bool ZQRNetworkTask::finished() const { return refused_ || (task_ && task_->finished()); }
+
+void ZQRNetworkTask::markDate() { startDate_ = platform::RunLoop::main().now(); }
+
+double ZQRNetworkTask::zqr_duration() const {
+  if (!startDate_) return 0;
+  return platform::RunLoop::main().now() - *startDate_;
+}
+
+// --- building -----------------------------------------------------------------
+
+bool ZQRNetworkManager::pinningInEffect(bool switchOn, bool developerToolsBuild) {
+  return platform::AppSettings::httpsInEffect(switchOn, developerToolsBuild);
+}
+
+std::optional<std::string> ZQRNetworkManager::makeAppKey(const json& parameters) {
+  if (!parameters.is_object() || parameters.empty()) return std::nullopt;
+  // nlohmann keeps object keys in byte order, which is the plain code-unit
+  // order the digest needs (upper case before lower case).
+  std::string joined;
+  for (const auto& [key, value] : parameters.items()) joined += valueText(value);
+  if (joined.empty()) return std::nullopt;
+  return platform::crypto::sha512Hex(joined);
+}
+
+json ZQRNetworkManager::prepareParameter(const json& parameters, bool sign) {
+  json prepared = parameters.is_object() ? parameters : json::object();
+  if (sign && !prepared.contains("appKey")) {
+    if (auto key = makeAppKey(prepared)) prepared["appKey"] = *key;
+  }
+  return prepared;
+}
+
+std::optional<std::string> ZQRNetworkManager::makeRestUrl(const std::string& path, const json& elements,
+                                                         std::string* error) {
+  std::string out = path;
+  if (!elements.is_array()) return out;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    std::string text = valueText(elements[i]);
+    if (text == "." || text == "..") {
+      if (error) *error = "The path element \"" + text + "\" is not allowed in a request path.";
+      return std::nullopt;
+    }
+    out += restElementEncode(text);
+    if (i + 1 < elements.size()) out += '/';
+  }
+  return out;
+}
+
+std::string ZQRNetworkManager::userAgentString() {
+  return "QorfinityTradeIOS/" + platform::Bundle::main().shortVersion();
+}
+
+std::string ZQRNetworkManager::extensionsHeaderValue() {
+  const SessionSource& session = sessionSource();
+  if (!session.isUserLogin()) return {};
+  std::vector<std::string> pairs;
+  if (auto token = session.ssoToken(); !token.empty()) pairs.push_back("token=" + token);
+  if (auto uid = session.userId(); !uid.empty()) pairs.push_back("uid=" + uid);
+  std::string value;
+  for (const auto& pair : pairs) value += (value.empty() ? "" : "&") + pair;
+  return value;
+}
+
+std::optional<std::string> ZQRNetworkManager::ssoCookieHeaderValue() {
+  const SessionSource& session = sessionSource();
+  if (!session.isUserLogin()) return std::nullopt;
+  std::string token = session.ssoToken();
+  if (token.empty()) return std::nullopt;
+  return "sso_tk=" + token;
+}
+
+std::optional<std::vector<uint8_t>> ZQRNetworkManager::loadPolicyFile(const std::string& host, std::string* error) {
+  const auto& settings = platform::AppSettings::shared();
+  std::string setting = "pinnedCertificate";
+  std::string name = settings.pinnedCertificate;
+  if (auto it = settings.hostPins.find(host); it != settings.hostPins.end()) {
+    setting = "hostPins." + host;
+    name = it->second;
+  }
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = "The pinned certificate of the setting \"" + setting + "\" " + why + "; no connection was made.";
+    return std::nullopt;
+  };
+  if (name.empty()) return fail("is not set");
+  fs::path path = name;
+  if (path.is_relative()) {
+    auto resource = platform::Bundle::main().resourcePath(name);
+    if (!resource) return fail("cannot be found");
+    path = *resource;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  std::vector<uint8_t> der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!platform::isDerCertificate(der)) return fail("is not a DER certificate");
+  return der;
+}
+
+std::string ZQRNetworkManager::requestUrl(const std::string& path, bool pinned) {
+  if (startsWith(path, "https://") || startsWith(path, "http://")) return upgradeIfPinned(path, pinned);
+  return std::string(pinned ? "https://" : "http://") + serverConfig().restServerURL() + "/" + path;
+}
+
+std::string ZQRNetworkManager::loggableUrl(const std::string& url, const std::string& token) {
+  std::string base = url.substr(0, url.find_first_of("?#"));
+  if (token.empty()) return base;
+  auto schemeEnd = base.find("://");
+  size_t pathStart = base.find('/', schemeEnd == std::string::npos ? 0 : schemeEnd + 3);
+  if (pathStart == std::string::npos) return base;
+  std::string out = base.substr(0, pathStart);
+  std::string encodedToken = restElementEncode(token);
+  size_t pos = pathStart;
+  while (pos < base.size()) {
+    size_t next = base.find('/', pos + 1);
+    std::string element = base.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+    out += '/';
+    out += (element == token || element == encodedToken) ? "***" : element;
+    if (next == std::string::npos) break;
+    pos = next;
+  }
+  return out;
+}
+
+ZQRNetworkManager::Built ZQRNetworkManager::buildRequest(const std::string& method, const std::string& url,
+                                                         const json& parameters, bool sign, bool developerToolsBuild) {
+  Built built;
+  bool pinned = pinningInEffect(serverConfig().boolAuthSslCertificate(), developerToolsBuild);
+  std::string full = requestUrl(url, pinned);
+  platform::HttpRequest& r = built.http;
+  r.method = method;
+  r.url = full;
+  r.timeout = kRequestTimeout;
+  r.cookies = platform::CookieJar::shared();
+  r.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
+               {"Accept", "application/json"},
+               {"User-Agent", userAgentString()},
+               {"Extensions", extensionsHeaderValue()}};
+  if (startsWith(url, "transfer/")) {
+    if (auto cookie = ssoCookieHeaderValue()) r.headers.emplace_back("Cookie", *cookie);
+  }
+  json prepared = prepareParameter(parameters, sign);
+  r.bodyKind = platform::HttpRequest::BodyKind::Form;
+  for (const auto& [key, value] : prepared.items()) r.formFields.emplace_back(key, valueText(value));
+  const SessionSource& session = sessionSource();
+  built.loggableUrl = loggableUrl(full, session.isUserLogin() ? session.ssoToken() : std::string());
+  if (pinned) built.pinHost = hostOf(full);
+  return built;
+}
+
+void ZQRNetworkManager::setTransport(std::shared_ptr<platform::HttpTransport> transport) {
+  std::lock_guard lock(transportMutex());
+  injectedTransport() = std::move(transport);
+}
+
+platform::HttpTransport& ZQRNetworkManager::transport() {
+  std::lock_guard lock(transportMutex());
+  if (auto& t = injectedTransport()) return *t;
+  return platform::HttpTransport::shared();
+}
+
+// --- reply handling -------------------------------------------------------------
+
+void ZQRNetworkManager::handleResponseObject(const json& reply, const ZQRModelClass& modelClass,
+                                             const ZQRCompletion& complete) {
+  if (!complete) return;
+  std::string reason;
+  auto envelope = ZQRNetworkRawResponse::initWithResponseObject(reply, &reason);
+  if (!envelope) {
+    std::optional<ZQRError> error;
+    if (!reason.empty()) error = coreError(2, reason);
+    complete(false, ZQRNetworkErrorModel::modelResponseFormatError(error));
+    return;
+  }
+  if (!envelope->isValid() || envelope->result() != 1) {
+    complete(false, ZQRNetworkErrorModel::modelWithCode(envelope->code(), envelope->message(), std::nullopt));
+    return;
+  }
+  if (envelope->data().is_null() || !modelClass) {
+    complete(true, nullptr);
+    return;
+  }
+  std::shared_ptr<ZQRNetworkModel> model = modelClass.make();
+  if (!model->initWithDictionary(envelope->data(), &reason)) {
+    complete(false, ZQRNetworkErrorModel::modelResponseFormatError(coreError(2, reason)));
+    return;
+  }
+  complete(true, std::move(model));
+}
+
+void ZQRNetworkManager::handleRequestError(const ZQRError& error, const ZQRCompletion& complete) {
+  if (complete) complete(false, ZQRNetworkErrorModel::modelNetworkError(error));
+}
+
+// --- sending ----------------------------------------------------------------------
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& method, const std::string& url,
+                                                        const json& parameters, bool sign,
+                                                        const ZQRModelClass& modelClass, ZQRFilter filter,
+                                                        ZQRCompletion complete) {
+  auto handle = std::make_shared<ZQRNetworkTask>();
+  complete = once(std::move(complete));
+  try {
+    Built built = buildRequest(method, url, parameters, sign, platform_developerToolsBuild());
+    if (!built.pinHost.empty()) {
+      std::string reason;
+      auto pin = loadPolicyFile(built.pinHost, &reason);
+      if (!pin) {
+        handle->refused_ = true;
+        postFailure(complete, ZQRNetworkErrorModel::modelNetworkError(coreError(1, reason)));
+        return handle;
+      }
+      built.http.pins = {std::move(*pin)};
+    }
+    bool isPost = method == "POST";
+    std::string loggable = built.loggableUrl;
+    handle->task_ = transport().send(
+        std::move(built.http),
+        [handle, isPost, loggable, modelClass, filter = std::move(filter), complete](const platform::HttpOutcome& outcome) {
+          try {
+            if (outcome.error) {
+              handleRequestError(*outcome.error, complete);
+              return;
+            }
+            std::string mime = lowerMime(outcome.header("Content-Type"));
+            json reply;
+            if (!blank(outcome.body) || !mime.empty()) {
+              if (!acceptableJsonType(mime)) {
+                handleRequestError(coreError(platform::kHttpErrorBadServerResponse,
+                                             "The reply's content type is not one of the accepted JSON types."),
+                                   complete);
+                return;
+              }
+              if (!blank(outcome.body)) {
+                reply = json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
+                if (reply.is_discarded()) {
+                  handleRequestError(coreError(3840, "The reply is not valid JSON."), complete);
+                  return;
+                }
+              }
+            }
+            if (isPost) {
+              reportDuration(loggable, handle);
+              handleResponseObject(reply, modelClass, complete);
+            } else {
+              if (filter) reply = filter(reply);
+              handleResponseObject(reply, modelClass, complete);
+              reportDuration(loggable, handle);
+            }
+          } catch (const std::exception&) {
+            if (complete) complete(false, ZQRNetworkErrorModel::modelResponseFormatError(coreError(2, "The reply could not be handled.")));
+          }
+        });
+    handle->markDate();
+  } catch (const std::exception&) {
+    handle->refused_ = true;
+    postFailure(complete, ZQRNetworkErrorModel::modelNetworkError(coreError(1, "The request could not be built.")));
+  }
+  return handle;
+}
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::getRequestWithUrl(const std::string& url, const json& parameters,
+                                                                     bool sign, const ZQRModelClass& modelClass,
+                                                                     ZQRFilter filterBlock, ZQRCompletion complete) {
+  return send("GET", url, parameters, sign, modelClass, std::move(filterBlock), std::move(complete));
+}
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::getRequestWithUrl(const std::string& url, const json& parameters,
+                                                                     bool sign, const ZQRModelClass& modelClass,
+                                                                     ZQRCompletion complete) {
+  return send("GET", url, parameters, sign, modelClass, nullptr, std::move(complete));
+}
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::postRequestWithUrl(const std::string& url, const json& parameters,
+                                                                      bool sign, const ZQRModelClass& modelClass,
+                                                                      ZQRCompletion complete) {
+  return send("POST", url, parameters, sign, modelClass, nullptr, std::move(complete));
+}
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::restGetRequestWithUrl(const std::string& url, const json& parameters,
+                                                                         const ZQRModelClass& modelClass,
+                                                                         ZQRCompletion complete) {
+  std::string reason;
+  auto path = makeRestUrl(url, parameters, &reason);
+  if (!path) {
+    auto handle = std::make_shared<ZQRNetworkTask>();
+    handle->refused_ = true;
+    postFailure(once(std::move(complete)),
+                ZQRNetworkErrorModel::modelNetworkError(coreError(platform::kHttpErrorBadURL, reason)));
+    return handle;
+  }
+  return send("GET", *path, json::object(), false, modelClass, nullptr, std::move(complete));
+}
+
+// --- transfers --------------------------------------------------------------------
+
+namespace {
+
+struct TransferSetUp {
+  platform::HttpRequest http;
+  std::optional<ZQRError> refusal;
+};
+
+TransferSetUp transferRequest(const std::string& url, const std::string& method) {
+  TransferSetUp setUp;
+  bool pinned = pinningNow();
+  setUp.http.method = method;
+  setUp.http.url = upgradeIfPinned(url, pinned);
+  setUp.http.headers = {{"User-Agent", ZQRNetworkManager::userAgentString()},
+                        {"Extensions", ZQRNetworkManager::extensionsHeaderValue()}};
+  if (pinned) {
+    std::string reason;
+    auto pin = ZQRNetworkManager::loadPolicyFile(hostOf(setUp.http.url), &reason);
+    if (!pin) {
+      setUp.refusal = coreError(1, reason);
+    } else {
+      setUp.http.pins = {std::move(*pin)};
+    }
+  }
+  return setUp;
+}
+
+void postTransferFailure(const ZQRTransferCompletion& complete, const std::string& url, const ZQRError& error) {
+  if (!complete) return;
+  platform::RunLoop::main().post([complete, url, error] { complete(false, url, error.description, error); });
+}
+
+}  // namespace
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::uploadFileToUrl(const std::string& url, const json& parameters,
+                                                                   std::vector<uint8_t> bodyData, ZQRProgress progress,
+                                                                   ZQRTransferCompletion complete) {
+  auto handle = std::make_shared<ZQRNetworkTask>();
+  TransferSetUp setUp = transferRequest(url, "POST");
+  if (setUp.refusal) {
+    handle->refused_ = true;
+    postTransferFailure(complete, url, *setUp.refusal);
+    return handle;
+  }
+  setUp.http.headers.insert(setUp.http.headers.begin(), {"Content-Type", "application/octet-stream"});
+  // The given bytes are the whole body; parameters have no place in it.
+  setUp.http.bodyKind = platform::HttpRequest::BodyKind::Bytes;
+  setUp.http.bytes = std::move(bodyData);
+  setUp.http.progress = std::move(progress);
+  handle->task_ = transport().send(std::move(setUp.http), [url, complete](const platform::HttpOutcome& outcome) {
+    if (!complete) return;
+    if (outcome.error) {
+      complete(false, url, outcome.error->description, outcome.error);
+      return;
+    }
+    json reply = json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
+    bool success = false;
+    std::string address;
+    if (reply.is_object()) {
+      if (auto it = reply.find("success"); it != reply.end()) {
+        success = it->is_boolean() ? it->get<bool>() : (it->is_number() && it->get<double>() != 0);
+      }
+      if (auto it = reply.find("url"); it != reply.end() && it->is_string()) address = it->get<std::string>();
+    }
+    complete(success, url, address, std::nullopt);
+  });
+  return handle;
+}
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::uploadFileToUrl(const std::string& url, const json& parameters,
+                                                                   const fs::path& localPath, ZQRProgress progress,
+                                                                   ZQRTransferCompletion complete) {
+  auto handle = std::make_shared<ZQRNetworkTask>();
+  TransferSetUp setUp = transferRequest(url, "POST");
+  if (setUp.refusal) {
+    handle->refused_ = true;
+    postTransferFailure(complete, url, *setUp.refusal);
+    return handle;
+  }
+  setUp.http.headers.insert(setUp.http.headers.begin(), {"Content-Type", "application/octet-stream"});
+  setUp.http.bodyKind = platform::HttpRequest::BodyKind::File;
+  setUp.http.bodyFile = localPath;
+  setUp.http.progress = std::move(progress);
+  std::string pathText = localPath.string();
+  handle->task_ = transport().send(std::move(setUp.http), [url, pathText, complete](const platform::HttpOutcome& outcome) {
+    if (complete) complete(!outcome.error, url, pathText, outcome.error);
+  });
+  handle->markDate();
+  return handle;
+}
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::downloadFileFromUrl(const std::string& url, const json& parameters,
+                                                                       std::optional<fs::path> localPath,
+                                                                       ZQRProgress progress, ZQRTransferCompletion complete) {
+  auto handle = std::make_shared<ZQRNetworkTask>();
+  TransferSetUp setUp = transferRequest(url, "GET");
+  if (setUp.refusal) {
+    handle->refused_ = true;
+    postTransferFailure(complete, url, *setUp.refusal);
+    return handle;
+  }
+  json prepared = prepareParameter(parameters, false);
+  if (!prepared.empty()) {
+    setUp.http.bodyKind = platform::HttpRequest::BodyKind::Form;
+    for (const auto& [key, value] : prepared.items()) setUp.http.formFields.emplace_back(key, valueText(value));
+  }
+  fs::path documents = platform::Sandbox::shared().documents();
+  bool named = localPath.has_value();
+  // Without a path the name comes with the reply, so the body lands in a
+  // hidden file in documents first.
+  fs::path destination = named ? *localPath
+                               : documents / (".download-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(++g_downloadCounter));
+  setUp.http.downloadTo = destination;
+  setUp.http.progress = std::move(progress);
+  handle->task_ = transport().send(
+      std::move(setUp.http), [url, named, destination, documents, complete](const platform::HttpOutcome& outcome) {
+        std::optional<ZQRError> error = outcome.error;
+        fs::path saved = destination;
+        if (!error && !named) {
+          std::string base = fs::path(suggestedFileName(outcome, url)).filename().string();
+          std::error_code ec;
+          if (base.empty() || base == "." || base == "..") {
+            error = coreError(platform::kHttpErrorCannotCreateFile, "The reply suggests no usable file name.");
+          } else {
+            saved = documents / base;
+            fs::rename(destination, saved, ec);
+            if (ec) error = coreError(platform::kHttpErrorCannotCreateFile, "The downloaded file could not be moved into place.");
+          }
+          if (error) fs::remove(destination, ec);
+        }
+        if (!complete) return;
+        if (error) {
+          complete(false, url, saved.string(), error);
+        } else {
+          complete(true, url, saved.string(), std::nullopt);
+        }
+      });
+  handle->markDate();
+  return handle;
+}
+
+// --- developer and test builds ------------------------------------------------------
+
+#ifdef QORFINITY_DEVELOPER_TOOLS
+
+namespace {
+
+void cannedAnswer(const ZQRModelClass& modelClass, ZQRCompletion complete) {
+  if (!complete) return;
+  double delay = static_cast<double>(std::rand() % 20 + 1) / 10.0;
+  auto model = modelClass.byTest ? modelClass.byTest() : nullptr;
+  platform::RunLoop::main().postAfter(delay, [complete, model] { complete(true, model); });
+}
+
+}  // namespace
+
+void ZQRNetworkManager::testGetRequestWithUrl(const std::string&, const json&, bool, const ZQRModelClass& modelClass,
+                                              ZQRCompletion complete) {
+  cannedAnswer(modelClass, std::move(complete));
+}
+
+void ZQRNetworkManager::testPostRequestWithUrl(const std::string&, const json&, bool, const ZQRModelClass& modelClass,
+                                               ZQRCompletion complete) {
+  cannedAnswer(modelClass, std::move(complete));
+}
+
+void ZQRNetworkManager::testRestGetRequestWithUrl(const std::string&, const json&, const ZQRModelClass& modelClass,
+                                                  ZQRCompletion complete) {
+  cannedAnswer(modelClass, std::move(complete));
+}
+
+void ZQRNetworkManager::testResponse() {
+  json envelope = {{"result", 1}, {"code", 200}, {"data", ZQRNetworkSampleModel::sampleDictionary()}};
+  handleResponseObject(envelope, ZQRModelClass::of<ZQRNetworkSampleModel>("ZQRNetworkSampleModel"),
+                       [](bool, std::shared_ptr<ZQRNetworkModel>) {});
+}
+
+void ZQRNetworkManager::testHttp2() {
+  const std::string& url = platform::AppSettings::shared().developerTestUrl;
+  if (url.empty()) return;
+  platform::HttpRequest request;
+  request.url = url;
+  transport().send(std::move(request), [](const platform::HttpOutcome& outcome) {
+    // The marker only tells a developer watching the exchange; nothing is kept.
+    (void)(outcome.bodyText().find("You are using HTTP/2 right now!") != std::string::npos);
+  });
+}
+
+void ZQRNetworkManager::testDownload() {
+  const std::string& url = platform::AppSettings::shared().developerTestUrl;
+  if (url.empty()) return;
+  downloadFileFromUrl(url, nullptr, std::nullopt, nullptr, nullptr);
+}
+
+#endif
+
+}  // namespace qf::network

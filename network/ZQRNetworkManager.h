@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "network/ZQRNetworkErrorModel.h"
+#include "network/ZQRNetworkModel.h"
+#include "platform/net/HttpTransport.h"
+
+namespace qf::network {
+
+// The handle of a started request: cancels it and times it.
+class ZQRNetworkTask {
+ public:
+  void cancel();
+  bool finished() const;
+
+  void markDate();
+  std::optional<double> zqr_startDate() const { return startDate_; }
+  void setZqr_startDate(std::optional<double> seconds) { startDate_ = seconds; }
+  // Seconds from the marked start to now on the main loop's clock; 0 unmarked.
+  double zqr_duration() const;
+
+ private:
+  friend class ZQRNetworkManager;
+  std::shared_ptr<platform::HttpTask> task_;
+  std::optional<double> startDate_;
+  bool refused_ = false;  // never reached the transport
+};
+
+// (success, model or none, or on failure a ZQRNetworkErrorModel)
+using ZQRCompletion = std::function<void(bool success, std::shared_ptr<ZQRNetworkModel> object)>;
+// Sees the decoded reply of a GET; what it returns is validated in its place.
+using ZQRFilter = std::function<nlohmann::json(const nlohmann::json& reply)>;
+// (success, the URL as passed, a message / address / local path, the transport error)
+using ZQRTransferCompletion =
+    std::function<void(bool success, const std::string& url, const std::string& text, const std::optional<ZQRError>& error)>;
+using ZQRProgress = std::function<void(int64_t sent, int64_t sendTotal, int64_t received, int64_t receiveTotal)>;
+
+// The one place the client talks HTTP to the backend. Every completion runs
+// once, on the main queue, never inside the call.
+class ZQRNetworkManager {
+ public:
+  static constexpr double kRequestTimeout = 20;
+
+  static std::shared_ptr<ZQRNetworkTask> getRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
+                                                           bool sign, const ZQRModelClass& modelClass,
+                                                           ZQRFilter filterBlock, ZQRCompletion complete);
+  static std::shared_ptr<ZQRNetworkTask> getRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
+                                                           bool sign, const ZQRModelClass& modelClass,
+                                                           ZQRCompletion complete);
+  static std::shared_ptr<ZQRNetworkTask> postRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
+                                                            bool sign, const ZQRModelClass& modelClass,
+                                                            ZQRCompletion complete);
+  // `url` is a REST path ending in "/"; `parameters` an array of path elements.
+  static std::shared_ptr<ZQRNetworkTask> restGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
+                                                               const ZQRModelClass& modelClass, ZQRCompletion complete);
+
+  // Transfers: the URL is used as passed; nothing is signed or decoded as an envelope.
+  static std::shared_ptr<ZQRNetworkTask> uploadFileToUrl(const std::string& url, const nlohmann::json& parameters,
+                                                         std::vector<uint8_t> bodyData, ZQRProgress progress,
+                                                         ZQRTransferCompletion complete);
+  static std::shared_ptr<ZQRNetworkTask> uploadFileToUrl(const std::string& url, const nlohmann::json& parameters,
+                                                         const std::filesystem::path& localPath, ZQRProgress progress,
+                                                         ZQRTransferCompletion complete);
+  static std::shared_ptr<ZQRNetworkTask> downloadFileFromUrl(const std::string& url, const nlohmann::json& parameters,
+                                                             std::optional<std::filesystem::path> localPath,
+                                                             ZQRProgress progress, ZQRTransferCompletion complete);
+
+  // SHA-512 (lower-case hex) of the values joined in ascending key order;
+  // none for an absent or empty dictionary or an empty joined text.
+  static std::optional<std::string> makeAppKey(const nlohmann::json& parameters);
+  static nlohmann::json prepareParameter(const nlohmann::json& parameters, bool sign);
+  // Appends percent-encoded elements ("/" included). An element "." or ".."
+  // is refused: none, with the reason in `error`.
+  static std::optional<std::string> makeRestUrl(const std::string& path, const nlohmann::json& elements,
+                                                std::string* error = nullptr);
+  static std::string userAgentString();
+  // The `Extensions` header: "token=…&uid=…" when logged in, else empty.
+  static std::string extensionsHeaderValue();
+  // "sso_tk=<token>", or none without a token.
+  static std::optional<std::string> ssoCookieHeaderValue();
+  // The DER pin for a host: its `hostPins` entry, else `pinnedCertificate`.
+  // None (with a reason naming the setting, never its content) when it
+  // cannot be read or is no certificate.
+  static std::optional<std::vector<uint8_t>> loadPolicyFile(const std::string& host, std::string* error = nullptr);
+
+  static void handleResponseObject(const nlohmann::json& reply, const ZQRModelClass& modelClass,
+                                   const ZQRCompletion& complete);
+  static void handleRequestError(const ZQRError& error, const ZQRCompletion& complete);
+
+  // Whether requests go over https with pinning: always outside
+  // developer-tools builds, else as the environment switch says.
+  static bool pinningInEffect(bool switchOn, bool developerToolsBuild);
+
+  // The request a GET or POST sends, built without sending. `refusal` is set
+  // when it must not be sent. `pinHost` is the host whose pin applies (empty
+  // without pinning).
+  struct Built {
+    platform::HttpRequest http;
+    std::string loggableUrl;
+    std::string pinHost;
+    std::optional<std::string> refusal;
+  };
+  static Built buildRequest(const std::string& method, const std::string& url, const nlohmann::json& parameters,
+                            bool sign, bool developerToolsBuild = platform_developerToolsBuild());
+  // Absolute URL for a path: the REST host under the chosen scheme, or an
+  // absolute URL kept (an "http://" one moved to https under pinning).
+  static std::string requestUrl(const std::string& path, bool pinned);
+  // The URL as statistics and logs may see it: no query or fragment, and
+  // every path element equal to the token replaced by "***".
+  static std::string loggableUrl(const std::string& url, const std::string& token);
+
+  // The transport requests go through (the shared one unless a test sets another).
+  static void setTransport(std::shared_ptr<platform::HttpTransport> transport);
+
+#ifdef QORFINITY_DEVELOPER_TOOLS
+  // Developer and test builds only: canned answers that never touch the
+  // network, and fetches of the `developerTestUrl` setting.
+  static void testGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters, bool sign,
+                                    const ZQRModelClass& modelClass, ZQRCompletion complete);
+  static void testPostRequestWithUrl(const std::string& url, const nlohmann::json& parameters, bool sign,
+                                     const ZQRModelClass& modelClass, ZQRCompletion complete);
+  static void testRestGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
+                                        const ZQRModelClass& modelClass, ZQRCompletion complete);
+  static void testResponse();
+  static void testHttp2();
+  static void testUpload() {}
+  static void testDownload();
+#endif
+
+ private:
+  static constexpr bool platform_developerToolsBuild() {
+#ifdef QORFINITY_DEVELOPER_TOOLS
+    return true;
+#else
+    return false;
+#endif
+  }
+  static std::shared_ptr<ZQRNetworkTask> send(const std::string& method, const std::string& url,
+                                              const nlohmann::json& parameters, bool sign,
+                                              const ZQRModelClass& modelClass, ZQRFilter filter, ZQRCompletion complete);
+  static platform::HttpTransport& transport();
+};
+
+}  // namespace qf::network

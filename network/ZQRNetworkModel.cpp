@@ -1,0 +1,62 @@
+#include "network/ZQRNetworkModel.h"
+
+#include "network/NSObjectDic.h"
+#include "network/ZQRModelMap.h"
+
+namespace qf::network {
+
+using nlohmann::json;
+
+void ZQRNetworkModel::describe(ZQRModelMap& map) { map.beginClass(); }
+
+bool ZQRNetworkModel::initWithDictionary(const json& dictionary, std::string* error) {
+  if (!dictionary.is_object()) {
+    if (error) *error = "the value to map is not an object";
+    return false;
+  }
+  try {
+    ZQRModelMap map;
+    describe(map);
+    for (const auto& property : map.properties()) {
+      const json* value = ZQRModelMap::lookup(dictionary, property.keyPath);
+      if (!value || value->is_null()) continue;
+      if (!property.read(*value, error)) return false;
+    }
+    didMap();
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("mapping failed: ") + e.what();
+    return false;
+  }
+}
+
+json ZQRNetworkModel::dictionaryFromModel() const {
+  ZQRModelMap map;
+  // describe() only binds references to the fields; nothing is written here.
+  const_cast<ZQRNetworkModel*>(this)->describe(map);
+  json out = json::object();
+  for (const auto& property : map.properties()) {
+    if (property.level != map.level()) continue;
+    json value = property.write();
+    out[property.name] = (value.is_array() || value.is_object()) ? idFromObject(value) : value;
+  }
+  return out;
+}
+
+std::optional<Date> ZQRNetworkModel::impl_dateString(std::string_view text) { return DateText::readModelDate(text); }
+
+std::string ZQRNetworkModel::impl_date(Date date) { return DateText::writeModelDate(date); }
+
+std::optional<std::string> ZQRNetworkModel::impl_string(const json& value) {
+  if (value.is_null()) return std::nullopt;
+  if (value.is_string()) return value.get<std::string>();
+  return ZQRModelMap::textOf(value).value_or(value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+std::optional<double> ZQRNetworkModel::impl_number(const json& value) {
+  if (value.is_number()) return value.get<double>();
+  if (value.is_string()) return ZQRModelMap::numberOf(value);
+  return std::nullopt;
+}
+
+}  // namespace qf::network
