@@ -7,6 +7,7 @@
 #include "accountkit/service/RQASDeviceManager.h"
 #include "accountkit/service/RQASExtension.h"
 #include "accountkit/service/RQASLogger.h"
+#include "accountkit/service/RQASUserManager.h"
 #include "platform/net/CookieJar.h"
 #include "platform/settings/AppSettings.h"
 
@@ -120,12 +121,18 @@ std::optional<std::string> RQASNetworkManager::domainFromSsoUrl(const std::strin
   return "https://" + authority + path + "/";
 }
 
-std::string RQASNetworkManager::getMainDomain() const {
-  std::optional<RQASCountryInfoModel> info;
+std::optional<RQASCountryInfoModel> RQASNetworkManager::currentCountryInfo() const {
+  CountryInfoSource source;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (countryInfo_) info = countryInfo_();
+    source = countryInfo_;
   }
+  if (source) return source();
+  return RQASUserManager::defaultUserManager().currentCountryInfoModel();
+}
+
+std::string RQASNetworkManager::getMainDomain() const {
+  auto info = currentCountryInfo();
   if (info) {
     if (auto domain = domainFromSsoUrl(info->sso_url)) return *domain;
   }
@@ -135,11 +142,7 @@ std::string RQASNetworkManager::getMainDomain() const {
 std::string RQASNetworkManager::getEntireRequestURL(const std::string& route) const { return getMainDomain() + route; }
 
 std::string RQASNetworkManager::requestManager() {
-  bool hasCountry;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    hasCountry = countryInfo_ && countryInfo_().has_value();
-  }
+  bool hasCountry = currentCountryInfo().has_value();
   std::string domain = getMainDomain();
   std::lock_guard<std::mutex> lock(mutex_);
   if (baseClient_ && countryClient_) return *countryClient_;

@@ -100,6 +100,7 @@ class RQASNetworkManager : public std::enable_shared_from_this<RQASNetworkManage
   // "https://" form of an `sso_url` ending in "/", or none when unusable.
   static std::optional<std::string> domainFromSsoUrl(const std::string& ssoUrl);
 
+  // Where the current country comes from; the user manager's by default.
   void setCountryInfoSource(CountryInfoSource source);
   // Extra trust anchors (PEM) for private deployments and loopback tests;
   // process-wide, so it outlives a new start of the shared instance.
@@ -114,6 +115,7 @@ class RQASNetworkManager : public std::enable_shared_from_this<RQASNetworkManage
                   Failure failure);
   void finish(const platform::HttpOutcome& outcome, const Success& success, const Failure& failure, bool replay);
   platform::HttpRequest baseRequest() const;
+  std::optional<RQASCountryInfoModel> currentCountryInfo() const;
 
   mutable std::mutex mutex_;
   nlohmann::json baseParams_;
