@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/RunLoop.h"
 #include "tracker/AppMsg.h"
 #include "tracker/EnvMsg.h"
 #include "tracker/EventMsg.h"
@@ -161,9 +162,10 @@ void MsgProc::pauseTask(platform::DispatchQueue& queue) {
 void MsgProc::pauseWalk() {
   if (options_.walkPause) {
     options_.walkPause(kPace);
-  } else {
+  } else if (platform::RunLoop::main().mode() == platform::RunLoop::Mode::RealTime) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kPace));
   }
+  // On a virtual clock the walk is a single step: it does not wait.
 }
 
 void MsgProc::procQue() {

@@ -31,7 +31,8 @@ class MsgProc {
     size_t receiveErrorBound = 1000;
     // Pause between two tasks of a queue (default: the queue's own pause).
     std::function<void(platform::DispatchQueue&, double)> taskPause;
-    // Pause in the middle of a walk (default: the queue's thread sleeps).
+    // Pause in the middle of a walk (default: the queue's thread sleeps; no
+    // wait when the main loop runs on a virtual clock).
     std::function<void(double)> walkPause;
   };
 
