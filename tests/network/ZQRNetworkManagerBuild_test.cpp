@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "network/ZQRNetworkManager.h"
+#include "platform/crypto/Crypto.h"
+#include "tests/network/NetworkCoreFixture.h"
+
+namespace qf::network {
+namespace {
+
+using nlohmann::json;
+using testing::NetworkCoreFixture;
+
+TEST(ZQRNetworkManagerSigning, AppKeyDigestsValuesInKeyOrder) {
+  struct Case {
+    const char* name;
+    json parameters;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"example", {{"version", "v1"}, {"pageNo", 2}, {"orderCode", 9}},
+       "1dd5f665e54b6ce5ab3681b9ce9857e6e61dd8408cfed6922f0ae3036796d7a625d7b3b28dc984d96e902d61d48bf01f9ef4349e75faf3afc53a8aa70c116274"},
+      {"upper_before_lower", {{"a", "3"}, {"B", "1"}, {"C", "2"}}, platform::crypto::sha512Hex("123")},
+      {"number_forms", {{"a", 0.5}, {"b", 1.0}, {"c", true}, {"d", false}, {"e", -7}}, platform::crypto::sha512Hex("0.5110-7")},
+      {"absent", nullptr, std::nullopt},
+      {"empty", json::object(), std::nullopt},
+      {"empty_joined_text", {{"projectProperties", ""}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ZQRNetworkManager::makeAppKey(c.parameters), c.expected) << c.name;
+  }
+}
+
+TEST(ZQRNetworkManagerSigning, PrepareParameterAddsKeyOnlyWhenAsked) {
+  json base = {{"version", "v1"}, {"pageNo", 2}, {"orderCode", 9}};
+  EXPECT_EQ(ZQRNetworkManager::prepareParameter(base, false), base);
+  json signedParams = ZQRNetworkManager::prepareParameter(base, true);
+  EXPECT_EQ(signedParams["appKey"], *ZQRNetworkManager::makeAppKey(base));
+  json own = {{"version", "v1"}, {"appKey", "mine"}};
+  EXPECT_EQ(ZQRNetworkManager::prepareParameter(own, true), own);
+  EXPECT_EQ(ZQRNetworkManager::prepareParameter(nullptr, true), json::object());
+  json emptyValue = {{"projectProperties", ""}};
+  EXPECT_EQ(ZQRNetworkManager::prepareParameter(emptyValue, true), emptyValue);
+}
+
+TEST(ZQRNetworkManagerRest, ElementsArePercentEncodedAndDotsRefused) {
+  struct Case {
+    json elements;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {json::array({"a/b c", 12}), "api/x/a%2Fb%20c/12"},
+      {json::array(), "api/x/"},
+      {json::array({"v1", "中", "-._~!$&'()*+,;=:@", 0.5, true}), "api/x/v1/%E4%B8%AD/-._~!$&'()*+,;=:@/0.5/1"},
+      {json::array({"?#%"}), "api/x/%3F%23%25"},
+      {json::array({"."}), std::nullopt},
+      {json::array({"v1", ".."}), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(ZQRNetworkManager::makeRestUrl("api/x/", c.elements, &error), c.expected) << c.elements.dump();
+    if (!c.expected) {
+      EXPECT_NE(error.find("\""), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(ZQRNetworkManagerRest, PinningDecisionByKindOfBuild) {
+  EXPECT_TRUE(ZQRNetworkManager::pinningInEffect(true, true));
+  EXPECT_FALSE(ZQRNetworkManager::pinningInEffect(false, true));
+  EXPECT_TRUE(ZQRNetworkManager::pinningInEffect(true, false));
+  EXPECT_TRUE(ZQRNetworkManager::pinningInEffect(false, false));
+}
+
+class ZQRNetworkManagerBuildTest : public NetworkCoreFixture {};
+
+TEST_F(ZQRNetworkManagerBuildTest, UrlsFollowTheSwitchAndTheKindOfBuild) {
+  struct Case {
+    const char* path;
+    bool switchOn;
+    bool developerBuild;
+    const char* url;
+    const char* pinHost;
+  };
+  const Case cases[] = {
+      {"api/x/", true, true, "https://api.example.com:8443/api/x/", "api.example.com"},
+      {"api/x/", false, true, "http://api.example.com:8443/api/x/", ""},
+      {"api/x/", false, false, "https://api.example.com:8443/api/x/", "api.example.com"},
+      {"https://other.example/y", false, true, "https://other.example/y", ""},
+      {"http://other.example/y", false, true, "http://other.example/y", ""},
+      {"https://other.example/y", true, true, "https://other.example/y", "other.example"},
+      {"http://other.example/y", true, true, "https://other.example/y", "other.example"},
+      {"http://other.example:8080/y?z=1", false, false, "https://other.example:8080/y?z=1", "other.example"},
+  };
+  config_->host = "api.example.com:8443";
+  for (const auto& c : cases) {
+    config_->pinning = c.switchOn;
+    auto built = ZQRNetworkManager::buildRequest("GET", c.path, json::object(), false, c.developerBuild);
+    EXPECT_EQ(built.http.url, c.url) << c.path;
+    EXPECT_EQ(built.pinHost, c.pinHost) << c.path;
+  }
+}
+
+TEST_F(ZQRNetworkManagerBuildTest, FixedHeadersTimeoutAndParameters) {
+  auto built = ZQRNetworkManager::buildRequest("POST", "api/x/", {{"b", 2}, {"a", "x"}}, true, true);
+  EXPECT_EQ(built.http.method, "POST");
+  EXPECT_EQ(built.http.timeout, 20);
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(built.http.headers, (Headers{{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
+                                         {"Accept", "application/json"},
+                                         {"User-Agent", "QorfinityTradeIOS/1.0.0"},
+                                         {"Extensions", ""}}));
+  EXPECT_EQ(built.http.bodyKind, platform::HttpRequest::BodyKind::Form);
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(built.http.formFields, (Fields{{"a", "x"}, {"appKey", platform::crypto::sha512Hex("x2")}, {"b", "2"}}));
+  EXPECT_FALSE(built.refusal);
+}
+
+TEST_F(ZQRNetworkManagerBuildTest, SessionHeaderAndSsoCookie) {
+  session_->loggedIn = true;
+  session_->token = "T0K";
+  session_->uid = "42";
+  struct Case {
+    const char* path;
+    std::optional<std::string> cookie;
+  };
+  const Case cases[] = {{"transfer/list/", "sso_tk=T0K"}, {"x/transfer/list/", std::nullopt}, {"api/transfer", std::nullopt}};
+  for (const auto& c : cases) {
+    auto built = ZQRNetworkManager::buildRequest("GET", c.path, nullptr, false, true);
+    std::optional<std::string> cookie;
+    std::string extensions;
+    for (const auto& [name, value] : built.http.headers) {
+      if (name == "Cookie") cookie = value;
+      if (name == "Extensions") extensions = value;
+    }
+    EXPECT_EQ(cookie, c.cookie) << c.path;
+    EXPECT_TRUE(extensions == "token=T0K&uid=42" || extensions == "uid=42&token=T0K") << extensions;
+  }
+  session_->token.clear();
+  auto noToken = ZQRNetworkManager::buildRequest("GET", "transfer/list/", nullptr, false, true);
+  for (const auto& [name, value] : noToken.http.headers) EXPECT_NE(name, "Cookie");
+  EXPECT_EQ(ZQRNetworkManager::extensionsHeaderValue(), "uid=42");
+}
+
+TEST(ZQRNetworkManagerLogging, LoggableUrlDropsQueryAndToken) {
+  struct Case {
+    const char* url;
+    const char* token;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"https://h/api/user/userInfo/v3/abc/T0K", "T0K", "https://h/api/user/userInfo/v3/abc/***"},
+      {"https://h/api/x/T0K/y?token=T0K&a=1", "T0K", "https://h/api/x/***/y"},
+      {"https://h/api/xT0K/?q", "T0K", "https://h/api/xT0K/"},
+      {"https://h/api/a%2Fb/", "a/b", "https://h/api/***/"},
+      {"https://h/api/T0K#frag", "", "https://h/api/T0K"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZQRNetworkManager::loggableUrl(c.url, c.token), c.expected) << c.url;
+}
+
+}  // namespace
+}  // namespace qf::network
