@@ -128,6 +128,15 @@ TEST_F(OlvanTest, FirstActivationAfterBootReportsTheEnvironment) {
   EXPECT_EQ(start.app_id(), "QorfinityTradeIOS");
   EXPECT_EQ(propValue(start, "app_version"), "3.2.1");
   EXPECT_TRUE(olvan_->pollRunning());
+  // Monitoring fetched once on start; the poll's first fetch is an interval
+  // after the first activation.
+  ASSERT_TRUE(clock_->waitForWaits(1));
+  EXPECT_EQ(clock_->waits().at(0), 3600);
+  drain();
+  EXPECT_EQ(configServer_->requestCount(), 1u);
+  clock_->advance(3600);
+  ASSERT_TRUE(clock_->waitForWaits(2));
+  EXPECT_EQ(configServer_->requestCount(), 2u);
 
   // A second launch in the same boot, a second later by the kernel's count.
   olvan_.reset();
