@@ -29,6 +29,12 @@ void AccountServiceServer::route(const std::string& path, const nlohmann::json& 
   route(path, [answer](const RecordedRequest&) { return Reply::json(answer); });
 }
 
+void AccountServiceServer::plainRoute(const std::string& path, Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  plainRoutes_.insert(path);
+  routes_[path] = std::move(handler);
+}
+
 void AccountServiceServer::replayRoute(const std::string& path, Handler handler) {
   std::lock_guard<std::mutex> lock(mutex_);
   replayRoutes_.insert(path);
@@ -64,6 +70,7 @@ Reply AccountServiceServer::answer(const RecordedRequest& request) {
   }
   Handler handler;
   bool replay = false;
+  bool plain = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = routes_.find(request.path);
@@ -77,8 +84,9 @@ Reply AccountServiceServer::answer(const RecordedRequest& request) {
       handler = it->second;
     }
     replay = replayRoutes_.count(request.path) > 0;
+    plain = plainRoutes_.count(request.path) > 0;
   }
-  check(request, replay);
+  if (!plain) check(request, replay);
   if (!handler) return Reply::json({{"status", 0}, {"errorCode", 404}, {"message", "no such route"}});
   return handler(request);
 }

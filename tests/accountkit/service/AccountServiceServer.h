@@ -38,6 +38,8 @@ class AccountServiceServer {
   // Exact path ("/SdkAccount/login"), or a prefix when it ends in "/*".
   void route(const std::string& path, Handler handler);
   void route(const std::string& path, const nlohmann::json& answer);
+  // Not the account service's API (an image host on the same server): no checks.
+  void plainRoute(const std::string& path, Handler handler);
   // Requests on this path are replays signed with an empty Q.
   void replayRoute(const std::string& path, Handler handler);
 
@@ -64,6 +66,7 @@ class AccountServiceServer {
   std::deque<Reply> clock_;
   std::map<std::string, Handler> routes_;
   std::set<std::string> replayRoutes_;
+  std::set<std::string> plainRoutes_;
   std::vector<std::string> problems_;
   std::vector<std::string> tk_;
   std::vector<std::string> servedT_;

@@ -222,5 +222,401 @@ TEST_F(UserManagerTest, LoginsPostInOrderAfterTheSessionAndRecordAreStored) {
   EXPECT_EQ(defaultsFileText().find("tok-"), std::string::npos);
 }
 
+TEST_F(UserManagerTest, ProfileChangeLogoutAndExpiredTokenNotifications) {
+  started();
+  saveSession("p1", "tok-p1");
+  server().route("/sdkAccount/updateUserInfo", json{{"status", 1}, {"change", "done"}});
+  json changeAnswer;
+  manager().modifyUserInfoWithUid(std::string("p1"), std::nullopt, std::nullopt, std::string("Nick"), std::nullopt,
+                                  std::nullopt, [&](const json& a) {
+                                    events.push_back("success");
+                                    changeAnswer = a;
+                                  },
+                                  [](auto&&...) { FAIL(); });
+  ASSERT_TRUE(pump([&] { return !changeAnswer.is_null(); }));
+  EXPECT_THAT(events, ElementsAre("DidUpdateInfo:p1 record session", "success"));
+  EXPECT_EQ(changeAnswer["change"], "done");
+  EXPECT_EQ(manager().currentUser()->nickname, "fresh-p1");
+  EXPECT_EQ(manager().ssoToken(), "tok-p1");
+  EXPECT_EQ(lastParams("/sdkAccount/updateUserInfo"),
+            (std::map<std::string, std::string>(
+                {{"uid", "p1"}, {"nickname", "Nick"}, {"tk", "tok-p1"}, {"clientip", lastParams("/sdkAccount/updateUserInfo")["clientip"]},
+                 {"registService", "mapp"}, {"equipType", lastParams("/sdkAccount/updateUserInfo")["equipType"]},
+                 {"equipID", lastParams("/sdkAccount/updateUserInfo")["equipID"]},
+                 {"deviceid", lastParams("/sdkAccount/updateUserInfo")["deviceid"]}, {"lang", "zh-cn"}, {"version", "3.0"}})));
+
+  // A refresh that fails reports its error and posts nothing.
+  events.clear();
+  server().route("/SdkAccount/getUserByID/*", json{{"status", 0}, {"errorCode", 1099}, {"message", "gone"}});
+  FailureRecord refresh;
+  manager().modifyUserInfoWithUid(std::string("p1"), std::string("2"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                  [](const json&) { FAIL(); }, recordFailure(refresh));
+  ASSERT_TRUE(pump([&] { return refresh.calls == 1; }));
+  EXPECT_EQ(refresh.code, 1099);
+  EXPECT_TRUE(events.empty());
+
+  // Logout keeps the history and the fingerprint setting, and posts even when logged out.
+  manager().logout();
+  manager().logout();
+  EXPECT_THAT(events, ElementsAre("DidLogout", "DidLogout"));
+  EXPECT_FALSE(manager().isUserLogin());
+  EXPECT_EQ(RQASUserManager::readCustomTouchIdFromAppSetting(), false);
+  ASSERT_TRUE(manager().keychainHistoryUserInfo());
+  EXPECT_EQ(manager().keychainHistoryUserInfo()->at(0).uid, "p1");
+
+  // Logged out, a profile change fails at once and sends nothing.
+  size_t sent = server().operations().size();
+  FailureRecord loggedOut;
+  manager().modifyUserInfoWithUid(std::string("p1"), std::nullopt, std::nullopt, std::string("N"), std::nullopt, std::nullopt,
+                                  [](const json&) { FAIL(); }, recordFailure(loggedOut));
+  EXPECT_EQ(loggedOut.message, "当前用户不存在");
+  settle();
+  EXPECT_EQ(server().operations().size(), sent);
+
+  // A 1014 answer logs out before the failure closure, whatever token was checked.
+  saveSession("p2", "tok-p2");
+  events.clear();
+  server().route("/SdkAccount/checkTk", json{{"status", 0}, {"errorCode", 1014}, {"message", "expired"}});
+  FailureRecord expired;
+  manager().checkTokenValid(std::string("some-other-token"), [](const json&) { FAIL(); },
+                            [&](const auto& e, const json& code, const std::string& m) {
+                              events.push_back("failure");
+                              recordFailure(expired)(e, code, m);
+                            });
+  ASSERT_TRUE(pump([&] { return expired.calls == 1; }));
+  EXPECT_THAT(events, ElementsAre("DidLogout", "failure"));
+
+  saveSession("p3", "tok-p3");
+  server().route("/SdkAccount/checkTk", json{{"status", 0}, {"errorCode", 1003}, {"message", "frozen"}});
+  FailureRecord frozen;
+  manager().checkTokenValid(std::string("tok-p3"), [](const json&) { FAIL(); }, recordFailure(frozen));
+  ASSERT_TRUE(pump([&] { return frozen.calls == 1; }));
+  EXPECT_TRUE(manager().isUserLogin());
+}
+
+TEST_F(UserManagerTest, SessionSurvivesRestartInTheSecureStoreOnly) {
+  started();
+  saveSession("r1", "tok-r1");
+  auto user = manager().currentUser();
+  user->userConnect = json{{"wx", 1}};
+  manager().saveUser(user, std::string("tok-r1"), std::string("tv-r1"));
+  secret("tv-r1");
+  runUntilIdle();
+  // The same uid without partner data keeps the earlier partner data.
+  auto again = std::make_shared<RQUserModel>(RQUserModel::initWithDictionary({{"uid", "r1"}}));
+  manager().saveUser(again, std::string("tok-r1"), std::string("tv-r1"));
+  EXPECT_EQ(manager().currentUser()->userConnect, json({{"wx", 1}}));
+  runUntilIdle();
+
+  size_t sent = server().operations().size();
+  restart();
+  EXPECT_TRUE(RQASUserManager::defaultUserManager().isUserLogin());
+  EXPECT_EQ(RQASUserManager::defaultUserManager().ssoToken(), "tok-r1");
+  EXPECT_EQ(RQASUserManager::defaultUserManager().tvToken(), "tv-r1");
+  EXPECT_EQ(RQASUserManager::defaultUserManager().currentUser()->userConnect, json({{"wx", 1}}));
+  EXPECT_EQ(server().operations().size(), sent);
+  EXPECT_EQ(defaultsFileText().find("tok-r1"), std::string::npos);
+  EXPECT_FALSE(platform::UserDefaults::standard().hasKey(kRQASLegacyUserInfoKey));
+}
+
+TEST_F(UserManagerTest, LegacyPlainSessionIsMovedOnceAndCorruptStateIsDropped) {
+  RQUserModel legacy = RQUserModel::initWithDictionary({{"uid", "l1"}});
+  legacy.ssoToken = "tok-l1";
+  secret("tok-l1");
+  platform::UserDefaults::standard().setDictionary(kRQASLegacyUserInfoKey, legacy.encode());
+  EXPECT_EQ(manager().ssoToken(), "tok-l1");
+  EXPECT_FALSE(platform::UserDefaults::standard().hasKey(kRQASLegacyUserInfoKey));
+  RQASUserManager::resetShared();
+  EXPECT_EQ(manager().ssoToken(), "tok-l1");
+  EXPECT_EQ(defaultsFileText().find("tok-l1"), std::string::npos);
+
+  struct Case {
+    const char* name;
+    std::function<void()> corrupt;
+  } cases[] = {
+      {"legacy text", [] { platform::UserDefaults::standard().setString(kRQASLegacyUserInfoKey, "{not json"); }},
+      {"legacy number", [] { platform::UserDefaults::standard().setInteger(kRQASLegacyUserInfoKey, 5); }},
+      {"session item", [] {
+         platform::SecureItem item;
+         item.service = kRQASSessionService;
+         item.account = kRQASSessionAccount;
+         item.data = {'[', '1', ']'};
+         platform::SecureItemStore::shared().add(item);
+       }},
+  };
+  for (const auto& c : cases) {
+    manager().logout();
+    RQASUserManager::resetShared();
+    logLines.clear();
+    c.corrupt();
+    EXPECT_FALSE(manager().isUserLogin()) << c.name;
+    EXPECT_FALSE(platform::UserDefaults::standard().hasKey(kRQASLegacyUserInfoKey)) << c.name;
+    EXPECT_NE(platform::SecureItemStore::shared().copy(kRQASSessionService, kRQASSessionAccount, "", nullptr),
+              platform::kSecSuccess)
+        << c.name;
+    ASSERT_EQ(logLines.size(), 1u) << c.name;
+    EXPECT_THAT(logLines[0], ::testing::HasSubstr("Warning --> ")) << c.name;
+  }
+}
+
+TEST_F(UserManagerTest, ParametersSentPerOperation) {
+  started();
+  for (const char* path : {"/SdkAccount/login", "/SdkAccount/clientSendCode", "/sdkAccount/sendEmailCode/version/3.0",
+                           "/SdkAccount/mobileShortRegAndLogin", "/SdkAccount/reg", "/sdkAccount/uploadAvatar",
+                           "/sdkAccount/getProtocol"})
+    server().route(path, json{{"status", 0}, {"errorCode", 1}, {"message", "stop"}});
+  secret("secret-pw");
+  secret(RQAS_md5("secret-pw"));
+  auto send = [&](const std::function<void(RQASFailureBlock)>& op) {
+    FailureRecord f;
+    op(recordFailure(f));
+    EXPECT_TRUE(pump([&] { return f.calls == 1; }));
+  };
+  using P = std::map<std::string, std::string>;
+  auto subset = [](P all, std::initializer_list<const char*> keys) {
+    P out;
+    for (const char* k : keys)
+      if (all.count(k)) out[k] = all[k];
+    return out;
+  };
+  auto& m = manager();
+  struct LoginCase {
+    std::optional<std::string> value, id;
+    bool sent;
+  } logins[] = {{"abcd", "cid", true}, {"", "cid", false}, {" ", "cid", false}, {"abcd", std::nullopt, false}};
+  for (const auto& c : logins) {
+    send([&](auto f) { m.loginWithAccount(std::string("acc"), std::string("secret-pw"), c.value, c.id, nullptr, f); });
+    P expected{{"loginname", "acc"}, {"password", RQAS_md5("secret-pw")}, {"md5", "1"}, {"plat", kPlatform}, {"profile", "1"}};
+    if (c.sent) expected.insert({{"verify", *c.value}, {"captchaId", *c.id}});
+    EXPECT_EQ(subset(lastParams("/SdkAccount/login"), {"loginname", "password", "md5", "plat", "profile", "verify", "captchaId"}),
+              expected);
+  }
+  struct CodeCase {
+    unsigned action;
+    std::optional<std::string> value, id;
+    const char* wireAction;
+    bool pair;
+  } codes[] = {{0, " ", "c", "reg", true},          {1, "", "c", "resetpwd", false}, {2, "v", std::nullopt, "bind", false},
+               {3, "v", "c", "shortloginreg", true}, {4, "v", "c", "clientSendCode", true}, {7, "v", "c", "", true}};
+  for (const auto& c : codes) {
+    send([&](auto f) { m.requestSMSCodeWithPhone(std::string("139"), c.action, c.value, c.id, nullptr, f); });
+    auto p = lastParams("/SdkAccount/clientSendCode");
+    EXPECT_EQ(p["action"], c.wireAction) << c.action;
+    EXPECT_EQ(p.count("captchaValue") + p.count("captchaId"), c.pair ? 2u : 0u) << c.action;
+    EXPECT_EQ(p["mobile"], "139");
+  }
+  send([&](auto f) { m.requestActivateCodeWithEmail(std::string("a@b.cn"), 0, std::string(" "), std::string("c"), nullptr, f); });
+  EXPECT_EQ(subset(lastParams("/sdkAccount/sendEmailCode/version/3.0"), {"email", "action", "captchaValue"}),
+            (P{{"email", "a@b.cn"}, {"action", "reg"}, {"captchaValue", " "}}));
+  send([&](auto f) { m.requestActivateCodeWithEmail(std::string("a@b.cn"), 2, std::nullopt, std::nullopt, nullptr, f); });
+  EXPECT_EQ(lastParams("/sdkAccount/sendEmailCode/version/3.0")["action"], "");
+
+  send([&](auto f) { m.regLoginWithPhone(std::string("me@x.cn"), std::string("1234"), std::string("v"), std::string("c"), nullptr, f); });
+  auto sms = lastParams("/SdkAccount/mobileShortRegAndLogin");
+  EXPECT_EQ(subset(sms, {"email", "mobile", "code", "registService", "profile", "captchaId"}),
+            (P{{"email", "me@x.cn"}, {"code", "1234"}, {"registService", "shortloginreg"}, {"profile", "1"}}));
+
+  send([&](auto f) { m.registerWithPhone(std::string("137"), std::string("secret-pw"), std::string(" "), nullptr, f); });
+  EXPECT_EQ(subset(lastParams("/SdkAccount/reg"), {"mobile", "password", "code"}), (P{{"mobile", "137"}, {"password", "secret-pw"}}));
+
+  // Avatar: `tk` only with a session.
+  send([&](auto f) { m.updateUserHeadImage(std::vector<uint8_t>{1, 2}, nullptr, f); });
+  EXPECT_EQ(lastParams("/sdkAccount/uploadAvatar").count("tk"), 0u);
+  saveSession("v1", "tok-v1");
+  send([&](auto f) { m.updateUserHeadImage(std::vector<uint8_t>{1, 2}, nullptr, f); });
+  EXPECT_EQ(lastParams("/sdkAccount/uploadAvatar")["tk"], "tok-v1");
+
+  send([&](auto f) { m.requestUserProtocolInfoSuccess(nullptr, f); });
+  EXPECT_EQ(subset(lastParams("/sdkAccount/getProtocol"), {"plat", "lang", "country"}),
+            (P{{"plat", kPlatform}, {"lang", "zh-cn"}, {"country", "CN"}}));
+}
+
+TEST_F(UserManagerTest, PathSuffixesAreOneEscapedSegment) {
+  started();
+  server().route("/sdkAccount/checkMobileExists/mobile/*", json{{"status", 1}, {"bean", {{"result", 1}}}});
+  struct Case {
+    const char* value;
+    const char* wire;  // nullptr: refused before sending
+  } cases[] = {{"13800000000", "/sdkAccount/checkMobileExists/mobile/13800000000"},
+               {"a/b", "/sdkAccount/checkMobileExists/mobile/a%2Fb"},
+               {"1 2", "/sdkAccount/checkMobileExists/mobile/1%202"},
+               {"中", "/sdkAccount/checkMobileExists/mobile/%E4%B8%AD"},
+               {"+86@x", "/sdkAccount/checkMobileExists/mobile/+86@x"},
+               {"..", nullptr},
+               {".", nullptr},
+               {"", nullptr}};
+  for (const auto& c : cases) {
+    size_t before = server().operations().size();
+    FailureRecord f;
+    json answer;
+    manager().checkMobileNumber(std::string(c.value), [&](const json& a) { answer = a; }, recordFailure(f));
+    if (!c.wire) {
+      EXPECT_EQ(f.calls, 1) << c.value;
+      EXPECT_TRUE(f.error) << c.value;
+      EXPECT_EQ(f.code, 0) << c.value;
+      settle();
+      EXPECT_EQ(server().operations().size(), before) << c.value;
+      continue;
+    }
+    ASSERT_TRUE(pump([&] { return !answer.is_null(); })) << c.value;
+    EXPECT_EQ(AccountServiceServer::wirePath(server().operations().back()), c.wire);
+  }
+  server().route("/SdkAccount/getUserByID/*", json{{"status", 1}, {"bean", userBean("x")}});
+  std::shared_ptr<RQUserModel> fetched;
+  manager().updateUserInfoWithUID(std::string("a/b"), [&](auto u) { fetched = u; }, nullptr);
+  ASSERT_TRUE(pump([&] { return fetched != nullptr; }));
+  EXPECT_EQ(AccountServiceServer::wirePath(server().operations().back()), "/SdkAccount/getUserByID/uid/a%2Fb/dlevel/total");
+}
+
+TEST_F(UserManagerTest, AnswerHandling) {
+  started();
+  auto& m = manager();
+  // A login answer with a wrongly typed bean saves nothing.
+  server().route("/SdkAccount/login", json{{"status", 1}, {"sso_tk", "tok-z"}, {"bean", {1}}});
+  secret("tok-z");
+  FailureRecord badLogin;
+  await([&](auto s, auto f) { m.loginWithAccount(std::string("a"), std::string("p"), std::nullopt, std::nullopt, s, f); }, &badLogin);
+  EXPECT_EQ(badLogin.message, "数据格式错误");
+  EXPECT_FALSE(m.isUserLogin());
+  server().route("/SdkAccount/mobileShortRegAndLogin", json{{"status", 1}, {"bean", "text"}});
+  FailureRecord badSms;
+  await([&](auto s, auto f) { m.regLoginWithPhone(std::string("1"), std::string("2"), std::nullopt, std::nullopt, s, f); }, &badSms);
+  EXPECT_EQ(badSms.message, "数据格式错误");
+
+  // Registration: a numeric uid is accepted, a missing token is not.
+  server().route("/SdkAccount/reg", json{{"status", 1}, {"bean", {{"ssouid", 77}}}});
+  FailureRecord noToken;
+  await([&](auto s, auto f) { m.registerWithPhone(std::string("1"), std::string("p"), std::nullopt, s, f); }, &noToken);
+  EXPECT_EQ(noToken.message, "数据格式错误");
+  EXPECT_FALSE(m.isUserLogin());
+
+  // SMS login whose profile refresh fails keeps its session and succeeds.
+  server().route("/SdkAccount/mobileShortRegAndLogin", json{{"status", 1}, {"sso_tk", "tok-s"}, {"bean", userBean("s")}});
+  server().route("/SdkAccount/getUserByID/*", json{{"status", 0}, {"errorCode", 5}, {"message", "down"}});
+  secret("tok-s");
+  events.clear();
+  auto smsUser =
+      await([&](auto s, auto f) { m.regLoginWithPhone(std::string("1"), std::string("2"), std::nullopt, std::nullopt, s, f); });
+  ASSERT_TRUE(smsUser);
+  EXPECT_THAT(events, ElementsAre("DidLogin:s record session", "success"));
+  EXPECT_EQ(m.ssoToken(), "tok-s");
+
+  // Avatar with and without `result`.
+  server().route("/sdkAccount/uploadAvatar",
+                 json{{"status", 1}, {"bean", {{"result", {{"size50", "a50"}, {"size70", "a70"}, {"size200", "a200"}, {"size300", 300}}}}}});
+  json avatar;
+  m.updateUserHeadImage(std::vector<uint8_t>{1}, [&](const json& a) { avatar = a; }, [](auto&&...) { FAIL(); });
+  ASSERT_TRUE(pump([&] { return !avatar.is_null(); }));
+  EXPECT_EQ(m.currentUser()->avatar200, "a200");
+  EXPECT_EQ(m.currentUser()->avatar300, "300");
+  server().route("/sdkAccount/uploadAvatar", json{{"status", 1}, {"errorCode", 12}, {"message", "no result"}, {"bean", json::object()}});
+  FailureRecord noResult;
+  m.updateUserHeadImage(std::vector<uint8_t>{1}, [](const json&) { FAIL(); }, recordFailure(noResult));
+  ASSERT_TRUE(pump([&] { return noResult.calls == 1; }));
+  EXPECT_EQ(noResult.code, 12);
+  EXPECT_EQ(noResult.message, "no result");
+
+  // Dialling codes stop at the first malformed row.
+  server().route("/SdkAccount/getCountryArea",
+                 json{{"status", 1}, {"bean", {{"0086", "中国"}, {"0081", "日本"}, {"0001"}, {"0044", "英国"}}}});
+  std::vector<std::shared_ptr<RQASCountryCodeModel>> codes;
+  bool gotCodes = false;
+  m.requestCountryCodeSuccess([&](const auto& list) { codes = list; gotCodes = true; }, nullptr);
+  ASSERT_TRUE(pump([&] { return gotCodes; }));
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[1]->countryName, "日本");
+
+  // Lookups with the wrong shape of bean.
+  server().route("/SdkAccount/getArea", json{{"status", 1}, {"bean", {{"province", "x"}}}});
+  FailureRecord badArea;
+  m.requestRegionInfoSuccess(nullptr, recordFailure(badArea));
+  ASSERT_TRUE(pump([&] { return badArea.calls == 1; }));
+  EXPECT_EQ(badArea.message, "数据结构错误");
+
+  // Agreement: status 1 holds the address; another true status fails with the integer code.
+  server().route("/sdkAccount/getProtocol", json{{"status", 1}, {"bean", {{"url", "https://h/agreement"}}}});
+  json agreed;
+  m.requestUserProtocolInfoSuccess([&](const json& a) { agreed = a; }, nullptr);
+  ASSERT_TRUE(pump([&] { return !agreed.is_null(); }));
+  EXPECT_EQ(m.userProtocolUrl(), "https://h/agreement");
+  server().route("/sdkAccount/getProtocol", json{{"status", "2"}, {"errorCode", "31"}, {"message", "later"}, {"bean", json::object()}});
+  FailureRecord otherTrue;
+  m.requestUserProtocolInfoSuccess([](const json&) { FAIL(); }, recordFailure(otherTrue));
+  ASSERT_TRUE(pump([&] { return otherTrue.calls == 1; }));
+  EXPECT_EQ(otherTrue.code, 31);
+  EXPECT_TRUE(otherTrue.error);
+}
+
+TEST_F(UserManagerTest, CountryRowFollowsTheContinentList) {
+  scriptStartup();
+  server().route("/sdkAccount/getCountry", json{{"status", 1}, {"bean", json::array()}});
+  startKit();
+  EXPECT_EQ(manager().currentCountryCodeModel(), nullptr);
+  scriptStartup();
+  bool loaded = false;
+  manager().requestContinentCountryCodeSuccess([&](const auto&) { loaded = true; }, nullptr);
+  ASSERT_TRUE(pump([&] { return loaded; }));
+  auto row = manager().currentCountryCodeModel();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->countryId, "CN");
+  EXPECT_EQ(row->code, "0086");
+  EXPECT_EQ(manager().continentCountryCodes()->at(0)->continetName, "亚洲");
+}
+
+TEST_F(UserManagerTest, CaptchaImageAndItsCookie) {
+  started();
+  std::string png("\x89PNG\r\n\x1a\n....", 12);
+  struct Case {
+    const char* name;
+    json bean;
+    Reply image;
+    std::optional<std::string> id;
+    const char* failure;  // nullptr: success
+  } cases[] = {
+      {"cookie", {{"url", "/img"}}, Reply{200, png, "image/png", {{"Set-Cookie", "captchaId=c-1; Path=/"}}}, "c-1", nullptr},
+      {"no cookie", {{"url", "/img"}}, Reply{200, png, "image/png", {}}, std::nullopt, nullptr},
+      {"twice", {{"url", "/img"}}, Reply{200, png, "image/png", {{"Set-Cookie", "captchaId=c-2"}, {"Set-Cookie", "captchaId=c-3"}}},
+       "c-3", nullptr},
+      {"not an image", {{"url", "/img"}}, Reply{200, "<html>", "text/html", {}}, std::nullopt, "图片数据格式错误"},
+      {"blank url", {{"url", " "}}, Reply{}, std::nullopt, "验证码地址格式错误"},
+      {"file url", {{"url", "file:///etc/passwd"}}, Reply{}, std::nullopt, "验证码地址格式错误"},
+      {"bean not object", json::array(), Reply{}, std::nullopt, "数据格式错误"},
+      {"image error", {{"url", "/img"}}, Reply{404, "", "text/plain", {}}, std::nullopt, "网络连接失败，请检查您的网络"},
+  };
+  int n = 0;
+  for (auto& c : cases) {
+    // A new start, so that no cookie of an earlier case is left in the jar.
+    RQASNetworkManager::resetShared();
+    std::string path = "/img/" + std::to_string(++n);
+    json bean = c.bean;
+    if (bean.is_object() && bean["url"] == "/img") bean["url"] = server().baseUrl() + path.substr(1);
+    server().route("/SdkAccount/getCaptcha", json{{"status", 1}, {"bean", bean}});
+    server().plainRoute(path, [r = c.image](const RecordedRequest&) { return r; });
+    bool done = false;
+    std::optional<std::string> id;
+    std::vector<uint8_t> image;
+    FailureRecord f;
+    manager().requestCaptchaSuccess(
+        [&](const std::optional<std::string>& captchaId, const std::vector<uint8_t>& bytes) {
+          id = captchaId;
+          image = bytes;
+          done = true;
+        },
+        [&](const auto& e, const json& code, const std::string& m) {
+          recordFailure(f)(e, code, m);
+          done = true;
+        });
+    ASSERT_TRUE(pump([&] { return done; })) << c.name;
+    if (c.failure) {
+      EXPECT_EQ(f.message, c.failure) << c.name;
+      EXPECT_EQ(f.code, 0) << c.name;
+    } else {
+      EXPECT_EQ(f.calls, 0) << c.name;
+      EXPECT_EQ(id, c.id) << c.name;
+      EXPECT_EQ(image.size(), png.size()) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qf::accountkit::test
