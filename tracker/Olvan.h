@@ -38,9 +38,9 @@ class PollClock;
 // once per device boot, the network monitor and the configuration poll.
 class Olvan : public AccountKitTracker, public std::enable_shared_from_this<Olvan> {
  public:
-  // Names of the app's life-cycle notifications.
-  static constexpr const char* kDidBecomeActive = "ApplicationDidBecomeActive";
-  static constexpr const char* kWillResignActive = "ApplicationWillResignActive";
+  // Names of the app's life-cycle notifications, as the UI toolkit posts them.
+  static constexpr const char* kDidBecomeActive = "ApplicationDidBecomeActiveNotification";
+  static constexpr const char* kWillResignActive = "ApplicationWillResignActiveNotification";
 
   // What the facade works with; unset members take the process's own.
   struct Collaborators {
