@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/RecordingImageLoader.h"
+#include "platform/ui/TouchInjector.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace qf::uikit::test {
+namespace {
+
+class SystemTest : public UiFixture {};
+
+TEST_F(SystemTest, ImageLoaderSeamShowsPlaceholderAndDeliversOnlyWhatIsStillWanted) {
+  auto loader = std::make_shared<RecordingImageLoader>();
+  ImageLoader::setShared(loader);
+  Image::registerNamed("public_default_head", Image::solid(Color::rgb(180, 180, 180), {67.5, 67.5}));
+  auto view = std::make_shared<ImageView>(Rect{0, 0, 67.5, 67.5});
+  std::vector<bool> completions;
+  view->setImageUrl("https://img.test/a.png", Image::named("public_default_head"),
+                    [&](std::shared_ptr<Image> img) { completions.push_back(img != nullptr); });
+  ASSERT_EQ(loader->requests().size(), 1u);
+  EXPECT_EQ(loader->requests()[0].url, "https://img.test/a.png");
+  EXPECT_EQ(loader->requests()[0].placeholderName, "public_default_head");
+  EXPECT_EQ(view->image()->name(), "public_default_head");
+  EXPECT_EQ(view->describeContent(), "image=\"public_default_head\" url=\"https://img.test/a.png\"");
+
+  // The view moved on to another URL: the late image is not shown, the completion still runs.
+  view->setImageUrl("https://img.test/b.png");
+  auto late = Image::solid(Color::black(), {1, 1});
+  EXPECT_EQ(loader->deliver("https://img.test/a.png", late), 1u);
+  EXPECT_EQ(view->image(), nullptr);
+  auto fresh = Image::solid(Color::white(), {1, 1});
+  loader->deliver("https://img.test/b.png", fresh);
+  EXPECT_EQ(view->image(), fresh);
+  EXPECT_EQ(completions, (std::vector<bool>{true}));
+
+  // A view that is gone is skipped.
+  auto gone = std::make_shared<ImageView>();
+  gone->setImageUrl("https://img.test/c.png");
+  gone.reset();
+  EXPECT_EQ(loader->deliver("https://img.test/c.png", fresh), 1u);
+
+  loader->setDiskCacheSize(2'048'000);
+  EXPECT_EQ(ImageLoader::shared().diskCacheSize(), 2'048'000u);
+  std::vector<std::string> ends;
+  ImageLoader::shared().clearDisk([&] { ends.push_back("clear"); });
+  ImageLoader::shared().removeExpiredDisk([&] { ends.push_back("expired"); });
+  EXPECT_TRUE(ends.empty());  // reported on the main loop, not inside the call
+  runUntilIdle();
+  EXPECT_EQ(ends, (std::vector<std::string>{"clear", "expired"}));
+  EXPECT_EQ(loader->diskCacheSize(), 0u);
+}
+
+class GesturePage : public ViewController {
+ public:
+  std::shared_ptr<View> pad = std::make_shared<View>(Rect{0, 100, 375, 300});
+  void viewDidLoad() override { view()->addSubview(pad); }
+};
+
+TEST_F(SystemTest, PanAndLongPressRecognisersOnTheVirtualClock) {
+  auto page = std::make_shared<GesturePage>();
+  auto window = showWindow(page);
+  std::vector<std::string> events;
+  auto pan = std::make_shared<PanGestureRecognizer>();
+  pan->addAction([&](GestureRecognizer& g) {
+    auto& p = static_cast<PanGestureRecognizer&>(g);
+    if (g.state() == GestureRecognizer::State::Ended) {
+      events.push_back("pan-ended dy=" + std::to_string(static_cast<int>(p.translationIn(nullptr).y)));
+    }
+  });
+  page->pad->addGestureRecognizer(pan);
+  auto press = std::make_shared<LongPressGestureRecognizer>();
+  press->addAction([&](GestureRecognizer& g) {
+    events.push_back(g.state() == GestureRecognizer::State::Began ? "press-began" : "press-other");
+  });
+  page->pad->addGestureRecognizer(press);
+
+  ASSERT_TRUE(TouchInjector::drag(page->pad, {50, 50}, {50, 170}, 4));
+  EXPECT_EQ(events, (std::vector<std::string>{"pan-ended dy=120"}));
+
+  events.clear();
+  TouchInjector::began(page->pad, Point{10, 10});
+  advance(0.49);
+  EXPECT_TRUE(events.empty());
+  advance(0.01);
+  EXPECT_EQ(events, (std::vector<std::string>{"press-began"}));
+  TouchInjector::ended(page->pad, Point{10, 10});
+  EXPECT_EQ(events, (std::vector<std::string>{"press-began", "press-other"}));
+
+  // A short touch is no long press, and its timer never fires later.
+  events.clear();
+  TouchInjector::tap(page->pad);
+  advance(1);
+  EXPECT_TRUE(events.empty());
+}
+
+struct LifeCycle : ApplicationDelegate {
+  std::vector<std::string> calls;
+  bool didFinishLaunching(Application&, const nlohmann::json&) override { return calls.push_back("launch"), true; }
+  void willResignActive(Application&) override { calls.push_back("resign"); }
+  void didEnterBackground(Application&) override { calls.push_back("background"); }
+  void willEnterForeground(Application&) override { calls.push_back("foreground"); }
+  void didBecomeActive(Application&) override { calls.push_back("active"); }
+  void willTerminate(Application&) override { calls.push_back("terminate"); }
+  bool openURL(Application&, const std::string& url, const nlohmann::json&) override {
+    calls.push_back("open " + url);
+    return true;
+  }
+};
+
+TEST_F(SystemTest, ApplicationLifeCycleWindowsAndOutgoingUrls) {
+  auto& app = Application::shared();
+  auto delegate = std::make_shared<LifeCycle>();
+  app.setDelegate(delegate);
+  int activeNotes = 0;
+  auto token = qf::platform::NotificationCenter::defaultCenter().addObserver(
+      Application::kDidBecomeActive, nullptr, [&](const qf::platform::Notification&) { ++activeNotes; });
+  app.launch();
+  app.enterBackground();
+  app.enterBackground();  // already there
+  app.enterForeground();
+  app.handleOpenURL("qorfinity://wealth");
+  app.terminate();
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch", "active", "resign", "background", "foreground",
+                                                       "active", "open qorfinity://wealth", "terminate"}));
+  EXPECT_EQ(activeNotes, 2);
+  EXPECT_EQ(app.state(), Application::State::Active);
+
+  EXPECT_TRUE(app.openURL("tel:4008001234"));
+  EXPECT_FALSE(app.openURL("weixin://x"));
+  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:4008001234"}));
+
+  auto main = std::make_shared<Window>();
+  main->makeKeyAndVisible();
+  auto alertWindow = std::make_shared<Window>();
+  alertWindow->windowLevel = Window::kLevelAlert;
+  auto status = std::make_shared<Window>();
+  status->windowLevel = Window::kLevelStatusBar;
+  status->show();
+  EXPECT_EQ(app.windows(), (std::vector<std::shared_ptr<Window>>{main, status}));  // the alert window is hidden
+  alertWindow->makeKeyAndVisible();
+  EXPECT_EQ(app.windows().back(), alertWindow);
+  EXPECT_TRUE(alertWindow->isKeyWindow());
+  alertWindow->hide();
+  EXPECT_NE(app.keyWindow(), alertWindow);
+  main->makeKey();
+  EXPECT_TRUE(main->isKeyWindow());
+}
+
+// Hides the bar for pages that ask, as the app's navigation controller does.
+struct BarByPage : NavigationController::Delegate {
+  std::vector<ViewController*> hideFor;
+  std::vector<std::string> shown;
+  void willShow(NavigationController& nav, ViewController& vc, bool animated) override {
+    nav.setNavigationBarHidden(std::find(hideFor.begin(), hideFor.end(), &vc) != hideFor.end(), animated);
+    shown.push_back(vc.title());
+  }
+};
+
+TEST_F(SystemTest, NavigationBarPerPageBackButtonAndOpaqueBackground) {
+  auto root = std::make_shared<ViewController>();
+  root->setTitle("Root");
+  auto nav = std::make_shared<NavigationController>(root);
+  auto bar = std::make_shared<BarByPage>();
+  nav->setDelegate(bar);
+  auto window = showWindow(nav);
+  EXPECT_TRUE(nav->navigationBar()->isTranslucent());
+  nav->navigationBar()->setBackgroundImage(Image::solid(Color::rgb(17, 123, 206), {375, 64}));
+  EXPECT_FALSE(nav->navigationBar()->isTranslucent());
+  window->layoutIfNeeded();
+  EXPECT_EQ(root->view()->frame(), Rect(0, 64, 375, 603));  // below an opaque bar
+
+  auto full = std::make_shared<ViewController>();
+  full->setTitle("Full");
+  bar->hideFor = {full.get()};
+  nav->push(full, true);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  window->layoutIfNeeded();
+  EXPECT_EQ(full->view()->frame(), Rect(0, 0, 375, 667));
+
+  auto plain = std::make_shared<ViewController>();
+  plain->setTitle("Plain");
+  nav->push(plain, true);
+  advance(ViewController::kTransitionDuration);
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  window->layoutIfNeeded();
+  // The bar shows a back button titled after the page below.
+  std::shared_ptr<View> back;
+  for (auto& v : nav->navigationBar()->subviews()) {
+    if (v->accessibilityIdentifier == "navigation-back") back = v;
+  }
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->visibleTexts(), (std::vector<std::string>{"Full"}));
+  TouchInjector::tap(back);
+  advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(nav->topViewController(), full);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_EQ(bar->shown, (std::vector<std::string>{"Full", "Plain", "Full"}));
+
+  // Custom left items replace the back button; a fixed spacer shifts them.
+  auto custom = std::make_shared<View>(Rect{0, 0, 45, 45});
+  full->navigationItem().leftBarButtonItems = {BarButtonItem::fixedSpace(-6), BarButtonItem::withCustomView(custom)};
+  nav->setNavigationBarHidden(false, false);
+  window->layoutIfNeeded();
+  EXPECT_EQ(custom->superview(), nav->navigationBar());
+  EXPECT_EQ(custom->frame(), Rect(NavigationBar::kEdgeMargin - 6, -0.5, 45, 45));
+}
+
+struct Grid : CollectionView::DataSource, CollectionView::Delegate, PickerView::DataSource, PickerView::Delegate {
+  std::vector<int> picked;
+  int numberOfItems(CollectionView&, int) override { return 10; }
+  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& c, IndexPath) override {
+    auto cell = c.dequeueReusableCell("item");
+    return cell ? cell : std::make_shared<CollectionViewCell>("item");
+  }
+  void didSelectItem(CollectionView&, IndexPath ip) override { picked.push_back(ip.item()); }
+  int numberOfComponents(PickerView&) override { return 2; }
+  int numberOfRows(PickerView&, int component) override { return component == 0 ? 3 : 0; }
+  std::string titleForRow(PickerView&, int row, int) override { return "bank " + std::to_string(row); }
+  void didSelectRow(PickerView&, int row, int) override { picked.push_back(100 + row); }
+};
+
+TEST_F(SystemTest, CollectionFlowPagingAndPicker) {
+  auto page = std::make_shared<ViewController>();
+  auto window = showWindow(page);
+  auto grid = std::make_shared<Grid>();
+  auto strip = std::make_shared<CollectionView>(Rect{0, 100, 375, 100});
+  strip->scrollDirection = CollectionView::ScrollDirection::Horizontal;
+  strip->itemSize = {375, 100};
+  strip->minimumLineSpacing = 0;
+  strip->pagingEnabled = true;
+  strip->setDataSource(grid);
+  strip->setDelegate(grid);
+  page->view()->addSubview(strip);
+  strip->reloadData();
+  EXPECT_EQ(strip->contentSize(), (Size{3750, 100}));
+  EXPECT_EQ(strip->rectForItem({0, 3}), Rect(1125, 0, 375, 100));
+  EXPECT_EQ(strip->visibleCells().size(), 1u);
+
+  // A drag of 60 % of a page settles on the next page.
+  ASSERT_TRUE(TouchInjector::drag(page->view(), {300, 150}, {75, 150}));
+  EXPECT_EQ(strip->contentOffset(), (Point{375, 0}));
+  strip->scrollToItem({0, 9}, CollectionView::ScrollPosition::Left, false);
+  EXPECT_EQ(strip->contentOffset(), (Point{3375, 0}));
+  TouchInjector::tap(strip->cellForItem({0, 9}));
+  EXPECT_EQ(grid->picked, (std::vector<int>{9}));
+
+  auto picker = std::make_shared<PickerView>(Rect{0, 400, 375, 216});
+  picker->setDataSource(grid);
+  picker->setDelegate(grid);
+  picker->reloadAllComponents();
+  picker->selectRow(7, 0);  // clamped
+  EXPECT_EQ(picker->selectedRow(0), 2);
+  EXPECT_EQ(picker->selectedRow(1), -1);  // empty wheel
+  EXPECT_FALSE(picker->userSelectRow(0, 1));
+  EXPECT_TRUE(picker->userSelectRow(1, 0));
+  EXPECT_EQ(picker->describeContent(), "selected=[\"bank 1\",\"\"]");
+  EXPECT_EQ(grid->picked, (std::vector<int>{9, 101}));
+}
+
+}  // namespace
+}  // namespace qf::uikit::test
