@@ -139,7 +139,7 @@ std::string RQAS_textValue(const nlohmann::json& value) {
   if (value.is_number_float()) {
     double d = value.get<double>();
     if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<int64_t>(d));
-    return value.dump();
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
   return "";
 }

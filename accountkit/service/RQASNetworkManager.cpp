@@ -171,7 +171,7 @@ std::string RQASNetworkManager::getEntireQuery(const nlohmann::json& parameters,
     if (!out.empty()) out += '&';
     std::string value = it.value().is_string() || it.value().is_number() || it.value().is_boolean()
                             ? RQAS_textValue(it.value())
-                            : (it.value().is_null() ? std::string() : it.value().dump());
+                            : (it.value().is_null() ? std::string() : it.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     out += urlEncoding ? escapeQueryComponent(it.key(), true) : it.key();
     out += '=';
     out += urlEncoding ? escapeQueryComponent(value, false) : value;

@@ -304,7 +304,7 @@ std::shared_ptr<RQUserModel> RQASUserManager::loadStoredUser() {
 
 void RQASUserManager::storeSession(const RQUserModel& user) {
   auto& store = platform::SecureItemStore::shared();
-  std::string archive = user.encode().dump();
+  std::string archive = user.encode().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   platform::SecureItem item;
   item.service = kRQASSessionService;
   item.account = kRQASSessionAccount;

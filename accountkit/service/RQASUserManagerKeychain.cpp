@@ -75,7 +75,7 @@ void RQASUserManager::keychainSaveUser(const std::optional<RQASLiteUserInKeychai
   platform::RunLoop::main().post([record] {
     RQASKeychain::setAccessGroup(historyAccessGroup());
     RQASKeychain::setAccessibilityType(kRQASAccessibleAfterFirstUnlock);
-    std::string json = record.returnDictionary().dump(2);
+    std::string json = record.returnDictionary().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     RQASKeychainError error;
     if (!RQASKeychain::setPasswordData(RQASKeychain::Bytes(json.begin(), json.end()), kRQASKeychainService, record.uid,
                                        &error))
@@ -85,7 +85,7 @@ void RQASUserManager::keychainSaveUser(const std::optional<RQASLiteUserInKeychai
 
 void RQASUserManager::keychainUpdateUser(const std::optional<RQASLiteUserInKeychain>& user) {
   RQASExceptionManager::assertNonnullArgument(user);
-  std::string json = user->returnDictionary().dump(2);
+  std::string json = user->returnDictionary().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   RQASKeychain::setPasswordData(RQASKeychain::Bytes(json.begin(), json.end()), kRQASKeychainService, user->uid);
 }
 
