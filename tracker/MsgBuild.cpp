@@ -280,7 +280,7 @@ bool musicPlayRequest(MusicPlay& m, msg::MusicPlayRequest* r) {
 
   if (r->has_song_id()) m.songIdReported = true;
   m.albumId.clear();
-  if (m.musicLength >= 1) m.musicLength = -1;
+  m.musicLength = -1;
   m.bitStream.clear();
   m.from.clear();
   m.station.clear();

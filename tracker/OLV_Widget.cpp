@@ -52,6 +52,11 @@ std::map<std::string, std::string> OLV_Widget::getProps() const {
   return w ? w->props : std::map<std::string, std::string>();
 }
 
+Widget OLV_Widget::snapshot() const {
+  auto w = mpwdt_.lock();
+  return w ? *w : Widget{};
+}
+
 std::shared_ptr<OLV_Ver> OLV_Widget::textVersion(const Widget& w) const {
   auto ver = std::make_shared<OLV_Ver>();
   ver->setVersion(w.appVer.toString());
@@ -59,22 +64,22 @@ std::shared_ptr<OLV_Ver> OLV_Widget::textVersion(const Widget& w) const {
 }
 
 std::shared_ptr<OLV_Event> OLV_Widget::createEventwithEnum(int32_t evt) const {
-  Widget w = mpwdt_.lock() ? *mpwdt_.lock() : Widget{};
+  const Widget w = snapshot();
   return OLV_Event::initEvent(w.appId, w.appRunId, textVersion(w), w.id, evt);
 }
 
 std::shared_ptr<OLV_Event> OLV_Widget::createEventwitStr(const std::string& evtid) const {
-  Widget w = mpwdt_.lock() ? *mpwdt_.lock() : Widget{};
+  const Widget w = snapshot();
   return OLV_Event::initEvent(w.appId, w.appRunId, textVersion(w), w.id, evtid);
 }
 
 std::shared_ptr<OLV_VideoPlay> OLV_Widget::createVideoPlay() const {
-  Widget w = mpwdt_.lock() ? *mpwdt_.lock() : Widget{};
+  const Widget w = snapshot();
   return OLV_VideoPlay::initVideoPlay(w.appId, w.appRunId, textVersion(w), w.id);
 }
 
 std::shared_ptr<OLV_MusicPlay> OLV_Widget::createMusicPlay() const {
-  Widget w = mpwdt_.lock() ? *mpwdt_.lock() : Widget{};
+  const Widget w = snapshot();
   return OLV_MusicPlay::initMusicPlay(w.appId, w.appRunId, textVersion(w), w.id);
 }
 

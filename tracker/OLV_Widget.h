@@ -43,6 +43,8 @@ class OLV_Widget {
   // The version handed to what the widget makes: remade from the text form,
   // valid or not, so a widget's events report the same text.
   std::shared_ptr<OLV_Ver> textVersion(const Widget& w) const;
+  // A copy of the designated record, or an empty one.
+  Widget snapshot() const;
 
   std::shared_ptr<Widget> mwdt_;
   std::weak_ptr<Widget> mpwdt_;

@@ -367,6 +367,12 @@ TEST_F(PlayRecordsTest, MusicReportSequences) {
          auto r = report();
          ASSERT_TRUE(r);
          EXPECT_EQ(r->length(), 1u);
+         p.setMusicLength(0);
+         p.launch();
+         auto other = report();
+         ASSERT_TRUE(other);
+         EXPECT_FALSE(other->has_length());
+         EXPECT_EQ(p.getMusicLength(), -1) << "a built report clears the length";
        }},
       {"network 0 is nothing, 9 is sent empty",
        [](auto& p, auto& report) {
