@@ -125,14 +125,8 @@ class MsgProcTest : public TrackerFixture {
     return collector;
   }
   // A port with nothing listening on it.
-  void collectorAway() {
-    uint16_t port;
-    {
-      TestCollector gone;
-      port = gone.port();
-    }
-    useCollector("127.0.0.1:" + std::to_string(port));
-  }
+  void collectorAway() { useCollector(closedPort_.address()); }
+  testing::ClosedPort closedPort_;
   void setStatus(int32_t s) { ConUtil::sharedConUtil().setNwStatus(s); }
 };
 

@@ -158,13 +158,9 @@ TEST_F(MsgSenderTest, ReplyByteDecidesTheResult) {
 }
 
 TEST_F(MsgSenderTest, NoConnectionGivesOneAndAddsNoSendTime) {
-  uint16_t closedPort;
-  {
-    TestCollector gone;
-    closedPort = gone.port();
-  }
+  testing::ClosedPort closed;
   const std::pair<std::string, const char*> cases[] = {
-      {"127.0.0.1:" + std::to_string(closedPort), "[MsgSender] ConSvr:ipv4 sock connect error:111"},
+      {closed.address(), "[MsgSender] ConSvr:ipv4 sock connect error:111"},
       {"nohost.invalid:80", nullptr},
       {"", nullptr},
       {"127.0.0.1:0", "[MsgSender] bad collector address:127.0.0.1:0"},

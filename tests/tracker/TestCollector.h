@@ -69,6 +69,21 @@ class TestCollector {
   std::thread thread_;
 };
 
+// A loopback port that is bound but never listens: connecting to it is
+// refused, and no other process can take it while this lives.
+class ClosedPort {
+ public:
+  ClosedPort();
+  ~ClosedPort();
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
 // The body of a frame (everything after the 7-byte header).
 std::string frameBody(const std::string& frame);
 
