@@ -44,6 +44,13 @@ bool Responder::resignFirstResponder() {
   return true;
 }
 
+void Responder::forceResign() {
+  assertMainThread();
+  if (!isFirstResponder()) return;
+  firstSlot().reset();
+  didResignFirstResponder();
+}
+
 void Responder::touchesBegan(const std::vector<Touch>& t) {
   if (auto n = nextResponder()) n->touchesBegan(t);
 }

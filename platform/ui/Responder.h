@@ -21,6 +21,8 @@ class Responder : public std::enable_shared_from_this<Responder> {
   virtual bool canResignFirstResponder() const { return true; }
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;
+  // Takes the focus away without asking (endEditing with force).
+  void forceResign();
   static std::shared_ptr<Responder> currentFirstResponder();
   // Text inputs answer true: the keyboard is up while one of them is first.
   virtual bool usesKeyboard() const { return false; }

@@ -229,10 +229,13 @@ bool View::endEditing(bool force) {
   auto fr = Responder::currentFirstResponder();
   auto fv = std::dynamic_pointer_cast<View>(fr);
   if (!fv || !fv->isDescendantOf(this)) return true;
-  if (force) {
-    return fv->resignFirstResponder() || true;
+  if (!force) return fv->resignFirstResponder();
+  // Forced: the focus goes even when the input would rather keep it.
+  if (!fv->resignFirstResponder()) {
+    auto keep = fv;
+    fv->forceResign();
   }
-  return fv->resignFirstResponder();
+  return true;
 }
 
 // --- touches ----------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/NavigationController.h"
@@ -231,6 +233,18 @@ TEST_F(LayoutTest, OwningAndNearestControllerInPushedAndPresentedPages) {
   // A view outside any page has none.
   EXPECT_EQ(std::make_shared<View>()->nearestViewController(), nullptr);
 }
+
+#ifndef NDEBUG
+TEST_F(LayoutTest, UiWorkOffTheMainLoopStopsADebugBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        std::thread worker([&] { container->addSubview(std::make_shared<View>()); });
+        worker.join();
+      },
+      "off the main loop");
+}
+#endif
 
 }  // namespace
 }  // namespace qf::uikit::test
