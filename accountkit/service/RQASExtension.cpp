@@ -229,9 +229,9 @@ std::string RQAS_filterCharacterAndNumber(std::string_view text) {
   it->setText(u);
   int32_t start = it->first();
   for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
-    std::string piece;
-    u.tempSubStringBetween(start, end).toUTF8String(piece);
-    if (RQAS_isCharacterOrNumber(piece)) out += piece;
+    std::string cluster;
+    u.tempSubStringBetween(start, end).toUTF8String(cluster);
+    if (RQAS_isCharacterOrNumber(cluster)) out += cluster;
   }
   return out;
 }

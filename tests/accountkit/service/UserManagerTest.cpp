@@ -618,5 +618,34 @@ TEST_F(UserManagerTest, CaptchaImageAndItsCookie) {
   }
 }
 
+TEST_F(UserManagerTest, OddShapesOfLookupAnswersNeverBreakTheKit) {
+  started();
+  auto& m = manager();
+  const json odd[] = {"text", 5, nullptr, json::object(), json::array({1, "x", nullptr, json::array()}),
+                      json::array({{{"continent", 5}, {"contries", {1, {{"name", 2}}, nullptr}}}, {{"province", json::array()}, {"city", "x"}}})};
+  for (const auto& bean : odd) {
+    for (const char* path : {"/sdkAccount/getCountry", "/SdkAccount/getArea", "/SdkAccount/getCountryArea",
+                             "/sdkAccount/getCurCountryInfo", "/sdkAccount/getProtocol", "/SdkAccount/getMsgChannel"})
+      server().route(path, json{{"status", 1}, {"bean", bean}});
+    int outcomes = 0;
+    auto fail = [&](const auto&, const json& code, const std::string& message) {
+      ++outcomes;
+      EXPECT_EQ(code, 0) << bean.dump();
+      EXPECT_EQ(message, "数据结构错误") << bean.dump();
+    };
+    m.requestContinentCountryCodeSuccess([&](const auto&) { ++outcomes; }, fail);
+    m.requestRegionInfoSuccess([&](const json&) { ++outcomes; }, fail);
+    m.requestCountryCodeSuccess([&](const auto&) { ++outcomes; }, fail);
+    m.requestCountryInfoWithPlatform(std::string(kPlatform), std::nullopt, [&](const json&) { ++outcomes; }, fail);
+    m.requestUserProtocolInfoSuccess([&](const json&) { ++outcomes; },
+                                     [&](const auto&, const json&, const std::string&) { ++outcomes; });
+    ASSERT_TRUE(pump([&] { return outcomes == 5; })) << bean.dump();
+    settle();
+  }
+  // Whatever arrived, reading the held values is safe.
+  m.currentCountryCodeModel();
+  EXPECT_TRUE(m.continentCountryCodes());
+}
+
 }  // namespace
 }  // namespace qf::accountkit::test
