@@ -17,7 +17,10 @@ using uikit::driver::ScreenDriver;
 // Words after the command form one text, so that quotes are optional.
 std::string joined(const std::vector<std::string>& args) {
   std::string text;
-  for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+  for (const auto& a : args) {
+    text += text.empty() ? "" : " ";
+    text += a;
+  }
   return text;
 }
 

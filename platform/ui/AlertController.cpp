@@ -17,7 +17,8 @@ class AlertView : public View {
     s += " title=" + dumpQuote(alert->title()) + " message=" + dumpQuote(alert->message) + " actions=[";
     const auto& acts = alert->actions();
     for (size_t i = 0; i < acts.size(); ++i) {
-      s += (i ? "," : "") + dumpQuote(acts[i]->title);
+      s += i ? "," : "";
+      s += dumpQuote(acts[i]->title);
       if (acts[i]->style == AlertAction::Style::Cancel) s += "(cancel)";
       if (acts[i]->style == AlertAction::Style::Destructive) s += "(destructive)";
       if (!acts[i]->enabled) s += "(disabled)";

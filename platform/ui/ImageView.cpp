@@ -32,7 +32,10 @@ std::string ImageView::describeContent() const {
   if (image_) {
     s = "image=" + dumpQuote(image_->name());
   }
-  if (!url_.empty()) s += std::string(s.empty() ? "" : " ") + "url=" + dumpQuote(url_);
+  if (!url_.empty()) {
+    s += s.empty() ? "" : " ";
+    s += "url=" + dumpQuote(url_);
+  }
   return s;
 }
 

@@ -52,7 +52,8 @@ std::string PickerView::describeContent() const {
   std::string s = "selected=[";
   for (int c = 0; c < numberOfComponents(); ++c) {
     int r = selectedRow(c);
-    s += (c ? "," : "") + dumpQuote(r < 0 ? "" : self->titleFor(r, c));
+    s += c ? "," : "";
+    s += dumpQuote(r < 0 ? "" : self->titleFor(r, c));
   }
   return s + "]";
 }

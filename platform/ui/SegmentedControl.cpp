@@ -55,7 +55,10 @@ void SegmentedControl::touchesEnded(const std::vector<Touch>& touches) {
 
 std::string SegmentedControl::describeContent() const {
   std::string s = "segments=[";
-  for (size_t i = 0; i < titles_.size(); ++i) s += (i ? "," : "") + dumpQuote(titles_[i]);
+  for (size_t i = 0; i < titles_.size(); ++i) {
+    s += i ? "," : "";
+    s += dumpQuote(titles_[i]);
+  }
   s += "] selected=" + std::to_string(selected_);
   if (!enabled()) s += " disabled";
   return s;

@@ -83,8 +83,14 @@ std::string TableViewCell::describeContent() const {
   std::string s;
   if (selected_) s += "selected";
   switch (accessoryType) {
-    case AccessoryType::DisclosureIndicator: s += std::string(s.empty() ? "" : " ") + "accessory=disclosure"; break;
-    case AccessoryType::Checkmark: s += std::string(s.empty() ? "" : " ") + "accessory=checkmark"; break;
+    case AccessoryType::DisclosureIndicator: {
+      s += s.empty() ? "" : " ";
+      s += "accessory=disclosure";
+    } break;
+    case AccessoryType::Checkmark: {
+      s += s.empty() ? "" : " ";
+      s += "accessory=checkmark";
+    } break;
     default: break;
   }
   return s;

@@ -71,7 +71,10 @@ std::string number(double v) {
 std::string listTexts(size_t limit = 40) {
   auto texts = ScreenDriver::visibleTexts();
   std::string s;
-  for (size_t i = 0; i < texts.size() && i < limit; ++i) s += (i ? ", " : "") + dumpQuote(texts[i]);
+  for (size_t i = 0; i < texts.size() && i < limit; ++i) {
+    s += i ? ", " : "";
+    s += dumpQuote(texts[i]);
+  }
   if (texts.size() > limit) s += ", ...";
   return s.empty() ? "(none)" : s;
 }
@@ -175,7 +178,8 @@ DriverResult ScreenDriver::type(const std::string& text) {
     for (auto& v : visibleViews()) {
       if (dynamic_cast<TextField*>(v.get()) || dynamic_cast<TextView*>(v.get())) {
         auto t = v->visibleTexts();
-        inputs += (inputs.empty() ? "" : ", ") + ("<" + v->className() + "> " + dumpQuote(t.empty() ? "" : t.front()));
+        inputs += inputs.empty() ? "" : ", ";
+        inputs += "<" + v->className() + "> " + dumpQuote(t.empty() ? "" : t.front());
       }
     }
     return DriverResult::failure("no text input on screen has the keyboard; inputs on screen: " +
@@ -209,7 +213,10 @@ DriverResult ScreenDriver::tapAlertButton(const std::string& title) {
   int index = alert->indexOfAction(title);
   if (index < 0) {
     std::string names;
-    for (auto& a : alert->actions()) names += (names.empty() ? "" : ", ") + dumpQuote(a->title);
+    for (auto& a : alert->actions()) {
+      names += names.empty() ? "" : ", ";
+      names += dumpQuote(a->title);
+    }
     return DriverResult::failure("the alert " + dumpQuote(alert->title()) + " has no button " + dumpQuote(title) +
                                  "; its buttons: " + (names.empty() ? std::string("(none)") : names));
   }
