@@ -8,13 +8,20 @@
 
 namespace qf::uikit {
 
-static std::unique_ptr<Application>& instance() {
-  static std::unique_ptr<Application> app = std::make_unique<Application>();
+// Never destroyed at exit: pages released then could reach singletons that
+// are already gone. reset() (tests) does release the old one.
+static Application*& instance() {
+  static Application* app = new Application();
   return app;
 }
 
 Application& Application::shared() { return *instance(); }
-void Application::reset() { instance() = std::make_unique<Application>(); }
+
+void Application::reset() {
+  Application* old = instance();
+  instance() = new Application();
+  delete old;
+}
 
 static void post(const char* name) { qf::platform::NotificationCenter::defaultCenter().post(name); }
 

@@ -12,8 +12,9 @@ class View;
 // Touches as a finger would make them, with locations in a view's
 // coordinates (the view's centre when none is given). They enter through the
 // view's window and go to whatever view is on top at that point, exactly as
-// a real touch would. False when the view is in no visible window or no view
-// takes the touch there.
+// a real touch would. (A scroll view's own coordinates move with its
+// content, so drags are best given in its superview's.) False when the view
+// is in no visible window or no view takes the touch there.
 class TouchInjector {
  public:
   static bool began(const std::shared_ptr<View>& view, std::optional<Point> at = {});
