@@ -1,0 +1,77 @@
+#include "network/NSStringMeasure.h"
+
+#include <cmath>
+
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/Utf16.h"
+
+namespace qf::network {
+
+namespace {
+
+constexpr double kUnboundedExtent = 999999;
+
+// The platform rounds measured extents up to whole points.
+double ceilExtent(double value) { return std::ceil(value); }
+
+// Lines that fit into a box of the given height (at least one, as the
+// platform always lays out the first line).
+int linesWithin(const uikit::Font& font, double height) {
+  const double line = uikit::TextMetrics::lineHeight(font);
+  if (line <= 0) return 0;
+  int lines = static_cast<int>(std::floor(height / line));
+  return lines < 1 ? 1 : lines;
+}
+
+}  // namespace
+
+double stringWidthWithFont(std::optional<std::string_view> text, const uikit::Font& font, double height) {
+  if (!text || text->empty()) return 0;
+  auto size = uikit::TextMetrics::measure(*text, font, kUnboundedExtent, linesWithin(font, height));
+  return ceilExtent(size.width) + 1;
+}
+
+double stringHeightWithFont(std::optional<std::string_view> text, const uikit::Font& font, double width) {
+  if (!text || text->empty()) return 0;
+  auto size = uikit::TextMetrics::measure(*text, font, width);
+  return ceilExtent(size.height) + 1;
+}
+
+uikit::Size sizeWithFontSize(std::string_view text, double fontSize, uikit::Size maxSize) {
+  const auto font = uikit::Font::system(fontSize);
+  auto size = uikit::TextMetrics::measure(text, font, maxSize.width, linesWithin(font, maxSize.height));
+  return {ceilExtent(size.width), ceilExtent(size.height)};
+}
+
+uikit::Size sizeWithFontSize(std::string_view text, double fontSize, double width) {
+  return sizeWithFontSize(text, fontSize, uikit::Size{width, uikit::Screen::height() - 100});
+}
+
+uikit::AttributedString getTimeArrrinbutedFont(std::string_view text, std::optional<uikit::Font> font,
+                                               std::optional<uikit::Color> nomalColor,
+                                               std::optional<uikit::Color> heightColor) {
+  const uikit::Font f = font.value_or(uikit::Font::system(16));
+  uikit::TextAttributes normal;
+  normal.font = f;
+  normal.color = nomalColor.value_or(uikit::Color::rgb(74, 74, 74));
+  uikit::AttributedString out(std::string(text), normal);
+  const uikit::Color highlight = heightColor.value_or(uikit::Color{1, 0, 0, 1});
+  // Non-overlapping pairs of ASCII digits, left to right, as a "\d{2}" scan finds them.
+  const auto units = uikit::utf16::toUtf16(text);
+  for (size_t i = 0; i + 1 < units.size();) {
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    if (digit(units[i]) && digit(units[i + 1])) {
+      uikit::TextAttributes run;
+      run.font = f;
+      run.color = highlight;
+      out.addAttributes({i, 2}, run);
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace qf::network
