@@ -28,6 +28,12 @@ constexpr const char* kTextBindingEmpty = "三方绑定信息为空";
 // Scheme, host and path only: an opened URL's query carries partner codes.
 std::string loggableURL(const std::string& url) {
   std::string out = url.substr(0, url.find_first_of("?#"));
+  auto authority = out.find("://");
+  if (authority != std::string::npos) {
+    auto end = out.find('/', authority + 3);
+    auto at = out.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at != std::string::npos && at > authority) out.erase(authority + 3, at - authority - 2);
+  }
   return out;
 }
 

@@ -259,7 +259,8 @@ TEST_F(PartnersTest, OpenedUrlsGoToTheSdkOfTheirScheme) {
                {"fb1://authorize", false, true},
                {"com.googleusercontent.apps.1:/oauth", false, true},
                {"com.googleusercontent.apps.1:/oauth", true, false},
-               {"https://example.com/x", false, false}};
+               {"https://example.com/x", false, false},
+               {"wx123://user:pw@host/path?code=1", true, true}};
   for (const auto& c : cases) {
     bool handled = c.shortForm ? RQASUserManager::handleOpenURL(c.url) : RQASUserManager::handleOpenURL(c.url, "src", nullptr);
     EXPECT_EQ(handled, c.handled) << c.url << (c.shortForm ? " short" : " long");
@@ -267,6 +268,8 @@ TEST_F(PartnersTest, OpenedUrlsGoToTheSdkOfTheirScheme) {
   EXPECT_THAT(partners.wechat->calls, ::testing::Contains("open:wx123://oauth?code=secret-code"));
   EXPECT_THAT(partners.facebook->calls, ElementsAre("open:fb1://authorize"));
   EXPECT_THAT(logLines, ::testing::Contains("--- LoginSDK --- \nInfo --> Handle Open URL: wx123://oauth"));
+  EXPECT_THAT(logLines, ::testing::Contains("--- LoginSDK --- \nInfo --> Handle Open URL: wx123://host/path"));
+  secret("user:pw");
   secret("secret-code");
 
   // Without SDKs (this platform) nothing is handled.
