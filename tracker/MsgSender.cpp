@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -199,6 +200,16 @@ bool MsgSender::SendMsg(int32_t typeCode, int32_t ext, const google::protobuf::M
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(sock_, POLLOUT, deadline)) continue;
     break;
+  }
+  // Handed to the kernel is not yet out: a collector that stops reading
+  // leaves the frame in our buffer, which counts as not sent once the
+  // send time-out has passed.
+  if (sent == frame.size()) {
+    int lowat = 1;
+    if (::setsockopt(sock_, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &lowat, sizeof lowat) == 0 &&
+        !waitFor(sock_, POLLOUT, deadline)) {
+      sent = 0;
+    }
   }
   if (sent < frame.size()) {
     logWithTag(tag_.c_str(), "%s:sock send error", "SendMsg");

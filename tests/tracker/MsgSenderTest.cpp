@@ -271,6 +271,15 @@ TEST_F(MsgSenderTest, CollectorClosingBeforeTheFrameGivesTwo) {
   EXPECT_EQ(next.sendToServer(), 0);
 }
 
+TEST_F(MsgSenderTest, APeerThatStopsReadingGivesTwo) {
+  auto collector = startCollector({.ipv6 = false, .receiveBuffer = 1024, .readChunk = 65536});
+  useCollector(collector->address(), 0.3);
+  collector->setScript({TestCollector::answer(Answer::Stall)});
+  AppMsg msg(requestOfBodySize(20000), 2, 1);
+  EXPECT_EQ(msg.sendToServer(), 2);
+  EXPECT_TRUE(logged("[MsgSender] SendMsg:sock send error"));
+}
+
 TEST_F(MsgSenderTest, SlowReaderStillGetsTheWholeFrame) {
   auto collector = startCollector({.ipv6 = false, .receiveBuffer = 1024, .readChunk = 97});
   AppMsg msg(requestOfBodySize(20000), 2, 1);

@@ -143,6 +143,23 @@ void TestCollector::handle(int fd, const Step& step) {
     changed_.notify_all();
     return;
   }
+  if (step.answer == Answer::Stall) {
+    {
+      std::lock_guard lock(mutex_);
+      connections_.emplace_back();
+    }
+    changed_.notify_all();
+    // Keep the connection open and unread until the client closes it (its
+    // close may never get through the full window) or the collector stops.
+    pollfd fds[2] = {{fd, POLLRDHUP, 0}, {wakePipe_[0], POLLIN, 0}};
+    while (::poll(fds, 2, -1) >= 0 && fds[1].revents == 0 &&
+           (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0) {
+    }
+    linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(fd);
+    return;
+  }
   readFrame(fd, options_.readChunk, &got);
   // Recorded before answering: once the client has its reply, the test sees
   // the connection.
@@ -160,6 +177,7 @@ void TestCollector::handle(int fd, const Step& step) {
     case Answer::CloseNoByte:
       break;
     case Answer::ResetAtOnce:
+    case Answer::Stall:
       break;
     case Answer::Reset: {
       linger abort{1, 0};

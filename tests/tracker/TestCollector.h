@@ -19,6 +19,7 @@ class TestCollector {
     CloseNoByte,  // close after the frame without writing
     Reset,        // abort the connection (RST) after the frame
     Silence,      // read the frame, then wait for the client to give up
+    Stall,        // read nothing at all; wait for the client to give up
     ResetAtOnce,  // abort the connection, unread, once the test calls release()
   };
   struct Step {
