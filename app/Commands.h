@@ -13,6 +13,7 @@ namespace qf::app {
 using SubcommandFn = int (*)(const std::vector<std::string>& args);
 
 int runCommand(const std::vector<std::string>& args);
+int requestCommand(const std::vector<std::string>& args);
 
 struct Subcommand {
   const char* name;
@@ -24,6 +25,8 @@ struct Subcommand {
 inline constexpr Subcommand kSubcommands[] = {
     {"run", runCommand, "run [--settings FILE] [--sandbox DIR] [--script FILE|-]",
      "start the client headless and drive it from a script"},
+    {"request", requestCommand, "request [--settings FILE] [--sandbox DIR] [--post] [--signed] PATH [key=value ...]",
+     "send one backend request and print its outcome"},
 };
 
 inline constexpr int kExitOk = 0;

@@ -24,7 +24,7 @@ class ZQRNetworkModel {
   // Sets the fields from a JSON object (nulls dropped first). Returns false,
   // with a reason in `error`, only for a mapping error (a nested model or
   // list of the wrong kind); unconvertible values just keep their defaults.
-  bool initWithDictionary(const nlohmann::json& dictionary, std::string* error = nullptr);
+  virtual bool initWithDictionary(const nlohmann::json& dictionary, std::string* error = nullptr);
 
   // The properties declared by the most derived class, under their names.
   nlohmann::json dictionaryFromModel() const;

@@ -361,7 +361,9 @@ TEST_P(PinningThroughTheCore, Row) {
     EXPECT_EQ(r.error()->message(), "网络连接失败，请稍后重试");
   }
   EXPECT_EQ(target->requestCount(), row.reachesServer ? 1u : 0u);
-  if (row.reachesServer) EXPECT_TRUE(target->lastRequest()->tls);
+  if (row.reachesServer) {
+    EXPECT_TRUE(target->lastRequest()->tls);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pins, PinningThroughTheCore,

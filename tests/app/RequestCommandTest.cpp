@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "network/ZQRNetworkManager.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/support/net/CertificateFactory.h"
+#include "tests/support/net/LoopbackServer.h"
+
+namespace qf::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using qf::testing::CertificateFactory;
+using qf::testing::LoopbackServer;
+using qf::testing::Reply;
+
+// `qorfinity request` as a child process against a pinned TLS loopback server.
+class RequestCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("qf-request-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "sandbox");
+    cert_ = CertificateFactory::selfSigned();
+    CertificateFactory::write(cert_, dir_, "server");
+    server_ = LoopbackServer::tls(cert_);
+    settings_ = writeSettings(cert_.derFile);
+  }
+  void TearDown() override {
+    server_.reset();
+    fs::remove_all(dir_);
+  }
+
+  fs::path writeSettings(const fs::path& pin) {
+    json settings = {{"hosts", {{"production", server_->hostAndPort()}}}, {"pinnedCertificate", pin.string()}};
+    fs::path path = dir_ / ("settings-" + pin.stem().string() + ".json");
+    std::ofstream(path) << settings.dump();
+    return path;
+  }
+
+  ChildProcess::Result request(std::vector<std::string> words, const fs::path& settings = {}) {
+    std::vector<std::string> argv{QORFINITY_EXE, "request", "--settings", (settings.empty() ? settings_ : settings).string(),
+                                  "--sandbox", (dir_ / "sandbox").string()};
+    argv.insert(argv.end(), words.begin(), words.end());
+    return ChildProcess::run(argv);
+  }
+
+  fs::path dir_;
+  qf::testing::TestCertificate cert_;
+  std::unique_ptr<LoopbackServer> server_;
+  fs::path settings_;
+};
+
+TEST_F(RequestCommandTest, PrintsTheOutcome) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {"ok_without_data", Reply::text(R"({"result":1})", "application/json"), "ok\n", 0},
+      {"ok_with_data", Reply::text(R"({"result":1,"data":{"名":"值","n":1.5,"list":[1]}})", "application/json"),
+       "ok\n{\"list\":[1],\"n\":1.5,\"名\":\"值\"}\n", 0},
+      {"expired_login", Reply::text(R"({"result":0,"code":1014})", "application/json"),
+       "error 1014 长时间未登录，请重新登录\n", 1},
+      {"message_on_one_line", Reply::text(R"({"result":0,"code":-5,"message":"a\nb\r\nc"})", "application/json"),
+       "error -5 a b  c\n", 1},
+      {"format_error", Reply::text("[]", "application/json"), "error 2 服务异常，请一会再试\n", 1},
+      {"status_error", Reply::text(R"({"result":1})", "application/json", 502), "error 1 网络连接失败，请稍后重试\n", 1},
+  };
+  for (const auto& c : cases) {
+    server_->route("/api/thing/", c.reply);
+    auto result = request({"api/thing/"});
+    EXPECT_EQ(result.out, c.out) << c.name << "\n" << result.err;
+    EXPECT_EQ(result.status, c.status) << c.name;
+  }
+  auto transportError = request({"api/thing/"});
+  EXPECT_NE(transportError.err.find("502"), std::string::npos) << transportError.err;
+}
+
+TEST_F(RequestCommandTest, WrongPinReachesNothing) {
+  auto other = CertificateFactory::selfSigned();
+  CertificateFactory::write(other, dir_, "other");
+  auto result = request({"api/thing/"}, writeSettings(other.derFile));
+  EXPECT_EQ(result.out, "error 1 网络连接失败，请稍后重试\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(result.err.empty());
+  EXPECT_EQ(server_->requestCount(), 0u);
+}
+
+TEST_F(RequestCommandTest, SendsParametersSignedAndByPost) {
+  json params = {{"version", "v1"}, {"pageNo", "2"}, {"note", "a=b"}};
+  std::map<std::string, std::string> expected{{"version", "v1"}, {"pageNo", "2"}, {"note", "a=b"}};
+  expected["appKey"] = *network::ZQRNetworkManager::makeAppKey(params);
+
+  auto signedGet = request({"--signed", "api/q/", "version=v1", "pageNo=2", "note=a=b"});
+  EXPECT_EQ(signedGet.status, 0) << signedGet.err;
+  auto seen = server_->lastRequest().value();
+  EXPECT_EQ(seen.method, "GET");
+  EXPECT_EQ(seen.paramMap(), expected);
+  EXPECT_EQ(seen.header("User-Agent").rfind("QorfinityTradeIOS/", 0), 0u);
+  EXPECT_TRUE(seen.hasHeader("Content-Type"));
+
+  auto post = request({"--post", "--signed", "api/p/", "version=v1", "pageNo=2", "note=a=b"});
+  EXPECT_EQ(post.status, 0) << post.err;
+  seen = server_->lastRequest().value();
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.target, "/api/p/");
+  EXPECT_EQ(seen.paramMap(), expected);
+
+  auto own = request({"--signed", "api/q/", "version=v1", "appKey=mine"});
+  EXPECT_EQ(server_->lastRequest()->paramMap(), (std::map<std::string, std::string>{{"version", "v1"}, {"appKey", "mine"}}));
+
+  auto absolute = request({server_->baseUrl() + "/abs/", "k=v"});
+  EXPECT_EQ(absolute.status, 0) << absolute.err;
+  EXPECT_EQ(server_->lastRequest()->path, "/abs/");
+}
+
+TEST_F(RequestCommandTest, UsageAndSettingsErrorsExitTwoWithNothingOnStandardOutput) {
+  std::ofstream(dir_ / "invalid.json") << "{ not json";
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+  };
+  const std::string exe = QORFINITY_EXE;
+  const std::string sandbox = (dir_ / "sandbox").string();
+  const Case cases[] = {
+      {"no_path", {exe, "request", "--settings", settings_.string()}},
+      {"no_equals", {exe, "request", "--settings", settings_.string(), "api/x/", "novalue"}},
+      {"empty_key", {exe, "request", "--settings", settings_.string(), "api/x/", "=v"}},
+      {"repeated_key", {exe, "request", "--settings", settings_.string(), "api/x/", "a=1", "a=2"}},
+      {"unknown_option", {exe, "request", "--bogus", "api/x/"}},
+      {"unreadable_settings", {exe, "request", "--settings", (dir_ / "absent.json").string(), "api/x/"}},
+      {"invalid_settings", {exe, "request", "--settings", (dir_ / "invalid.json").string(), "api/x/"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = c.argv;
+    argv.insert(argv.begin() + 2, {"--sandbox", sandbox});
+    auto result = ChildProcess::run(argv);
+    EXPECT_EQ(result.status, 2) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_FALSE(result.err.empty()) << c.name;
+  }
+  EXPECT_EQ(server_->requestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace qf::app::test
