@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -175,6 +180,32 @@ TEST_F(MsgSenderTest, NoConnectionGivesOneAndAddsNoSendTime) {
     }
   }
   EXPECT_EQ(countLogged("[MsgSender] error in getaddrinfo:Name or service not known"), 2u);
+}
+
+// A listener whose accept queue is full drops new connection requests, so
+// the connect can only end by its time-out.
+TEST_F(MsgSenderTest, ConnectTimeOutGivesOne) {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  std::vector<int> fillers;
+  for (int i = 0; i < 3; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    (void)::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    fillers.push_back(fd);
+  }
+  useCollector("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), 0.3);
+  AppMsg msg(appRequest(), 2, 1);
+  EXPECT_EQ(msg.sendToServer(), 1);
+  EXPECT_TRUE(logged("[MsgSender] ConSvr:ipv4 sock connect error:110"));
+  EXPECT_EQ(msg.request().props_size(), 0);
+  for (int fd : fillers) ::close(fd);
+  ::close(listener);
 }
 
 TEST_F(MsgSenderTest, MissingRequiredFieldsSendNothing) {
