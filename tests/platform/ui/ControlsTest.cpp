@@ -9,6 +9,8 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TouchInjector.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -246,6 +248,64 @@ TEST_F(ControlsTest, SwitchAndSegmentedControlReportChanges) {
   seg->setSelectedSegmentIndex(7);
   EXPECT_EQ(*observer, (std::vector<int>{0, 2, SegmentedControl::kNoSegment}));
   EXPECT_EQ(valueChanged, 1);
+}
+
+struct NoteDelegate : TextView::Delegate {
+  std::vector<std::string> changes;
+  bool shouldChangeText(TextView&, TextRange, const std::string& s) override { return s.size() <= 140; }
+  void textViewDidChange(TextView& v) override { changes.push_back(v.text()); }
+};
+
+TEST_F(ControlsTest, TextViewTakesLineFeedsThroughTheHookAndLabelsClearOnEmptyAttributedText) {
+  auto note = add(std::make_shared<TextView>(Rect{0, 100, 300, 100}));
+  auto delegate = std::make_shared<NoteDelegate>();
+  note->setDelegate(delegate);
+  TouchInjector::tap(note);
+  ASSERT_TRUE(note->isFirstResponder());
+  EXPECT_TRUE(note->insertText("hi"));
+  EXPECT_TRUE(note->insertText("\n"));
+  EXPECT_FALSE(note->insertText(std::string(141, 'x')));
+  EXPECT_TRUE(note->deleteBackward());
+  EXPECT_EQ(delegate->changes, (std::vector<std::string>{"hi", "hi\n", "hi"}));
+  note->editable = false;
+  EXPECT_FALSE(note->insertText("!"));
+
+  auto label = add(std::make_shared<Label>(Rect{0, 300, 200, 30}));
+  AttributedString rate("8.5%");
+  rate.addFont({3, 1}, Font::system(12));
+  label->setAttributedText(rate);
+  EXPECT_EQ(label->text(), "8.5%");
+  ASSERT_TRUE(label->attributedText().has_value());
+  label->setAttributedText(AttributedString(""));
+  EXPECT_EQ(label->text(), "");
+  EXPECT_FALSE(label->attributedText().has_value());
+}
+
+struct ScrollLog : ScrollView::Delegate {
+  std::vector<std::string> calls;
+  void scrollViewDidScroll(ScrollView& s) override {
+    calls.push_back("scroll " + std::to_string(static_cast<int>(s.contentOffset().y)));
+  }
+  void scrollViewDidEndScrollingAnimation(ScrollView&) override { calls.push_back("end-animation"); }
+  void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+    calls.push_back(decelerate ? "end-drag settling" : "end-drag");
+  }
+};
+
+TEST_F(ControlsTest, ScrollViewOffsetsDelegatesAndSettling) {
+  auto scroll = add(std::make_shared<ScrollView>(Rect{0, 64, 375, 300}));
+  scroll->setContentSize({375, 1000});
+  auto log = std::make_shared<ScrollLog>();
+  scroll->setScrollDelegate(log);
+  scroll->setContentOffset({0, 200}, true);
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 200}));
+  advance(ScrollView::kScrollAnimationDuration);
+  // Pulled past the top, the content settles back when the finger lifts.
+  TouchInjector::drag(page->view(), {100, 100}, {100, 400}, 1);
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"scroll 200", "end-animation", "scroll -100", "end-drag settling",
+                                                  "scroll 0"}));
+  EXPECT_EQ(scroll->maximumOffset(), (Point{0, 700}));
 }
 
 }  // namespace
