@@ -550,3 +550,52 @@ TEST_F(ZQRNetworkManagerLoopbackTest, DownloadLandsAtThePathOrInDocumentsUnderTh
 
 }  // namespace
 }  // namespace qf::network
+
+#ifdef QORFINITY_DEVELOPER_TOOLS
+namespace qf::network {
+namespace {
+
+class ZQRNetworkManagerTestFormsTest : public testing::NetworkCoreFixture {};
+
+TEST_F(ZQRNetworkManagerTestFormsTest, CannedAnswersArriveWithinTwoSecondsWithoutTheNetwork) {
+  auto& server = restServer();
+  std::vector<testing::Result> results(3);
+  ZQRNetworkManager::testGetRequestWithUrl("api/x/", nullptr, true, ZQRModelClass::of<ZQRMinePostModel>(),
+                                           results[0].completion());
+  ZQRNetworkManager::testPostRequestWithUrl("api/x/", nullptr, true, ZQRModelClass::of<ZQRMinePostModel>(),
+                                            results[1].completion());
+  ZQRNetworkManager::testRestGetRequestWithUrl("api/x/", json::array(), ZQRModelClass::of<ZQRNetworkModel>(),
+                                               results[2].completion());
+  advance(0.05);
+  for (const auto& r : results) EXPECT_EQ(r.calls, 0);
+  advance(1.96);
+  for (const auto& r : results) {
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_TRUE(r.success);
+  }
+  ASSERT_NE(std::dynamic_pointer_cast<ZQRMinePostModel>(results[0].object), nullptr);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRMinePostModel>(results[0].object)->result);
+  EXPECT_EQ(results[2].object, nullptr);
+  ZQRNetworkManager::testResponse();
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(ZQRNetworkManagerTestFormsTest, DeveloperTestUrlFetchesOnlyWhenSet) {
+  auto& server = restServer();
+  server.route("/probe.png", qf::testing::Reply::text("IMG", "image/png"));
+  ZQRNetworkManager::testHttp2();
+  ZQRNetworkManager::testDownload();
+  runUntilIdle();
+  EXPECT_EQ(transport_->inFlight(), 0u);
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  setSettings([&](platform::AppSettings& s) { s.developerTestUrl = server.baseUrl() + "/probe.png"; });
+  ZQRNetworkManager::testDownload();
+  fs::path saved = platform::Sandbox::shared().documents() / "probe.png";
+  EXPECT_TRUE(qf::testing::pumpUntil([&] { return fs::exists(saved); }));
+  EXPECT_TRUE(qf::testing::pumpUntil([&] { return transport_->inFlight() == 0; }));
+}
+
+}  // namespace
+}  // namespace qf::network
+#endif
