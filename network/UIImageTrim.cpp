@@ -1,10 +1,7 @@
 #include "network/UIImageTrim.h"
 
-#include <cstdio>
 #include <vector>
 
-#include "platform/runtime/Bundle.h"
-#include "platform/ui/Screen.h"
 
 namespace qf::network {
 
@@ -49,26 +46,6 @@ std::shared_ptr<uikit::Image> imageByTrimmingTransparentPixels(const std::shared
   const int height = image->pixelHeight() - static_cast<int>(insets.top + insets.bottom);
   auto cropped = image->cropped(x, y, width, height);
   return cropped ? cropped : image;
-}
-
-std::shared_ptr<uikit::Image> imageLaunchImageForOrientation(bool landscape) {
-  double width = uikit::Screen::width(), height = uikit::Screen::height();
-  if (landscape) std::swap(width, height);
-  const std::string orientation = landscape ? "Landscape" : "Portrait";
-  const auto entries = platform::Bundle::main().infoValue("UILaunchImages");
-  if (!entries.is_array()) return nullptr;
-  for (const auto& entry : entries) {
-    if (!entry.is_object()) continue;
-    auto text = [&](const char* key) {
-      auto it = entry.find(key);
-      return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    double w = 0, h = 0;
-    if (std::sscanf(text("UILaunchImageSize").c_str(), "{%lf, %lf}", &w, &h) != 2) continue;
-    if (w == width && h == height && text("UILaunchImageOrientation") == orientation)
-      return uikit::Image::named(text("UILaunchImageName"));
-  }
-  return nullptr;
 }
 
 }  // namespace qf::network

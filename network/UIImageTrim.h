@@ -15,7 +15,4 @@ uikit::EdgeInsets transparencyInsetsRequiringFullOpacity(const uikit::Image& ima
 std::shared_ptr<uikit::Image> imageByTrimmingTransparentPixels(const std::shared_ptr<uikit::Image>& image,
                                                                bool fullOpacity = false, double xPadding = 0);
 
-// The launch image for the screen in that orientation, from "UILaunchImages".
-std::shared_ptr<uikit::Image> imageLaunchImageForOrientation(bool landscape);
-
 }  // namespace qf::network

@@ -6,10 +6,6 @@
 
 namespace qf::network {
 
-// Selection of a field in UTF-16 units.
-inline uikit::TextRange selectedRange(const uikit::TextField& field) { return field.selectedRange(); }
-inline void setSelectedRange(uikit::TextField& field, uikit::TextRange range) { field.setSelectedRange(range); }
-
 // Inserts one typed character into a card-number field and regroups the
 // digits in fours, keeping the caret after the typed character. A field
 // never starts with "0" and holds at most 23 characters (19 digits); a range
