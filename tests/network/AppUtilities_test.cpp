@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "network/AccountAvatarSource.h"
 #include "network/Functions.h"
 #include "network/GetIPAddress.h"
 #include "network/NSObjectBlockParam.h"
@@ -14,6 +15,9 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/ViewController.h"
@@ -280,6 +284,45 @@ TEST_F(AppUtilitiesTest, BeijingTimeWithWeekdayInTheDeviceLanguage) {
   EXPECT_EQ(Functions::beijingTimeStr(), "2026-01-01 08:00:00 星期四");
   platform::Device::current().localeId = "en_US";
   EXPECT_EQ(Functions::beijingTimeStr(), "2026-01-01 08:00:00 Thursday");
+}
+
+struct FixedAvatar : AccountAvatarSource {
+  std::string avatar200() const override { return "https://files.example.test/a/200.png"; }
+};
+
+TEST_F(AppUtilitiesTest, RootControllersAndSmallBuilders) {
+  EXPECT_EQ(Functions::currentNav(), nullptr);  // no tab controller yet
+  auto tabs = std::make_shared<uikit::TabBarController>();
+  std::vector<std::shared_ptr<uikit::ViewController>> navs;
+  for (int i = 0; i < 4; ++i) navs.push_back(std::make_shared<uikit::NavigationController>(std::make_shared<uikit::ViewController>()));
+  tabs->setViewControllers(navs);
+  window_->setRootViewController(tabs);
+  EXPECT_EQ(Functions::rootVc(), tabs);
+  tabs->setSelectedIndex(2);
+  EXPECT_EQ(Functions::currentNav(), navs[2]);
+
+  setAccountAvatarSource(std::make_shared<FixedAvatar>());
+  auto head = Functions::headImgWithLoc({10, 20});
+  setAccountAvatarSource(nullptr);
+  EXPECT_EQ(head->frame(), (uikit::Rect{10, 20, 67.5, 67.5}));
+  EXPECT_EQ(head->layer()->cornerRadius, 33.75);
+  EXPECT_TRUE(head->clipsToBounds());
+  EXPECT_EQ(head->imageUrl(), "https://files.example.test/a/200.png");
+  EXPECT_EQ(Functions::headImgWithLoc({0, 0})->imageUrl(), "");  // logged out: no address to load
+
+  auto solid = Functions::imageWithColor(uikit::Color::rgb(1, 2, 3), {4, 5});
+  EXPECT_EQ(solid->size(), (uikit::Size{4, 5}));
+  auto slot = solid;
+  Functions::scaleImage(slot, {2, 2});
+  EXPECT_EQ(slot->pixelWidth(), 2);
+  EXPECT_EQ(slot->bitmap().pixel(1, 1), (std::array<uint8_t, 4>{1, 2, 3, 255}));
+  EXPECT_EQ(Functions::barButtonWithLeft(false, "x")->frame(), (uikit::Rect{375 - 44, 20, 44, 44}));
+
+  Functions::gotoAppStore();
+  ASSERT_EQ(uikit::Application::shared().openedURLs().size(), 1u);
+  EXPECT_EQ(uikit::Application::shared().openedURLs()[0].rfind("itms-apps://", 0), 0u);
+  Functions::skipInfo("已复制");
+  EXPECT_EQ(ui_->events.list.back(), "message 已复制");
 }
 
 TEST_F(AppUtilitiesTest, InfoBlockLivesWithItsObject) {
