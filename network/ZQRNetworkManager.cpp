@@ -57,6 +57,33 @@ bool blank(const std::vector<uint8_t>& body) {
   return std::all_of(body.begin(), body.end(), [](uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
+// Replies nested deeper than this are refused before parsing: copying and
+// printing JSON recurse, and no backend reply comes near it.
+constexpr int kMaxReplyDepth = 512;
+
+bool nestedTooDeeply(const std::vector<uint8_t>& body) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (uint8_t c : body) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxReplyDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 // Host of an absolute URL, without port or brackets.
 std::string hostOf(const std::string& url) {
   auto schemeEnd = url.find("://");
@@ -416,6 +443,10 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& metho
                 handleRequestError(coreError(platform::kHttpErrorBadServerResponse,
                                              "The reply's content type is not one of the accepted JSON types."),
                                    complete);
+                return;
+              }
+              if (nestedTooDeeply(outcome.body)) {
+                handleRequestError(coreError(3840, "The reply is nested too deeply."), complete);
                 return;
               }
               if (!blank(outcome.body)) {

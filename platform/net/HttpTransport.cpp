@@ -590,6 +590,10 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
                    request.url.find_first_of(" \t") != std::string::npos)) {
     refused = makeError(kHttpErrorBadURL, "The URL is not valid.");
   }
+  if (!refused && !request.pins.empty() && request.url.rfind("https://", 0) != 0) {
+    // Pins only mean something over TLS; never send such a request in the clear.
+    refused = makeError(kHttpErrorCertificateRefused, "A pinned request must use https.");
+  }
   if (refused) {
     task->post(failure(std::move(*refused)));
     return task;

@@ -123,6 +123,8 @@ TEST_F(ZQRNetworkManagerLoopbackTest, ReplyOutcomes) {
   auto& server = restServer();
   std::string deep(100000, '[');
   deep += std::string(100000, ']');
+  std::string deepData = R"({"result":1,"data":{"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+  std::string shallowData = R"({"result":1,"data":{"a":)" + std::string(500, '[') + std::string(500, ']') + "}}";
   struct Case {
     const char* name;
     Reply reply;
@@ -141,7 +143,11 @@ TEST_F(ZQRNetworkManagerLoopbackTest, ReplyOutcomes) {
        "网络连接失败，请稍后重试"},
       {"empty", Reply::text("", "application/json"), false, 2, "服务异常，请一会再试"},
       {"array", Reply::text("[1]", "text/json"), false, 2, "服务异常，请一会再试"},
-      {"deep", Reply::text(deep, "application/json"), false, 2, "服务异常，请一会再试"},
+      {"deep", Reply::text(deep, "application/json"), false, 1, "网络连接失败，请稍后重试"},
+      {"deep_data", Reply::text(deepData, "application/json"), false, 1, "网络连接失败，请稍后重试"},
+      {"nested_within_bounds", Reply::text(shallowData, "application/json"), true, 0, ""},
+      {"brackets_inside_text", Reply::text(R"({"result":1,"data":{"name":")" + std::string(1000, '[') + R"(\"["}})",
+                                           "application/json"), true, 0, ""},
       {"huge_result", Reply::text(R"({"result":123456789012345678901234567890})", "application/json"), false, 2,
        "服务异常，请一会再试"},
       {"expired_login", Reply::text(R"({"result":0,"code":1014})", "text/javascript"), false, 1014, "长时间未登录，请重新登录"},

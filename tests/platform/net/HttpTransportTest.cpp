@@ -339,6 +339,16 @@ class HttpTransportTlsTest : public HttpTransportTest {
   testing::TestCertificate ca_;
 };
 
+TEST_F(HttpTransportTlsTest, PinnedRequestNeverGoesInTheClear) {
+  auto server = LoopbackServer::http();
+  HttpRequest r = get(server->baseUrl() + "/x");
+  r.pins = {ca_.der};
+  HttpOutcome o = exchange(r);
+  ASSERT_FALSE(o.ok());
+  EXPECT_EQ(o.error->code, kHttpErrorCertificateRefused);
+  EXPECT_EQ(server->requestCount(), 0u);
+}
+
 TEST_F(HttpTransportTlsTest, WithoutPinsTrustComesFromTheGivenBundleOnly) {
   auto selfSigned = serverCert("self", {}, false);
   auto selfServer = LoopbackServer::tls(selfSigned);
