@@ -17,6 +17,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextMetrics.h"
@@ -205,6 +207,27 @@ std::shared_ptr<uikit::Label> Functions::markTitleLab(const std::string& text) {
   label->font = uikit::Font::system(14);
   label->textColor = uikit::Color::rgb(51, 51, 51);
   return label;
+}
+
+std::shared_ptr<uikit::Label> Functions::titleLabelWithTopOff(double y) {
+  auto label = std::make_shared<uikit::Label>(uikit::Rect{16, y, uikit::Screen::width() - 32, 25});
+  label->textColor = uikit::Color::rgb(153, 153, 153);
+  label->font = uikit::Font::system(12);
+  return label;
+}
+
+std::shared_ptr<uikit::View> Functions::lineWithLeft(double x) {
+  auto line = std::make_shared<uikit::View>(uikit::Rect{x, 24.5, 60, 1});
+  line->backgroundColor = uikit::Color::rgb(189, 189, 189);
+  return line;
+}
+
+void Functions::changeNavBg(const std::shared_ptr<uikit::ViewController>& nav, uikit::Color color, bool shadow) {
+  auto navigation = std::dynamic_pointer_cast<uikit::NavigationController>(nav);
+  if (!navigation) return;
+  const auto& bar = navigation->navigationBar();
+  bar->setBackgroundImage(imageWithColor(color, {uikit::Screen::width(), 64}));
+  if (shadow) bar->shadowImage = imageWithColor(color, {uikit::Screen::width(), 1});
 }
 
 void Functions::addTopVision() {

@@ -66,6 +66,10 @@ class Functions {
   static std::shared_ptr<uikit::ImageView> headImgWithLoc(uikit::Point point);
   static void configIcon(const std::shared_ptr<uikit::ImageView>& imageView);
   static std::shared_ptr<uikit::Label> markTitleLab(const std::string& text);
+  static std::shared_ptr<uikit::Label> titleLabelWithTopOff(double y);
+  static std::shared_ptr<uikit::View> lineWithLeft(double x);
+  // A solid navigation-bar background (screen width x 64), and with `shadow` a solid 1-point shadow.
+  static void changeNavBg(const std::shared_ptr<uikit::ViewController>& nav, uikit::Color color, bool shadow = false);
 
   // A full-window view on the app window that swallows every touch while a
   // request runs. Only the blocker added here is ever removed here: other

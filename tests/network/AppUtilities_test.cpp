@@ -318,6 +318,11 @@ TEST_F(AppUtilitiesTest, RootControllersAndSmallBuilders) {
   EXPECT_EQ(slot->bitmap().pixel(1, 1), (std::array<uint8_t, 4>{1, 2, 3, 255}));
   EXPECT_EQ(Functions::barButtonWithLeft(false, "x")->frame(), (uikit::Rect{375 - 44, 20, 44, 44}));
 
+  Functions::changeNavBg(navs[0], uikit::Color::rgb(17, 123, 206), true);
+  const auto& bar = std::static_pointer_cast<uikit::NavigationController>(navs[0])->navigationBar();
+  ASSERT_TRUE(bar->shadowImage);
+  EXPECT_EQ(bar->shadowImage->size(), (uikit::Size{375, 1}));
+
   Functions::gotoAppStore();
   ASSERT_EQ(uikit::Application::shared().openedURLs().size(), 1u);
   EXPECT_EQ(uikit::Application::shared().openedURLs()[0].rfind("itms-apps://", 0), 0u);
