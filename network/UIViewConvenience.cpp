@@ -22,6 +22,10 @@ void setFrameHeight(uikit::View& v, double height) {
   v.setFrame({f.x(), f.y(), f.width(), height});
 }
 
+void setFrameOrigin(uikit::View& v, uikit::Point origin) { v.setFrame({origin, v.frame().size}); }
+
+void setFrameSize(uikit::View& v, uikit::Size size) { v.setFrame({v.frame().origin, size}); }
+
 void setFrameRight(uikit::View& v, double right) { setFrameX(v, right - v.frame().width()); }
 
 void setFrameBottom(uikit::View& v, double bottom) { setFrameY(v, bottom - v.frame().height()); }

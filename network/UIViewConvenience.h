@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <typeinfo>
+#include <vector>
+
 #include "platform/ui/View.h"
 
 namespace qf::network {
@@ -16,8 +20,25 @@ void setFrameRight(uikit::View& v, double right);
 void setFrameBottom(uikit::View& v, double bottom);
 // A rectangle of the size centred in the view's own size.
 uikit::Rect midFrameWithHeight(const uikit::View& v, double height, double width);
+void setFrameOrigin(uikit::View& v, uikit::Point origin);
+void setFrameSize(uikit::View& v, uikit::Size size);
 // A direct subview whose class is exactly the named one (subclasses do not count).
 bool containsSubViewOfClassType(const uikit::View& v, const std::string& className);
+// The same with the class as a type.
+template <class T>
+bool containsSubViewOfClassType(const uikit::View& v) {
+  for (const auto& subview : v.subviews())
+    if (typeid(*subview) == typeid(T)) return true;
+  return false;
+}
 void removeAllSubViews(uikit::View& v);
+// Removes every direct subview of the class or a subclass.
+template <class T>
+void removeSubviewsWithSubviewClass(uikit::View& v) {
+  std::vector<std::shared_ptr<uikit::View>> matching;
+  for (const auto& subview : v.subviews())
+    if (dynamic_cast<T*>(subview.get())) matching.push_back(subview);
+  for (const auto& subview : matching) subview->removeFromSuperview();
+}
 
 }  // namespace qf::network

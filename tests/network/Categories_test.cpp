@@ -102,6 +102,13 @@ TEST_F(CategoriesTest, CornersBordersHairlinesAndFrames) {
   host->addSubview(std::make_shared<uikit::Label>());
   EXPECT_FALSE(containsSubViewOfClassType(*host, "View"));
   EXPECT_TRUE(containsSubViewOfClassType(*host, "Label"));
+  EXPECT_FALSE(containsSubViewOfClassType<uikit::View>(*host));
+  EXPECT_TRUE(containsSubViewOfClassType<uikit::Label>(*host));
+  host->addSubview(std::make_shared<uikit::View>());
+  removeSubviewsWithSubviewClass<uikit::Label>(*host);
+  EXPECT_EQ(host->subviews().size(), 1u);
+  removeSubviewsWithSubviewClass<uikit::View>(*host);  // subclasses count here
+  EXPECT_TRUE(host->subviews().empty());
 }
 
 TEST_F(CategoriesTest, YieldTextsSizeTheirRanges) {
