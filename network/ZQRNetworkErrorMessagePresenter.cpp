@@ -87,7 +87,8 @@ void ZQRNetworkErrorMessagePresenter::netWorkEndRequestReult(bool success,
   removeMaskView();
   if (success) return;
   auto error = std::dynamic_pointer_cast<ZQRNetworkErrorModel>(modle);
-  if (error && error->isCancelled()) return;
+  // Without an error model there is no message to show.
+  if (!error || error->isCancelled()) return;
   std::shared_ptr<uikit::View> target;
   if (hasContainer_) {
     target = container_.lock();
@@ -96,7 +97,7 @@ void ZQRNetworkErrorMessagePresenter::netWorkEndRequestReult(bool success,
     target = Functions::appWindow();
   }
   auto* components = ui::uiComponents();
-  if (target && components) components->showAlertMessage(target, error ? error->message() : std::string(), nullptr);
+  if (target && components) components->showAlertMessage(target, error->message(), nullptr);
 }
 
 }  // namespace qf::network
