@@ -299,6 +299,8 @@ TEST_F(OlvanTest, LiveViewsNeverDangle) {
 }
 
 TEST_F(OlvanTest, SharedFacadeInAChildProcess) {
+  // The fixture has threads running; a plain fork could inherit a held lock.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         bool ok = !Olvan::sharedOlvan();
