@@ -1,0 +1,22 @@
+// Gives the network layer its shared UI components and lets the response
+// cache forget the previous user's replies on logout.
+
+#include "app/LaunchHooks.h"
+#include "network/ZQRCacheDataManager.h"
+#include "ui/ZQRUiComponents.h"
+#include "ui/interfaces/UiComponents.h"
+
+namespace qf::app {
+namespace {
+
+const LaunchHooks::Registrar kNetworkWiring([] {
+  LaunchHooks::registerStartupStep(50, "shared components and response cache",
+                                   [](const LaunchContext&) -> std::optional<std::string> {
+                                     ui::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
+                                     network::ZQRCacheDataManager::observeLogout();
+                                     return std::nullopt;
+                                   });
+});
+
+}  // namespace
+}  // namespace qf::app
