@@ -116,7 +116,7 @@ struct GcmCase {
     const char* cipherAndTag;
 };
 
-// The GCM specification's test cases 13, 14 and 15 (256-bit keys, no AAD).
+// The published AES-GCM test cases 13, 14 and 15 (256-bit keys, no AAD).
 const GcmCase kGcm[] = {
     {"empty", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "",
      "530f8afbc74536b9a963b4f1c4cb738b"},
