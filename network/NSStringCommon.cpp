@@ -19,6 +19,7 @@
 #include "network/SessionSource.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/net/PercentEncoding.h"
 
 namespace qf::network {
 
@@ -412,23 +413,7 @@ bool isContainEmoji(OptionalText text) {
 
 // ================================================================ encodings
 
-std::string encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
+std::string encode(std::string_view text) { return platform::percentEncode(text); }
 
 std::optional<std::string> decode(std::string_view text) {
   std::string out;

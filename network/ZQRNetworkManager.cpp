@@ -20,6 +20,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/net/PercentEncoding.h"
 
 namespace qf::network {
 
@@ -110,19 +111,7 @@ std::string percentDecode(std::string_view text) {
 }
 
 std::string restElementEncode(std::string_view text) {
-  static const std::string_view kAllowed = "-._~!$&'()*+,;=:@";
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || kAllowed.find(static_cast<char>(c)) != std::string_view::npos) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
+  return platform::percentEncode(text, platform::kPathSegmentMarks);
 }
 
 // Under pinning an absolute "http://" URL is moved to https on the same host

@@ -1,3 +1,4 @@
+#include "platform/net/PercentEncoding.h"
 #include "accountkit/service/RQASNetworkManager.h"
 
 #include <cctype>
@@ -180,19 +181,7 @@ std::string RQASNetworkManager::getEntireQuery(const nlohmann::json& parameters,
 }
 
 std::string RQASNetworkManager::escapeQueryComponent(std::string_view text, bool isKey) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    bool keep = std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || (isKey && (c == '[' || c == ']'));
-    if (keep && c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return platform::percentEncode(text, isKey ? "-._~[]" : platform::kUnreservedMarks);
 }
 
 std::string RQASNetworkManager::md5TokenWithQuery(const std::string& query, double serverTime) const {

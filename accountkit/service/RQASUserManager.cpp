@@ -16,6 +16,7 @@
 #include "platform/runtime/SecureItemStore.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/net/PercentEncoding.h"
 
 namespace qf::accountkit {
 namespace {
@@ -41,19 +42,7 @@ std::string webViewUserAgent() {
 
 std::optional<std::string> RQAS_pathSegment(std::string_view value) {
   if (value.empty() || value == "." || value == "..") return std::nullopt;
-  static const char* kHex = "0123456789ABCDEF";
-  static const std::string kAllowed = "-._~!$&'()*+,;=:@";
-  std::string out;
-  for (unsigned char c : value) {
-    if (c < 0x80 && (std::isalnum(c) || kAllowed.find(static_cast<char>(c)) != std::string::npos)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return platform::percentEncode(value, platform::kPathSegmentMarks);
 }
 
 RQASUserManager::RQASUserManager() : state_(std::make_unique<State>()) {

@@ -17,6 +17,7 @@
 
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/net/PercentEncoding.h"
 
 namespace qf::platform {
 
@@ -629,21 +630,7 @@ bool isDerCertificate(const std::vector<uint8_t>& bytes) {
   return p == bytes.data() + bytes.size();
 }
 
-std::string formUrlEncode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string formUrlEncode(std::string_view text) { return percentEncode(text); }
 
 std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;
