@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 
 namespace qf::platform {
 namespace {
@@ -83,7 +85,14 @@ void DispatchQueue::enqueueAt(double due, std::function<void()> fn) {
 void DispatchQueue::runTask(std::function<void()>& fn) {
   const DispatchQueue* previous = t_current;
   t_current = this;
-  fn();
+  // A failing task must not stop a serial queue for good nor end a worker thread.
+  try {
+    fn();
+  } catch (const std::exception& error) {
+    Runtime::report(Runtime::Severity::Error, "a task of queue \"" + label_ + "\" failed: " + error.what());
+  } catch (...) {
+    Runtime::report(Runtime::Severity::Error, "a task of queue \"" + label_ + "\" failed");
+  }
   t_current = previous;
 }
 

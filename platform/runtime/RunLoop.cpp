@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/runtime/Runtime.h"
 
 namespace qf::platform {
 
@@ -79,7 +83,15 @@ struct RunLoopCore {
     }
     // A one-shot timer's callback (and what it captured) goes with this call.
     auto fn = timer->repeats_ ? timer->fn_ : std::move(timer->fn_);
-    if (fn) fn(*timer);
+    if (!fn) return true;
+    // A failing task must neither end the loop nor keep the later ones from running.
+    try {
+      fn(*timer);
+    } catch (const std::exception& error) {
+      Runtime::report(Runtime::Severity::Error, std::string("a main-loop task failed: ") + error.what());
+    } catch (...) {
+      Runtime::report(Runtime::Severity::Error, "a main-loop task failed");
+    }
     return true;
   }
 };

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 
 namespace qf::platform {
 namespace {
@@ -154,6 +156,61 @@ TEST_F(RunLoopTest, AsyncAfterAndDestroyedQueueDropsItsTasks) {
   queue.reset();
   loop().advance(2);
   EXPECT_FALSE(ran);
+}
+
+// A task that throws is reported; the tasks after it still run, a serial
+// queue keeps serving, and a repeating timer keeps firing.
+TEST_F(RunLoopTest, FailingTaskIsReportedAndTheRestStillRuns) {
+  Runtime::setReportSink([](const Runtime::Report&) {});
+  Runtime::clearReports();
+  auto queue = DispatchQueue::makeSerial("test.failing");
+  std::vector<std::string> order;
+  int ticks = 0;
+  auto timer = loop().scheduleTimer(1, true, [&](Timer&) {
+    if (++ticks == 1) throw std::runtime_error("tick");
+  });
+  loop().post([] { throw std::runtime_error("main"); });
+  loop().post([&] { order.push_back("main after"); });
+  queue->async([] { throw 7; });
+  queue->async([&] {
+    order.push_back(queue->isCurrent() ? "queue after" : "queue after, not current");
+    queue->pause(1);
+  });
+  queue->async([&] { order.push_back("queue last"); });
+  loop().runUntilIdle();
+  EXPECT_EQ(order, (std::vector<std::string>{"main after", "queue after"}));
+  EXPECT_FALSE(queue->isCurrent());
+  loop().advance(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"main after", "queue after", "queue last"}));
+  EXPECT_EQ(ticks, 2);
+  timer->invalidate();
+
+  std::vector<std::string> messages;
+  for (const auto& r : Runtime::reports()) messages.push_back(r.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{"a main-loop task failed: main",
+                                                "a task of queue \"test.failing\" failed",
+                                                "a main-loop task failed: tick"}));
+  Runtime::setReportSink(nullptr);
+}
+
+TEST(RunLoopRealTime, FailingTaskOnAWorkerThreadDoesNotEndTheProcess) {
+  RunLoop::resetMain(RunLoop::Mode::RealTime);
+  auto& loop = RunLoop::main();
+  Runtime::setReportSink([](const Runtime::Report&) {});
+  Runtime::clearReports();
+  auto queue = DispatchQueue::makeSerial("test.failing.thread");
+  queue->async([] { throw std::runtime_error("worker"); });
+  queue->async([] { RunLoop::main().post([] { RunLoop::main().quit(); }); });
+  // Safety bound only; the loop quits as soon as the second task has run.
+  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  loop.run();
+  guard->invalidate();
+  bool reported = false;
+  for (const auto& r : Runtime::reports()) reported |= r.message == "a task of queue \"test.failing.thread\" failed: worker";
+  EXPECT_TRUE(reported);
+  queue.reset();
+  Runtime::setReportSink(nullptr);
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
 }
 
 TEST(RunLoopRealTime, QueuesRunOnTheirOwnThreadsAndReportBack) {
