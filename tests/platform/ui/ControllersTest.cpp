@@ -71,6 +71,51 @@ TEST_F(ControllersTest, PushAndPopCallTheLifeCycleInOrderAfterTheAnimation) {
   EXPECT_TRUE(take().empty());
 }
 
+// Popping to a page in the middle drops every page above it; only the old
+// top and the page shown again see the transition. Pages not on the stack,
+// or already on top, change nothing.
+TEST_F(ControllersTest, PopToAPageInTheMiddleAndReplacingTheStack) {
+  auto a = page("A"), b = page("B"), c = page("C"), d = page("D");
+  auto nav = std::make_shared<NavigationController>(a);
+  auto window = showWindow(nav);
+  for (auto& p : {b, c, d}) nav->push(p, false);
+  take();
+
+  auto popped = nav->popTo(b, true);
+  EXPECT_EQ(popped, (std::vector<std::shared_ptr<ViewController>>{d, c}));
+  EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{a, b}));
+  EXPECT_EQ(take(), (Log{"D.willDisappear", "B.willAppear"}));
+  advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(take(), (Log{"D.didDisappear", "B.didAppear"}));
+  EXPECT_EQ(c->parent(), nullptr);
+  EXPECT_EQ(d->parent(), nullptr);
+  EXPECT_EQ(b->navigationController(), nav);
+
+  EXPECT_TRUE(nav->popTo(b, true).empty());  // already on top
+  EXPECT_TRUE(nav->popTo(d, true).empty());  // no longer on the stack
+  EXPECT_TRUE(take().empty());
+  EXPECT_EQ(nav->topViewController(), b);
+
+  // The page of a class is found by its class name, as "pop to the page of
+  // class X" does.
+  nav->push(c, false);
+  take();
+  std::shared_ptr<ViewController> target;
+  for (auto& p : nav->viewControllers()) {
+    if (p->className() == "LoggedPage" && std::static_pointer_cast<LoggedPage>(p)->name == "A") target = p;
+  }
+  ASSERT_EQ(target, a);
+  EXPECT_EQ(nav->popTo(target, false), (std::vector<std::shared_ptr<ViewController>>{c, b}));
+  EXPECT_EQ(take(), (Log{"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}));
+
+  // A replaced stack keeps each page once and shows its new top.
+  nav->setViewControllers({a, c, c, d}, false);
+  EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{a, c, d}));
+  EXPECT_EQ(nav->topViewController(), d);
+  EXPECT_EQ(d->parent(), nav);
+  EXPECT_EQ(d->view()->window(), window);
+}
+
 TEST_F(ControllersTest, PresentAndDismissCoverAndUncoverThePresenter) {
   auto a = page("A");
   auto window = showWindow(a);

@@ -192,6 +192,47 @@ TEST_F(ControlsTest, TextFieldEditsGoThroughShouldChangeWithUtf16Ranges) {
   EXPECT_EQ(delegate->asked.size(), 3u);
 }
 
+// The return and clear keys ask the delegate first; a refusal leaves the
+// field as it was and sends nothing.
+TEST_F(ControlsTest, ReturnAndClearKeysHonourTheDelegatesRefusal) {
+  struct Gate : TextField::Delegate {
+    bool allowReturn = false, allowClear = false;
+    int returnsAsked = 0, clearsAsked = 0;
+    bool textFieldShouldReturn(TextField&) override { return ++returnsAsked, allowReturn; }
+    bool textFieldShouldClear(TextField&) override { return ++clearsAsked, allowClear; }
+  };
+  struct Events {
+    int exits = 0, changes = 0;
+  };
+  auto field = add(std::make_shared<TextField>(Rect{0, 100, 200, 30}));
+  auto gate = std::make_shared<Gate>();
+  auto events = std::make_shared<Events>();
+  field->setDelegate(gate);
+  field->addTarget<Events>(events, [](Events& e, Control&) { ++e.exits; }, EditingDidEndOnExit);
+  field->addTarget<Events>(events, [](Events& e, Control&) { ++e.changes; }, EditingChanged);
+  int notes = 0;
+  auto token = qf::platform::NotificationCenter::defaultCenter().addObserver(
+      TextField::kTextDidChangeNotification, field.get(), [&](const qf::platform::Notification&) { ++notes; });
+  field->setText("13800138000");
+
+  EXPECT_FALSE(field->pressReturn());
+  EXPECT_FALSE(field->clear());
+  EXPECT_EQ(field->text(), "13800138000");
+  EXPECT_EQ(events->exits, 0);
+  EXPECT_EQ(events->changes, 0);
+  EXPECT_EQ(notes, 0);
+
+  gate->allowReturn = gate->allowClear = true;
+  EXPECT_TRUE(field->pressReturn());
+  EXPECT_EQ(events->exits, 1);
+  EXPECT_TRUE(field->clear());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(events->changes, 1);
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(gate->returnsAsked, 2);
+  EXPECT_EQ(gate->clearsAsked, 2);
+}
+
 TEST_F(ControlsTest, FocusMovesTheKeyboardAndNotifiesOncePerChange) {
   auto a = add(std::make_shared<TextField>(Rect{0, 100, 200, 30}));
   auto b = add(std::make_shared<TextField>(Rect{0, 200, 200, 30}));

@@ -212,5 +212,75 @@ TEST_F(DriverTest, TableRowsAppearAsTheyScrollAndTapsSelectThem) {
   EXPECT_EQ(rows->selected.size(), 2u);
 }
 
+// Two sections with header and footer views of their own, under a table
+// header and above a table footer, as a settings page builds them.
+struct Sections : TableView::DataSource, TableView::Delegate {
+  int made = 0;
+  int numberOfSections(TableView&) override { return 2; }
+  int numberOfRows(TableView&, int section) override { return section == 0 ? 2 : 1; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "cell");
+    cell->textLabel()->setText("cell " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+    return cell;
+  }
+  double heightForHeader(TableView&, int section) override { return section == 0 ? -1 : 30; }
+  std::shared_ptr<View> viewForHeader(TableView&, int section) override {
+    ++made;
+    auto label = std::make_shared<Label>(Rect{0, 0, 10, 24});
+    label->setText("header " + std::to_string(section));
+    return label;
+  }
+  std::shared_ptr<View> viewForFooter(TableView&, int section) override {
+    if (section == 0) return nullptr;
+    auto label = std::make_shared<Label>(Rect{0, 0, 10, 12});
+    label->setText("footer " + std::to_string(section));
+    return label;
+  }
+};
+
+TEST_F(DriverTest, TableHeadersFootersAndTableFooterStackInOrder) {
+  auto table = std::make_shared<TableView>(Rect{0, 64, 375, 600}, TableView::Style::Grouped);
+  table->sectionFooterHeight = 8;
+  auto sections = std::make_shared<Sections>();
+  table->setDataSource(sections);
+  table->setDelegate(sections);
+  table->setTableHeaderView(std::make_shared<View>(Rect{0, 0, 1, 40}));
+  auto logout = std::make_shared<Button>(Rect{0, 0, 1, 60});
+  logout->setTitle("退出登录");
+  table->setTableFooterView(logout);
+  page->view()->addSubview(table);
+  table->reloadData();
+
+  // header 40 | h0 24 (its view's height) | rows 44+44 | f0 8 (the table's) |
+  // h1 30 (the delegate's) | row 44 | f1 12 (its view's, above 8) | footer 60
+  EXPECT_EQ(table->headerView(0)->frame(), (Rect{0, 40, 375, 24}));
+  EXPECT_EQ(table->rectForRow({0, 0}), (Rect{0, 64, 375, 44}));
+  EXPECT_EQ(table->rectForRow({0, 1}), (Rect{0, 108, 375, 44}));
+  EXPECT_EQ(table->footerView(0), nullptr);
+  EXPECT_EQ(table->headerView(1)->frame(), (Rect{0, 160, 375, 30}));
+  EXPECT_EQ(table->rectForRow({1, 0}), (Rect{0, 190, 375, 44}));
+  EXPECT_EQ(table->footerView(1)->frame(), (Rect{0, 234, 375, 12}));
+  EXPECT_EQ(logout->frame(), (Rect{0, 246, 375, 60}));
+  EXPECT_DOUBLE_EQ(table->contentSize().height, 306);
+  EXPECT_FALSE(table->rectForRow({1, 1}));
+  EXPECT_FALSE(table->rectForRow({2, 0}));
+  EXPECT_EQ(table->headerView(2), nullptr);
+
+  // A reload asks for fresh header views and leaves no stale ones behind.
+  table->reloadData();
+  table->layoutIfNeeded();
+  EXPECT_EQ(sections->made, 4);
+  EXPECT_EQ(ScreenDriver::findByText("header 0").size(), 1u);
+  EXPECT_EQ(ScreenDriver::findByText("footer 1").size(), 1u);
+  EXPECT_EQ(ScreenDriver::findByText("cell 1.0").size(), 1u);
+  ASSERT_TRUE(ScreenDriver::tap("退出登录"));  // the footer's button, not a row
+
+  // Swapping the table footer takes the old one off the table.
+  table->setTableFooterView(nullptr);
+  table->layoutIfNeeded();
+  EXPECT_EQ(logout->superview(), nullptr);
+  EXPECT_DOUBLE_EQ(table->contentSize().height, 246);
+}
+
 }  // namespace
 }  // namespace qf::uikit::test
