@@ -35,9 +35,12 @@ nlohmann::json attributes(const SecureItem& item) {
           {"pdmn", item.accessibility}, {"labl", item.label}, {"gena", item.genericAttribute}};
 }
 
-std::vector<nlohmann::json> listing(const std::string& service, RQASKeychainError* error) {
+// No service lists the items of every service.
+std::vector<nlohmann::json> listing(const std::optional<std::string>& service, RQASKeychainError* error) {
   std::vector<SecureItem> items;
-  int32_t status = SecureItemStore::shared().list(service, &items);
+  platform::SecureQuery query;
+  query.service = service;
+  int32_t status = SecureItemStore::shared().find(query, &items);
   if (status != platform::kSecSuccess) {
     if (status != platform::kSecItemNotFound) fill(error, status, "listing");
     return {};
@@ -145,7 +148,7 @@ std::vector<nlohmann::json> RQASKeychain::accountsForService(const std::string& 
   return listing(service, error);
 }
 
-std::vector<nlohmann::json> RQASKeychain::allAccounts(RQASKeychainError* error) { return listing("", error); }
+std::vector<nlohmann::json> RQASKeychain::allAccounts(RQASKeychainError* error) { return listing(std::nullopt, error); }
 
 std::optional<std::string> RQASKeychain::accessGroup() {
   std::lock_guard<std::mutex> lock(gStateMutex);

@@ -77,6 +77,41 @@ TEST(DeviceIdentityTest, Md5MatchesRfc1321) {
   for (const auto& c : cases) EXPECT_EQ(RQAS_md5(c.text), c.digest) << c.text;
 }
 
+TEST(DeviceIdentityTest, CarrierNamesByNetworkCode) {
+  struct Case {
+    const char* code;
+    const char* name;
+  } cases[] = {{"00", "CMCC"}, {"02", "CMCC"}, {"07", "CMCC"}, {"01", "CUCC"}, {"06", "CUCC"},  {"03", "CTCC"},
+               {"05", "CTCC"}, {"04", "UNKNOW"}, {"", "UNKNOW"}, {"0", "UNKNOW"}, {"001", "UNKNOW"}};
+  for (const auto& c : cases) EXPECT_EQ(RQASDeviceManager::getCTCarrierName(c.code), c.name) << c.code;
+}
+
+class DeviceScreenTest : public qf::testing::RuntimeFixture {};
+
+TEST_F(DeviceScreenTest, ResolutionsInPixelsAndRetina) {
+  struct Case {
+    double width, height, scale;
+    const char* deviceResolution;  // longer side first
+    const char* resolution;        // as the screen reports
+    bool retina;
+  } cases[] = {
+      {375, 667, 2, "1334*750", "750*1334", true},
+      {667, 375, 2, "1334*750", "1334*750", true},
+      {414, 736, 3, "2208*1242", "1242*2208", true},
+      {320, 480, 1, "480*320", "320*480", false},
+      {320, 568, 1.5, "852*480", "480*852", false},
+  };
+  auto& device = platform::Device::current();
+  for (const auto& c : cases) {
+    device.screen.width = c.width;
+    device.screen.height = c.height;
+    device.screen.scale = c.scale;
+    EXPECT_EQ(RQASDeviceManager::getDeviceResolution(), c.deviceResolution) << c.width << "x" << c.height;
+    EXPECT_EQ(RQASDeviceManager::getResolution(), c.resolution) << c.width << "x" << c.height;
+    EXPECT_EQ(RQASDeviceManager::isRetina(), c.retina) << c.scale;
+  }
+}
+
 class DeviceUUIDTest : public qf::testing::RuntimeFixture {
  protected:
   std::optional<std::string> storedDefault() { return platform::UserDefaults::standard().stringForKey("QUORUUID"); }

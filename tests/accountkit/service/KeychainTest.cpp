@@ -105,6 +105,87 @@ TEST_F(KeychainTest, ListingIsNarrowedByAccessibilityOnceSet) {
   EXPECT_THAT(historyUids(), ElementsAre("a/ta"));
 }
 
+TEST_F(KeychainTest, FacadeReadsEveryStoredFormAndListsAcrossServices) {
+  struct Case {
+    const char* account;
+    const char* data;
+    std::optional<std::string> token;  // passwordForService
+    const char* reads;                 // passwordObjectForService: record / text / other
+  } cases[] = {
+      {"rec", R"({"uid":"rec","token":"t-rec","touchIdTag":"YES"})", "t-rec", "record"},
+      {"legacy-tag", "t-l,YES", "t-l", "text"},
+      {"legacy", "t-plain", "t-plain", "text"},
+      {"list", "[1,2]", std::nullopt, "other"},
+      {"number", "42", std::nullopt, "other"},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(RQASKeychain::setPassword(c.data, "svc-a", c.account)) << c.account;
+  ASSERT_TRUE(RQASKeychain::setPassword("t-b", "svc-b", "other-service"));
+  for (const auto& c : cases) {
+    EXPECT_EQ(RQASKeychain::passwordForService("svc-a", c.account), c.token) << c.account;
+    auto object = RQASKeychain::passwordObjectForService("svc-a", c.account);
+    ASSERT_TRUE(object) << c.account;
+    std::string reads = object->record ? "record" : object->text ? "text" : object->other ? "other" : "nothing";
+    EXPECT_EQ(reads, c.reads) << c.account;
+  }
+  EXPECT_EQ(RQASKeychain::passwordObjectForService("svc-a", "legacy-tag")->text, "t-l");
+  EXPECT_EQ(RQASKeychain::passwordForService("svc-a", "absent"), std::nullopt);
+  EXPECT_FALSE(RQASKeychain::passwordObjectForService("svc-a", "absent"));
+
+  auto accountsOf = [](const std::vector<json>& listed) {
+    std::vector<std::string> out;
+    for (const auto& a : listed) out.push_back(a.value("svce", "") + "/" + a.value("acct", ""));
+    return out;
+  };
+  EXPECT_THAT(accountsOf(RQASKeychain::accountsForService("svc-b")), ElementsAre("svc-b/other-service"));
+  // Every service, not only items stored under an empty service name.
+  auto all = accountsOf(RQASKeychain::allAccounts());
+  EXPECT_THAT(all, ::testing::IsSupersetOf({"svc-a/rec", "svc-a/legacy", "svc-b/other-service"}));
+
+  // Replacing keeps one item; deleting removes it.
+  ASSERT_TRUE(RQASKeychain::setPassword("t-b2", "svc-b", "other-service"));
+  EXPECT_EQ(RQASKeychain::accountsForService("svc-b").size(), 1u);
+  EXPECT_EQ(RQASKeychain::passwordForService("svc-b", "other-service"), "t-b2");
+  EXPECT_TRUE(RQASKeychain::deletePasswordForService("svc-b", "other-service"));
+  EXPECT_TRUE(RQASKeychain::accountsForService("svc-b").empty());
+  RQASKeychainError error;
+  EXPECT_FALSE(RQASKeychain::deletePasswordForService("svc-b", "other-service", &error));
+  EXPECT_EQ(error.status, platform::kSecItemNotFound);
+}
+
+TEST_F(KeychainTest, UserRemovalAndValidTokenComparison) {
+  putHistoryItem("r1", R"({"uid":"r1","token":"t1"})");
+  putHistoryItem("r2", R"({"uid":"r2","token":"t2"})");
+  auto user = std::make_shared<RQUserModel>(RQUserModel::initWithDictionary({{"uid", "r1"}}));
+  manager().keychainRemoveUser(user);
+  EXPECT_THAT(historyUids(), ElementsAre("r2/t2"));
+  EXPECT_THROW(manager().keychainRemoveUser(nullptr), RQASException);
+
+  auto record = [](const char* uid) {
+    RQASLiteUserInKeychain r;
+    r.uid = uid;
+    return r;
+  };
+  std::vector<RQASLiteUserInKeychain> shown = {record("b"), record("c"), record("a")};
+  std::vector<std::string> delivered;
+  int calls = 0;
+  auto completion = [&](const std::optional<std::vector<RQASLiteUserInKeychain>>& users) {
+    ++calls;
+    EXPECT_TRUE(platform::RunLoop::main().isLoopThread());
+    delivered.clear();
+    if (users)
+      for (const auto& u : *users) delivered.push_back(u.uid);
+  };
+  manager().compareUserArray(shown, {record("c"), record("a"), record("b")}, completion);
+  EXPECT_EQ(calls, 0);
+  runUntilIdle();
+  EXPECT_EQ(calls, 1);
+  EXPECT_THAT(delivered, ElementsAre("a", "b", "c"));
+  // Lists of different lengths are left alone.
+  manager().compareUserArray(shown, {record("a")}, completion);
+  runUntilIdle();
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(KeychainTest, SaveRunsOnMainAndUpdateWritesAtOnce) {
   RQASLiteUserInKeychain record;
   record.uid = "s1";

@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -304,6 +305,37 @@ TEST_F(ProtocolTest, DomainFollowsTheCountryServiceAddress) {
   EXPECT_EQ(second->operationsOn("/SdkAccount/getArea").size(), 1u);
   settle();
   for (const auto& p : second->problems()) ADD_FAILURE() << "country service: " << p;
+}
+
+TEST_F(ProtocolTest, WebSignInPageAddressCarriesEscapedBaseParametersWithoutVersion) {
+  platform::Device::current().modelIdentifier = "iPod5,1";
+  platform::UserDefaults::standard().setString("QUORUUID", "0F1E2D3C-4B5A-4978-8796-A5B4C3D2E1F0");
+  std::string url = network().getURLWithRoute(
+      "oauth/appqq", {{"display", "mobile"}, {"plat", "p&q=r"}, {"lang", "en-us"}, {"registService", "web"}});
+  std::string prefix = server().baseUrl() + "oauth/appqq?";
+  ASSERT_THAT(url, ::testing::StartsWith(prefix));
+  std::map<std::string, std::string> pairs;
+  std::string query = url.substr(prefix.size());
+  for (size_t start = 0; start <= query.size();) {
+    size_t end = query.find('&', start);
+    std::string pair = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    auto eq = pair.find('=');
+    ASSERT_NE(eq, std::string::npos) << pair;
+    EXPECT_TRUE(pairs.emplace(pair.substr(0, eq), pair.substr(eq + 1)).second) << pair;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  EXPECT_EQ(pairs["equipType"], "iPod%20Touch_5G");
+  EXPECT_EQ(pairs["equipID"], "0F1E2D3C-4B5A-4978-8796-A5B4C3D2E1F0");
+  EXPECT_EQ(pairs["deviceid"], "0F1E2D3C-4B5A-4978-8796-A5B4C3D2E1F0");
+  EXPECT_EQ(pairs["display"], "mobile");
+  EXPECT_EQ(pairs["plat"], "p%26q%3Dr");
+  // The caller's values replace the base ones; the page address has no `version`.
+  EXPECT_EQ(pairs["lang"], "en-us");
+  EXPECT_EQ(pairs["registService"], "web");
+  EXPECT_TRUE(pairs.count("clientip"));
+  EXPECT_FALSE(pairs.count("version"));
+  EXPECT_EQ(pairs.size(), 8u);
 }
 
 TEST_F(ProtocolTest, OperationsInFlightTogetherCarryTheirOwnTime) {

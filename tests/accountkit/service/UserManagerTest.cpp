@@ -431,6 +431,66 @@ TEST_F(UserManagerTest, ParametersSentPerOperation) {
             (P{{"plat", kPlatform}, {"lang", "zh-cn"}, {"country", "CN"}}));
 }
 
+TEST_F(UserManagerTest, RegistrationAndTokenCheckParameters) {
+  started();
+  for (const char* path : {"/sdkAccount/regUser/version/3.0", "/SdkAccount/reg"})
+    server().route(path, json{{"status", 0}, {"errorCode", 1}, {"message", "stop"}});
+  secret("reg-pw");
+  using P = std::map<std::string, std::string>;
+  auto own = [](P all) {
+    for (const char* base : {"clientip", "registService", "equipType", "equipID", "deviceid", "lang", "version"})
+      all.erase(base);
+    return all;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(RQASFailureBlock)> op;
+    const char* path;
+    P expected;
+  } cases[] = {
+      {"account with code",
+       [&](auto f) { manager().registerWithAccount(std::string("me@x.cn"), std::string("reg-pw"), std::string("9"), nullptr, f); },
+       "/sdkAccount/regUser/version/3.0", P{{"loginname", "me@x.cn"}, {"password", "reg-pw"}, {"plat", kPlatform}, {"code", "9"}}},
+      {"account with blank code",
+       [&](auto f) { manager().registerWithAccount(std::string("acc"), std::string("reg-pw"), std::string(" \t"), nullptr, f); },
+       "/sdkAccount/regUser/version/3.0", P{{"loginname", "acc"}, {"password", "reg-pw"}, {"plat", kPlatform}}},
+      {"phone with code",
+       [&](auto f) { manager().registerWithPhone(std::string("137"), std::string("reg-pw"), std::string("42"), nullptr, f); },
+       "/SdkAccount/reg", P{{"mobile", "137"}, {"password", "reg-pw"}, {"plat", kPlatform}, {"code", "42"}}},
+      {"phone with \"(null)\" code",
+       [&](auto f) { manager().registerWithPhone(std::string("137"), std::string("reg-pw"), std::string("(null)"), nullptr, f); },
+       "/SdkAccount/reg", P{{"mobile", "137"}, {"password", "reg-pw"}, {"plat", kPlatform}}},
+      {"token check",
+       [&](auto f) { manager().checkTokenValid(std::string("tk-check"), nullptr, f); },
+       "/SdkAccount/checkTk", P{{"tk", "tk-check"}, {"plat", kPlatform}}},
+      {"token check with profile",
+       [&](auto f) { manager().checkTokenValidReturn(std::string("tk-check"), nullptr, f); },
+       "/SdkAccount/checkTk", P{{"tk", "tk-check"}, {"plat", kPlatform}, {"need_profile", "1"}, {"all", "1"}}},
+  };
+  server().route("/SdkAccount/checkTk", json{{"status", 0}, {"errorCode", 1}, {"message", "stop"}});
+  for (const auto& c : cases) {
+    FailureRecord f;
+    c.op(recordFailure(f));
+    ASSERT_TRUE(pump([&] { return f.calls == 1; })) << c.name;
+    EXPECT_EQ(own(lastParams(c.path)), c.expected) << c.name;
+  }
+
+  // The expiry code is read by its integer value, whatever JSON kind carries it.
+  struct Expiry {
+    json code;
+    bool logsOut;
+  } expiries[] = {{1014, true}, {"1014", true}, {1014.0, true}, {" 1014", true}, {"10140", false}, {1015, false}};
+  for (const auto& c : expiries) {
+    saveSession("x1", "tok-x1");
+    server().route("/SdkAccount/checkTk", json{{"status", 0}, {"errorCode", c.code}, {"message", "m"}});
+    FailureRecord f;
+    manager().checkTokenValid(std::string("tok-x1"), nullptr, recordFailure(f));
+    ASSERT_TRUE(pump([&] { return f.calls == 1; })) << c.code.dump();
+    EXPECT_EQ(f.code, c.code) << c.code.dump();
+    EXPECT_EQ(manager().isUserLogin(), !c.logsOut) << c.code.dump();
+  }
+}
+
 TEST_F(UserManagerTest, PathSuffixesAreOneEscapedSegment) {
   started();
   server().route("/sdkAccount/checkMobileExists/mobile/*", json{{"status", 1}, {"bean", {{"result", 1}}}});
