@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <limits>
 #include <regex>
+#include <stop_token>
+#include <thread>
 
 #include "platform/net/Reachability.h"
 #include "platform/runtime/RunLoop.h"
@@ -15,6 +18,7 @@
 #include "tracker/ConUtilMonitor.h"
 #include "tracker/Config.h"
 #include "tracker/KitUtil.h"
+#include "tracker/PollClock.h"
 
 namespace qf::tracker::testing {
 namespace {
@@ -180,6 +184,29 @@ TEST_F(ConfigTest, PollThreadFollowsTheInterval) {
   EXPECT_FALSE(config.polling());
   EXPECT_TRUE(logged("config deinit"));
   EXPECT_EQ(server_->requestCount(), 3u);
+}
+
+// The app's own clock with the longest interval a reply can set (clamped
+// minutes): the pause lasts until the stop instead of ending at once, which
+// would make the poll fetch without pause.
+TEST_F(ConfigTest, SteadyClockHoldsTheLongestIntervalUntilStopped) {
+  auto clock = PollClock::steady();
+  const int64_t longest = int64_t{std::numeric_limits<int32_t>::max()} * 60;
+  std::stop_source stopped;
+  stopped.request_stop();
+  EXPECT_FALSE(clock->waitFor(longest, stopped.get_token()));
+
+  std::stop_source source;
+  std::latch started(1);
+  std::atomic<int> result{-1};
+  std::thread waiter([&] {
+    started.count_down();
+    result = clock->waitFor(longest, source.get_token()) ? 1 : 0;
+  });
+  started.wait();
+  source.request_stop();
+  waiter.join();
+  EXPECT_EQ(result.load(), 0) << "the pause ended before the stop";
 }
 
 TEST_F(ConfigTest, NetworkStatus) {
