@@ -60,6 +60,20 @@ TEST_F(KitUtilTest, AuidComesFromAnExistingItem) {
   EXPECT_EQ(getAuid(), "0A1B2C3D000040008000" "00000000ABCD");
 }
 
+// An item that is there but empty is replaced, so the next start finds the id.
+TEST_F(KitUtilTest, AnEmptyItemIsReplacedByANewId) {
+  platform::SecureItem item;
+  item.service = "com.quor.olvantracker";
+  item.account = "auid";
+  ASSERT_EQ(platform::SecureItemStore::shared().add(item), platform::kSecSuccess);
+  std::string first = getAuid();
+  EXPECT_EQ(first.size(), 32u);
+  auto stored = storedAuid();
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->size(), 36u);
+  EXPECT_EQ(replaceAll(*stored, "-", ""), first);
+}
+
 // A store that can neither read nor keep anything, until it is repaired.
 class BrokenStore : public AuidStore {
  public:

@@ -245,6 +245,39 @@ TEST_F(MsgProcTest, RetryWalkWaitsForTheNetwork) {
   EXPECT_EQ(proc.receiveErrorCount(), 1u);
 }
 
+// Uploads go out one a second: each queued message waits for the pause of
+// the one before it, and a network coming up starts the walks a second later.
+TEST_F(MsgProcTest, SendsAndWalksArePacedOnTheClock) {
+  auto& loop = platform::RunLoop::main();
+  auto collector = startCollector();
+  MsgProc& proc = engine();
+  for (int i = 0; i < 3; ++i) proc.putInQueue(appMsg("q" + std::to_string(i)));
+  const struct {
+    double advance;
+    size_t connections;
+  } queueSteps[] = {{0, 1}, {0.75, 1}, {0.5, 2}, {0.5, 2}, {0.5, 3}};
+  for (const auto& step : queueSteps) {
+    if (step.advance > 0) loop.advance(step.advance);
+    loop.runUntilIdle();
+    EXPECT_EQ(collector->connections().size(), step.connections) << "after " << loop.now();
+  }
+  drain();
+  ASSERT_EQ(collector->connections().size(), 3u);
+
+  setStatus(-1);
+  proc.putInQueue(appMsg("spooled"));
+  drain();
+  ASSERT_EQ(spoolFiles().size(), 1u);
+  setStatus(1);
+  proc.procMsg();
+  loop.runUntilIdle();
+  loop.advance(0.75);
+  EXPECT_EQ(collector->connections().size(), 3u) << "the walk waits a second";
+  loop.advance(0.5);
+  EXPECT_EQ(collector->connections().size(), 4u);
+  EXPECT_TRUE(spoolFiles().empty());
+}
+
 TEST_F(MsgProcTest, OverTheQueueBoundMessagesAreSpooledNotDropped) {
   auto collector = startCollector();
   setStatus(-1);
