@@ -170,6 +170,16 @@ TEST_F(AppUtilitiesTest, TouchBlockerLeavesOtherOverlaysAlone) {
   Functions::removeTopVision();
   ASSERT_EQ(window_->subviews().size(), 1u);
   EXPECT_EQ(window_->subviews()[0], lock);
+
+  // Someone else taking our blocker off the window: the next request lays a new one.
+  Functions::addTopVision();
+  auto taken = window_->subviews().back();
+  taken->removeFromSuperview();
+  Functions::addTopVision();
+  ASSERT_EQ(window_->subviews().size(), 2u);
+  EXPECT_EQ(window_->hitTest({10, 10}), window_->subviews().back());
+  EXPECT_NE(window_->subviews().back(), lock);
+  EXPECT_NE(window_->subviews().back(), taken);
 }
 
 TEST_F(AppUtilitiesTest, NamesVersionsAndTexts) {
@@ -221,6 +231,9 @@ TEST_F(AppUtilitiesTest, IpAddressByInterfacePreference) {
   } cases[] = {
       {"tunnel v6 first without preference", all, false, "fd00::9"},
       {"tunnel v4 missing falls to its v6", all, true, "fd00::9"},
+      {"tunnel v4 before its v6 when preferred", {all[3], {"utun0", 4, "10.8.0.2"}, all[2]}, true, "10.8.0.2"},
+      {"tunnel v6 before its v4 otherwise", {all[3], {"utun0", 4, "10.8.0.2"}, all[2]}, false, "fd00::9"},
+      {"wifi before cellular whatever the list order", {all[0], all[2]}, true, "192.168.1.2"},
       {"wifi v4", {all[1], all[2], all[0]}, true, "192.168.1.2"},
       {"wifi v6", {all[1], all[2], all[0]}, false, "fe80::1"},
       {"cellular v4 only", {all[0]}, true, "10.1.1.1"},
@@ -317,6 +330,20 @@ TEST_F(AppUtilitiesTest, RootControllersAndSmallBuilders) {
   EXPECT_EQ(slot->pixelWidth(), 2);
   EXPECT_EQ(slot->bitmap().pixel(1, 1), (std::array<uint8_t, 4>{1, 2, 3, 255}));
   EXPECT_EQ(Functions::barButtonWithLeft(false, "x")->frame(), (uikit::Rect{375 - 44, 20, 44, 44}));
+
+  // Tinting keeps the shape (alpha), size and scale and replaces the colour.
+  uikit::Bitmap shape(2, 2);
+  shape.setPixel(0, 0, {10, 20, 30, 255});
+  shape.setPixel(1, 1, {10, 20, 30, 128});
+  auto original = uikit::Image::fromBitmap(shape, 2);
+  auto tinted = Functions::imageWithImage(original, uikit::Color::rgb(255, 0, 0));
+  ASSERT_TRUE(tinted);
+  EXPECT_EQ(tinted->scale(), 2);
+  EXPECT_EQ(tinted->size(), original->size());
+  EXPECT_EQ(tinted->bitmap().pixel(0, 0), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(tinted->bitmap().pixel(1, 0)[3], 0);
+  EXPECT_EQ(tinted->bitmap().pixel(1, 1)[3], 128);
+  EXPECT_FALSE(Functions::imageWithImage(nullptr, uikit::Color::rgb(255, 0, 0)));
 
   Functions::changeNavBg(navs[0], uikit::Color::rgb(17, 123, 206), true);
   const auto& bar = std::static_pointer_cast<uikit::NavigationController>(navs[0])->navigationBar();

@@ -23,6 +23,7 @@
 #include "network/UIViewCorner.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/Device.h"
+#include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 #include "tests/support/runtime/RuntimeFixture.h"
@@ -93,6 +94,28 @@ TEST_F(CategoriesTest, CornersBordersHairlinesAndFrames) {
   removeBotom(*host);
   removeBotom(*host);
   EXPECT_TRUE(host->subviews().empty());
+
+  // Top hairline: full screen width at the top, no tag, so removeBotom leaves it.
+  addTop(*host);
+  ASSERT_EQ(host->subviews().size(), 1u);
+  EXPECT_EQ(host->subviews()[0]->frame(), (uikit::Rect{0, 0, 375, 0.5}));
+  removeBotom(*host);
+  EXPECT_EQ(host->subviews().size(), 1u);
+  host->subviews()[0]->removeFromSuperview();
+
+  // The gradient goes below the layers already there, framed like the view.
+  host->layer()->addSublayer(std::make_shared<uikit::Layer>());
+  graduaBeganColor(*host, Color::rgb(255, 0, 0), Color::rgb(0, 0, 255));
+  ASSERT_EQ(host->layer()->sublayers().size(), 2u);
+  auto gradient = std::dynamic_pointer_cast<uikit::GradientLayer>(host->layer()->sublayers()[0]);
+  ASSERT_TRUE(gradient);
+  EXPECT_EQ(gradient->frame, host->frame());
+  EXPECT_EQ(gradient->startPoint, (uikit::Point{0.5, 0}));
+  EXPECT_EQ(gradient->endPoint, (uikit::Point{0.5, 1}));
+  ASSERT_EQ(gradient->colors.size(), 2u);
+  EXPECT_TRUE(gradient->colors[0].sameAs(Color::rgb(255, 0, 0)));
+
+  EXPECT_EQ(midFrameWithHeight(*host, 10, 50), (uikit::Rect{75, 17, 50, 10}));
 
   uikit::View moved(uikit::Rect{0, 5, 100, 20});
   setFrameRight(moved, 320);
@@ -212,6 +235,9 @@ TEST_F(CategoriesTest, CardNumberTyping) {
       // The caret moves by the change in blanks over the whole text, as the formula says.
       {"in the middle", "6222 0200", {2, 0}, "9", true, "6292 2020 0", 4},
       {"range beyond the text", "6222", {9, 0}, "5", false, "6222", 0},
+      {"range running past the end", "6222", {3, 2}, "5", false, "6222", 0},
+      // Typing over a selection inserts in front of it; the selected characters stay.
+      {"over a selection", "6222", {0, 2}, "5", true, "5622 2", 4},
   };
   for (const auto& c : cases) {
     uikit::TextField field;
@@ -231,6 +257,7 @@ TEST_F(CategoriesTest, HexColours) {
   } cases[] = {
       {"#FF8000", orange}, {"0xff8000", orange}, {"  ff8000 \n", orange}, {"#FFF", Color::clear()},
       {"", Color::clear()}, {"#FF80001", Color::clear()}, {"GG8000", Color::rgb(0, 128, 0)},
+      {"8G8000", Color::rgb(8, 128, 0)}, {"#12345", Color::clear()}, {"0x#ff8000", orange},
   };
   for (const auto& c : cases) EXPECT_TRUE(colorWithHexString(c.text).sameAs(c.expected)) << c.text;
   EXPECT_EQ(colorWithHexString("#FF8000", 0.5).alpha, 0.5);
@@ -258,6 +285,28 @@ TEST_F(CategoriesTest, TrimmingAndLaunchImages) {
   auto clearImage = uikit::Image::fromBitmap(uikit::Bitmap(5, 5), 1);
   EXPECT_EQ(imageByTrimmingTransparentPixels(clearImage), clearImage);
 
+  // A 2x image: the crop works in pixels, keeps the scale, and the padding is in points.
+  uikit::Bitmap retina(8, 4);
+  retina.setPixel(3, 1, {1, 2, 3, 255});
+  retina.setPixel(4, 2, {1, 2, 3, 255});
+  auto twice = uikit::Image::fromBitmap(retina, 2);
+  struct Case {
+    double padding;
+    int width, height;
+  } crops[] = {{0, 2, 2}, {0.5, 4, 2}, {1, 6, 2}};
+  for (const auto& c : crops) {
+    auto out = imageByTrimmingTransparentPixels(twice, false, c.padding);
+    EXPECT_EQ(out->pixelWidth(), c.width) << c.padding;
+    EXPECT_EQ(out->pixelHeight(), c.height) << c.padding;
+    EXPECT_EQ(out->scale(), 2) << c.padding;
+  }
+  auto padded = imageByTrimmingTransparentPixels(twice, false, 0.5);
+  EXPECT_EQ(padded->bitmap().pixel(1, 0)[3], 255);  // the kept pixel moved right by the padding
+  uikit::Bitmap tiny(3, 3);
+  tiny.setPixel(1, 1, {1, 2, 3, 255});
+  auto small = uikit::Image::fromBitmap(tiny, 2);  // 1.5 points wide: under 2 points stays whole
+  EXPECT_EQ(imageByTrimmingTransparentPixels(small), small);
+
   auto root = sandboxRoot() / "bundle";
   fs::create_directories(root);
   std::ofstream(root / "Info.json") << R"({"UILaunchImages": [
@@ -269,6 +318,22 @@ TEST_F(CategoriesTest, TrimmingAndLaunchImages) {
   ASSERT_TRUE(launch);
   EXPECT_EQ(launch->size(), (uikit::Size{375, 667}));
   EXPECT_FALSE(imageLaunchImageForOrientation(true));
+
+  // Landscape swaps the screen's sides and needs a landscape entry.
+  auto rotated = sandboxRoot() / "rotated";
+  fs::create_directories(rotated);
+  std::ofstream(rotated / "Info.json") << R"({"UILaunchImages": [
+      {"UILaunchImageSize": "{375, 667}", "UILaunchImageOrientation": "Landscape", "UILaunchImageName": "unswapped"},
+      {"UILaunchImageSize": "{667, 375}", "UILaunchImageOrientation": "Portrait", "UILaunchImageName": "sideways"},
+      {"UILaunchImageSize": "{667, 375}", "UILaunchImageOrientation": "Landscape", "UILaunchImageName": "wide"}]})";
+  platform::Bundle::main().setRoot(rotated);
+  uikit::Image::registerNamed("sideways", uikit::Image::solid(Color::white(), {2, 2}));
+  uikit::Image::registerNamed("unswapped", uikit::Image::solid(Color::white(), {1, 1}));
+  uikit::Image::registerNamed("wide", uikit::Image::solid(Color::white(), {667, 375}));
+  EXPECT_FALSE(imageLaunchImageForOrientation(false));
+  auto wide = imageLaunchImageForOrientation(true);
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->size(), (uikit::Size{667, 375}));
   uikit::Image::clearRegistered();
 }
 

@@ -235,6 +235,8 @@ TEST_F(RequestFacadeTest, StatePresenterViewsOnTheContainer) {
   EXPECT_EQ(tagsIn(container_), (std::vector<int64_t>{0, 100001, 100002}));
   EXPECT_EQ(second->loadingView()->superview(), container_);
   EXPECT_EQ(first->loadingView(), nullptr);  // its views left with the container's ownership
+  EXPECT_EQ(second->loadingView()->alpha, 0);  // nothing shows before a request starts
+  EXPECT_EQ(second->errorView()->alpha, 0);
 
   second->setFrontView(front);
   second->netWorkStartRequest();
@@ -461,6 +463,24 @@ TEST_F(RequestFacadeTest, OptionBitErrorViewSilentAndDefaultAlert) {
                                                 });
   ASSERT_TRUE(waitFor(loud));
   EXPECT_EQ(ui_->events.list, (std::vector<std::string>{"alert 您的网络状态不给力", "complete"}));
+
+  // A current view that is gone by the time of use is skipped: no loading view, no error view, no crash.
+  ui_->events.list.clear();
+  auto gone = std::make_shared<uikit::View>();
+  std::weak_ptr<uikit::View> watch = gone;
+  server.hold();
+  Result late;
+  ZQRNetworkClientManager::restGetRequestWithUrl("api/down/", json::array({"v1"}), {}, 1 | 2, gone,
+                                                late.completion());
+  ASSERT_TRUE(server.waitForHeldRequest());
+  gone.reset();
+  EXPECT_TRUE(watch.expired());  // the request does not keep the page's view
+  advance(0.2);
+  server.release();
+  ASSERT_TRUE(waitFor(late));
+  EXPECT_FALSE(late.success);
+  advance(1);
+  EXPECT_EQ(ui_->events.list, (std::vector<std::string>{"loading dismissed after 0.25"}));
 }
 
 }  // namespace

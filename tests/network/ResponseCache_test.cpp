@@ -7,6 +7,7 @@
 #include "network/ZQRCacheDataManager.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/support/runtime/RuntimeFixture.h"
@@ -153,6 +154,37 @@ TEST_F(ResponseCacheTest, UnusableKeyTurnsCacheOffWithoutShowingIt) {
   }
   EXPECT_TRUE(hasReport("response cache off"));
   EXPECT_FALSE(hasReport("1234567a"));
+}
+
+TEST_F(ResponseCacheTest, UnusableKeyIsReportedOnceNotOnEveryUse) {
+  auto offReports = [] {
+    size_t n = 0;
+    for (const auto& r : platform::Runtime::reports()) n += r.message.find("response cache off") != std::string::npos;
+    return n;
+  };
+  const size_t before = offReports();
+  useKey({"9753108x", "22222222", "33333333"});
+  for (int i = 0; i < 3; ++i) {
+    ZQRCacheDataManager::saveData({{"a", i}}, "m");
+    EXPECT_FALSE(ZQRCacheDataManager::loadData("m"));
+  }
+  EXPECT_EQ(offReports() - before, 1u);
+  EXPECT_FALSE(hasReport("9753108x"));
+}
+
+// Ciphertext written once under the built-in key parts; it must load for as
+// long as those parts stay the default, so caches of earlier installs survive.
+TEST_F(ResponseCacheTest, FileWrittenUnderTheDefaultKeyStillLoads) {
+  platform::AppSettings::setShared(platform::AppSettings{});
+  const std::string hex =
+      "7b35a43d012f0566c376d5185eeb6041160102609ee5f29f4470cdf71ae4bca5c6b84bdd7235346b97dd50cb4e75aaa5";
+  Bytes stored;
+  for (size_t i = 0; i < hex.size(); i += 2) stored.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  fs::create_directories(dir());
+  writeBytes(dir() / "zqr_homemodel", stored);
+  auto loaded = ZQRCacheDataManager::loadData("zqr_homemodel");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(*loaded, (nlohmann::json{{"assets", {{"total", "9.99"}}}}));
 }
 
 TEST_F(ResponseCacheTest, LogoutEmptiesTheCacheOnceSubscribed) {
