@@ -233,7 +233,14 @@ void RQASNetworkManager::getServerTimeSuccess(std::function<void(double)> succes
     RQASLogger::logWithType(RQASLogTypeWarning, "The account service clock gave no usable time");
     std::optional<RQASError> error;
     if (outcome.error) error = errorFrom(*outcome.error);
-    if (failure) failure(outcome.ok() ? answer : std::nullopt, error);
+    std::optional<nlohmann::json> passed = outcome.ok() ? answer : std::nullopt;
+    // An object that is no refusal either would reach the caller as a failure
+    // without code or message; it is an undecodable clock answer instead.
+    if (passed && passed->is_object() && !passed->contains("errorCode") && !passed->contains("message")) {
+      passed.reset();
+      error = decodeError("the clock answer has no numeric time");
+    }
+    if (failure) failure(passed, error);
   });
 }
 

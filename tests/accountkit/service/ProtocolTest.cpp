@@ -132,6 +132,41 @@ TEST_F(ProtocolTest, ClockAnswersDecideWhetherTheOperationIsSent) {
   EXPECT_EQ(refused.error->domain, platform::kHttpErrorDomain);
 }
 
+TEST_F(ProtocolTest, ClockFailuresReachTheKitWithAClearMessage) {
+  scriptStartup();
+  startKit("zh-cn");
+  server().route("/SdkAccount/clientSendCode", json{{"status", 1}});
+  const char* network = "网络连接失败，请检查您的网络";
+  struct Case {
+    const char* name;
+    Reply clock;
+    bool error;
+    json code;
+    const char* message;
+  } cases[] = {
+      {"text stime", Reply::json({{"stime", "1700000000"}}), true, 0, network},
+      {"no stime", Reply::json({{"time", 1700000000}}), true, 0, network},
+      {"null stime", Reply::json({{"stime", nullptr}}), true, 0, network},
+      {"empty object", Reply::json(json::object()), true, 0, network},
+      {"array", Reply::json(json::array({1700000000})), false, 0, network},
+      {"not json", Reply::text("<html>", "text/html"), false, 0, network},
+      {"http error", Reply::json({{"stime", 1700000000}}, 500), true, 0, network},
+      {"refusal", Reply::json({{"status", 0}, {"errorCode", 1099}, {"message", "busy"}}), false, 1099, "busy"},
+  };
+  size_t sent = server().operationsOn("/SdkAccount/clientSendCode").size();
+  for (const auto& c : cases) {
+    server().queueClock(c.clock);
+    FailureRecord f;
+    RQASUserManager::defaultUserManager().requestSMSCodeWithPhone(
+        std::string("13800000000"), 0, std::nullopt, std::nullopt, [](const json&) { FAIL(); }, recordFailure(f));
+    ASSERT_TRUE(pump([&] { return f.calls > 0; })) << c.name;
+    EXPECT_EQ(f.error.has_value(), c.error) << c.name;
+    EXPECT_EQ(f.code, c.code) << c.name;
+    EXPECT_EQ(f.message, c.message) << c.name;
+  }
+  EXPECT_EQ(server().operationsOn("/SdkAccount/clientSendCode").size(), sent);
+}
+
 TEST_F(ProtocolTest, ParametersAreMergedSignedAndEscaped) {
   scriptStartup();
   startKit("zh-hk");
