@@ -151,16 +151,6 @@ void reportDuration(const std::string& loggable, const std::shared_ptr<ZQRNetwor
   requestStatistics().zqr_requestDurationWithUrl(loggable, handle->zqr_duration());
 }
 
-bool pinningNow() {
-  return ZQRNetworkManager::pinningInEffect(serverConfig().boolAuthSslCertificate(),
-#ifdef QORFINITY_DEVELOPER_TOOLS
-                                            true
-#else
-                                            false
-#endif
-  );
-}
-
 // The file name a reply suggests: Content-Disposition, else the URL's last
 // path element.
 std::string suggestedFileName(const platform::HttpOutcome& outcome, const std::string& url) {
@@ -503,30 +493,6 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::restGetRequestWithUrl(const s
 
 namespace {
 
-struct TransferSetUp {
-  platform::HttpRequest http;
-  std::optional<ZQRError> refusal;
-};
-
-TransferSetUp transferRequest(const std::string& url, const std::string& method) {
-  TransferSetUp setUp;
-  bool pinned = pinningNow();
-  setUp.http.method = method;
-  setUp.http.url = upgradeIfPinned(url, pinned);
-  setUp.http.headers = {{"User-Agent", ZQRNetworkManager::userAgentString()},
-                        {"Extensions", ZQRNetworkManager::extensionsHeaderValue()}};
-  if (pinned) {
-    std::string reason;
-    auto pin = ZQRNetworkManager::loadPolicyFile(hostOf(setUp.http.url), &reason);
-    if (!pin) {
-      setUp.refusal = coreError(1, reason);
-    } else {
-      setUp.http.pins = {std::move(*pin)};
-    }
-  }
-  return setUp;
-}
-
 void postTransferFailure(const ZQRTransferCompletion& complete, const std::string& url, const ZQRError& error) {
   if (!complete) return;
   platform::RunLoop::main().post([complete, url, error] { complete(false, url, error.description, error); });
@@ -534,22 +500,58 @@ void postTransferFailure(const ZQRTransferCompletion& complete, const std::strin
 
 }  // namespace
 
+ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, const std::string& url,
+                                                                 const json& parameters, bool developerToolsBuild) {
+  Built built;
+  bool pinned = pinningInEffect(serverConfig().boolAuthSslCertificate(), developerToolsBuild);
+  platform::HttpRequest& r = built.http;
+  r.method = kind == Transfer::Download ? "GET" : "POST";
+  r.url = upgradeIfPinned(url, pinned);
+  r.headers = {{"User-Agent", userAgentString()}, {"Extensions", extensionsHeaderValue()}};
+  if (kind == Transfer::Download) {
+    json prepared = prepareParameter(parameters, false);
+    if (!prepared.empty()) {
+      r.bodyKind = platform::HttpRequest::BodyKind::Form;
+      for (const auto& [key, value] : prepared.items()) r.formFields.emplace_back(key, valueText(value));
+    }
+  } else {
+    // The given bytes or file are the whole body; parameters have no place in it.
+    r.headers.insert(r.headers.begin(), {"Content-Type", "application/octet-stream"});
+    r.bodyKind = kind == Transfer::DataUpload ? platform::HttpRequest::BodyKind::Bytes
+                                              : platform::HttpRequest::BodyKind::File;
+  }
+  const SessionSource& session = sessionSource();
+  built.loggableUrl = loggableUrl(r.url, session.isUserLogin() ? session.ssoToken() : std::string());
+  if (pinned) built.pinHost = hostOf(r.url);
+  return built;
+}
+
+std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::startTransfer(
+    Built built, const std::string& url, const ZQRTransferCompletion& complete, bool markStart,
+    std::function<void(const platform::HttpOutcome&)> onOutcome) {
+  auto handle = std::make_shared<ZQRNetworkTask>();
+  if (!built.pinHost.empty()) {
+    std::string reason;
+    auto pin = loadPolicyFile(built.pinHost, &reason);
+    if (!pin) {
+      handle->refused_ = true;
+      postTransferFailure(complete, url, coreError(1, reason));
+      return handle;
+    }
+    built.http.pins = {std::move(*pin)};
+  }
+  handle->task_ = transport().send(std::move(built.http), std::move(onOutcome));
+  if (markStart) handle->markDate();
+  return handle;
+}
+
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::uploadFileToUrl(const std::string& url, const json& parameters,
                                                                    std::vector<uint8_t> bodyData, ZQRProgress progress,
                                                                    ZQRTransferCompletion complete) {
-  auto handle = std::make_shared<ZQRNetworkTask>();
-  TransferSetUp setUp = transferRequest(url, "POST");
-  if (setUp.refusal) {
-    handle->refused_ = true;
-    postTransferFailure(complete, url, *setUp.refusal);
-    return handle;
-  }
-  setUp.http.headers.insert(setUp.http.headers.begin(), {"Content-Type", "application/octet-stream"});
-  // The given bytes are the whole body; parameters have no place in it.
-  setUp.http.bodyKind = platform::HttpRequest::BodyKind::Bytes;
-  setUp.http.bytes = std::move(bodyData);
-  setUp.http.progress = std::move(progress);
-  handle->task_ = transport().send(std::move(setUp.http), [url, complete](const platform::HttpOutcome& outcome) {
+  Built built = buildTransferRequest(Transfer::DataUpload, url, parameters);
+  built.http.bytes = std::move(bodyData);
+  built.http.progress = std::move(progress);
+  return startTransfer(std::move(built), url, complete, false, [url, complete](const platform::HttpOutcome& outcome) {
     if (!complete) return;
     if (outcome.error) {
       complete(false, url, outcome.error->description, outcome.error);
@@ -566,46 +568,25 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::uploadFileToUrl(const std::st
     }
     complete(success, url, address, std::nullopt);
   });
-  return handle;
 }
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::uploadFileToUrl(const std::string& url, const json& parameters,
                                                                    const fs::path& localPath, ZQRProgress progress,
                                                                    ZQRTransferCompletion complete) {
-  auto handle = std::make_shared<ZQRNetworkTask>();
-  TransferSetUp setUp = transferRequest(url, "POST");
-  if (setUp.refusal) {
-    handle->refused_ = true;
-    postTransferFailure(complete, url, *setUp.refusal);
-    return handle;
-  }
-  setUp.http.headers.insert(setUp.http.headers.begin(), {"Content-Type", "application/octet-stream"});
-  setUp.http.bodyKind = platform::HttpRequest::BodyKind::File;
-  setUp.http.bodyFile = localPath;
-  setUp.http.progress = std::move(progress);
+  Built built = buildTransferRequest(Transfer::FileUpload, url, parameters);
+  built.http.bodyFile = localPath;
+  built.http.progress = std::move(progress);
   std::string pathText = localPath.string();
-  handle->task_ = transport().send(std::move(setUp.http), [url, pathText, complete](const platform::HttpOutcome& outcome) {
-    if (complete) complete(!outcome.error, url, pathText, outcome.error);
-  });
-  handle->markDate();
-  return handle;
+  return startTransfer(std::move(built), url, complete, true,
+                       [url, pathText, complete](const platform::HttpOutcome& outcome) {
+                         if (complete) complete(!outcome.error, url, pathText, outcome.error);
+                       });
 }
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::downloadFileFromUrl(const std::string& url, const json& parameters,
                                                                        std::optional<fs::path> localPath,
                                                                        ZQRProgress progress, ZQRTransferCompletion complete) {
-  auto handle = std::make_shared<ZQRNetworkTask>();
-  TransferSetUp setUp = transferRequest(url, "GET");
-  if (setUp.refusal) {
-    handle->refused_ = true;
-    postTransferFailure(complete, url, *setUp.refusal);
-    return handle;
-  }
-  json prepared = prepareParameter(parameters, false);
-  if (!prepared.empty()) {
-    setUp.http.bodyKind = platform::HttpRequest::BodyKind::Form;
-    for (const auto& [key, value] : prepared.items()) setUp.http.formFields.emplace_back(key, valueText(value));
-  }
+  Built built = buildTransferRequest(Transfer::Download, url, parameters);
   fs::path documents = platform::Sandbox::shared().documents();
   bool named = localPath.has_value();
   // Without a path the name comes with the reply, so the body lands in a
@@ -613,10 +594,11 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::downloadFileFromUrl(const std
   fs::path destination = named ? *localPath
                                : documents / (".download-" + std::to_string(::getpid()) + "-" +
                                               std::to_string(++g_downloadCounter));
-  setUp.http.downloadTo = destination;
-  setUp.http.progress = std::move(progress);
-  handle->task_ = transport().send(
-      std::move(setUp.http), [url, named, destination, documents, complete](const platform::HttpOutcome& outcome) {
+  built.http.downloadTo = destination;
+  built.http.progress = std::move(progress);
+  return startTransfer(
+      std::move(built), url, complete, true,
+      [url, named, destination, documents, complete](const platform::HttpOutcome& outcome) {
         std::optional<ZQRError> error = outcome.error;
         fs::path saved = destination;
         if (!error && !named) {
@@ -638,8 +620,6 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::downloadFileFromUrl(const std
           complete(true, url, saved.string(), std::nullopt);
         }
       });
-  handle->markDate();
-  return handle;
 }
 
 // --- developer and test builds ------------------------------------------------------

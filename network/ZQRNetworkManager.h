@@ -111,6 +111,13 @@ class ZQRNetworkManager {
   };
   static Built buildRequest(const std::string& method, const std::string& url, const nlohmann::json& parameters,
                             bool sign, bool developerToolsBuild = platform_developerToolsBuild());
+  // What a transfer sends apart from its body, progress and destination: the
+  // URL as passed (moved to https under pinning), User-Agent and `Extensions`,
+  // and no timeout, Accept header or cookie; a download carries the
+  // parameters in its query.
+  enum class Transfer { DataUpload, FileUpload, Download };
+  static Built buildTransferRequest(Transfer kind, const std::string& url, const nlohmann::json& parameters,
+                                    bool developerToolsBuild = platform_developerToolsBuild());
   // Absolute URL for a path: the REST host under the chosen scheme, or an
   // absolute URL kept (an "http://" one moved to https under pinning).
   static std::string requestUrl(const std::string& path, bool pinned);
@@ -148,6 +155,11 @@ class ZQRNetworkManager {
                                               const nlohmann::json& parameters, bool sign,
                                               const ZQRModelClass& modelClass, ZQRFilter filter, ZQRCompletion complete);
   static platform::HttpTransport& transport();
+  // Attaches the pin and sends; a pin that cannot be read fails the transfer
+  // on the main queue and nothing is sent.
+  static std::shared_ptr<ZQRNetworkTask> startTransfer(Built built, const std::string& url,
+                                                       const ZQRTransferCompletion& complete, bool markStart,
+                                                       std::function<void(const platform::HttpOutcome&)> onOutcome);
 };
 
 }  // namespace qf::network

@@ -141,6 +141,58 @@ TEST_F(ZQRNetworkManagerBuildTest, SessionHeaderAndSsoCookie) {
   EXPECT_EQ(ZQRNetworkManager::extensionsHeaderValue(), "uid=42");
 }
 
+TEST_F(ZQRNetworkManagerBuildTest, TransfersSetNoTimeoutAcceptOrCookie) {
+  using Transfer = ZQRNetworkManager::Transfer;
+  using Kind = platform::HttpRequest::BodyKind;
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  session_->loggedIn = true;
+  session_->token = "T0K";
+  session_->uid = "42";
+  const Headers upload = {{"Content-Type", "application/octet-stream"},
+                          {"User-Agent", "QorfinityTradeIOS/1.0.0"},
+                          {"Extensions", "token=T0K&uid=42"}};
+  const Headers download = {{"User-Agent", "QorfinityTradeIOS/1.0.0"}, {"Extensions", "token=T0K&uid=42"}};
+  struct Case {
+    const char* name;
+    Transfer kind;
+    const char* url;
+    bool switchOn;
+    const char* method;
+    Kind body;
+    Headers headers;
+    Fields fields;
+    const char* sentUrl;
+    const char* pinHost;
+  };
+  const Case cases[] = {
+      {"data_upload", Transfer::DataUpload, "https://files.example/fdfs/?s=1", true, "POST", Kind::Bytes, upload, {},
+       "https://files.example/fdfs/?s=1", "files.example"},
+      {"file_upload", Transfer::FileUpload, "http://files.example:81/up", true, "POST", Kind::File, upload, {},
+       "https://files.example:81/up", "files.example"},
+      {"download", Transfer::Download, "https://files.example/f", true, "GET", Kind::Form, download, {{"v", "1"}},
+       "https://files.example/f", "files.example"},
+      {"download_unpinned", Transfer::Download, "http://files.example/f", false, "GET", Kind::Form, download,
+       {{"v", "1"}}, "http://files.example/f", ""},
+  };
+  for (const auto& c : cases) {
+    config_->pinning = c.switchOn;
+    auto built = ZQRNetworkManager::buildTransferRequest(c.kind, c.url, {{"v", 1}}, true);
+    EXPECT_EQ(built.http.method, c.method) << c.name;
+    EXPECT_EQ(built.http.url, c.sentUrl) << c.name;
+    EXPECT_EQ(built.http.timeout, 0) << c.name;
+    EXPECT_EQ(built.http.cookies, nullptr) << c.name;
+    Headers headers = built.http.headers;
+    for (auto& [name, value] : headers) {
+      if (name == "Extensions" && value == "uid=42&token=T0K") value = "token=T0K&uid=42";
+    }
+    EXPECT_EQ(headers, c.headers) << c.name;
+    EXPECT_EQ(built.http.bodyKind, c.body) << c.name;
+    EXPECT_EQ(built.http.formFields, c.fields) << c.name;
+    EXPECT_EQ(built.pinHost, c.pinHost) << c.name;
+  }
+}
+
 TEST(ZQRNetworkManagerLogging, LoggableUrlDropsQueryAndToken) {
   struct Case {
     const char* url;

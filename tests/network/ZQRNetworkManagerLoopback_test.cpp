@@ -554,6 +554,50 @@ TEST_F(ZQRNetworkManagerLoopbackTest, DownloadLandsAtThePathOrInDocumentsUnderTh
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "PNGDATA");
 }
 
+TEST_F(ZQRNetworkManagerLoopbackTest, TransfersWithAnUnreadablePinSendNothingAndFailLater) {
+  auto& server = restServer();
+  setSettings([](platform::AppSettings& s) { s.pinnedCertificate = "/nonexistent/qu.der"; });
+  fs::path file = sandboxRoot() / "upload.bin";
+  std::ofstream(file, std::ios::binary) << "body";
+  fs::path target = sandboxRoot() / "got.bin";
+  using Start = std::function<std::shared_ptr<ZQRNetworkTask>(const std::string&, ZQRTransferCompletion)>;
+  const std::pair<const char*, Start> transfers[] = {
+      {"data_upload", [](const std::string& url, ZQRTransferCompletion c) {
+         return ZQRNetworkManager::uploadFileToUrl(url, nullptr, std::vector<uint8_t>{1, 2}, nullptr, std::move(c));
+       }},
+      {"file_upload", [&](const std::string& url, ZQRTransferCompletion c) {
+         return ZQRNetworkManager::uploadFileToUrl(url, nullptr, file, nullptr, std::move(c));
+       }},
+      {"download", [&](const std::string& url, ZQRTransferCompletion c) {
+         return ZQRNetworkManager::downloadFileFromUrl(url, nullptr, target, nullptr, std::move(c));
+       }},
+  };
+  for (const auto& [name, start] : transfers) {
+    int calls = 0;
+    bool success = true;
+    std::string text;
+    std::optional<ZQRError> error;
+    std::string url = server.baseUrl() + "/t/";
+    start(url, [&](bool ok, const std::string& u, const std::string& t, const std::optional<ZQRError>& e) {
+      ++calls;
+      success = ok;
+      EXPECT_EQ(u, url) << name;
+      text = t;
+      error = e;
+    });
+    EXPECT_EQ(calls, 0) << name << ": completion ran inside the call";
+    runUntilIdle();
+    EXPECT_EQ(calls, 1) << name;
+    EXPECT_FALSE(success) << name;
+    ASSERT_TRUE(error) << name;
+    EXPECT_EQ(error->code, 1) << name;
+    EXPECT_NE(error->description.find("pinnedCertificate"), std::string::npos) << error->description;
+    EXPECT_EQ(text, error->description) << name;
+  }
+  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_FALSE(fs::exists(target));
+}
+
 }  // namespace
 }  // namespace qf::network
 
