@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Utf16.h"
@@ -57,19 +60,26 @@ uikit::AttributedString getTimeArrrinbutedFont(std::string_view text, std::optio
   normal.color = nomalColor.value_or(uikit::Color::rgb(74, 74, 74));
   uikit::AttributedString out(std::string(text), normal);
   const uikit::Color highlight = heightColor.value_or(uikit::Color{1, 0, 0, 1});
-  // Non-overlapping pairs of ASCII digits, left to right, as a "\d{2}" scan finds them.
+  // Non-overlapping pairs of decimal digits, left to right, as a "\d{2}" scan
+  // finds them; like the regular expression, any script's digits count.
   const auto units = uikit::utf16::toUtf16(text);
-  for (size_t i = 0; i + 1 < units.size();) {
-    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    if (digit(units[i]) && digit(units[i + 1])) {
-      uikit::TextAttributes run;
-      run.font = f;
-      run.color = highlight;
-      out.addAttributes({i, 2}, run);
-      i += 2;
-    } else {
-      ++i;
-    }
+  const int32_t count = static_cast<int32_t>(units.size());
+  const auto* data = reinterpret_cast<const UChar*>(units.data());
+  int32_t i = 0;
+  while (i < count) {
+    const int32_t start = i;
+    UChar32 first = 0;
+    U16_NEXT(data, i, count, first);
+    if (!u_isdigit(first) || i >= count) continue;
+    int32_t end = i;
+    UChar32 second = 0;
+    U16_NEXT(data, end, count, second);
+    if (!u_isdigit(second)) continue;  // the second is looked at again as a first
+    uikit::TextAttributes run;
+    run.font = f;
+    run.color = highlight;
+    out.addAttributes({static_cast<size_t>(start), static_cast<size_t>(end - start)}, run);
+    i = end;
   }
   return out;
 }

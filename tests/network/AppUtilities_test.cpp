@@ -16,6 +16,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Screen.h"
@@ -135,6 +136,11 @@ TEST_F(AppUtilitiesTest, HotlineFooterFollowsTheTextMetrics) {
   auto footer = Functions::footerMarkWithTop(300);
   EXPECT_EQ(footer->frame(), (uikit::Rect{0, 300, 375, 74}));
   ASSERT_EQ(footer->subviews().size(), 3u);
+  auto hours = std::dynamic_pointer_cast<uikit::Label>(footer->subviews()[0]);
+  ASSERT_TRUE(hours);
+  EXPECT_EQ(hours->frame(), (uikit::Rect{0, 0, 375, 16}));
+  EXPECT_EQ(hours->text(), "服务时间 9:00-21:00");
+  EXPECT_EQ(hours->textAlignment, uikit::TextAlignment::Center);
   const auto font = uikit::Font::system(12);
   const auto left = uikit::TextMetrics::measure("400-820-8820", font);
   const double rightWidth = uikit::TextMetrics::measure("021-6888", font).width;

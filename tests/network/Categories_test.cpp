@@ -375,6 +375,24 @@ TEST_F(CategoriesTest, MeasuringAndCountdownHighlight) {
     EXPECT_TRUE(attributes.color->sameAs(highlighted[i] ? red : grey)) << i;
     EXPECT_EQ(attributes.font, uikit::Font::system(16)) << i;
   }
+
+  // Any script's decimal digits pair up, as in the pattern; other numerals do not.
+  struct Case {
+    std::string text;
+    std::vector<bool> highlighted;
+  } cases[] = {
+      {"剩１２天", {false, true, true, false}},  // full-width digits
+      {"١٢h", {true, true, false}},              // Arabic-Indic digits
+      {"Ⅻ12", {false, true, true}},              // a Roman numeral is no digit
+      {"1", {false}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    auto marked = getTimeArrrinbutedFont(c.text);
+    ASSERT_EQ(marked.length(), c.highlighted.size()) << c.text;
+    for (size_t i = 0; i < c.highlighted.size(); ++i)
+      EXPECT_TRUE(marked.attributesAt(i).color->sameAs(c.highlighted[i] ? red : grey)) << c.text << " " << i;
+  }
 }
 
 }  // namespace
