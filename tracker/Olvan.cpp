@@ -59,8 +59,13 @@ std::shared_ptr<Olvan> makeShared(int32_t area, bool enableLog) {
   auto& slot = sharedSlot();
   if (slot) return slot;
   if (enableLog) redirectOutputToLogFile(platform::Device::current().modelIdentifier);
-  // A simulated new start of the process forgets the facade with the rest.
-  platform::Runtime::addRestartHook("tracker.facade", [] { Olvan::resetShared(); });
+  // A simulated new start of the process forgets the facade with the rest,
+  // and the kit's process-wide values start over as in a new process.
+  platform::Runtime::addRestartHook("tracker.facade", [] {
+    Olvan::resetShared();
+    resetKitValues();
+    ConUtil::sharedConUtil().setNwStatus(0);
+  });
   slot = Olvan::initWithArea(area);
   return slot;
 }

@@ -11,6 +11,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/LoopbackServer.h"
@@ -308,6 +309,27 @@ TEST_F(OlvanTest, SharedFacadeInAChildProcess) {
         auto first = Olvan::sharedOlvan(0);
         auto second = Olvan::sharedOlvan(2);
         ok = ok && first && first == second && first == Olvan::sharedOlvan() && kitArea() == 0;
+        Olvan::resetShared();
+        ::_exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OlvanTest, SimulatedRestartStartsTheKitOver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto before = Olvan::sharedOlvan(3);
+        setKitSessionId("S1");
+        setKitRegion("CN");
+        ConUtil::sharedConUtil().setNwStatus(-1);
+        before.reset();
+        platform::Runtime::simulateRestart();
+        bool ok = !Olvan::sharedOlvan() && kitArea() == 0 && kitSessionId().empty() && kitRegion().empty() &&
+                  kitCollectorHost().empty() && getNetworkStatus() == 0;
+        auto after = Olvan::sharedOlvan(1);
+        ok = ok && after && kitArea() == 1;
+        after.reset();
         Olvan::resetShared();
         ::_exit(ok ? 0 : 1);
       },
