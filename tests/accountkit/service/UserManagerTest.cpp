@@ -137,6 +137,32 @@ TEST_F(UserManagerTest, SetUpAsksTheDefaultServerFirstThenTheCountryServer) {
   for (const auto& p : country->problems()) ADD_FAILURE() << "country service: " << p;
 }
 
+TEST_F(UserManagerTest, CountryWithoutUsableServiceAddressKeepsTheDefaultDomain) {
+  struct Case {
+    const char* name;
+    json ssoUrl;  // null: the key is left out
+  } cases[] = {{"missing", nullptr}, {"empty", ""}, {"junk", "not an address"}, {"number", 123}, {"ftp", "ftp://h.example"}};
+  for (const auto& c : cases) {
+    scriptStartup();
+    json bean = {{"country_id", "CN"}, {"country_name", "中国"}, {"country_code", "0086"}};
+    if (!c.ssoUrl.is_null()) bean["sso_url"] = c.ssoUrl;
+    server().route("/sdkAccount/getCurCountryInfo", json{{"status", 1}, {"bean", bean}});
+    size_t areasBefore = server().operationsOn("/SdkAccount/getArea").size();
+    logLines.clear();
+    startKit();
+    // The country is still held for the screens; requests stay on this server.
+    auto info = manager().currentCountryInfoModel();
+    ASSERT_TRUE(info) << c.name;
+    EXPECT_EQ(info->countryId, "CN") << c.name;
+    EXPECT_EQ(RQASNetworkManager::sharedNetworkManager().getMainDomain(), server().baseUrl()) << c.name;
+    EXPECT_EQ(server().operationsOn("/SdkAccount/getArea").size(), areasBefore + 1) << c.name;
+    int warnings = 0;
+    for (const auto& line : logLines)
+      warnings += line.find("Warning --> ") != std::string::npos && line.find("address") != std::string::npos;
+    EXPECT_EQ(warnings, 1) << c.name;
+  }
+}
+
 TEST_F(UserManagerTest, OfflineStartShowsTheNetworkTextOnce) {
   auto settings = platform::AppSettings::shared();
   settings.accountService = "https://127.0.0.1:1/";
