@@ -7,6 +7,15 @@
 
 #include "app/LaunchHooks.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::app {
@@ -116,6 +125,86 @@ TEST_F(ScriptRunnerTest, DumpPrintsSectionsInOrder) {
   ASSERT_NE(screen, std::string::npos) << out;
   EXPECT_LT(clock, first);
   EXPECT_LT(first, screen);
+}
+
+// A page with a field, a button that asks for confirmation and a label that
+// shows the answer: the screen commands of a script reach it as a person
+// would, and `dump` shows it in the documented form.
+class ConfirmPage : public uikit::ViewController {
+ public:
+  std::string className() const override { return "ConfirmPage"; }
+  std::shared_ptr<uikit::TextField> phone = std::make_shared<uikit::TextField>(uikit::Rect{16, 80, 343, 44});
+  std::shared_ptr<uikit::Button> send = std::make_shared<uikit::Button>(uikit::Rect{16, 140, 343, 50});
+  std::shared_ptr<uikit::Label> answer = std::make_shared<uikit::Label>(uikit::Rect{16, 200, 343, 20});
+
+  void viewDidLoad() override {
+    phone->placeholder = "手机号";
+    send->setTitle("发送");
+    answer->setText("未发送");
+    for (auto v : std::vector<std::shared_ptr<uikit::View>>{phone, send, answer}) view()->addSubview(v);
+    auto self = std::static_pointer_cast<ConfirmPage>(sharedController());
+    send->addTarget<ConfirmPage>(self, [](ConfirmPage& p, uikit::Control&) { p.confirm(); }, uikit::TouchUpInside);
+  }
+  void confirm() {
+    auto alert = uikit::AlertController::make("发送到 " + phone->text() + "?", "", uikit::AlertController::Style::Alert);
+    std::weak_ptr<ConfirmPage> weak = std::static_pointer_cast<ConfirmPage>(sharedController());
+    alert->addAction(uikit::AlertAction::make("取消", uikit::AlertAction::Style::Cancel, nullptr));
+    alert->addAction(uikit::AlertAction::make("确定", uikit::AlertAction::Style::Default, [weak](uikit::AlertAction&) {
+      if (auto self = weak.lock()) self->answer->setText("已发送");
+    }));
+    present(alert, false);
+  }
+};
+
+class ScriptScreenTest : public ScriptRunnerTest {
+ protected:
+  void TearDown() override {
+    if (auto r = uikit::Responder::currentFirstResponder()) r->resignFirstResponder();
+    window_.reset();
+    uikit::Application::reset();
+    uikit::Keyboard::shared().reset();
+    ScriptRunnerTest::TearDown();
+  }
+  std::shared_ptr<ConfirmPage> show() {
+    auto page = std::make_shared<ConfirmPage>();
+    window_ = std::make_shared<uikit::Window>();
+    window_->setRootViewController(page);
+    window_->makeKeyAndVisible();
+    window_->layoutIfNeeded();
+    return page;
+  }
+  std::shared_ptr<uikit::Window> window_;
+};
+
+TEST_F(ScriptScreenTest, ScreenCommandsActOnThePageAndDumpShowsIt) {
+  EXPECT_EQ(run("dump\n"), 0) << err_.str();
+  EXPECT_NE(out_.str().find("[screen]\n(no window on screen)\n"), std::string::npos) << out_.str();
+
+  auto page = show();
+  out_.str("");
+  ASSERT_EQ(run("tap 手机号\ntype 138 0013\ntap 发送\nalert 确定\nadvance 1\ndump\n"), 0) << err_.str();
+  EXPECT_EQ(page->phone->text(), "138 0013");
+  const std::string out = out_.str();
+  const std::string screen =
+      "[screen]\n"
+      "<Window> (0,0,375,667) level=0 key\n"
+      "  <View> (0,0,375,667)\n"
+      "    <TextField> (16,80,343,44) text=\"138 0013\" placeholder=\"手机号\" focused\n"
+      "    <Button> (16,140,343,50) title=\"发送\"\n"
+      "    <Label> (16,200,343,20) text=\"已发送\"\n";
+  EXPECT_NE(out.find(screen), std::string::npos) << out;
+
+  // What is not on screen stops the script at its line and names what shows.
+  err_.str("");
+  EXPECT_EQ(run("tap 发送\nalert 删除\ndump\n"), 1);
+  EXPECT_NE(err_.str().find("script line 2:"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("\"取消\", \"确定\""), std::string::npos) << err_.str();
+  err_.str("");
+  EXPECT_EQ(run("alert 取消\nadvance 1\ntap 注册\n"), 1);
+  EXPECT_NE(err_.str().find("script line 3:"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("\"注册\""), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("\"发送\""), std::string::npos) << err_.str();
+  EXPECT_EQ(page->answer->text(), "已发送");
 }
 
 }  // namespace
