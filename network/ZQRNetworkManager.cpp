@@ -264,6 +264,24 @@ std::optional<std::string> ZQRNetworkManager::ssoCookieHeaderValue() {
   return "sso_tk=" + token;
 }
 
+namespace {
+
+void setHeader(platform::HttpRequest& request, const std::string& name, const std::optional<std::string>& value) {
+  auto& headers = request.headers;
+  std::erase_if(headers, [&](const auto& header) { return header.first == name; });
+  if (value) headers.emplace_back(name, *value);
+}
+
+}  // namespace
+
+void ZQRNetworkManager::configParamOnSerializer(platform::HttpRequest& request) {
+  setHeader(request, "Extensions", extensionsHeaderValue());
+}
+
+void ZQRNetworkManager::configCookiesOnSerializer(platform::HttpRequest& request) {
+  setHeader(request, "Cookie", ssoCookieHeaderValue());
+}
+
 std::optional<std::vector<uint8_t>> ZQRNetworkManager::loadPolicyFile(const std::string& host, std::string* error) {
   const auto& settings = platform::AppSettings::shared();
   std::string setting = "pinnedCertificate";
@@ -327,11 +345,9 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildRequest(const std::string& meth
   r.cookies = platform::CookieJar::shared();
   r.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
                {"Accept", "application/json"},
-               {"User-Agent", userAgentString()},
-               {"Extensions", extensionsHeaderValue()}};
-  if (startsWith(url, "transfer/")) {
-    if (auto cookie = ssoCookieHeaderValue()) r.headers.emplace_back("Cookie", *cookie);
-  }
+               {"User-Agent", userAgentString()}};
+  configParamOnSerializer(r);
+  if (startsWith(url, "transfer/")) configCookiesOnSerializer(r);
   json prepared = prepareParameter(parameters, sign);
   r.bodyKind = platform::HttpRequest::BodyKind::Form;
   for (const auto& [key, value] : prepared.items()) r.formFields.emplace_back(key, valueText(value));
@@ -507,7 +523,8 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, 
   platform::HttpRequest& r = built.http;
   r.method = kind == Transfer::Download ? "GET" : "POST";
   r.url = upgradeIfPinned(url, pinned);
-  r.headers = {{"User-Agent", userAgentString()}, {"Extensions", extensionsHeaderValue()}};
+  r.headers = {{"User-Agent", userAgentString()}};
+  configParamOnSerializer(r);
   if (kind == Transfer::Download) {
     json prepared = prepareParameter(parameters, false);
     if (!prepared.empty()) {

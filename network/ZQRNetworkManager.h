@@ -87,6 +87,11 @@ class ZQRNetworkManager {
   static std::string extensionsHeaderValue();
   // "sso_tk=<token>", or none without a token.
   static std::optional<std::string> ssoCookieHeaderValue();
+  // Sets the `Extensions` header on a request, replacing any earlier one.
+  static void configParamOnSerializer(platform::HttpRequest& request);
+  // Sets "Cookie" to the `sso_tk` pair; without a token the "Cookie" header
+  // is cleared.
+  static void configCookiesOnSerializer(platform::HttpRequest& request);
   // The DER pin for a host: its `hostPins` entry, else `pinnedCertificate`.
   // None (with a reason naming the setting, never its content) when it
   // cannot be read or is no certificate.

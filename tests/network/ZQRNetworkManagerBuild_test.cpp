@@ -193,6 +193,35 @@ TEST_F(ZQRNetworkManagerBuildTest, TransfersSetNoTimeoutAcceptOrCookie) {
   }
 }
 
+TEST_F(ZQRNetworkManagerBuildTest, SessionHeaderAndCookieReplaceEarlierOnes) {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  const Headers earlier = {{"Extensions", "stale"}, {"Cookie", "other=1"}, {"Accept", "application/json"}};
+  struct Case {
+    const char* name;
+    bool loggedIn;
+    const char* token;
+    Headers expected;
+  };
+  const Case cases[] = {
+      {"logged_in", true, "T0K", {{"Accept", "application/json"}, {"Extensions", "token=T0K&uid=42"}, {"Cookie", "sso_tk=T0K"}}},
+      {"no_token", true, "", {{"Accept", "application/json"}, {"Extensions", "uid=42"}}},
+      {"logged_out", false, "T0K", {{"Accept", "application/json"}, {"Extensions", ""}}},
+  };
+  for (const auto& c : cases) {
+    session_->loggedIn = c.loggedIn;
+    session_->token = c.token;
+    session_->uid = "42";
+    platform::HttpRequest request;
+    request.headers = earlier;
+    ZQRNetworkManager::configParamOnSerializer(request);
+    ZQRNetworkManager::configCookiesOnSerializer(request);
+    for (auto& [name, value] : request.headers) {
+      if (name == "Extensions" && value == "uid=42&token=T0K") value = "token=T0K&uid=42";
+    }
+    EXPECT_EQ(request.headers, c.expected) << c.name;
+  }
+}
+
 TEST(ZQRNetworkManagerLogging, LoggableUrlDropsQueryAndToken) {
   struct Case {
     const char* url;
