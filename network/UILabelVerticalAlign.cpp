@@ -10,7 +10,9 @@ namespace {
 int paddingLines(const uikit::Label& label) {
   const int lines = label.numberOfLines;
   if (lines <= 0) return 0;
-  const double h1 = uikit::TextMetrics::measure(label.text(), label.font).height;
+  // One line's height even when the text holds line breaks of its own; its
+  // full height would count those lines as missing and overfill the label.
+  const double h1 = uikit::TextMetrics::measure(label.text(), label.font, uikit::TextMetrics::kUnbounded, 1).height;
   if (h1 <= 0) return 0;
   const double h = uikit::TextMetrics::measure(label.text(), label.font, label.frame().width(), lines).height;
   const int n = static_cast<int>((h1 * lines - h) / h1);

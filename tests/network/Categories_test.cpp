@@ -178,6 +178,25 @@ TEST_F(CategoriesTest, LabelFittingAndVerticalAlignment) {
   three.setText("short");
   alignTop(three);
   EXPECT_EQ(three.text(), "short\n \n ");
+  uikit::Label bottom(uikit::Rect{0, 0, 300, 36});
+  bottom.font = uikit::Font::system(10);
+  bottom.numberOfLines = 3;
+  bottom.setText("short");
+  alignBottom(bottom);
+  EXPECT_EQ(bottom.text(), " \n \nshort");
+  uikit::Label full(uikit::Rect{0, 0, 300, 36});
+  full.font = uikit::Font::system(10);
+  full.numberOfLines = 3;
+  full.setText("a\nb\nc");  // already fills its lines: nothing to add
+  alignTop(full);
+  alignBottom(full);
+  EXPECT_EQ(full.text(), "a\nb\nc");
+  uikit::Label twoLines(uikit::Rect{0, 0, 300, 36});
+  twoLines.font = uikit::Font::system(10);
+  twoLines.numberOfLines = 3;
+  twoLines.setText("a\nb");  // its own break counts as a used line
+  alignTop(twoLines);
+  EXPECT_EQ(twoLines.text(), "a\nb\n ");
   uikit::Label unlimited(uikit::Rect{0, 0, 300, 36});
   unlimited.numberOfLines = 0;
   unlimited.setText("short");
