@@ -210,6 +210,31 @@ TEST_F(CategoriesTest, LabelFittingAndVerticalAlignment) {
   EXPECT_TRUE(coloured.attributedText()->attributesAt(1).color->sameAs(Color::rgb(255, 0, 0)));
   rangeStr(coloured, "x", Color::rgb(0, 255, 0));  // absent: nothing changes
   EXPECT_FALSE(coloured.attributedText()->attributesAt(0).color.has_value());
+
+  // Several texts: the first occurrence of each non-empty one that has a colour.
+  uikit::Label several;
+  several.setText("共3笔共3元");
+  rangestrArr(several, {"3", "", "元"}, {Color::rgb(255, 0, 0), Color::rgb(0, 255, 0)});
+  ASSERT_TRUE(several.attributedText());
+  const std::vector<bool> red{false, true, false, false, false, false};
+  for (size_t i = 0; i < red.size(); ++i)
+    EXPECT_EQ(several.attributedText()->attributesAt(i).color.has_value(), red[i]) << i;
+
+  // Where the text ends, by alignment ("abcd" is 20 points wide at 10 points).
+  struct Case {
+    uikit::TextAlignment alignment;
+    double end;
+  } ends[] = {{uikit::TextAlignment::Left, 30},
+              {uikit::TextAlignment::Natural, 30},
+              {uikit::TextAlignment::Center, 10 + 10 + 100},
+              {uikit::TextAlignment::Right, 210}};
+  for (const auto& c : ends) {
+    uikit::Label line(uikit::Rect{10, 0, 200, 20});
+    line.font = uikit::Font::system(10);
+    line.setText("abcd");
+    line.textAlignment = c.alignment;
+    EXPECT_EQ(textOff(line), c.end) << static_cast<int>(c.alignment);
+  }
 }
 
 TEST_F(CategoriesTest, ButtonBackgroundsCornersAndNavigationButtons) {
