@@ -69,6 +69,20 @@ void DispatchQueue::pause(double seconds) {
 
 bool DispatchQueue::isCurrent() const { return t_current == this; }
 
+void DispatchQueue::discardPending() {
+  // Declared first so that the tasks' captures are released after the lock.
+  std::multimap<double, std::function<void()>> dropped;
+  std::shared_ptr<Timer> drain;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(tasks_);
+    drain = std::move(drainTimer_);
+    // A rest asked for on the previous run's clock would stall the new one.
+    notBefore_ = 0;
+  }
+  if (drain) drain->invalidate();
+}
+
 void DispatchQueue::enqueueAt(double due, std::function<void()> fn) {
   bool isVirtual = mainIsVirtual();
   std::lock_guard lock(mutex_);

@@ -42,6 +42,10 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   void pause(double seconds);
   // True while the caller runs as a task of this queue.
   bool isCurrent() const;
+  // Drops the tasks not yet started. The shared queue outlives a simulated
+  // process start; work queued by the previous process must not run in the
+  // next one.
+  void discardPending();
 
  private:
   double clockNow() const;

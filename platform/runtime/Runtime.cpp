@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/runtime/Bundle.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/runtime/SecureItemStore.h"
@@ -41,6 +42,7 @@ void Runtime::start(const StartOptions& options) {
 }
 
 void Runtime::rebuildSingletons() {
+  DispatchQueue::global().discardPending();
   NotificationCenter::resetDefaultCenter();
   UserDefaults::resetStandard();
   SecureItemStore::resetShared();

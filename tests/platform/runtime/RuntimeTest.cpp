@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/runtime/RuntimeFixture.h"
@@ -23,6 +24,28 @@ TEST_F(RuntimeTest, RestartDropsPendingWorkButTheWallClockGoesOn) {
   advance(10);
   EXPECT_EQ(fired, 0);
   EXPECT_DOUBLE_EQ(RunLoop::main().wallSeconds(), wallBefore + 10);
+}
+
+// The shared background queue lives on across a restart, but what the
+// previous process queued on it does not run in the next one.
+TEST_F(RuntimeTest, RestartDropsWorkQueuedOnTheSharedQueue) {
+  auto stale = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = stale;
+  DispatchQueue::global().asyncAfter(5, [stale] { ++*stale; });
+  DispatchQueue::global().async([stale] { *stale += 100; });
+  stale.reset();
+  restart();
+  EXPECT_TRUE(watch.expired());  // the dropped tasks released what they held
+
+  int fresh = 0;
+  bool onQueue = false;
+  DispatchQueue::global().async([&] {
+    onQueue = DispatchQueue::global().isCurrent();
+    ++fresh;
+  });
+  advance(10);
+  EXPECT_EQ(fresh, 1);
+  EXPECT_TRUE(onQueue);
 }
 
 TEST_F(RuntimeTest, RestartHooksRebuildHigherLayersOnce) {
