@@ -90,6 +90,15 @@ TEST_F(DriverTest, FindsOnlyWhatIsVisible) {
   EXPECT_TRUE(ScreenDriver::findByText("clipped").empty());
   clip->setClipsToBounds(false);
   EXPECT_EQ(ScreenDriver::findByText("clipped").size(), 1u);
+
+  // A fully transparent view, or anything inside a hidden one, is not seen.
+  inside->alpha = 0;
+  EXPECT_TRUE(ScreenDriver::findByText("clipped").empty());
+  inside->alpha = 0.5;
+  EXPECT_EQ(ScreenDriver::findByText("clipped").size(), 1u);
+  clip->hidden = true;
+  EXPECT_TRUE(ScreenDriver::findByText("clipped").empty());
+  EXPECT_EQ(ScreenDriver::dump().find("clipped"), std::string::npos);
 }
 
 TEST_F(DriverTest, TypesThroughTheHooksAndTapsWhatBecameEnabled) {
