@@ -6,20 +6,14 @@ namespace qf::uikit {
 
 BezierPath BezierPath::rect(const Rect& r) {
   BezierPath p;
-  PathElement e;
-  e.kind = PathElement::Kind::Rect;
-  e.rect = r;
-  p.elements_.push_back(e);
+  p.elements_.push_back(PathElement::rectangle(r));
   p.current_ = r.origin;
   return p;
 }
 
 BezierPath BezierPath::ovalIn(const Rect& r) {
   BezierPath p;
-  PathElement e;
-  e.kind = PathElement::Kind::Ellipse;
-  e.rect = r;
-  p.elements_.push_back(e);
+  p.elements_.push_back(PathElement::ellipse(r));
   p.current_ = {r.maxX(), r.midY()};
   return p;
 }
@@ -42,56 +36,32 @@ BezierPath BezierPath::roundedRect(const Rect& r, double radius) {
 }
 
 void BezierPath::moveTo(Point pt) {
-  PathElement e;
-  e.kind = PathElement::Kind::MoveTo;
-  e.point = pt;
-  elements_.push_back(e);
+  elements_.push_back(PathElement::moveTo(pt));
   current_ = subpathStart_ = pt;
 }
 
 void BezierPath::lineTo(Point pt) {
-  PathElement e;
-  e.kind = PathElement::Kind::LineTo;
-  e.point = pt;
-  elements_.push_back(e);
+  elements_.push_back(PathElement::lineTo(pt));
   current_ = pt;
 }
 
 void BezierPath::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
-  PathElement e;
-  e.kind = PathElement::Kind::Arc;
-  e.center = center;
-  e.radius = radius;
-  e.startAngle = startAngle;
-  e.endAngle = endAngle;
-  e.clockwise = clockwise;
-  elements_.push_back(e);
+  elements_.push_back(PathElement::arc(center, radius, startAngle, endAngle, clockwise));
   current_ = {center.x + radius * std::cos(endAngle), center.y + radius * std::sin(endAngle)};
 }
 
 void BezierPath::addQuadCurve(Point end, Point control) {
-  PathElement e;
-  e.kind = PathElement::Kind::QuadCurveTo;
-  e.point = end;
-  e.control1 = control;
-  elements_.push_back(e);
+  elements_.push_back(PathElement::quadCurveTo(end, control));
   current_ = end;
 }
 
 void BezierPath::addCurve(Point end, Point c1, Point c2) {
-  PathElement e;
-  e.kind = PathElement::Kind::CurveTo;
-  e.point = end;
-  e.control1 = c1;
-  e.control2 = c2;
-  elements_.push_back(e);
+  elements_.push_back(PathElement::curveTo(end, c1, c2));
   current_ = end;
 }
 
 void BezierPath::close() {
-  PathElement e;
-  e.kind = PathElement::Kind::Close;
-  elements_.push_back(e);
+  elements_.push_back(PathElement::close());
   current_ = subpathStart_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
@@ -28,6 +29,53 @@ struct PathElement {
   bool clockwise = true;
   Rect rect;
   friend bool operator==(const PathElement&, const PathElement&) = default;
+
+  static PathElement moveTo(Point p) { return of(Kind::MoveTo).at(p); }
+  static PathElement lineTo(Point p) { return of(Kind::LineTo).at(p); }
+  static PathElement arc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
+    PathElement e = of(Kind::Arc);
+    e.center = center;
+    e.radius = radius;
+    e.startAngle = startAngle;
+    e.endAngle = endAngle;
+    e.clockwise = clockwise;
+    return e;
+  }
+  static PathElement arcToPoint(Point corner, Point end, double radius) {
+    PathElement e = of(Kind::ArcToPoint).at(corner);
+    e.point2 = end;
+    e.radius = radius;
+    return e;
+  }
+  static PathElement quadCurveTo(Point end, Point control) {
+    PathElement e = of(Kind::QuadCurveTo).at(end);
+    e.control1 = control;
+    return e;
+  }
+  static PathElement curveTo(Point end, Point c1, Point c2) {
+    PathElement e = of(Kind::CurveTo).at(end);
+    e.control1 = c1;
+    e.control2 = c2;
+    return e;
+  }
+  static PathElement ellipse(const Rect& r) { return of(Kind::Ellipse).in(r); }
+  static PathElement rectangle(const Rect& r) { return of(Kind::Rect).in(r); }
+  static PathElement close() { return of(Kind::Close); }
+
+ private:
+  static PathElement of(Kind k) {
+    PathElement e;
+    e.kind = k;
+    return e;
+  }
+  PathElement at(Point p) && {
+    point = p;
+    return std::move(*this);
+  }
+  PathElement in(const Rect& r) && {
+    rect = r;
+    return std::move(*this);
+  }
 };
 
 // A path kept as the list of what was added to it.

@@ -4,81 +4,40 @@ namespace qf::uikit {
 
 void DrawingContext::pushPath(PathElement e) { path_.push_back(e); }
 
-void DrawingContext::moveTo(Point p) {
-  PathElement e;
-  e.kind = PathElement::Kind::MoveTo;
-  e.point = p;
-  pushPath(e);
-}
+void DrawingContext::moveTo(Point p) { pushPath(PathElement::moveTo(p)); }
 
-void DrawingContext::lineTo(Point p) {
-  PathElement e;
-  e.kind = PathElement::Kind::LineTo;
-  e.point = p;
-  pushPath(e);
-}
+void DrawingContext::lineTo(Point p) { pushPath(PathElement::lineTo(p)); }
 
 void DrawingContext::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
-  PathElement e;
-  e.kind = PathElement::Kind::Arc;
-  e.center = center;
-  e.radius = radius;
-  e.startAngle = startAngle;
-  e.endAngle = endAngle;
-  e.clockwise = clockwise;
-  pushPath(e);
+  pushPath(PathElement::arc(center, radius, startAngle, endAngle, clockwise));
 }
 
 void DrawingContext::addArcToPoint(Point corner, Point end, double radius) {
-  PathElement e;
-  e.kind = PathElement::Kind::ArcToPoint;
-  e.point = corner;
-  e.point2 = end;
-  e.radius = radius;
-  pushPath(e);
+  pushPath(PathElement::arcToPoint(corner, end, radius));
 }
 
-void DrawingContext::addEllipse(const Rect& r) {
-  PathElement e;
-  e.kind = PathElement::Kind::Ellipse;
-  e.rect = r;
-  pushPath(e);
-}
+void DrawingContext::addEllipse(const Rect& r) { pushPath(PathElement::ellipse(r)); }
 
-void DrawingContext::addRect(const Rect& r) {
-  PathElement e;
-  e.kind = PathElement::Kind::Rect;
-  e.rect = r;
-  pushPath(e);
-}
+void DrawingContext::addRect(const Rect& r) { pushPath(PathElement::rectangle(r)); }
 
 void DrawingContext::addPath(const BezierPath& path) {
   for (const auto& e : path.elements()) pushPath(e);
 }
 
-void DrawingContext::closePath() {
-  PathElement e;
-  e.kind = PathElement::Kind::Close;
-  pushPath(e);
-}
+void DrawingContext::closePath() { pushPath(PathElement::close()); }
 
-void DrawingContext::fillPath() {
+void DrawingContext::paintPath(Operation::Kind kind) {
   Operation op;
-  op.kind = Operation::Kind::Fill;
+  op.kind = kind;
   op.path = std::move(path_);
   op.state = state_;
   ops_.push_back(std::move(op));
   path_.clear();
 }
 
-void DrawingContext::strokePath() {
-  Operation op;
-  op.kind = Operation::Kind::Stroke;
-  op.path = std::move(path_);
-  op.state = state_;
-  ops_.push_back(std::move(op));
-  path_.clear();
-}
+void DrawingContext::fillPath() { paintPath(Operation::Kind::Fill); }
+
+void DrawingContext::strokePath() { paintPath(Operation::Kind::Stroke); }
 
 void DrawingContext::fillRect(const Rect& r) {
   Operation op;

@@ -83,6 +83,7 @@ class DrawingContext {
 
  private:
   void pushPath(PathElement e);
+  void paintPath(Operation::Kind kind);
   Rect bounds_;
   State state_;
   std::vector<State> saved_;
