@@ -148,8 +148,18 @@ struct HttpTransport::Impl::Task : HttpTask, std::enable_shared_from_this<Task> 
   void cancel() override;
   bool finished() const override { return done.load(); }
 
+  // A completion often holds the task it belongs to (callers keep the task to
+  // cancel it); dropping it breaks that cycle when no outcome will ever come.
+  void abandon() {
+    done.store(true);
+    completion = nullptr;
+    progress = nullptr;
+  }
   void deliver(const HttpOutcome& outcome) {
-    if (!alive->load()) return;
+    if (!alive->load()) {
+      abandon();
+      return;
+    }
     if (done.exchange(true)) return;
     auto callback = std::move(completion);
     completion = nullptr;
@@ -157,7 +167,17 @@ struct HttpTransport::Impl::Task : HttpTask, std::enable_shared_from_this<Task> 
     if (callback) callback(outcome);
   }
   void post(HttpOutcome outcome) {
-    RunLoop::main().post([self = shared_from_this(), outcome = std::move(outcome)] { self->deliver(outcome); });
+    // A main loop torn down before the delivery runs must not leave the
+    // completion (and whatever it holds) behind either.
+    struct Pending {
+      std::shared_ptr<Task> task;
+      ~Pending() {
+        if (task && !task->done.load()) task->abandon();
+      }
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->task = shared_from_this();
+    RunLoop::main().post([pending, outcome = std::move(outcome)] { pending->task->deliver(outcome); });
   }
 };
 
@@ -298,6 +318,8 @@ HttpTransport::Impl::~Impl() {
   }
   wake();
   if (worker.joinable()) worker.join();
+  for (auto& job : incoming) job->task->abandon();
+  incoming.clear();
   curl_multi_cleanup(multi);
 }
 
@@ -548,9 +570,11 @@ void HttpTransport::Impl::run() {
     }
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
+  // The owner waits in join() meanwhile, so no delivery runs concurrently.
   for (auto& [easy, job] : running) {
     curl_multi_remove_handle(multi, easy);
     discard(*job);
+    job->task->abandon();
   }
   running.clear();
 }

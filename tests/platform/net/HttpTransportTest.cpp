@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <optional>
+#include <thread>
+#include <chrono>
 
 #include "platform/net/CookieJar.h"
 #include "platform/net/Reachability.h"
@@ -250,6 +252,38 @@ TEST_F(HttpTransportTest, DestroyedTransportRunsNoCompletion) {
   server->release();
   RunLoop::main().runUntilIdle();
   EXPECT_FALSE(called);
+}
+
+// Callers keep the task to cancel it and often capture it in the completion
+// too; a transport that goes away must not keep that pair alive.
+TEST_F(HttpTransportTest, ATaskThatWillNeverCompleteLetsGoOfItsCompletion) {
+  enum class Ending { WhileAtTheServer, WithTheOutcomeQueuedWhenTheMainLoopGoes };
+  for (Ending ending : {Ending::WhileAtTheServer, Ending::WithTheOutcomeQueuedWhenTheMainLoopGoes}) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    RunLoop::resetMain(RunLoop::Mode::Virtual);
+    transport_ = std::make_unique<HttpTransport>();
+    auto server = LoopbackServer::http();
+    if (ending == Ending::WhileAtTheServer) server->hold();
+    bool called = false;
+    auto holder = std::make_shared<std::shared_ptr<HttpTask>>();
+    *holder = transport_->send(get(server->baseUrl() + "/x"), [&called, holder](const HttpOutcome&) { called = true; });
+    std::weak_ptr<HttpTask> task = *holder;
+    holder.reset();
+    if (ending == Ending::WhileAtTheServer) {
+      ASSERT_TRUE(server->waitForHeldRequest());
+    } else {
+      // The worker finishes the request; the main loop is not run, so the
+      // outcome waits there.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (transport_->inFlight() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      ASSERT_EQ(transport_->inFlight(), 0u);
+    }
+    transport_.reset();
+    if (ending == Ending::WhileAtTheServer) server->release();
+    RunLoop::resetMain(RunLoop::Mode::Virtual);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(task.expired());
+  }
 }
 
 TEST_F(HttpTransportTest, CookiesRoundTripThroughTheJar) {
