@@ -4,7 +4,7 @@
 #include "network/ZQRNetworkPresenter.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/network/NetworkCoreFixture.h"
+#include "tests/support/net/NetworkCoreFixture.h"
 
 namespace qf::network {
 namespace {

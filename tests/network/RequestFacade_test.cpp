@@ -11,7 +11,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "tests/network/NetworkCoreFixture.h"
+#include "tests/support/net/NetworkCoreFixture.h"
 #include "tests/network/RecordingUiComponents.h"
 
 namespace qf::network {

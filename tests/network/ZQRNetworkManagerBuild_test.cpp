@@ -2,7 +2,7 @@
 
 #include "network/ZQRNetworkManager.h"
 #include "platform/crypto/Crypto.h"
-#include "tests/network/NetworkCoreFixture.h"
+#include "tests/support/net/NetworkCoreFixture.h"
 
 namespace qf::network {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
-#include "tests/network/NetworkCoreFixture.h"
+#include "tests/support/net/NetworkCoreFixture.h"
 
 namespace qf::network {
 namespace {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::buy {
+
+// The pay parameters of one order, handed on to the wallet framework.
+class ZQRProjectBuyModel : public network::ZQRNetworkModel {
+ public:
+  std::string tradeList;
+  std::string tradeType;
+  std::string requestNo;
+  // Yuan still to pay, as decimal text; the server spells the key so.
+  std::string totalAmout;
+  std::string outerTradeNoList;
+  std::string sign;
+  std::string signType;
+  std::string allowedBankCards;
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+};
+
+}  // namespace qf::buy

@@ -1,0 +1,11 @@
+#include "features/buy/models/ZQRProjectCancelOrderModel.h"
+
+namespace qf::buy {
+
+void ZQRProjectCancelOrderModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("result", result);
+}
+
+}  // namespace qf::buy

@@ -1,0 +1,12 @@
+#include "features/buy/models/ZQRProjectContracts.h"
+
+namespace qf::buy {
+
+void ZQRProjectContracts::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("contractName", contractName);
+  map.field("contractUrl", contractUrl);
+}
+
+}  // namespace qf::buy

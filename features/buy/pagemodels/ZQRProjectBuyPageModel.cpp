@@ -1,0 +1,13 @@
+#include "features/buy/pagemodels/ZQRProjectBuyPageModel.h"
+
+namespace qf::buy {
+
+void ZQRProjectBuyPageModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.model("projectVo", projectVo);
+  map.models("projectContracts", projectContracts);
+  map.models("promotions", promotions);
+}
+
+}  // namespace qf::buy

@@ -1,0 +1,11 @@
+#include "features/wealth/models/ZQRCurrentDepositProductModel.h"
+
+namespace qf::wealth {
+
+void ZQRCurrentDepositProductModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.models("currentDepositProduct", currentDepositProduct);
+}
+
+}  // namespace qf::wealth

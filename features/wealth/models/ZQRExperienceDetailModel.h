@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::wealth {
+
+// One experience-money project.
+class ZQRExperienceDetailModel : public network::ZQRNetworkModel {
+ public:
+  std::string projectCode;
+  std::string venderCode;
+  std::string name;
+  std::string annualRate;
+  std::optional<int64_t> period;
+  std::string startDate;
+  std::optional<int64_t> minAmount;
+  // A safety level the detail page draws as a bar.
+  std::optional<int64_t> securityLevel;
+  std::string des;  // JSON key "description"
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+};
+
+}  // namespace qf::wealth

@@ -1,0 +1,13 @@
+#include "features/wealth/models/ZQRHadCouponModel.h"
+
+namespace qf::wealth {
+
+void ZQRHadCouponModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("promotionKey", promotionKey);
+  map.field("name", name);
+  map.field("prefMoney", prefMoney);
+}
+
+}  // namespace qf::wealth

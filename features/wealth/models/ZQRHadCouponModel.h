@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::wealth {
+
+// The experience coupon that pays an experience order.
+class ZQRHadCouponModel : public network::ZQRNetworkModel {
+ public:
+  // Sent as the order feature "promotion:<key>".
+  std::string promotionKey;
+  std::string name;
+  std::optional<int64_t> prefMoney;  // fen
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+};
+
+}  // namespace qf::wealth

@@ -1,0 +1,11 @@
+#include "features/wealth/models/ZQRMoreWealthListModel.h"
+
+namespace qf::wealth {
+
+void ZQRMoreWealthListModel::describe(network::ZQRModelMap& map) {
+  ZQRPageingModel::describe(map);
+  map.beginClass();
+  map.models("dataList", dataList);
+}
+
+}  // namespace qf::wealth

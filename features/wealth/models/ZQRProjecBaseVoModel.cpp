@@ -1,0 +1,52 @@
+#include "features/wealth/models/ZQRProjecBaseVoModel.h"
+
+#include "network/NSStringProductPropertiesType.h"
+
+namespace qf::wealth {
+
+void ZQRProjecBaseVoModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkErrorModel::describe(map);
+  map.beginClass();
+  map.field("projectCode", projectCode);
+  map.field("displayCode", displayCode);
+  map.field("displayName", displayName);
+  map.field("venderCode", venderCode);
+  map.field("totalAmount", totalAmount);
+  map.field("totalStock", totalStock);
+  map.field("projectName", projectName);
+  map.field("period", period);
+  map.field("minPurchaseAmount", minPurchaseAmount);
+  map.field("maxCanInvestAmount", maxCanInvestAmount);
+  map.field("riskRank", riskRank);
+  map.field("riskFlag", riskFlag);
+  map.field("projectState", projectState);
+  map.field("userAnnualRate", userAnnualRate);
+  map.field("productProperties", productProperties);
+  map.field("projectRepaymentPlanType", projectRepaymentPlanType);
+  map.field("usableStock", usableStock);
+  map.field("buyFlag", buyFlag);
+  map.field("desc", desc);
+}
+
+std::optional<std::string> ZQRProjecBaseVoModel::riskRankDescribe() const {
+  if (!riskRank) return std::nullopt;
+  switch (*riskRank) {
+    case 1:
+    case 2:
+      return "低";
+    case 3:
+      return "中";
+    case 4:
+    case 5:
+      return "高";
+    default:
+      return std::to_string(*riskRank);
+  }
+}
+
+bool ZQRProjecBaseVoModel::isNewUser() const { return network::isNewUser(productProperties); }
+bool ZQRProjecBaseVoModel::isStaff() const { return network::isStaff(productProperties); }
+bool ZQRProjecBaseVoModel::isTransfer() const { return network::isTransfer(productProperties); }
+bool ZQRProjecBaseVoModel::isNewCurrent() const { return network::isNewCurrent(productProperties); }
+
+}  // namespace qf::wealth

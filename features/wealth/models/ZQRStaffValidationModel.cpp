@@ -1,0 +1,11 @@
+#include "features/wealth/models/ZQRStaffValidationModel.h"
+
+namespace qf::wealth {
+
+void ZQRStaffValidationModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("result", result);
+}
+
+}  // namespace qf::wealth
