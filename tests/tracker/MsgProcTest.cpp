@@ -601,6 +601,7 @@ TEST_F(MsgProcTest, AFrameOverTheSizeLimitIsDroppedNotRetried) {
   EXPECT_EQ(countLogged("msg:4,body over 20000 bytes, dropped"), 2u);
   EXPECT_TRUE(spoolFiles().empty());
   // One connection per attempt, and no frame on either.
+  ASSERT_TRUE(collector->waitForConnections(2, 10));
   EXPECT_EQ(collector->connections(), (std::vector<std::string>{"", ""}));
 }
 
