@@ -103,7 +103,7 @@ void ZQRConstant::cache() {
   {
     std::lock_guard lock(mutex_);
     // Stored as an unsigned number, as the environment has always been kept.
-    dic = {{"config", static_cast<uint64_t>(static_cast<uint32_t>(f_.config))},
+    dic = {{"config", static_cast<uint64_t>(static_cast<int64_t>(f_.config))},
            {"certificate", f_.certificate},
            {"safe", f_.safe},
            {"wkwebview", f_.wkwebview}};

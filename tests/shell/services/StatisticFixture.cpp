@@ -40,6 +40,10 @@ void StatisticFixture::SetUp() {
   tracker::setArea(0);
   tracker::ConUtil::sharedConUtil().setNwStatus(1);
   reachability_.setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
+  tracker::setLogSink([this](const std::string& line) {
+    std::lock_guard lock(trackerLogMutex_);
+    trackerLog_.push_back(line);
+  });
   ZLogger::share().setAppender(log_);
   ZLogger::share().setLevel(0);
   makeTracker();
@@ -68,6 +72,7 @@ void StatisticFixture::TearDown() {
   tracker::Olvan::resetShared();
   tracker::Config::reset();
   ZLogger::share().setAppender(nullptr);
+  tracker::setLogSink(nullptr);
   network::setSessionSource(nullptr);
   setKeyChainStore(nullptr);
   ShellServicesFixture::TearDown();
@@ -97,6 +102,13 @@ std::vector<Record> StatisticFixture::records() {
     out.push_back(std::move(r));
   }
   return out;
+}
+
+size_t StatisticFixture::trackerLogged(const std::string& prefix) const {
+  std::lock_guard lock(trackerLogMutex_);
+  size_t n = 0;
+  for (const auto& line : trackerLog_) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
 }
 
 std::vector<std::string> StatisticFixture::debugLines() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,8 @@ class StatisticFixture : public ShellServicesFixture {
   std::vector<Record> records();
   void drain();
   std::vector<std::string> debugLines() const;
+  // How many lines the tracker logged that start with `prefix`.
+  size_t trackerLogged(const std::string& prefix) const;
 
   tracker::testing::TestCollector collector_;
   tracker::testing::ClosedPort closedPort_;
@@ -79,6 +82,8 @@ class StatisticFixture : public ShellServicesFixture {
   std::shared_ptr<TestSession> session_ = std::make_shared<TestSession>();
   std::shared_ptr<CapturingAppender> log_ = std::make_shared<CapturingAppender>();
   size_t seen_ = 0;
+  mutable std::mutex trackerLogMutex_;
+  std::vector<std::string> trackerLog_;
 
   void makeTracker();
 };

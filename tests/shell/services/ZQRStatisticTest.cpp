@@ -152,6 +152,9 @@ TEST_F(ZQRStatisticTest, PageStartAndEndAreGatedByTheNameOnly) {
   S::zqr_pageEndWithName("ZQRMineViewController");
   S::zqr_pageStartWithName("NotInTheTable");
   auto got = records();
+  EXPECT_EQ(trackerLogged("reportEvt:"), 2u);
+  EXPECT_EQ(trackerLogged("reportApp:"), 2u) << "each page record also reports the app record";
+  EXPECT_EQ(log_->entries.size(), 2u);
   std::vector<std::string> kinds;
   for (const auto& r : got) kinds.push_back(r.type == 5 ? r.event.event_id() : "app");
   // The app record goes only when it has actions to report.
@@ -188,6 +191,7 @@ TEST_F(ZQRStatisticTest, RequestDurationHidesTheTokenQueryAndFragment) {
   EXPECT_EQ(got[0].prop("url"), "https://h/api/x/v1/d/***");
   EXPECT_EQ(got[0].prop("duration"), "13 ms");
   EXPECT_EQ(got[0].prop("uid"), "u-1");
+  EXPECT_EQ(trackerLogged("reportApp:"), 1u);
   ASSERT_FALSE(log_->entries.empty());
   EXPECT_EQ(log_->entries.back().message.find("tk123"), std::string::npos);
 }
@@ -299,6 +303,7 @@ TEST_F(ZQRStatisticTest, ConfigSetsUpTheTrackerAndReportsFiveSecondsLater) {
   advance(0.2);
   ASSERT_EQ(log_->entries.size(), 1u) << "first run: the start id is stored silently, then the device report";
   EXPECT_EQ(log_->entries[0].message.rfind("统计---[device]", 0), 0u);
+  EXPECT_TRUE(platform::UserDefaults::standard().stringForKey(S::kStartIdKey)) << "the start id was looked at first";
   auto got = records();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].event.event_id(), "device");
