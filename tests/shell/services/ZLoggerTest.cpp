@@ -102,6 +102,9 @@ TEST_F(ZLoggerTest, LayoutNamesTheLevelAndTheBeijingTime) {
   EXPECT_EQ(entry.substr(0, head.size()), head);
   EXPECT_EQ(entry.substr(entry.size() - 2), "\n\n");
   EXPECT_EQ(layout.header(-1), "\n\n------------------------------\n");
+  ZLogger::share().setAppender(nullptr);
+  ZLogger::share().log(3, "dropped, but its level is the one being handled");
+  EXPECT_EQ(layout.levelStr(), "Error");
 }
 
 TEST_F(ZLoggerTest, FileAppenderWritesEntriesAndRollsOverPastTheThreshold) {
