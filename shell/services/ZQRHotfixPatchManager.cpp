@@ -2,15 +2,12 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <fstream>
-#include <mutex>
 #include <system_error>
 
+#include "network/DesKeyParts.h"
 #include "network/ZQR3Des.h"
-#include "platform/crypto/Crypto.h"
 #include "platform/runtime/AtomicFile.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
 
@@ -22,32 +19,9 @@ namespace {
 constexpr std::uintmax_t kMaxPatchFile = 8u << 20;
 constexpr size_t kMaxInflated = 32u << 20;
 
-bool isEightDigits(const std::string& part) {
-  if (part.size() != 8) return false;
-  for (char c : part) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-// The store's key parts, or none when the setting is unusable (reported once
-// per distinct value, never with the value).
-std::optional<std::array<ZQRHotfixPatchManager::Bytes, 3>> keyParts() {
-  const auto& parts = platform::AppSettings::shared().secrets.scriptPatchKeyParts;
-  if (isEightDigits(parts[0]) && isEightDigits(parts[1]) && isEightDigits(parts[2])) {
-    auto bytes = [](const std::string& s) { return ZQRHotfixPatchManager::Bytes(s.begin(), s.end()); };
-    return std::array<ZQRHotfixPatchManager::Bytes, 3>{bytes(parts[0]), bytes(parts[1]), bytes(parts[2])};
-  }
-  static std::mutex mutex;
-  static std::string lastReported;
-  std::string fingerprint = platform::crypto::sha512Hex(parts[0] + '\n' + parts[1] + '\n' + parts[2]);
-  std::lock_guard lock(mutex);
-  if (fingerprint != lastReported) {
-    lastReported = fingerprint;
-    platform::Runtime::report(platform::Runtime::Severity::Warning,
+std::optional<network::DesKeyParts> keyParts() {
+  return network::desKeyParts(platform::AppSettings::shared().secrets.scriptPatchKeyParts,
                               "script-patch store off: secrets.scriptPatchKeyParts is not three texts of 8 ASCII digits");
-  }
-  return std::nullopt;
 }
 
 // A plain file name: never a path out of the store.
@@ -90,7 +64,7 @@ std::optional<std::string> ZQRHotfixPatchManager::loadJSData(const std::string& 
   std::ifstream in(path, std::ios::binary);
   Bytes enciphered((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return std::nullopt;
-  auto compressed = network::ZQR3Des::decryptWithDataKey(enciphered, (*key)[0], (*key)[1], (*key)[2]);
+  auto compressed = network::ZQR3Des::decryptWithDataKey(enciphered, key->part1, key->part2, key->part3);
   if (!compressed) return std::nullopt;
   auto plain = uncompressZippedData(*compressed);
   if (!plain) return std::nullopt;
