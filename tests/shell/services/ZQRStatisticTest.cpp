@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -13,10 +16,12 @@
 #include "tests/support/net/PumpUntil.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Sandbox.h"
 #include "platform/runtime/UserDefaults.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
 #include "shell/services/ZQRStatistic.h"
 #include "tests/shell/services/StatisticFixture.h"
+#include "tracker/ConUtil.h"
 #include "tracker/KitUtil.h"
 #include "tracker/OLV_App.h"
 #include "tracker/Olvan.h"
@@ -72,6 +77,39 @@ TEST_F(ZQRStatisticTest, ExposuresCarryTheReferrerAndFreeTextParams) {
   EXPECT_EQ(got[2].event.widget_id(), "2.5");
   EXPECT_EQ(got[2].prop("from"), "1") << "an unknown name is no referrer";
   EXPECT_EQ(S::share()->currentName(), "ZQRWealthListViewController");
+}
+
+TEST_F(ZQRStatisticTest, RecordsWaitInTheSpoolWhileTheNetworkIsDown) {
+  reachability_.setStatus(platform::ReachabilityStatus::NotReachable);
+  tracker::ConUtil::sharedConUtil().setNwStatus(-1);
+  drain();
+  S::zqr_exposeName("WelcomPageShow");
+  S::zqr_clickName("IdHomePageClickBanner", "ZQRHomePageViewController");
+  drain();
+  EXPECT_THAT(records(), IsEmpty());
+
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  const fs::path spool = platform::Sandbox::shared().documents() / "Unsent";
+  for (const auto& entry : fs::recursive_directory_iterator(spool)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 2u);
+  std::vector<msg::EventRequest> spooled(2);
+  for (size_t i = 0; i < 2; ++i) {
+    std::ifstream in(files[i], std::ios::binary);
+    ASSERT_TRUE(spooled[i].ParseFromIstream(&in));
+  }
+  EXPECT_EQ(spooled[0].widget_id(), "0");
+  EXPECT_EQ(spooled[0].event_id(), "expose");
+  EXPECT_EQ(spooled[1].widget_id(), "1.1.1");
+  EXPECT_EQ(spooled[1].event_id(), "click");
+  std::map<std::string, std::string> props;
+  for (const auto& p : spooled[1].props()) props[p.key()] = p.value();
+  EXPECT_EQ(props["tar_page"], "1");
+  EXPECT_EQ(props.count("from"), 0u) << "a click carries no referrer";
+  EXPECT_EQ(props["idfv"], "VENDOR-1");
 }
 
 TEST_F(ZQRStatisticTest, ClicksNameTheirTargetAndLeaveTheReferrer) {
