@@ -133,30 +133,15 @@ bool ZQRConstant::usingWKWebView() const {
   return bool_wkwebview() && platform::ClassRegistry::shared().isRegistered("WKWebsiteDataStore");
 }
 
-int ZQRConstant::config() const {
-  std::lock_guard lock(mutex_);
-  return f_.config;
-}
+int ZQRConstant::config() const { return read(&Fields::config); }
 
-bool ZQRConstant::bool_auth_ssl_certificate() const {
-  std::lock_guard lock(mutex_);
-  return f_.certificate;
-}
+bool ZQRConstant::bool_auth_ssl_certificate() const { return read(&Fields::certificate); }
 
-bool ZQRConstant::bool_safe() const {
-  std::lock_guard lock(mutex_);
-  return f_.safe;
-}
+bool ZQRConstant::bool_safe() const { return read(&Fields::safe); }
 
-bool ZQRConstant::bool_wkwebview() const {
-  std::lock_guard lock(mutex_);
-  return f_.wkwebview;
-}
+bool ZQRConstant::bool_wkwebview() const { return read(&Fields::wkwebview); }
 
-bool ZQRConstant::bool_chat_wkwebview() const {
-  std::lock_guard lock(mutex_);
-  return f_.chatWkwebview;
-}
+bool ZQRConstant::bool_chat_wkwebview() const { return read(&Fields::chatWkwebview); }
 
 std::optional<std::string> ZQRConstant::ads(int environment) const {
   std::lock_guard lock(mutex_);
@@ -174,30 +159,15 @@ std::optional<std::string> ZQRConstant::ads_ssl() const {
 }
 
 #ifdef QORFINITY_DEVELOPER_TOOLS
-void ZQRConstant::setConfig(int config) {
-  std::lock_guard lock(mutex_);
-  f_.config = config;
-}
+void ZQRConstant::setConfig(int config) { write(&Fields::config, config); }
 
-void ZQRConstant::setBool_auth_ssl_certificate(bool on) {
-  std::lock_guard lock(mutex_);
-  f_.certificate = on;
-}
+void ZQRConstant::setBool_auth_ssl_certificate(bool on) { write(&Fields::certificate, on); }
 
-void ZQRConstant::setBool_safe(bool on) {
-  std::lock_guard lock(mutex_);
-  f_.safe = on;
-}
+void ZQRConstant::setBool_safe(bool on) { write(&Fields::safe, on); }
 
-void ZQRConstant::setBool_wkwebview(bool on) {
-  std::lock_guard lock(mutex_);
-  f_.wkwebview = on;
-}
+void ZQRConstant::setBool_wkwebview(bool on) { write(&Fields::wkwebview, on); }
 
-void ZQRConstant::setBool_chat_wkwebview(bool on) {
-  std::lock_guard lock(mutex_);
-  f_.chatWkwebview = on;
-}
+void ZQRConstant::setBool_chat_wkwebview(bool on) { write(&Fields::chatWkwebview, on); }
 
 void ZQRConstant::setAds(int environment, std::optional<std::string> host) {
   std::lock_guard lock(mutex_);

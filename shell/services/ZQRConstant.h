@@ -78,6 +78,16 @@ class ZQRConstant : public network::ServerConfig {
     std::optional<std::string> ssl;
   };
   std::string hostOf(bool web) const;
+  template <class T>
+  T read(T Fields::*field) const {
+    std::lock_guard lock(mutex_);
+    return f_.*field;
+  }
+  template <class T>
+  void write(T Fields::*field, T value) {
+    std::lock_guard lock(mutex_);
+    f_.*field = value;
+  }
 
   mutable std::mutex mutex_;
   Fields f_;
