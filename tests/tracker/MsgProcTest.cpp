@@ -20,7 +20,7 @@
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
-#include "tests/tracker/TestCollector.h"
+#include "tests/support/net/TestCollector.h"
 #include "tests/tracker/TrackerFixture.h"
 #include "tracker/AppMsg.h"
 #include "tracker/ConUtil.h"

@@ -17,7 +17,7 @@
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/tracker/RecordTestUtil.h"
-#include "tests/tracker/TestCollector.h"
+#include "tests/support/net/TestCollector.h"
 #include "tests/tracker/TrackerFixture.h"
 #include "tracker/ConUtil.h"
 #include "tracker/Config.h"
