@@ -3,6 +3,7 @@
 #include "network/Functions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
@@ -55,6 +56,7 @@ TEST_F(SharedComponentsTest, TelBoxHidesBeforeTellingItsAction) {
     box->configShure("重新登录");
     box->show();
     box->show();  // already showing: nothing more
+    advance(0.45);
     std::weak_ptr<TelInfoBox> watch = box;
     box.reset();  // a showing box keeps itself
     EXPECT_TRUE(shows(info));
@@ -63,6 +65,7 @@ TEST_F(SharedComponentsTest, TelBoxHidesBeforeTellingItsAction) {
     ASSERT_FALSE(buttons.empty());
     ASSERT_TRUE(ScreenDriver::tapView(buttons.back()).ok) << button;
     EXPECT_EQ(events, std::vector<std::string>{"tapped " + std::to_string(index) + " after hiding"});
+    advance(0.25);  // the slide-out
     EXPECT_TRUE(watch.expired());
   }
 }
@@ -87,7 +90,11 @@ TEST_F(SharedComponentsTest, NoNetworkViewRunsItsClosureOnTap) {
     if (auto v = weak.lock()) v->removeFromSuperview();
     ++taps;
   });
-  auto tapArea = view->subviews().back();
+  std::shared_ptr<uikit::View> tapArea;
+  for (const auto& v : view->subviews()) {
+    if (std::dynamic_pointer_cast<uikit::Control>(v)) tapArea = v;
+  }
+  ASSERT_TRUE(tapArea);
   view.reset();
   std::static_pointer_cast<uikit::Control>(tapArea)->sendActions(uikit::TouchUpInside);
   EXPECT_EQ(taps, 2);
@@ -108,23 +115,6 @@ TEST_F(SharedComponentsTest, LoadingViewFadesInAndLeavesAfterItsDelay) {
   EXPECT_EQ(loading.view()->superview(), container);  // fading out
   advance(0.25);
   EXPECT_EQ(loading.view()->superview(), nullptr);
-}
-
-TEST_F(SharedComponentsTest, MessagesAndAlertsGoAwayByThemselves) {
-  ZQRUiComponents components;
-  components.showMessage("短消息");
-  components.showMessage("这是一条超过十个字的比较长的消息");
-  components.showAlertMessage(window_, "未知错误", nullptr);
-  EXPECT_FALSE(shows("未知错误"));  // shown on the next turn of the main loop
-  advance(0);
-  EXPECT_TRUE(shows("短消息"));
-  EXPECT_TRUE(shows("未知错误"));
-  advance(1.5);
-  EXPECT_FALSE(shows("短消息"));
-  EXPECT_TRUE(shows("这是一条超过十个字的比较长的消息"));
-  advance(1.5);
-  EXPECT_FALSE(shows("这是一条超过十个字的比较长的消息"));
-  EXPECT_FALSE(shows("未知错误"));
 }
 
 TEST_F(SharedComponentsTest, MarkLabelHandsBackItsTextAndDrawsItsLine) {

@@ -48,6 +48,7 @@ struct DriverResult {
 //   Window      level=N[ key]
 //   AlertControllerView alert|actionsheet title="..." message="..." actions=["A","B"(cancel),...]
 //   AlertView   alert title="..." message="..." buttons=["A"(cancel),"B",...]
+//   ActionSheet actionsheet title="..." buttons=["A"(destructive),"B","C"(cancel)]
 // Texts are in double quotes with \\ \" \n \r \t escaped.
 class ScreenDriver {
  public:
