@@ -3,7 +3,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertController.h"
-#include "ui/MCTitleList.h"
+#include "ui/MCAlertButtons.h"
 #include "ui/UIApplicationMCAlertView.h"
 
 namespace qf::ui {
@@ -31,11 +31,7 @@ std::shared_ptr<MCActionSheet> MCActionSheet::initWithTitleArray(
     const std::vector<std::string>& otherButtonTitleArray) {
   auto holder = std::make_shared<MCActionSheet>();
   std::weak_ptr<MCActionSheet> weak = holder;
-  auto answer = [weak](int index) {
-    return [weak, index](uikit::AlertAction&) {
-      if (auto h = weak.lock()) h->clickedIndex(index);
-    };
-  };
+  auto answer = [weak](int index) { return answerWith(weak, index); };
   if (uikit::AlertController::isAvailable()) {
     auto sheet = uikit::AlertController::make(title, "", uikit::AlertController::Style::ActionSheet);
     int index = 0;

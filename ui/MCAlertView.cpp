@@ -5,7 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "ui/MCAlertContainerViewController.h"
-#include "ui/MCTitleList.h"
+#include "ui/MCAlertButtons.h"
 #include "ui/UIApplicationMCAlertView.h"
 
 namespace qf::ui {
@@ -42,11 +42,7 @@ std::shared_ptr<MCAlertView> MCAlertView::initWithTitleArray(const std::string& 
                                                              const std::vector<std::string>& otherButtonTitleArray) {
   auto holder = std::make_shared<MCAlertView>();
   std::weak_ptr<MCAlertView> weak = holder;
-  auto answer = [weak](int index) {
-    return [weak, index](uikit::AlertAction&) {
-      if (auto h = weak.lock()) h->clickedIndex(index);
-    };
-  };
+  auto answer = [weak](int index) { return answerWith(weak, index); };
   if (uikit::AlertController::isAvailable()) {
     auto alert = uikit::AlertController::make(title, message, uikit::AlertController::Style::Alert);
     int index = 0;

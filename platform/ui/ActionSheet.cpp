@@ -24,20 +24,6 @@ std::shared_ptr<ActionSheet> ActionSheet::make(std::string title, std::weak_ptr<
 
 ActionSheet::ActionSheet() { backgroundColor = Color::black(0.4); }
 
-int ActionSheet::addButtonWithTitle(const std::string& t) {
-  buttons_.push_back(t);
-  return static_cast<int>(buttons_.size()) - 1;
-}
-
-std::string ActionSheet::buttonTitleAtIndex(int index) const {
-  if (index < 0 || index >= numberOfButtons()) return {};
-  return buttons_[static_cast<size_t>(index)];
-}
-
-void ActionSheet::setCancelButtonIndex(int index) {
-  cancelIndex_ = index >= 0 && index < numberOfButtons() ? index : -1;
-}
-
 void ActionSheet::build() {
   removeAllSubviews();
   const double width = bounds().width() - 2 * kMargin;
@@ -55,7 +41,7 @@ void ActionSheet::build() {
   std::weak_ptr<ActionSheet> weak = std::static_pointer_cast<ActionSheet>(sharedView());
   auto addButton = [&](int index, const std::shared_ptr<View>& into, double at) {
     auto button = std::make_shared<Button>(Rect{0, at, width, kButtonHeight});
-    button->setTitle(buttons_[static_cast<size_t>(index)]);
+    button->setTitle(buttonTitleAtIndex(index));
     button->setTitleColor(index == destructiveIndex_ ? Color::rgb(255, 59, 48) : Color::rgb(0, 122, 255));
     button->addAction(
         [weak, index](Control&) {
@@ -65,15 +51,15 @@ void ActionSheet::build() {
     into->addSubview(button);
   };
   for (int i = 0; i < numberOfButtons(); ++i) {
-    if (i == cancelIndex_) continue;
+    if (i == cancelButtonIndex()) continue;
     addButton(i, panel, y);
     y += kButtonHeight;
   }
   double bottom = bounds().height() - kMargin;
-  if (cancelIndex_ >= 0) {
+  if (cancelButtonIndex() >= 0) {
     auto cancel = std::make_shared<View>(Rect{kMargin, bottom - kButtonHeight, width, kButtonHeight});
     cancel->backgroundColor = Color::white();
-    addButton(cancelIndex_, cancel, 0);
+    addButton(cancelButtonIndex(), cancel, 0);
     addSubview(cancel);
     bottom -= kButtonHeight + 8;
   }
@@ -100,7 +86,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int, bool) {
 }
 
 bool ActionSheet::clickButton(int index) {
-  if (index < 0 || index >= numberOfButtons()) return false;
+  if (!has(index)) return false;
   auto keep = sharedView();
   if (auto d = delegate.lock()) d->actionSheetClickedButtonAtIndex(*this, index);
   dismissWithClickedButtonIndex(index, true);
@@ -108,14 +94,7 @@ bool ActionSheet::clickButton(int index) {
 }
 
 std::string ActionSheet::describeContent() const {
-  std::string s = "actionsheet title=" + dumpQuote(title) + " buttons=[";
-  for (size_t i = 0; i < buttons_.size(); ++i) {
-    s += i ? "," : "";
-    s += dumpQuote(buttons_[i]);
-    if (static_cast<int>(i) == cancelIndex_) s += "(cancel)";
-    if (static_cast<int>(i) == destructiveIndex_) s += "(destructive)";
-  }
-  return s + "]";
+  return "actionsheet title=" + dumpQuote(title) + " " + describeButtons(destructiveIndex_, "destructive");
 }
 
 }  // namespace qf::uikit

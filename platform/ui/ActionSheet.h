@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertButtonList.h"
 #include "platform/ui/View.h"
 
 namespace qf::uikit {
@@ -13,7 +14,7 @@ namespace qf::uikit {
 // order they were added (the destructive button, given when the sheet is
 // made, is 0). A tap on a button tells the delegate that index and then
 // dismisses the sheet. The sheet keeps itself alive while it is shown.
-class ActionSheet : public View {
+class ActionSheet : public View, public AlertButtonList {
  public:
   struct Delegate {
     virtual ~Delegate() = default;
@@ -29,11 +30,6 @@ class ActionSheet : public View {
   std::string title;
   std::weak_ptr<Delegate> delegate;
 
-  int addButtonWithTitle(const std::string& title);
-  int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
-  std::string buttonTitleAtIndex(int index) const;
-  int cancelButtonIndex() const { return cancelIndex_; }
-  void setCancelButtonIndex(int index);
   int destructiveButtonIndex() const { return destructiveIndex_; }
 
   // Shows the sheet over the window of `view`; nothing when it has none.
@@ -47,8 +43,6 @@ class ActionSheet : public View {
 
  private:
   void build();
-  std::vector<std::string> buttons_;
-  int cancelIndex_ = -1;
   int destructiveIndex_ = -1;
   bool visible_ = false;
   std::shared_ptr<ActionSheet> self_;
