@@ -97,7 +97,10 @@ void InfoBox::shake(bool down) {
 }
 
 void InfoBox::hiden() {
-  if (dropped_) return;
+  // A box closes once: a later timeout or logout sweep finds it closed and
+  // does not run its hide block again.
+  if (dropped_ || closed_) return;
+  closed_ = true;
   auto self = std::static_pointer_cast<InfoBox>(sharedView());
   uikit::ViewAnimation::animate(
       kSlideSeconds, [self] { self->handleFrame(false); },

@@ -70,6 +70,7 @@ class InfoBox : public uikit::View {
   bool showing_ = false;
   // Replaced on screen by a newer box: it closes no more and tells nobody.
   bool dropped_ = false;
+  bool closed_ = false;
   std::shared_ptr<uikit::View> vision_;
 };
 

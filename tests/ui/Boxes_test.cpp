@@ -107,6 +107,31 @@ TEST_F(BoxesTest, MessageBoxStaysByTheLengthOfItsText) {
   }
 }
 
+TEST_F(BoxesTest, AMessageBoxTakesEveryTouchAndATapClosesItEarly) {
+  int pageTaps = 0;
+  auto below = std::make_shared<uikit::Button>(uikit::Rect{0, 0, 375, 100});
+  below->setTitle("下面");
+  below->addAction([&](uikit::Control&) { ++pageTaps; }, uikit::TouchUpInside);
+  page->view()->addSubview(below);
+  std::vector<std::string> log;
+  auto box = logged<ZQRMessageShow>(log);
+  box->configMessage("已复制");
+  box->show();
+  EXPECT_EQ(*box->vision()->backgroundColor, uikit::Color::clear());
+  EXPECT_EQ(*box->backgroundColor, uikit::Color::rgb(51, 51, 51));
+  advance(0.5);
+  mark();
+  ASSERT_TRUE(uikit::TouchInjector::tap(window, uikit::Point{100, 50}));
+  EXPECT_EQ(pageTaps, 0);
+  advance(0.25);
+  EXPECT_EQ(log, (std::vector<std::string>{"action 3 @0.00", "hidden @0.25"}));
+  EXPECT_FALSE(shows("已复制"));
+  // Closed once: neither its timer nor a logout sweep closes it again.
+  gate->sweep();
+  advance(2);
+  EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(BoxesTest, ANewerBoxDropsTheOlderSilentlyAndEveryBoxRegistersOnce) {
   std::vector<std::string> older, newer;
   auto first = logged<ZQRSimpleBox>(older);

@@ -9,7 +9,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/driver/ScreenDriver.h"
-#include "tests/support/runtime/RuntimeFixture.h"
+#include "tests/ui/UiComponentsFixture.h"
 #include "ui/MarkLabel.h"
 #include "ui/TelInfoBox.h"
 #include "ui/ZQRDefaultView.h"
@@ -22,27 +22,9 @@ namespace {
 
 using uikit::driver::ScreenDriver;
 
-class SharedComponentsTest : public qf::testing::RuntimeFixture {
+class SharedComponentsTest : public test::UiComponentsFixture {
  protected:
-  void SetUp() override {
-    RuntimeFixture::SetUp();
-    uikit::Application::reset();
-    window_ = std::make_shared<uikit::Window>(uikit::Screen::bounds());
-    window_->makeKeyAndVisible();
-  }
-  void TearDown() override {
-    window_.reset();
-    uikit::Application::reset();
-    RuntimeFixture::TearDown();
-  }
-  std::vector<std::string> texts() {
-    std::vector<std::string> out;
-    for (const auto& v : ScreenDriver::visibleTexts()) out.push_back(v);
-    return out;
-  }
-  bool shows(const std::string& text) { return !ScreenDriver::findByText(text).empty(); }
-
-  std::shared_ptr<uikit::Window> window_;
+  std::shared_ptr<uikit::Window>& window_ = window;
 };
 
 TEST_F(SharedComponentsTest, TelBoxHidesBeforeTellingItsAction) {
@@ -60,7 +42,7 @@ TEST_F(SharedComponentsTest, TelBoxHidesBeforeTellingItsAction) {
     std::weak_ptr<TelInfoBox> watch = box;
     box.reset();  // a showing box keeps itself
     EXPECT_TRUE(shows(info));
-    EXPECT_EQ(window_->subviews().size(), 1u);
+    EXPECT_EQ(ScreenDriver::findByTag(InfoBox::kVisionTag).size(), 1u);
     auto buttons = ScreenDriver::findByText(button);
     ASSERT_FALSE(buttons.empty());
     ASSERT_TRUE(ScreenDriver::tapView(buttons.back()).ok) << button;
