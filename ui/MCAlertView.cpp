@@ -105,6 +105,8 @@ void MCAlertView::clickedIndex(int index) {
     self->alertController.reset();
     self->alertView.reset();
     self->removeFromParent();
+    // An answer that opened the next alert leaves the window to that one.
+    if (!UIApplicationMCAlertView::alertContainer()->children().empty()) return;
     UIApplicationMCAlertView::alertWindow()->hide();
     for (const auto& w : uikit::Application::shared().windows()) {
       if (w != UIApplicationMCAlertView::alertWindow()) {

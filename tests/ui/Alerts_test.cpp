@@ -103,6 +103,25 @@ TEST_P(AlertsTest, ASecondAlertDropsTheFirstUnanswered) {
   EXPECT_EQ(answers, std::vector<std::string>{"second 1"});
 }
 
+TEST_P(AlertsTest, AnAnswerMayOpenTheNextAlert) {
+  std::vector<std::string> answers;
+  MCAlertView::initWithTitle("确认", "", "取消", {"继续"})->showWithCompletionBlock([&](int i) {
+    answers.push_back("first " + std::to_string(i));
+    MCAlertView::initWithTitle("再次确认", "", "", {"好的"})->showWithCompletionBlock([&](int j) {
+      answers.push_back("second " + std::to_string(j));
+    });
+  });
+  settle();
+  ASSERT_TRUE(ScreenDriver::tap("继续"));
+  settle();
+  EXPECT_TRUE(shows("再次确认"));
+  ASSERT_TRUE(ScreenDriver::tap("好的"));
+  settle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"first 1", "second 0"}));
+  EXPECT_FALSE(alertWindow()->isVisible());
+  EXPECT_TRUE(window->isKeyWindow());
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, AlertsTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "WithAlertController" : "Older"; });
 
