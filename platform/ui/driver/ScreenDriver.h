@@ -71,7 +71,8 @@ class ScreenDriver {
   // should-change hook (a refused character is skipped); "\n" in a text
   // field is the return key.
   static DriverResult type(const std::string& text);
-  // Taps the action of that title on the front-most alert or action sheet.
+  // Taps the action of that title on the front-most alert or action sheet
+  // (the older AlertView and ActionSheet too).
   static DriverResult tapAlertButton(const std::string& title);
   static std::shared_ptr<AlertController> frontAlert();
   // Goes back one page on the front-most navigation stack: through the

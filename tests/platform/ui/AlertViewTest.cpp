@@ -84,6 +84,12 @@ TEST_F(AlertViewTest, CoversThePageAndDumpsItsButtons) {
   EXPECT_EQ(shown->window()->windowLevel, Window::kLevelAlert);
   EXPECT_TRUE(shown->window()->isKeyWindow());
 
+  EXPECT_FALSE(ScreenDriver::tapAlertButton("确定"));
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("开启相机"));
+  EXPECT_EQ(delegate->answers, std::vector<int>{1});
+  delegate->answers.clear();
+  alert->show();
+
   // Dismissed by code: no answer.
   alert->dismissWithClickedButtonIndex(0, false);
   EXPECT_TRUE(delegate->answers.empty());
