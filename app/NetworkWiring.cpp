@@ -4,7 +4,7 @@
 #include "app/LaunchHooks.h"
 #include "network/ZQRCacheDataManager.h"
 #include "ui/ZQRUiComponents.h"
-#include "ui/interfaces/UiComponents.h"
+#include "network/UiComponents.h"
 
 namespace qf::app {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 const LaunchHooks::Registrar kNetworkWiring([] {
   LaunchHooks::registerStartupStep(50, "shared components and response cache",
                                    [](const LaunchContext&) -> std::optional<std::string> {
-                                     ui::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
+                                     network::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
                                      network::ZQRCacheDataManager::observeLogout();
                                      return std::nullopt;
                                    });

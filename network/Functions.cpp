@@ -24,7 +24,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/Window.h"
-#include "ui/interfaces/UiComponents.h"
+#include "network/UiComponents.h"
 
 namespace qf::network {
 
@@ -82,7 +82,7 @@ void Functions::errorHandle(const std::shared_ptr<ZQRNetworkErrorModel>& error) 
   if (error && error->code() == kSessionExpiredCode) {
     // Later, so that the page that reported the failure finishes its own work first.
     platform::RunLoop::main().postAfter(0.25, [] {
-      auto* components = ui::uiComponents();
+      auto* components = uiComponents();
       if (!components) return;
       auto box = components->makeTelInfoBox([](int index) {
         if (index != 1) return;
@@ -101,17 +101,17 @@ void Functions::errorHandle(const std::shared_ptr<ZQRNetworkErrorModel>& error) 
 }
 
 void Functions::infoHandle(const std::string& text) {
-  auto* components = ui::uiComponents();
+  auto* components = uiComponents();
   auto window = appWindow();
   if (components && window) components->showAlertMessage(window, text, nullptr);
 }
 
 void Functions::skipInfo(const std::string& text) {
-  if (auto* components = ui::uiComponents()) components->showMessage(text);
+  if (auto* components = uiComponents()) components->showMessage(text);
 }
 
 void Functions::showMobilePad(const std::string& phone) {
-  auto* components = ui::uiComponents();
+  auto* components = uiComponents();
   if (!components) return;
   std::string number = phone;
   number.erase(std::remove(number.begin(), number.end(), '-'), number.end());
@@ -136,7 +136,7 @@ std::shared_ptr<uikit::View> Functions::footerMarkWithTop(double y) {
   time->font = font;
   footer->addSubview(time);
 
-  auto* components = ui::uiComponents();
+  auto* components = uiComponents();
   if (!components) return footer;
   const std::string left = bundle.localizedString("hotline_left");
   const std::string right = bundle.localizedString("hotline_right");

@@ -7,7 +7,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "ui/interfaces/UiComponents.h"
+#include "network/UiComponents.h"
 
 namespace qf::network {
 
@@ -22,7 +22,7 @@ ZQRCompletion telling(const ZQRNetworkClientManager::Presenter& presenter, ZQRCo
 }
 
 void alertOnWindow(const std::string& message) {
-  auto* components = ui::uiComponents();
+  auto* components = uiComponents();
   auto window = Functions::appWindow();
   if (components && window) components->showAlertMessage(window, message, nullptr);
 }
@@ -91,7 +91,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(
     const double start = loop.now();
     loop.postAfter(0.1, [showNetwork, weakView] {
       if (finishedFast()) return;
-      auto* components = ui::uiComponents();
+      auto* components = uiComponents();
       if (!components) return;
       auto target = (showNetwork & kLoadingOverWindow) ? std::shared_ptr<uikit::View>(Functions::appWindow())
                                                        : weakView.lock();
@@ -104,7 +104,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(
           if (complete) complete(success, object);
           if (showNetwork & kShowErrorView) updateErrorView(weakView, success);
           if (platform::RunLoop::main().now() - start < 0.1) finishedFast() = true;
-          if (auto* components = ui::uiComponents()) components->sharedLoadingView().dissSharViewDelay(0.25);
+          if (auto* components = uiComponents()) components->sharedLoadingView().dissSharViewDelay(0.25);
         });
   }
   if (showNetwork & kShowErrorView) {
@@ -124,11 +124,11 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(
       });
 }
 
-std::shared_ptr<ui::DefaultViewing> ZQRNetworkClientManager::networkErrorViewSuperView(
+std::shared_ptr<DefaultViewing> ZQRNetworkClientManager::networkErrorViewSuperView(
     const std::shared_ptr<uikit::View>& view, bool noNetwork) {
   if (!view) return nullptr;
   deleNetworkErrorViewFormSupView(view);
-  auto* components = ui::uiComponents();
+  auto* components = uiComponents();
   if (!components) return nullptr;
   auto errorView = components->makeDefaultView(uikit::Rect{0, 0, uikit::Screen::width(), uikit::Screen::height()});
   if (!errorView) return nullptr;

@@ -13,11 +13,9 @@ namespace qf::uikit {
 class View;
 class Window;
 }  // namespace qf::uikit
-namespace qf::ui {
-class DefaultViewing;
-}
-
 namespace qf::network {
+
+class DefaultViewing;
 
 // The facade pages send through: it tells the page's presenter before the
 // request and after it, ahead of the caller's completion, with the same two
@@ -58,7 +56,7 @@ class ZQRNetworkClientManager {
 
   // Lays the no-network view (tag 10001) over the view; a tap runs the
   // view's page's retry hook with the view.
-  static std::shared_ptr<ui::DefaultViewing> networkErrorViewSuperView(const std::shared_ptr<uikit::View>& view,
+  static std::shared_ptr<DefaultViewing> networkErrorViewSuperView(const std::shared_ptr<uikit::View>& view,
                                                                        bool noNetwork);
   static void deleNetworkErrorViewFormSupView(const std::shared_ptr<uikit::View>& view);
   static std::shared_ptr<uikit::Window> getWindow();

@@ -7,7 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "ui/interfaces/UiComponents.h"
+#include "network/UiComponents.h"
 
 namespace qf::network {
 
@@ -53,7 +53,7 @@ void ZQRNetworkErrorMessagePresenter::showMaskView() {
 
 void ZQRNetworkErrorMessagePresenter::showActivityIndicatorView() {
   showMaskView();
-  auto* components = ui::uiComponents();
+  auto* components = uiComponents();
   if (!components) return;
   auto gif = components->makeLoadingGif();
   if (!gif) return;
@@ -96,7 +96,7 @@ void ZQRNetworkErrorMessagePresenter::netWorkEndRequestReult(bool success,
   } else {
     target = Functions::appWindow();
   }
-  auto* components = ui::uiComponents();
+  auto* components = uiComponents();
   if (target && components) components->showAlertMessage(target, error->message(), nullptr);
 }
 

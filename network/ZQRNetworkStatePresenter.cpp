@@ -6,7 +6,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
-#include "ui/interfaces/UiComponents.h"
+#include "network/UiComponents.h"
 
 namespace qf::network {
 
@@ -27,7 +27,7 @@ std::shared_ptr<ZQRNetworkStatePresenter> ZQRNetworkStatePresenter::presenterWit
 std::shared_ptr<ZQRNetworkStatePresenter> ZQRNetworkStatePresenter::initWithDefaultViews(
     const std::shared_ptr<uikit::View>& container) {
   auto presenter = std::shared_ptr<ZQRNetworkStatePresenter>(new ZQRNetworkStatePresenter());
-  auto* components = ui::uiComponents();
+  auto* components = uiComponents();
   if (!components) return presenter;
   auto loading = components->makeNetWorkLoadingView();
   auto error = components->makeDefaultView(uikit::Screen::bounds());
@@ -43,7 +43,7 @@ std::shared_ptr<ZQRNetworkStatePresenter> ZQRNetworkStatePresenter::initWithDefa
 }
 
 std::shared_ptr<ZQRNetworkStatePresenter> ZQRNetworkStatePresenter::initWithLoadingView(
-    const std::shared_ptr<uikit::View>& loadingView, const std::shared_ptr<ui::DefaultViewing>& errorView,
+    const std::shared_ptr<uikit::View>& loadingView, const std::shared_ptr<DefaultViewing>& errorView,
     const std::shared_ptr<uikit::View>& container) {
   auto presenter = std::shared_ptr<ZQRNetworkStatePresenter>(new ZQRNetworkStatePresenter());
   presenter->attach(loadingView, errorView, container);
@@ -51,7 +51,7 @@ std::shared_ptr<ZQRNetworkStatePresenter> ZQRNetworkStatePresenter::initWithLoad
 }
 
 void ZQRNetworkStatePresenter::attach(const std::shared_ptr<uikit::View>& loadingView,
-                                      const std::shared_ptr<ui::DefaultViewing>& errorView,
+                                      const std::shared_ptr<DefaultViewing>& errorView,
                                       const std::shared_ptr<uikit::View>& container) {
   container_ = container;
   loading_ = loadingView;
@@ -75,7 +75,7 @@ void ZQRNetworkStatePresenter::attach(const std::shared_ptr<uikit::View>& loadin
 }
 
 bool ZQRNetworkStatePresenter::live(std::shared_ptr<uikit::View>& container, std::shared_ptr<uikit::View>& loading,
-                                    std::shared_ptr<ui::DefaultViewing>& error) const {
+                                    std::shared_ptr<DefaultViewing>& error) const {
   if (cleared_) return false;
   container = container_.lock();
   loading = loading_.lock();
@@ -85,7 +85,7 @@ bool ZQRNetworkStatePresenter::live(std::shared_ptr<uikit::View>& container, std
 
 void ZQRNetworkStatePresenter::setAlphas(double duration, double loadingAlpha, double errorAlpha) {
   std::shared_ptr<uikit::View> container, loading;
-  std::shared_ptr<ui::DefaultViewing> error;
+  std::shared_ptr<DefaultViewing> error;
   if (!live(container, loading, error)) return;
   auto apply = [loading, error, loadingAlpha, errorAlpha] {
     if (loadingAlpha >= 0) loading->alpha = loadingAlpha;
@@ -105,14 +105,14 @@ void ZQRNetworkStatePresenter::bringFrontViewForward() {
 
 void ZQRNetworkStatePresenter::netWorkStartRequest() {
   std::shared_ptr<uikit::View> container, loading;
-  std::shared_ptr<ui::DefaultViewing> error;
+  std::shared_ptr<DefaultViewing> error;
   if (!live(container, loading, error)) return;
   showLoadingWithAnimation(0);
 }
 
 void ZQRNetworkStatePresenter::showLoadingWithAnimation(double duration) {
   std::shared_ptr<uikit::View> container, loading;
-  std::shared_ptr<ui::DefaultViewing> error;
+  std::shared_ptr<DefaultViewing> error;
   if (!live(container, loading, error)) return;
   if (!errorTapHandler_) {
     // Holding the presenter here keeps it until the user retries; the error
@@ -139,7 +139,7 @@ void ZQRNetworkStatePresenter::hideErrorWithAnimation(double duration) { setAlph
 
 void ZQRNetworkStatePresenter::netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>& modle) {
   std::shared_ptr<uikit::View> container, loading;
-  std::shared_ptr<ui::DefaultViewing> error;
+  std::shared_ptr<DefaultViewing> error;
   if (!live(container, loading, error)) return;
   if (!success && !isCancelled(modle)) showErrorWithAnimation(0);
   hideLoadingWithAnimation(0.25);
@@ -165,7 +165,7 @@ void ZQRNetworkStatePresenter::clearResources() {
 
 void ZQRNetworkStatePresenter::layoutSubviews() {
   std::shared_ptr<uikit::View> container, loading;
-  std::shared_ptr<ui::DefaultViewing> error;
+  std::shared_ptr<DefaultViewing> error;
   if (!live(container, loading, error)) return;
   for (const std::shared_ptr<uikit::View>& view : {loading, std::static_pointer_cast<uikit::View>(error)}) {
     view->setFrame(container->bounds());

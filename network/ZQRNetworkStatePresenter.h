@@ -9,11 +9,9 @@
 namespace qf::uikit {
 class View;
 }
-namespace qf::ui {
-class DefaultViewing;
-}
-
 namespace qf::network {
+
+class DefaultViewing;
 
 // Lays a loading view and a no-network view over a container view of a page.
 // The loading view shows while a request runs; a failure shows the
@@ -32,7 +30,7 @@ class ZQRNetworkStatePresenter : public ZQRNetworkPresenter {
       const std::shared_ptr<uikit::View>& container);
   static std::shared_ptr<ZQRNetworkStatePresenter> initWithDefaultViews(const std::shared_ptr<uikit::View>& container);
   static std::shared_ptr<ZQRNetworkStatePresenter> initWithLoadingView(
-      const std::shared_ptr<uikit::View>& loadingView, const std::shared_ptr<ui::DefaultViewing>& errorView,
+      const std::shared_ptr<uikit::View>& loadingView, const std::shared_ptr<DefaultViewing>& errorView,
       const std::shared_ptr<uikit::View>& container);
 
   void errorTap(const std::shared_ptr<uikit::View>& view);
@@ -48,7 +46,7 @@ class ZQRNetworkStatePresenter : public ZQRNetworkPresenter {
 
   std::shared_ptr<uikit::View> containerView() const { return container_.lock(); }
   std::shared_ptr<uikit::View> loadingView() const { return loading_.lock(); }
-  std::shared_ptr<ui::DefaultViewing> errorView() const { return error_.lock(); }
+  std::shared_ptr<DefaultViewing> errorView() const { return error_.lock(); }
   const std::function<void()>& errorTapHandler() const { return errorTapHandler_; }
   void setErrorTapHandler(std::function<void()> handler) { errorTapHandler_ = std::move(handler); }
   const std::string& message() const { return message_; }
@@ -58,17 +56,17 @@ class ZQRNetworkStatePresenter : public ZQRNetworkPresenter {
 
  private:
   ZQRNetworkStatePresenter() = default;
-  void attach(const std::shared_ptr<uikit::View>& loadingView, const std::shared_ptr<ui::DefaultViewing>& errorView,
+  void attach(const std::shared_ptr<uikit::View>& loadingView, const std::shared_ptr<DefaultViewing>& errorView,
               const std::shared_ptr<uikit::View>& container);
   // Both views and the container, or false when any is gone or the presenter was cleared.
   bool live(std::shared_ptr<uikit::View>& container, std::shared_ptr<uikit::View>& loading,
-            std::shared_ptr<ui::DefaultViewing>& error) const;
+            std::shared_ptr<DefaultViewing>& error) const;
   void setAlphas(double duration, double loadingAlpha, double errorAlpha);
   void bringFrontViewForward();
 
   std::weak_ptr<uikit::View> container_;
   std::weak_ptr<uikit::View> loading_;
-  std::weak_ptr<ui::DefaultViewing> error_;
+  std::weak_ptr<DefaultViewing> error_;
   std::weak_ptr<uikit::View> front_;
   std::function<void()> errorTapHandler_;
   std::string message_;

@@ -4,26 +4,49 @@
 
 namespace qf::ui {
 
+std::shared_ptr<MarkLabel> MarkLabel::initWithLocation(uikit::Point at, const std::string& text, uikit::Color color,
+                                                       std::function<void(const std::string&)> action) {
+  return initWithLocation(at, text, color, true, std::move(action));
+}
+
+std::shared_ptr<MarkLabel> MarkLabel::initWithLocation(uikit::Point at, const std::string& text, uikit::Color color,
+                                                       bool line, std::function<void(const std::string&)> action) {
+  auto label = std::make_shared<MarkLabel>(uikit::Rect{at.x, at.y, 0, 16});
+  label->action = std::move(action);
+  label->setText(text);
+  label->font = uikit::Font::system(15);
+  label->sizeToFit();
+  label->commonConfig(line, color);
+  return label;
+}
+
 std::shared_ptr<MarkLabel> MarkLabel::initWithFrame(uikit::Rect frame, uikit::Color color, bool line,
                                                     std::function<void(const std::string&)> action) {
   auto label = std::make_shared<MarkLabel>(frame);
-  label->textColor = color;
-  label->textAlignment = uikit::TextAlignment::Center;
-  label->userInteractionEnabled = true;
-  label->action_ = std::move(action);
+  label->action = std::move(action);
+  label->commonConfig(line, color);
+  return label;
+}
+
+void MarkLabel::commonConfig(bool line, uikit::Color color) {
+  textAlignment = uikit::TextAlignment::Center;
+  textColor = color;
   if (line) {
-    label->line_ = std::make_shared<uikit::View>(uikit::Rect{0, frame.height() - 1, frame.width(), 1});
-    label->line_->backgroundColor = color;
-    label->addSubview(label->line_);
+    line_ = std::make_shared<uikit::View>(uikit::Rect{0, bounds().height() - 1, bounds().width(), 1});
+    line_->backgroundColor = color;
+    addSubview(line_);
   }
   auto tap = std::make_shared<uikit::TapGestureRecognizer>();
-  std::weak_ptr<MarkLabel> weak = label;
+  std::weak_ptr<MarkLabel> weak = std::static_pointer_cast<MarkLabel>(sharedView());
   tap->addAction([weak](uikit::GestureRecognizer&) {
-    auto self = weak.lock();
-    if (self && self->action_) self->action_(self->text());
+    if (auto self = weak.lock()) self->tapClick();
   });
-  label->addGestureRecognizer(tap);
-  return label;
+  addGestureRecognizer(tap);
+  userInteractionEnabled = true;
+}
+
+void MarkLabel::tapClick() {
+  if (auto a = action) a(text());
 }
 
 void MarkLabel::layoutSubviews() {

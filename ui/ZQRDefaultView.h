@@ -1,21 +1,24 @@
 #pragma once
 
-#include "ui/interfaces/UiComponents.h"
+#include "network/UiComponents.h"
 
 namespace qf::ui {
 
-// The empty-state view ("还没有相关记录") and, with the no-network look,
-// the "网络不给力，点击屏幕重试" view whose tap runs the stored closure.
-class ZQRDefaultView : public DefaultViewing {
+// The placeholder of an empty or failed list: the no-record look
+// ("还没有相关记录") or the no-network look ("网络不给力，点击屏幕重试"),
+// where a tap anywhere runs the retry callback.
+class ZQRDefaultView : public network::DefaultViewing {
  public:
   explicit ZQRDefaultView(uikit::Rect frame = {});
   std::string className() const override { return "ZQRDefaultView"; }
 
   void backBlock(std::function<void()> block) override { block_ = std::move(block); }
+  // Stores the look and rebuilds the content.
   void setIsNetWotk(bool noNetwork) override;
   bool isNetWotk() const override { return noNetwork_; }
 
  private:
+  void createUI();
   std::function<void()> block_;
   bool noNetwork_ = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
+
+#include "ui/InfoBox.h"
 
 namespace qf::uikit {
 class Label;
@@ -9,17 +10,24 @@ class Label;
 
 namespace qf::ui {
 
-// A dark box with white text over the app window, without dimming; it hides
-// after 1.5 s for at most 10 characters, else after 3 s.
-class ZQRMessageShow {
+// The self-closing message box: a short dark box in the middle of the
+// screen, over a clear layer that still takes every touch (a tap closes it
+// early). It stays 1.5 s for at most 10 characters, else 3 s.
+class ZQRMessageShow : public InfoBox {
  public:
-  ZQRMessageShow() = default;
-  void configMessage(const std::string& message) { message_ = message; }
-  void show();
-  static double showSeconds(const std::string& message);
+  static constexpr double kMaxTextHeight = 200;
 
- private:
-  std::string message_;
+  static std::shared_ptr<ZQRMessageShow> initWithAction(std::function<void(int)> action) {
+    return make<ZQRMessageShow>(std::move(action));
+  }
+  std::string className() const override { return "ZQRMessageShow"; }
+  void initBox(std::function<void(int)> action) override;
+  double messageTime() const override;
+
+  // Sets the text and sizes the box around it.
+  void configMessage(const std::string& message);
+
+  std::shared_ptr<uikit::Label> label;
 };
 
 }  // namespace qf::ui

@@ -10,35 +10,33 @@
 
 namespace qf::ui {
 
-std::shared_ptr<uikit::View> ZQRUiComponents::makeNetWorkLoadingView() {
-  return std::make_shared<ZQRNetWorkLoadingView>();
-}
+std::shared_ptr<uikit::View> ZQRUiComponents::makeNetWorkLoadingView() { return ZQRNetWorkLoadingView::load(); }
 
-NetWorkLoadingViewing& ZQRUiComponents::sharedLoadingView() { return *ZQRNetWorkLoadingView::sharedView(); }
+network::NetWorkLoadingViewing& ZQRUiComponents::sharedLoadingView() { return *ZQRNetWorkLoadingView::sharedView(); }
 
-std::shared_ptr<DefaultViewing> ZQRUiComponents::makeDefaultView(uikit::Rect frame) {
+std::shared_ptr<network::DefaultViewing> ZQRUiComponents::makeDefaultView(uikit::Rect frame) {
   return std::make_shared<ZQRDefaultView>(frame);
 }
 
-std::shared_ptr<uikit::View> ZQRUiComponents::makeLoadingGif() { return std::make_shared<ZQRLoadingGif>(); }
+std::shared_ptr<uikit::View> ZQRUiComponents::makeLoadingGif() { return ZQRLoadingGif::initWithFrame(); }
 
 void ZQRUiComponents::showAlertMessage(const std::shared_ptr<uikit::View>& view, const std::string& message,
                                        std::function<void()> callback) {
   DialogView::showAlertMessage(view, message, std::move(callback));
 }
 
-std::shared_ptr<TelInfoBoxing> ZQRUiComponents::makeTelInfoBox(std::function<void(int index)> action) {
+std::shared_ptr<network::TelInfoBoxing> ZQRUiComponents::makeTelInfoBox(std::function<void(int index)> action) {
   return TelInfoBox::initWithAction(std::move(action));
 }
 
 void ZQRUiComponents::showMessage(const std::string& message) {
-  ZQRMessageShow box;
-  box.configMessage(message);
-  box.show();
+  auto box = ZQRMessageShow::initWithAction(nullptr);
+  box->configMessage(message);
+  box->show();
 }
 
-std::shared_ptr<MarkLabeling> ZQRUiComponents::makeMarkLabel(uikit::Rect frame, uikit::Color color, bool line,
-                                                             std::function<void(const std::string& text)> action) {
+std::shared_ptr<network::MarkLabeling> ZQRUiComponents::makeMarkLabel(
+    uikit::Rect frame, uikit::Color color, bool line, std::function<void(const std::string& text)> action) {
   return MarkLabel::initWithFrame(frame, color, line, std::move(action));
 }
 

@@ -108,6 +108,7 @@ Device& Device::operator=(Device&& other) noexcept {
   biometrics = other.biometrics;
   carrierNetworkCode = std::move(other.carrierNetworkCode);
   wifiName = std::move(other.wifiName);
+  idiom = other.idiom;
   injected_ = std::move(other.injected_);
   vendorIdentifier_ = std::move(other.vendorIdentifier_);
   return *this;

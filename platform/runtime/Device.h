@@ -20,6 +20,8 @@ class Device {
   };
   // The three phone screens the pages are laid out for.
   enum class ScreenSize { Small320x568, Medium375x667, Large414x736 };
+  // Phones and tablets lay some things out apart (action sheets as popovers).
+  enum class Idiom { Phone, Pad };
 
   struct NetworkInterface {
     std::string name;     // "en0", "pdp_ip0", "lo"...
@@ -49,6 +51,7 @@ class Device {
   bool biometrics = false;           // fingerprint login stays switched off
   std::string carrierNetworkCode;    // empty: no SIM
   std::string wifiName;              // empty: not on Wi-Fi or not readable
+  Idiom idiom = Idiom::Phone;
 
   // Picks one of the three phone screens together with a model of that size.
   void selectScreen(ScreenSize size);

@@ -43,20 +43,6 @@ std::shared_ptr<AlertView> AlertView::make(std::string title, std::string messag
 
 AlertView::AlertView() : View(Screen::bounds()) { backgroundColor = Color::black(0.4); }
 
-int AlertView::addButtonWithTitle(const std::string& t) {
-  buttons_.push_back(t);
-  return static_cast<int>(buttons_.size()) - 1;
-}
-
-std::string AlertView::buttonTitleAtIndex(int index) const {
-  if (index < 0 || index >= numberOfButtons()) return {};
-  return buttons_[static_cast<size_t>(index)];
-}
-
-void AlertView::setCancelButtonIndex(int index) {
-  cancelIndex_ = index >= 0 && index < numberOfButtons() ? index : -1;
-}
-
 void AlertView::build() {
   removeAllSubviews();
   setFrame(Screen::bounds());
@@ -71,20 +57,20 @@ void AlertView::build() {
   box->addSubview(messageLabel);
   y = messageLabel->frame().maxY() + 20;
   // Two buttons sit side by side; otherwise they are stacked, cancel last.
-  std::vector<int> order(buttons_.size());
+  std::vector<int> order(static_cast<size_t>(numberOfButtons()));
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  bool sideBySide = buttons_.size() == 2;
-  if (!sideBySide && cancelIndex_ >= 0) {
-    std::stable_partition(order.begin(), order.end(), [&](int i) { return i != cancelIndex_; });
+  bool sideBySide = numberOfButtons() == 2;
+  if (!sideBySide && cancelButtonIndex() >= 0) {
+    std::stable_partition(order.begin(), order.end(), [&](int i) { return i != cancelButtonIndex(); });
   }
   for (size_t k = 0; k < order.size(); ++k) {
     int index = order[k];
     Rect frame = sideBySide ? Rect{k * kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight}
                             : Rect{0, y + k * kButtonHeight, kBoxWidth, kButtonHeight};
     auto button = std::make_shared<Button>(frame);
-    button->setTitle(buttons_[static_cast<size_t>(index)]);
+    button->setTitle(buttonTitleAtIndex(index));
     button->setTitleColor(Color::rgb(0, 122, 255));
-    button->titleLabel()->font = index == cancelIndex_ ? Font::bold(17) : Font::system(17);
+    button->titleLabel()->font = index == cancelButtonIndex() ? Font::bold(17) : Font::system(17);
     std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(sharedView());
     button->addAction(
         [weak, index](Control&) {
@@ -93,7 +79,7 @@ void AlertView::build() {
         TouchUpInside);
     box->addSubview(button);
   }
-  double buttonsHeight = buttons_.empty() ? 0 : (sideBySide ? 1 : buttons_.size()) * kButtonHeight;
+  double buttonsHeight = (sideBySide ? 1 : numberOfButtons()) * kButtonHeight;
   double height = y + buttonsHeight;
   box->setFrame({(Screen::width() - kBoxWidth) / 2, (Screen::height() - height) / 2, kBoxWidth, height});
   addSubview(box);
@@ -123,7 +109,7 @@ void AlertView::dismissWithClickedButtonIndex(int, bool) {
 }
 
 bool AlertView::clickButton(int index) {
-  if (index < 0 || index >= numberOfButtons()) return false;
+  if (!has(index)) return false;
   auto keep = sharedView();
   if (auto d = delegate.lock()) d->alertViewClickedButtonAtIndex(*this, index);
   dismissWithClickedButtonIndex(index, true);
@@ -131,13 +117,7 @@ bool AlertView::clickButton(int index) {
 }
 
 std::string AlertView::describeContent() const {
-  std::string s = "alert title=" + dumpQuote(title) + " message=" + dumpQuote(message) + " buttons=[";
-  for (size_t i = 0; i < buttons_.size(); ++i) {
-    s += i ? "," : "";
-    s += dumpQuote(buttons_[i]);
-    if (static_cast<int>(i) == cancelIndex_) s += "(cancel)";
-  }
-  return s + "]";
+  return "alert title=" + dumpQuote(title) + " message=" + dumpQuote(message) + " " + describeButtons();
 }
 
 }  // namespace qf::uikit

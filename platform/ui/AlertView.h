@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertButtonList.h"
 #include "platform/ui/View.h"
 
 namespace qf::uikit {
@@ -15,7 +16,7 @@ class Window;
 // they were added; the cancel button, given when the alert is made, is 0.
 // A tap on a button tells the delegate that index and then dismisses the
 // alert. The alert keeps itself alive while it is shown.
-class AlertView : public View {
+class AlertView : public View, public AlertButtonList {
  public:
   struct Delegate {
     virtual ~Delegate() = default;
@@ -33,15 +34,6 @@ class AlertView : public View {
   std::string message;
   std::weak_ptr<Delegate> delegate;
 
-  // The new button's index.
-  int addButtonWithTitle(const std::string& title);
-  int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
-  // "" for an index out of range.
-  std::string buttonTitleAtIndex(int index) const;
-  // -1 when there is none.
-  int cancelButtonIndex() const { return cancelIndex_; }
-  void setCancelButtonIndex(int index);
-
   // Puts the alert on screen, in front of everything, and makes its window
   // key. A second show while visible does nothing.
   void show();
@@ -56,8 +48,6 @@ class AlertView : public View {
 
  private:
   void build();
-  std::vector<std::string> buttons_;
-  int cancelIndex_ = -1;
   bool visible_ = false;
   std::shared_ptr<Window> window_;
   std::weak_ptr<Window> previousKey_;

@@ -118,17 +118,34 @@ std::vector<std::string> TextMetrics::lines(std::string_view text, const Font& f
   return out;
 }
 
-Size TextMetrics::measure(const AttributedString& text, const Font& base, double maxWidth, int maxLines) {
-  if (text.empty()) return {};
+namespace {
+
+std::vector<Glyph> glyphs(const AttributedString& text, const Font& base) {
   std::vector<Glyph> g;
   size_t unit = 0;
   for (char32_t cp : utf16::codePoints(text.string())) {
     auto attrs = text.attributesAt(unit);
     double size = attrs.font ? attrs.font->size : base.size;
-    g.push_back({cp, characterWidth(cp, size), size});
+    g.push_back({cp, TextMetrics::characterWidth(cp, size), size});
     unit += utf16::unitsOf(cp);
   }
+  return g;
+}
+
+}  // namespace
+
+Size TextMetrics::measure(const AttributedString& text, const Font& base, double maxWidth, int maxLines) {
+  if (text.empty()) return {};
+  auto g = glyphs(text, base);
   return sizeOf(g, wrap(g, maxWidth, maxLines), base.size);
+}
+
+std::vector<std::pair<size_t, size_t>> TextMetrics::lineRanges(const AttributedString& text, const Font& base,
+                                                               double maxWidth) {
+  std::vector<std::pair<size_t, size_t>> out;
+  if (text.empty()) return out;
+  for (const auto& l : wrap(glyphs(text, base), maxWidth, 0)) out.emplace_back(l.begin, l.end);
+  return out;
 }
 
 }  // namespace qf::uikit

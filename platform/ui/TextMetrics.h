@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/AttributedString.h"
@@ -44,6 +45,10 @@ class TextMetrics {
   // Runs without a font use `base`.
   static Size measure(const AttributedString& text, const Font& base, double maxWidth = kUnbounded,
                       int maxLines = 0);
+  // The lines of the attributed text wrapped as measure() wraps it, as
+  // code-point index ranges [begin, end) without the line's "\n".
+  static std::vector<std::pair<size_t, size_t>> lineRanges(const AttributedString& text, const Font& base,
+                                                           double maxWidth = kUnbounded);
 };
 
 }  // namespace qf::uikit

@@ -48,7 +48,7 @@ class AppUtilitiesTest : public qf::testing::RuntimeFixture {
     RuntimeFixture::SetUp();
     uikit::Application::reset();
     ui_ = std::make_shared<RecordingUiComponents>();
-    ui::setUiComponents(ui_);
+    network::setUiComponents(ui_);
     gate_ = std::make_shared<RecordingGate>();
     setSessionGate(gate_);
     window_ = std::make_shared<uikit::Window>(uikit::Screen::bounds());
@@ -56,7 +56,7 @@ class AppUtilitiesTest : public qf::testing::RuntimeFixture {
   }
   void TearDown() override {
     Functions::removeTopVision();
-    ui::setUiComponents(nullptr);
+    network::setUiComponents(nullptr);
     setSessionGate(nullptr);
     setServerConfig(nullptr);
     window_.reset();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/View.h"
-#include "ui/interfaces/UiComponents.h"
+#include "network/UiComponents.h"
 
 namespace qf::network::testing {
 
@@ -17,9 +17,9 @@ struct UiEvents {
   void add(std::string e) { list.push_back(std::move(e)); }
 };
 
-class RecordingDefaultView : public ui::DefaultViewing {
+class RecordingDefaultView : public network::DefaultViewing {
  public:
-  explicit RecordingDefaultView(uikit::Rect frame) : ui::DefaultViewing(frame) {}
+  explicit RecordingDefaultView(uikit::Rect frame) : network::DefaultViewing(frame) {}
   void backBlock(std::function<void()> block) override { block_ = std::move(block); }
   void setIsNetWotk(bool noNetwork) override { noNetwork_ = noNetwork; }
   bool isNetWotk() const override { return noNetwork_; }
@@ -34,7 +34,7 @@ class RecordingDefaultView : public ui::DefaultViewing {
   bool noNetwork_ = false;
 };
 
-class RecordingLoadingView : public ui::NetWorkLoadingViewing {
+class RecordingLoadingView : public network::NetWorkLoadingViewing {
  public:
   explicit RecordingLoadingView(UiEvents& events) : events_(events) {}
   std::shared_ptr<uikit::View> view() override { return view_; }
@@ -56,7 +56,7 @@ class RecordingLoadingView : public ui::NetWorkLoadingViewing {
   UiEvents& events_;
 };
 
-class RecordingTelBox : public ui::TelInfoBoxing {
+class RecordingTelBox : public network::TelInfoBoxing {
  public:
   RecordingTelBox(UiEvents& events, std::function<void(int)> action) : events_(events), action_(std::move(action)) {}
   void configTitle(const std::string& t, const std::string& i) override {
@@ -82,7 +82,7 @@ class RecordingTelBox : public ui::TelInfoBoxing {
   std::function<void(int)> action_;
 };
 
-class RecordingUiComponents : public ui::UiComponents {
+class RecordingUiComponents : public network::UiComponents {
  public:
   struct Alert {
     std::weak_ptr<uikit::View> over;
@@ -90,8 +90,8 @@ class RecordingUiComponents : public ui::UiComponents {
   };
 
   std::shared_ptr<uikit::View> makeNetWorkLoadingView() override { return std::make_shared<uikit::View>(); }
-  ui::NetWorkLoadingViewing& sharedLoadingView() override { return loading; }
-  std::shared_ptr<ui::DefaultViewing> makeDefaultView(uikit::Rect frame) override {
+  network::NetWorkLoadingViewing& sharedLoadingView() override { return loading; }
+  std::shared_ptr<network::DefaultViewing> makeDefaultView(uikit::Rect frame) override {
     return std::make_shared<RecordingDefaultView>(frame);
   }
   std::shared_ptr<uikit::View> makeLoadingGif() override {
@@ -104,14 +104,14 @@ class RecordingUiComponents : public ui::UiComponents {
     alerts.push_back({view, message});
     events.add("alert " + message);
   }
-  std::shared_ptr<ui::TelInfoBoxing> makeTelInfoBox(std::function<void(int)> action) override {
+  std::shared_ptr<network::TelInfoBoxing> makeTelInfoBox(std::function<void(int)> action) override {
     boxes.push_back(std::make_shared<RecordingTelBox>(events, std::move(action)));
     return boxes.back();
   }
   void showMessage(const std::string& message) override { events.add("message " + message); }
-  std::shared_ptr<ui::MarkLabeling> makeMarkLabel(uikit::Rect frame, uikit::Color color, bool,
+  std::shared_ptr<network::MarkLabeling> makeMarkLabel(uikit::Rect frame, uikit::Color color, bool,
                                                   std::function<void(const std::string&)> action) override {
-    auto label = std::make_shared<ui::MarkLabeling>(frame);
+    auto label = std::make_shared<network::MarkLabeling>(frame);
     label->textColor = color;
     markActions.push_back(std::move(action));
     marks.push_back(label);
@@ -122,7 +122,7 @@ class RecordingUiComponents : public ui::UiComponents {
   RecordingLoadingView loading{events};
   std::vector<Alert> alerts;
   std::vector<std::shared_ptr<RecordingTelBox>> boxes;
-  std::vector<std::shared_ptr<ui::MarkLabeling>> marks;
+  std::vector<std::shared_ptr<network::MarkLabeling>> marks;
   std::vector<std::function<void(const std::string&)>> markActions;
 };
 

@@ -66,7 +66,7 @@ class RequestFacadeTest : public NetworkCoreFixture {
     uikit::Application::reset();
     uikit::ViewAnimation::clearRecords();
     ui_ = std::make_shared<RecordingUiComponents>();
-    ui::setUiComponents(ui_);
+    network::setUiComponents(ui_);
     window_ = std::make_shared<uikit::Window>(uikit::Screen::bounds());
     window_->makeKeyAndVisible();
     page_ = std::make_shared<TestPage>();
@@ -75,7 +75,7 @@ class RequestFacadeTest : public NetworkCoreFixture {
     page_->view()->addSubview(container_);
   }
   void TearDown() override {
-    ui::setUiComponents(nullptr);
+    network::setUiComponents(nullptr);
     platform::Reachability::shared().setStatus(platform::ReachabilityStatus::NotDetermined);
     page_.reset();
     container_.reset();

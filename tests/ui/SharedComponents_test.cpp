@@ -3,12 +3,13 @@
 #include "network/Functions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/driver/ScreenDriver.h"
-#include "tests/support/runtime/RuntimeFixture.h"
+#include "tests/ui/UiComponentsFixture.h"
 #include "ui/MarkLabel.h"
 #include "ui/TelInfoBox.h"
 #include "ui/ZQRDefaultView.h"
@@ -21,27 +22,9 @@ namespace {
 
 using uikit::driver::ScreenDriver;
 
-class SharedComponentsTest : public qf::testing::RuntimeFixture {
+class SharedComponentsTest : public test::UiComponentsFixture {
  protected:
-  void SetUp() override {
-    RuntimeFixture::SetUp();
-    uikit::Application::reset();
-    window_ = std::make_shared<uikit::Window>(uikit::Screen::bounds());
-    window_->makeKeyAndVisible();
-  }
-  void TearDown() override {
-    window_.reset();
-    uikit::Application::reset();
-    RuntimeFixture::TearDown();
-  }
-  std::vector<std::string> texts() {
-    std::vector<std::string> out;
-    for (const auto& v : ScreenDriver::visibleTexts()) out.push_back(v);
-    return out;
-  }
-  bool shows(const std::string& text) { return !ScreenDriver::findByText(text).empty(); }
-
-  std::shared_ptr<uikit::Window> window_;
+  std::shared_ptr<uikit::Window>& window_ = window;
 };
 
 TEST_F(SharedComponentsTest, TelBoxHidesBeforeTellingItsAction) {
@@ -55,14 +38,16 @@ TEST_F(SharedComponentsTest, TelBoxHidesBeforeTellingItsAction) {
     box->configShure("重新登录");
     box->show();
     box->show();  // already showing: nothing more
+    advance(0.45);
     std::weak_ptr<TelInfoBox> watch = box;
     box.reset();  // a showing box keeps itself
     EXPECT_TRUE(shows(info));
-    EXPECT_EQ(window_->subviews().size(), 1u);
+    EXPECT_EQ(ScreenDriver::findByTag(InfoBox::kVisionTag).size(), 1u);
     auto buttons = ScreenDriver::findByText(button);
     ASSERT_FALSE(buttons.empty());
     ASSERT_TRUE(ScreenDriver::tapView(buttons.back()).ok) << button;
     EXPECT_EQ(events, std::vector<std::string>{"tapped " + std::to_string(index) + " after hiding"});
+    advance(0.25);  // the slide-out
     EXPECT_TRUE(watch.expired());
   }
 }
@@ -87,7 +72,11 @@ TEST_F(SharedComponentsTest, NoNetworkViewRunsItsClosureOnTap) {
     if (auto v = weak.lock()) v->removeFromSuperview();
     ++taps;
   });
-  auto tapArea = view->subviews().back();
+  std::shared_ptr<uikit::View> tapArea;
+  for (const auto& v : view->subviews()) {
+    if (std::dynamic_pointer_cast<uikit::Control>(v)) tapArea = v;
+  }
+  ASSERT_TRUE(tapArea);
   view.reset();
   std::static_pointer_cast<uikit::Control>(tapArea)->sendActions(uikit::TouchUpInside);
   EXPECT_EQ(taps, 2);
@@ -108,23 +97,6 @@ TEST_F(SharedComponentsTest, LoadingViewFadesInAndLeavesAfterItsDelay) {
   EXPECT_EQ(loading.view()->superview(), container);  // fading out
   advance(0.25);
   EXPECT_EQ(loading.view()->superview(), nullptr);
-}
-
-TEST_F(SharedComponentsTest, MessagesAndAlertsGoAwayByThemselves) {
-  ZQRUiComponents components;
-  components.showMessage("短消息");
-  components.showMessage("这是一条超过十个字的比较长的消息");
-  components.showAlertMessage(window_, "未知错误", nullptr);
-  EXPECT_FALSE(shows("未知错误"));  // shown on the next turn of the main loop
-  advance(0);
-  EXPECT_TRUE(shows("短消息"));
-  EXPECT_TRUE(shows("未知错误"));
-  advance(1.5);
-  EXPECT_FALSE(shows("短消息"));
-  EXPECT_TRUE(shows("这是一条超过十个字的比较长的消息"));
-  advance(1.5);
-  EXPECT_FALSE(shows("这是一条超过十个字的比较长的消息"));
-  EXPECT_FALSE(shows("未知错误"));
 }
 
 TEST_F(SharedComponentsTest, MarkLabelHandsBackItsTextAndDrawsItsLine) {

@@ -7,6 +7,7 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DumpText.h"
 #include "platform/ui/NavigationController.h"
@@ -208,6 +209,15 @@ std::shared_ptr<AlertController> ScreenDriver::frontAlert() {
 DriverResult ScreenDriver::tapAlertButton(const std::string& title) {
   auto alert = frontAlert();
   if (!alert) {
+    // The older alert and action sheet show their buttons as buttons.
+    auto views = visibleViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+      auto button = std::dynamic_pointer_cast<Button>(*it);
+      if (!button || button->currentTitle() != title) continue;
+      for (auto up = button->superview(); up; up = up->superview()) {
+        if (up->className() == "AlertView" || up->className() == "ActionSheet") return tapView(button);
+      }
+    }
     return DriverResult::failure("no alert on screen to tap " + dumpQuote(title) + "; visible texts: " + listTexts());
   }
   int index = alert->indexOfAction(title);

@@ -48,6 +48,7 @@ struct DriverResult {
 //   Window      level=N[ key]
 //   AlertControllerView alert|actionsheet title="..." message="..." actions=["A","B"(cancel),...]
 //   AlertView   alert title="..." message="..." buttons=["A"(cancel),"B",...]
+//   ActionSheet actionsheet title="..." buttons=["A"(destructive),"B","C"(cancel)]
 // Texts are in double quotes with \\ \" \n \r \t escaped.
 class ScreenDriver {
  public:
@@ -70,7 +71,8 @@ class ScreenDriver {
   // should-change hook (a refused character is skipped); "\n" in a text
   // field is the return key.
   static DriverResult type(const std::string& text);
-  // Taps the action of that title on the front-most alert or action sheet.
+  // Taps the action of that title on the front-most alert or action sheet
+  // (the older AlertView and ActionSheet too).
   static DriverResult tapAlertButton(const std::string& title);
   static std::shared_ptr<AlertController> frontAlert();
   // Goes back one page on the front-most navigation stack: through the

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
@@ -83,6 +84,12 @@ TEST_F(AlertViewTest, CoversThePageAndDumpsItsButtons) {
   EXPECT_EQ(shown->window()->windowLevel, Window::kLevelAlert);
   EXPECT_TRUE(shown->window()->isKeyWindow());
 
+  EXPECT_FALSE(ScreenDriver::tapAlertButton("确定"));
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("开启相机"));
+  EXPECT_EQ(delegate->answers, std::vector<int>{1});
+  delegate->answers.clear();
+  alert->show();
+
   // Dismissed by code: no answer.
   alert->dismissWithClickedButtonIndex(0, false);
   EXPECT_TRUE(delegate->answers.empty());
@@ -103,6 +110,37 @@ TEST_F(AlertViewTest, NoButtonsAndAGoneDelegateDoNotCrash) {
   other->show();
   ASSERT_TRUE(ScreenDriver::tap("好"));
   EXPECT_FALSE(other->isVisible());
+}
+
+struct SheetAnswers : ActionSheet::Delegate {
+  std::vector<int> answers;
+  void actionSheetClickedButtonAtIndex(ActionSheet&, int index) override { answers.push_back(index); }
+};
+
+TEST_F(AlertViewTest, ActionSheetNumbersDestructiveFirstAndCancelLast) {
+  auto answers = std::make_shared<SheetAnswers>();
+  for (const auto& [title, index] : {std::pair<std::string, int>{"删除", 0}, {"拍照", 1}, {"相册", 2}, {"取消", 3}}) {
+    SCOPED_TRACE(title);
+    answers->answers.clear();
+    auto sheet = ActionSheet::make("选择", answers, "删除");
+    sheet->addButtonWithTitle("拍照");
+    sheet->addButtonWithTitle("相册");
+    sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    sheet->showInView(page->view());
+    sheet.reset();
+    ASSERT_EQ(ScreenDriver::findByClassName("ActionSheet").size(), 1u);
+    EXPECT_NE(ScreenDriver::dump().find(
+                  "actionsheet title=\"选择\" buttons=[\"删除\"(destructive),\"拍照\",\"相册\",\"取消\"(cancel)]"),
+              std::string::npos);
+    ASSERT_TRUE(ScreenDriver::tap(title));
+    EXPECT_EQ(answers->answers, std::vector<int>{index});
+    EXPECT_TRUE(ScreenDriver::findByClassName("ActionSheet").empty());
+  }
+  // A view in no window shows nothing.
+  auto sheet = ActionSheet::make("", answers, "");
+  sheet->showInView(std::make_shared<View>());
+  EXPECT_FALSE(sheet->isVisible());
 }
 
 }  // namespace

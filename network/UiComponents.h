@@ -9,7 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
-namespace qf::ui {
+namespace qf::network {
 
 // The empty-state / no-network view.
 class DefaultViewing : public uikit::View {
@@ -82,4 +82,4 @@ inline void setUiComponents(std::shared_ptr<UiComponents> components) {
 // Nothing before the app (or a test) installs the components.
 inline UiComponents* uiComponents() { return detail::installedUiComponents().get(); }
 
-}  // namespace qf::ui
+}  // namespace qf::network
