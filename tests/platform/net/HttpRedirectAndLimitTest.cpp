@@ -13,45 +13,25 @@
 #include "platform/net/CookieJar.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/runtime/RunLoop.h"
-#include "tests/support/net/CertificateFactory.h"
+#include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/PumpUntil.h"
 
 namespace qf::platform {
 namespace {
 
-using testing::CertificateFactory;
 using testing::LoopbackServer;
 using testing::Reply;
 namespace fs = std::filesystem;
 
-class TransportPeers : public ::testing::Test {
+class TransportPeers : public HttpTransportTlsTest {
  protected:
   void SetUp() override {
-    RunLoop::resetMain(RunLoop::Mode::Virtual);
-    dir_ = fs::temp_directory_path() / ("qf-redirect-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ca_ = CertificateFactory::testCa();
-    auto leaf = CertificateFactory::issuedBy(ca_, {});
-    CertificateFactory::write(leaf, dir_, "leaf");
+    HttpTransportTlsTest::SetUp();
+    auto leaf = serverCert("leaf");
     // Two hosts under the one pin: ours at 127.0.0.1, the other at localhost.
     ours_ = LoopbackServer::tls(leaf);
     other_ = LoopbackServer::tls(leaf);
-    transport_ = std::make_unique<HttpTransport>();
-  }
-  void TearDown() override {
-    transport_.reset();
-    fs::remove_all(dir_);
-  }
-
-  HttpOutcome exchange(HttpRequest request) {
-    std::optional<HttpOutcome> outcome;
-    transport_->send(std::move(request), [&](const HttpOutcome& o) { outcome = o; });
-    EXPECT_TRUE(testing::pumpUntil([&] { return outcome.has_value(); }));
-    RunLoop::main().runUntilIdle();
-    return outcome.value_or(HttpOutcome{});
   }
 
   // A pinned request to our host with a session header and a session cookie.
@@ -75,10 +55,7 @@ class TransportPeers : public ::testing::Test {
     return reply;
   }
 
-  fs::path dir_;
-  testing::TestCertificate ca_;
   std::unique_ptr<LoopbackServer> ours_, other_;
-  std::unique_ptr<HttpTransport> transport_;
 };
 
 TEST_F(TransportPeers, RedirectToAnotherHostCarriesNoSessionHeaderOrCookie) {
