@@ -377,6 +377,17 @@ void RQASUserManager::saveUser(const std::shared_ptr<RQUserModel>& user, const O
   if (!user->isThirdParty()) keychainSaveUser(record);
 }
 
+bool RQASUserManager::saveIfStillCurrent(const std::shared_ptr<RQUserModel>& user, const OptionalText& sso,
+                                         const OptionalText& tv) {
+  auto current = currentUser();
+  if (!user || !current || current->uid != user->uid || current->ssoToken != sso) {
+    RQASLogger::logWithType(RQASLogTypeWarning, "A profile refresh ended after its session did and is not saved");
+    return false;
+  }
+  saveUser(user, sso, tv);
+  return true;
+}
+
 void RQASUserManager::logout() {
   {
     std::lock_guard<std::mutex> lock(mutex_);

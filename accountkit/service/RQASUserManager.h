@@ -218,6 +218,10 @@ class RQASUserManager : public std::enable_shared_from_this<RQASUserManager>,
   void refreshBaseInfo(const std::string& platform, const std::string& country);
   void registerCommonInfo();
   void requestSMSMessageChannel();
+  // Saves a refreshed profile only while the session it belongs to (its token)
+  // is still the current one, so a refresh ending after a logout cannot log
+  // the user back in.
+  bool saveIfStillCurrent(const std::shared_ptr<RQUserModel>& user, const OptionalText& sso, const OptionalText& tv);
   // Whether the secure store now holds the session.
   bool storeSession(const RQUserModel& user);
   void clearStoredSession();

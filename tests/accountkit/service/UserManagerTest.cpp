@@ -470,6 +470,20 @@ TEST_F(UserManagerTest, LogoutHoldsWhenTheStoreCannotDeleteTheSession) {
   EXPECT_TRUE(logLines.empty());
 }
 
+TEST_F(UserManagerTest, ARefreshEndingAfterTheLogoutDoesNotLogBackIn) {
+  started();
+  saveSession("r1", "tok-r1");
+  FailureRecord refresh;
+  manager().updateCurrentUserInfoSuccess([](std::shared_ptr<RQUserModel>) { FAIL(); }, recordFailure(refresh));
+  manager().logout();
+  ASSERT_TRUE(pump([&] { return refresh.calls == 1; }));
+  EXPECT_EQ(refresh.message, "当前用户不存在");
+  EXPECT_EQ(server().operationsOn("/SdkAccount/getUserByID/uid/r1/dlevel/total").size(), 1u);
+  EXPECT_FALSE(manager().isUserLogin());
+  RQASUserManager::resetShared();
+  EXPECT_FALSE(manager().isUserLogin());
+}
+
 TEST_F(UserManagerTest, LegacySessionStaysUntilTheSecureStoreHoldsIt) {
   useFileStore();
   RQUserModel legacy = RQUserModel::initWithDictionary({{"uid", "l2"}});
