@@ -173,7 +173,10 @@ template <typename Formatter>
 std::string formatAmount(std::string_view amount, Formatter formatter) {
   if (allAsciiDigits(amount)) return formatter(amount);
   if (amount.size() > 1 && amount[0] == '-' && allAsciiDigits(amount.substr(1))) {
-    return "-" + formatter(amount.substr(1));
+    std::string magnitude = formatter(amount.substr(1));
+    // What truncates to nothing ("0", "0元") is no negative amount.
+    if (magnitude.find_first_of("123456789") == std::string::npos) return magnitude;
+    return "-" + magnitude;
   }
   return std::string(amount);
 }

@@ -10,8 +10,9 @@ namespace qf::network {
 
 using nlohmann::json;
 
-void ZQRModelMap::add(std::string name, std::string keyPath, Reader read, Writer write) {
+void ZQRModelMap::add(std::string name, std::string keyPath, Reader read, Writer write, Kind kind) {
   Property p;
+  p.kind = kind;
   if (keyPath.empty()) keyPath = name;
   p.name = std::move(name);
   p.keyPath = std::move(keyPath);
@@ -83,7 +84,7 @@ void ZQRModelMap::field(std::string name, std::string& ref, std::string keyPath)
         if (auto t = textOf(v)) ref = *t;
         return true;
       },
-      [&ref]() -> json { return ref; });
+      [&ref]() -> json { return ref; }, Kind::Text);
 }
 
 void ZQRModelMap::field(std::string name, std::optional<std::string>& ref, std::string keyPath) {
@@ -92,7 +93,10 @@ void ZQRModelMap::field(std::string name, std::optional<std::string>& ref, std::
         if (auto t = textOf(v)) ref = *t;
         return true;
       },
-      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); });
+      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); }, Kind::Text);
+  properties_.back().fillEmptyText = [&ref] {
+    if (!ref) ref = std::string();
+  };
 }
 
 void ZQRModelMap::field(std::string name, int64_t& ref, std::string keyPath) {
@@ -101,7 +105,7 @@ void ZQRModelMap::field(std::string name, int64_t& ref, std::string keyPath) {
         if (auto n = integerOf(v)) ref = *n;
         return true;
       },
-      [&ref]() -> json { return ref; });
+      [&ref]() -> json { return ref; }, Kind::Number);
 }
 
 void ZQRModelMap::field(std::string name, int& ref, std::string keyPath) {
@@ -111,7 +115,7 @@ void ZQRModelMap::field(std::string name, int& ref, std::string keyPath) {
         if (n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max()) ref = static_cast<int>(*n);
         return true;
       },
-      [&ref]() -> json { return ref; });
+      [&ref]() -> json { return ref; }, Kind::Number);
 }
 
 void ZQRModelMap::field(std::string name, double& ref, std::string keyPath) {
@@ -120,7 +124,7 @@ void ZQRModelMap::field(std::string name, double& ref, std::string keyPath) {
         if (auto n = numberOf(v)) ref = *n;
         return true;
       },
-      [&ref]() -> json { return ref; });
+      [&ref]() -> json { return ref; }, Kind::Number);
 }
 
 void ZQRModelMap::field(std::string name, bool& ref, std::string keyPath) {
@@ -138,7 +142,7 @@ void ZQRModelMap::field(std::string name, std::optional<int64_t>& ref, std::stri
         if (auto n = integerOf(v)) ref = *n;
         return true;
       },
-      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); });
+      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); }, Kind::Number);
 }
 
 void ZQRModelMap::field(std::string name, std::optional<double>& ref, std::string keyPath) {
@@ -147,7 +151,7 @@ void ZQRModelMap::field(std::string name, std::optional<double>& ref, std::strin
         if (auto n = numberOf(v)) ref = *n;
         return true;
       },
-      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); });
+      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); }, Kind::Number);
 }
 
 void ZQRModelMap::field(std::string name, json& ref, std::string keyPath) {
@@ -167,7 +171,7 @@ void ZQRModelMap::date(std::string name, std::optional<Date>& ref, std::string k
         }
         return true;
       },
-      [&ref]() -> json { return ref ? json(DateText::writeModelDate(*ref)) : json(nullptr); });
+      [&ref]() -> json { return ref ? json(DateText::writeModelDate(*ref)) : json(nullptr); }, Kind::Date);
 }
 
 }  // namespace qf::network

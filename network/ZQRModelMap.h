@@ -31,12 +31,18 @@ class ZQRModelMap {
   using Reader = std::function<bool(const nlohmann::json& value, std::string* error)>;
   using Writer = std::function<nlohmann::json()>;
 
+  // The declared type of a field, as far as type-driven defaults care.
+  enum class Kind { Text, Number, Date, Other };
+
   struct Property {
     std::string name;
     std::string keyPath;
     int level = 0;
     Reader read;
     Writer write;
+    Kind kind = Kind::Other;
+    // Text fields that can hold no value: gives them the empty text.
+    std::function<void()> fillEmptyText;
   };
 
   // Each class's describe() calls this first after its base's, so that the
@@ -68,7 +74,7 @@ class ZQRModelMap {
   void custom(std::string name, T& ref, std::function<std::optional<T>(const nlohmann::json&)> forward,
               std::function<nlohmann::json(const T&)> backward, std::string keyPath = {});
 
-  void add(std::string name, std::string keyPath, Reader read, Writer write);
+  void add(std::string name, std::string keyPath, Reader read, Writer write, Kind kind = Kind::Other);
   const std::vector<Property>& properties() const { return properties_; }
 
   // Conversions shared by the field kinds and by models' own transformers.

@@ -8,14 +8,15 @@
 
 #include <unistd.h>
 
+#include "network/NSStringCommon.h"
 #include "network/RequestStatistics.h"
 #include "network/ServerConfig.h"
 #include "network/SessionSource.h"
 #include "network/ZQRNetworkRawResponse.h"
 #include "network/ZQRNetworkSampleModel.h"
 #include "network/ZQRNetworkValueText.h"
-#include "platform/crypto/Crypto.h"
 #include "platform/net/CookieJar.h"
+#include "platform/net/JsonNesting.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
@@ -56,33 +57,6 @@ bool acceptableJsonType(const std::string& mime) {
 
 bool blank(const std::vector<uint8_t>& body) {
   return std::all_of(body.begin(), body.end(), [](uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-}
-
-// Replies nested deeper than this are refused before parsing: copying and
-// printing JSON recurse, and no backend reply comes near it.
-constexpr int kMaxReplyDepth = 512;
-
-bool nestedTooDeeply(const std::vector<uint8_t>& body) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (uint8_t c : body) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxReplyDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
 }
 
 // Host of an absolute URL, without port or brackets.
@@ -213,8 +187,8 @@ std::optional<std::string> ZQRNetworkManager::makeAppKey(const json& parameters)
   // order the digest needs (upper case before lower case).
   std::string joined;
   for (const auto& [key, value] : parameters.items()) joined += valueText(value);
-  if (joined.empty()) return std::nullopt;
-  return platform::crypto::sha512Hex(joined);
+  // The shared text digest: a value holding a NUL ends the signed text there.
+  return sha512(joined);
 }
 
 json ZQRNetworkManager::prepareParameter(const json& parameters, bool sign) {
@@ -440,7 +414,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& metho
                                    complete);
                 return;
               }
-              if (nestedTooDeeply(outcome.body)) {
+              if (platform::jsonNestedDeeperThan(outcome.body)) {
                 handleRequestError(coreError(3840, "The reply is nested too deeply."), complete);
                 return;
               }

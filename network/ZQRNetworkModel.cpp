@@ -2,6 +2,7 @@
 
 #include "network/NSObjectDic.h"
 #include "network/ZQRModelMap.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace qf::network {
 
@@ -41,6 +42,35 @@ json ZQRNetworkModel::dictionaryFromModel() const {
     out[property.name] = (value.is_array() || value.is_object()) ? idFromObject(value) : value;
   }
   return out;
+}
+
+ZQRNetworkModel::VarDefault ZQRNetworkModel::getVarType(std::string_view propertyName) const {
+  ZQRModelMap map;
+  const_cast<ZQRNetworkModel*>(this)->describe(map);
+  const auto& properties = map.properties();
+  // The most derived declaration of a name wins.
+  for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
+    const auto& property = *it;
+    if (property.name != propertyName) continue;
+    switch (property.kind) {
+      case ZQRModelMap::Kind::Text:
+        return std::string();
+      case ZQRModelMap::Kind::Date:
+        return platform::RunLoop::main().wallNow();
+      case ZQRModelMap::Kind::Number:
+      case ZQRModelMap::Kind::Other:
+        return 0.0;
+    }
+  }
+  return 0.0;
+}
+
+void ZQRNetworkModel::propertyNameList() {
+  ZQRModelMap map;
+  describe(map);
+  for (const auto& property : map.properties()) {
+    if (property.level == map.level() && property.fillEmptyText) property.fillEmptyText();
+  }
 }
 
 std::optional<Date> ZQRNetworkModel::impl_dateString(std::string_view text) { return DateText::readModelDate(text); }

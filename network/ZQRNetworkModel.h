@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,15 @@ class ZQRNetworkModel {
   // The shared text and number transformers (forward direction).
   static std::optional<std::string> impl_string(const nlohmann::json& value);
   static std::optional<double> impl_number(const nlohmann::json& value);
+
+  // The default value for a property's declared type: the empty text for
+  // text, 0 for a number, the current date for a date, and 0 for any other
+  // type (booleans, and names that are no property, included).
+  using VarDefault = std::variant<std::string, double, Date>;
+  VarDefault getVarType(std::string_view propertyName) const;
+  // Gives each text property of the most derived class that holds no value
+  // the empty text.
+  void propertyNameList();
 
   // A canned instance for the test request forms; the base has none.
   static std::shared_ptr<ZQRNetworkModel> modelByTest() { return nullptr; }

@@ -57,6 +57,8 @@ inline constexpr const char* kThirdTokenByCode = "Oauth/getThirdAccessTokenByCod
 inline constexpr const char* kRQASNetworkErrorDomain = "RQASNetworkErrorDomain";
 inline constexpr int kRQASErrorCannotDecode = -1016;
 inline constexpr int kRQASErrorBadPath = -1000;
+// Nothing can show the web page a partner login needs.
+inline constexpr int kRQASErrorNoWebScreen = -1008;
 
 // The account kit's client of the account service. Every operation fetches
 // the service clock first and signs its request with a `TK` header of its

@@ -248,11 +248,11 @@ void RQASUserManager::setCurrentCountryCodeModel(std::shared_ptr<RQASCountryCode
 std::shared_ptr<RQUserModel> RQASUserManager::currentUser() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (state_->innerCurrentUser) return state_->innerCurrentUser;
+    if (state_->innerCurrentUser || state_->loggedOut) return state_->innerCurrentUser;
   }
   auto loaded = loadStoredUser();
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!state_->innerCurrentUser) state_->innerCurrentUser = loaded;
+  if (!state_->innerCurrentUser && !state_->loggedOut) state_->innerCurrentUser = loaded;
   return state_->innerCurrentUser;
 }
 
@@ -260,6 +260,11 @@ std::shared_ptr<RQUserModel> RQASUserManager::loadStoredUser() {
   auto& store = platform::SecureItemStore::shared();
   platform::SecureItem item;
   if (store.copy(kRQASSessionService, kRQASSessionAccount, "", &item) == platform::kSecSuccess) {
+    if (item.data.empty()) {
+      // What a logout leaves when the store could not delete the session.
+      store.remove(kRQASSessionService, kRQASSessionAccount, "");
+      return nullptr;
+    }
     auto parsed = nlohmann::json::parse(item.data.begin(), item.data.end(), nullptr, false);
     std::string why;
     if (auto user = RQUserModel::decode(parsed, &why)) return std::make_shared<RQUserModel>(*user);
@@ -281,41 +286,61 @@ std::shared_ptr<RQUserModel> RQASUserManager::loadStoredUser() {
   }
   std::string why = "not an archive";
   auto user = legacy.is_discarded() ? std::nullopt : RQUserModel::decode(legacy, &why);
-  defaults.removeObjectForKey(kRQASLegacyUserInfoKey);
-  defaults.synchronize();
   if (!user) {
+    dropLegacySession();
     RQASLogger::logWithType(RQASLogTypeWarning, "The stored user in user defaults could not be read and is dropped: " + why);
     return nullptr;
   }
-  storeSession(*user);
+  // The plain copy goes only once the secure store holds the session, so a
+  // failed write leaves it for the next start to move again.
+  if (storeSession(*user)) dropLegacySession();
   return std::make_shared<RQUserModel>(*user);
 }
 
-void RQASUserManager::storeSession(const RQUserModel& user) {
-  auto& store = platform::SecureItemStore::shared();
-  std::string archive = user.encode().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+namespace {
+
+platform::SecureItem sessionItem(const std::string& archive) {
   platform::SecureItem item;
   item.service = kRQASSessionService;
   item.account = kRQASSessionAccount;
   item.accessibility = "kSecAttrAccessibleAfterFirstUnlockThisDeviceOnly";
   item.data.assign(archive.begin(), archive.end());
+  return item;
+}
+
+}  // namespace
+
+bool RQASUserManager::storeSession(const RQUserModel& user) {
+  auto& store = platform::SecureItemStore::shared();
+  auto item = sessionItem(user.encode().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   int32_t status = store.copy(kRQASSessionService, kRQASSessionAccount, "", nullptr) == platform::kSecSuccess
                        ? store.update(kRQASSessionService, kRQASSessionAccount, "", item)
                        : store.add(item);
   if (status != platform::kSecSuccess)
     RQASLogger::logWithType(RQASLogTypeError, "The session could not be stored (status " + std::to_string(status) + ")");
+  return status == platform::kSecSuccess;
+}
+
+void RQASUserManager::dropLegacySession() {
   auto& defaults = platform::UserDefaults::standard();
-  if (defaults.hasKey(kRQASLegacyUserInfoKey)) {
-    defaults.removeObjectForKey(kRQASLegacyUserInfoKey);
-    defaults.synchronize();
-  }
+  if (!defaults.hasKey(kRQASLegacyUserInfoKey)) return;
+  defaults.removeObjectForKey(kRQASLegacyUserInfoKey);
+  defaults.synchronize();
 }
 
 void RQASUserManager::clearStoredSession() {
-  platform::SecureItemStore::shared().remove(kRQASSessionService, kRQASSessionAccount, "");
-  auto& defaults = platform::UserDefaults::standard();
-  defaults.removeObjectForKey(kRQASLegacyUserInfoKey);
-  defaults.synchronize();
+  auto& store = platform::SecureItemStore::shared();
+  int32_t status = store.remove(kRQASSessionService, kRQASSessionAccount, "");
+  if (status != platform::kSecSuccess && status != platform::kSecItemNotFound) {
+    // An empty session is never used, so the next start stays logged out.
+    int32_t overwrite = store.update(kRQASSessionService, kRQASSessionAccount, "", sessionItem(""));
+    RQASLogger::logWithType(RQASLogTypeError, "The session could not be deleted (status " + std::to_string(status) +
+                                                  "); overwriting it " +
+                                                  (overwrite == platform::kSecSuccess
+                                                       ? std::string("succeeded")
+                                                       : "failed too (status " + std::to_string(overwrite) + ")"));
+  }
+  dropLegacySession();
 }
 
 RQASUserManager::OptionalText RQASUserManager::ssoToken() {
@@ -340,8 +365,11 @@ void RQASUserManager::saveUser(const std::shared_ptr<RQUserModel>& user, const O
   {
     std::lock_guard<std::mutex> lock(mutex_);
     state_->innerCurrentUser = user;
+    state_->loggedOut = false;
   }
+  // A plain copy left by an earlier version holds an older session.
   storeSession(*user);
+  dropLegacySession();
   auto record = RQASLiteUserInKeychain::initWithRQUserModel(*user);
   record.uid = user->uid;
   record.token = sso.value_or("");
@@ -349,10 +377,22 @@ void RQASUserManager::saveUser(const std::shared_ptr<RQUserModel>& user, const O
   if (!user->isThirdParty()) keychainSaveUser(record);
 }
 
+bool RQASUserManager::saveIfStillCurrent(const std::shared_ptr<RQUserModel>& user, const OptionalText& sso,
+                                         const OptionalText& tv) {
+  auto current = currentUser();
+  if (!user || !current || current->uid != user->uid || current->ssoToken != sso) {
+    RQASLogger::logWithType(RQASLogTypeWarning, "A profile refresh ended after its session did and is not saved");
+    return false;
+  }
+  saveUser(user, sso, tv);
+  return true;
+}
+
 void RQASUserManager::logout() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     state_->innerCurrentUser.reset();
+    state_->loggedOut = true;
   }
   googleLogout();
   clearStoredSession();

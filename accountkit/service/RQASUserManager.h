@@ -184,7 +184,8 @@ class RQASUserManager : public std::enable_shared_from_this<RQASUserManager>,
                                   RQASAnswerBlock success, RQASFailureBlock failure);
   void fetchThirdPartyTokenWithType(unsigned thirdType, const OptionalText& thirdCode, RQASAnswerBlock success,
                                     RQASFailureBlock failure);
-  void requestWebSSOWithRoute(const std::string& route, const std::string& callbackPrefix, void* viewController);
+  // False, after failing the stored login, when no web screen can show the page.
+  bool requestWebSSOWithRoute(const std::string& route, const std::string& callbackPrefix, void* viewController);
   void ssoHandlerDidCaptureRequest(const platform::HttpRequest& request);
 
   // Callback addresses of the service's web login on `accountServiceWebHost`.
@@ -217,8 +218,14 @@ class RQASUserManager : public std::enable_shared_from_this<RQASUserManager>,
   void refreshBaseInfo(const std::string& platform, const std::string& country);
   void registerCommonInfo();
   void requestSMSMessageChannel();
-  void storeSession(const RQUserModel& user);
+  // Saves a refreshed profile only while the session it belongs to (its token)
+  // is still the current one, so a refresh ending after a logout cannot log
+  // the user back in.
+  bool saveIfStillCurrent(const std::shared_ptr<RQUserModel>& user, const OptionalText& sso, const OptionalText& tv);
+  // Whether the secure store now holds the session.
+  bool storeSession(const RQUserModel& user);
   void clearStoredSession();
+  static void dropLegacySession();
   std::shared_ptr<RQUserModel> loadStoredUser();
   void finishLogin(const std::shared_ptr<RQUserModel>& user, const UserBlock& success);
   void tokenCheck(const OptionalText& token, nlohmann::json parameters, RQASAnswerBlock success, RQASFailureBlock failure);

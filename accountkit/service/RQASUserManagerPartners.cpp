@@ -10,6 +10,7 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQASUserManagerState.h"
 #include "accountkit/service/RQASWebSSOHandler.h"
+#include "platform/net/JsonNesting.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/settings/AppSettings.h"
 
@@ -272,8 +273,7 @@ bool RQASUserManager::weiboSSOLoginWithScope(const OptionalText& scope, void* vi
                                      partnerKeys().weiboRedirectURI.value_or(weiboCallbackURL()), true,
                                      shared_from_this());
   }
-  requestWebSSOWithRoute(RQASRoute::kWeiboWeb, weiboCallbackURL(), viewController);
-  return true;
+  return requestWebSSOWithRoute(RQASRoute::kWeiboWeb, weiboCallbackURL(), viewController);
 }
 
 bool RQASUserManager::wechatSSOLoginWithScope(const OptionalText& scope, void* viewController, UserBlock success,
@@ -291,8 +291,7 @@ bool RQASUserManager::qqSSOLoginWithScope(const std::vector<std::string>& permis
   takeSsoBlocks(std::move(success), std::move(failure));
   auto sdk = PartnerSdks::installed().qq;
   if (sdk && sdk->isAppInstalled()) return sdk->authorize(permissions);
-  requestWebSSOWithRoute(RQASRoute::kQQWeb, qqCallbackURL(), viewController);
-  return true;
+  return requestWebSSOWithRoute(RQASRoute::kQQWeb, qqCallbackURL(), viewController);
 }
 
 bool RQASUserManager::facebookSSOLoginWithWebViewPresentedIn(void* viewController, UserBlock success,
@@ -309,8 +308,7 @@ bool RQASUserManager::twitterSSOLoginWithWebViewPresentedIn(void* viewController
                                                             RQASFailureBlock failure) {
   RQASExceptionManager::assertNonnullArgument(viewController);
   takeSsoBlocks(std::move(success), std::move(failure));
-  requestWebSSOWithRoute(RQASRoute::kTwitterWeb, twitterCallbackURL(), viewController);
-  return true;
+  return requestWebSSOWithRoute(RQASRoute::kTwitterWeb, twitterCallbackURL(), viewController);
 }
 
 bool RQASUserManager::googleSSOLoginWithWebViewPresentedIn(void* viewController, UserBlock success,
@@ -414,7 +412,9 @@ void RQASUserManager::wechatCodeExchange(const std::string& code) {
       return;
     }
     // WeChat labels its JSON "text/plain"; the body is read as JSON whatever the label.
-    auto answer = nlohmann::json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
+    auto answer = platform::jsonNestedDeeperThan(outcome.body)
+                      ? nlohmann::json(nlohmann::json::value_t::discarded)
+                      : nlohmann::json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
     std::string token = RQAS_safeStringForKey(answer, "access_token");
     std::string openid = RQAS_safeStringForKey(answer, "openid");
     if (answer.is_discarded() || !answer.is_object() || token.empty() || openid.empty()) {
@@ -562,7 +562,7 @@ void RQASUserManager::fetchThirdPartyTokenWithType(unsigned thirdType, const Opt
 
 // ---- Web SSO
 
-void RQASUserManager::requestWebSSOWithRoute(const std::string& route, const std::string& callbackPrefix,
+bool RQASUserManager::requestWebSSOWithRoute(const std::string& route, const std::string& callbackPrefix,
                                              void* viewController) {
   platform::HttpRequest request;
   request.method = "GET";
@@ -577,9 +577,12 @@ void RQASUserManager::requestWebSSOWithRoute(const std::string& route, const std
   auto presenter = RQASWebScreen::presenter();
   if (!presenter) {
     RQASLogger::logWithType(RQASLogTypeWarning, "No web screen is available for the partner login");
-    return;
+    failStored(RQASError{kRQASNetworkErrorDomain, kRQASErrorNoWebScreen, "No web screen is available for the partner login"},
+               0, RQAS_kitText(kTextNetworkFailed));
+    return false;
   }
   presenter->openWebScreen(request, webSSOHandler_, viewController);
+  return true;
 }
 
 void RQASUserManager::ssoHandlerDidCaptureRequest(const platform::HttpRequest& request) {

@@ -64,8 +64,8 @@ void RQASUserManager::updateCurrentUserInfoSuccess(UserBlock success, RQASFailur
   OptionalText sso = current->ssoToken, tv = current->tvToken;
   updateUserInfoWithUID(
       current->uid,
-      [self, sso, tv, success](std::shared_ptr<RQUserModel> user) {
-        self->saveUser(user, sso, tv);
+      [self, sso, tv, success, failure](std::shared_ptr<RQUserModel> user) {
+        if (!self->saveIfStillCurrent(user, sso, tv)) return failWith(failure, kTextNoCurrentUser);
         if (success) success(user);
       },
       failure);
@@ -95,8 +95,8 @@ void RQASUserManager::modifyUserInfoWithUid(const OptionalText& uid, const Optio
         OptionalText sso = now->ssoToken, tv = now->tvToken;
         self->updateUserInfoWithUID(
             now->uid,
-            [self, sso, tv, changeAnswer, success](std::shared_ptr<RQUserModel> user) {
-              self->saveUser(user, sso, tv);
+            [self, sso, tv, changeAnswer, success, failure](std::shared_ptr<RQUserModel> user) {
+              if (!self->saveIfStillCurrent(user, sso, tv)) return failWith(failure, kTextNoCurrentUser);
               platform::NotificationCenter::defaultCenter().post(kRQASDidUpdateInfoNotification, user);
               if (success) success(changeAnswer);
             },

@@ -18,6 +18,9 @@ struct RQASUserManager::State {
   bool registered = false;
 
   std::shared_ptr<RQUserModel> innerCurrentUser;
+  // Set by logout until the next login: the stored session is not read back
+  // even when the store could not delete it.
+  bool loggedOut = false;
 
   OptionalText userProtocolUrl;
   OptionalText regMessageChannel;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <ctime>
 
+#include <libpsl.h>
+
 #include "platform/runtime/RunLoop.h"
 
 namespace qf::platform {
@@ -63,6 +65,16 @@ bool domainMatches(std::string_view host, std::string_view domain) {
   if (isIpAddress(host)) return false;
   return host.size() > domain.size() && host.substr(host.size() - domain.size()) == domain &&
          host[host.size() - domain.size() - 1] == '.';
+}
+
+// A suffix under which anyone may register names ("com", "co.uk",
+// "github.io"): a cookie for it would go to every site beneath.
+bool isPublicSuffix(const std::string& domain) {
+  static const psl_ctx_t* list = [] {
+    const psl_ctx_t* latest = psl_latest(nullptr);
+    return latest ? latest : psl_builtin();
+  }();
+  return list && psl_is_public_suffix(list, domain.c_str()) != 0;
 }
 
 bool pathMatches(std::string_view requestPath, std::string_view cookiePath) {
@@ -130,6 +142,8 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
       std::string domain = lower(value);
       if (domain.front() == '.') domain.erase(0, 1);
       if (!domainMatches(parts->host, domain)) return;  // a host may not set cookies for another
+      if (domain == parts->host && (isIpAddress(domain) || isPublicSuffix(domain))) continue;  // stays host-only
+      if (isPublicSuffix(domain)) return;
       cookie.domain = domain;
       cookie.hostOnly = false;
     } else if (name == "path") {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -64,6 +65,10 @@ HttpError errorForCurl(CURLcode rc) {
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
       return makeError(kHttpErrorBadURL, "The URL is not valid.");
+    case CURLE_FILESIZE_EXCEEDED:
+      return makeError(kHttpErrorTooLarge, "The reply is larger than allowed.");
+    case CURLE_TOO_MANY_REDIRECTS:
+      return makeError(kHttpErrorRedirect, "The server redirected the request too many times.");
     case CURLE_WRITE_ERROR:
       return makeError(kHttpErrorCannotCreateFile, "The downloaded file could not be written.");
     case CURLE_READ_ERROR:
@@ -132,6 +137,9 @@ struct HttpTransport::Impl {
     wake();
   }
   bool setUp(Job& job);
+  // The next hop of a redirect reply, or nullptr when `job` is not one (or,
+  // with `refusal` set, when it must not be followed).
+  std::shared_ptr<Job> redirected(Job& job, std::optional<HttpError>& refusal);
   void finish(const std::shared_ptr<Job>& job, CURLcode rc);
   void discard(Job& job);
 };
@@ -185,6 +193,8 @@ struct HttpTransport::Impl::Job {
   HttpRequest request;
   std::shared_ptr<Task> task;
   double wallAtStart = 0;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  int redirects = 0;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   curl_mime* mime = nullptr;
@@ -224,6 +234,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   if (job->downloadFile) {
     return std::fwrite(data, 1, n, job->downloadFile);
   }
+  if (n > job->request.maxBodyBytes - std::min(job->body.size(), job->request.maxBodyBytes)) {
+    // Stop reading now: the rest of an endless reply must not be fetched.
+    job->localError = makeError(kHttpErrorTooLarge, "The reply is larger than allowed.");
+    return 0;
+  }
   job->body.insert(job->body.end(), data, data + n);
   return n;
 }
@@ -244,9 +259,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   job->headers.emplace_back(name, std::string(value));
   if (job->request.cookies && iequals(name, "Set-Cookie")) {
-    char* effective = nullptr;
-    curl_easy_getinfo(job->easy, CURLINFO_EFFECTIVE_URL, &effective);
-    job->request.cookies->setCookieFromHeader(effective ? effective : job->url, value, job->wallAtStart);
+      job->request.cookies->setCookieFromHeader(job->url, value, job->wallAtStart);
   }
   return n;
 }
@@ -291,6 +304,48 @@ CURLcode installPins(CURL*, void* sslCtx, void* user) {
   SSL_CTX_set_ex_data(ctx, pinIndex(), &job->request.pins);
   SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, verifyPinned);
   return CURLE_OK;
+}
+
+struct Origin {
+  std::string scheme, host, port;
+  bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> originOf(const std::string& url) {
+  CURLU* u = curl_url();
+  if (!u) return std::nullopt;
+  std::optional<Origin> origin;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    auto part = [u](CURLUPart which, unsigned flags) -> std::optional<std::string> {
+      char* value = nullptr;
+      if (curl_url_get(u, which, &value, flags) != CURLUE_OK || !value) return std::nullopt;
+      std::string text(value);
+      curl_free(value);
+      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+      return text;
+    };
+    auto scheme = part(CURLUPART_SCHEME, 0);
+    auto host = part(CURLUPART_HOST, 0);
+    auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (scheme && host && port) origin = Origin{*scheme, *host, *port};
+  }
+  curl_url_cleanup(u);
+  return origin;
+}
+
+bool isRedirectStatus(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sendsBody(const HttpRequest& r) {
+  if (r.bodyKind == HttpRequest::BodyKind::None) return false;
+  return !(r.bodyKind == HttpRequest::BodyKind::Form && (r.method == "GET" || r.method == "HEAD" || r.method == "DELETE"));
+}
+
+// The only caller headers that may follow a redirect to another host: the
+// others can hold a session, a signature or a secret meant for ours alone.
+bool travelsToOtherHosts(std::string_view name) {
+  return iequals(name, "Accept") || iequals(name, "Accept-Language") || iequals(name, "User-Agent");
 }
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -339,11 +394,8 @@ bool HttpTransport::Impl::setUp(Job& job) {
   curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  bool https = job.url.rfind("https://", 0) == 0 || job.url.rfind("HTTPS://", 0) == 0;
-  // A redirect never leaves TLS once a request started on it.
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed in redirected(), which decides what goes along.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   // One connection per request, as the callers expect no sharing.
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
@@ -356,7 +408,17 @@ bool HttpTransport::Impl::setUp(Job& job) {
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
   curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
-  if (r.timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout * 1000));
+  if (r.timeout > 0) {
+    // The timeout covers every hop of a redirect chain together.
+    auto spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - job.started).count();
+    long left = static_cast<long>((r.timeout - spent) * 1000);
+    if (left <= 0) {
+      job.localError = makeError(kHttpErrorTimedOut, "The request timed out.");
+      return false;
+    }
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, left);
+  }
+  if (!r.downloadTo) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!r.pins.empty()) {
@@ -463,6 +525,52 @@ bool HttpTransport::Impl::setUp(Job& job) {
   return true;
 }
 
+std::shared_ptr<HttpTransport::Impl::Job> HttpTransport::Impl::redirected(Job& job, std::optional<HttpError>& refusal) {
+  long status = 0;
+  curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+  char* location = nullptr;
+  curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
+  if (!isRedirectStatus(status) || !location || !*location) return nullptr;
+  std::string target(location);
+  auto from = originOf(job.url);
+  auto to = originOf(target);
+  if (job.redirects >= 5) {
+    refusal = makeError(kHttpErrorRedirect, "The server redirected the request too many times.");
+  } else if (!from || !to || (to->scheme != "https" && to->scheme != "http")) {
+    refusal = makeError(kHttpErrorRedirect, "The server redirected the request to an address that is not valid.");
+  } else if (from->scheme == "https" && to->scheme != "https") {
+    refusal = makeError(kHttpErrorRedirect, "The server redirected the request away from a secure connection.");
+  }
+  if (refusal) return nullptr;
+
+  HttpRequest next = job.request;
+  bool toGet = (status == 303 && next.method != "HEAD") || ((status == 301 || status == 302) && next.method == "POST");
+  if (toGet) next.method = "GET";
+  // The query of a GET form was built into the first address; the new one stands as given.
+  if (toGet || !sendsBody(next)) {
+    next.bodyKind = HttpRequest::BodyKind::None;
+    next.formFields.clear();
+    next.parts.clear();
+    next.bytes.clear();
+  }
+  if (*from != *to) {
+    if (sendsBody(next)) {
+      refusal = makeError(kHttpErrorRedirect, "The server redirected a request with a body to another host; it was not sent there.");
+      return nullptr;
+    }
+    std::erase_if(next.headers, [](const auto& header) { return !travelsToOtherHosts(header.first); });
+  }
+  next.url = std::move(target);
+
+  auto hop = std::make_shared<Job>();
+  hop->request = std::move(next);
+  hop->task = job.task;
+  hop->wallAtStart = job.wallAtStart;
+  hop->started = job.started;
+  hop->redirects = job.redirects + 1;
+  return hop;
+}
+
 void HttpTransport::Impl::discard(Job& job) {
   if (job.downloadFile) {
     std::fclose(job.downloadFile);
@@ -485,7 +593,7 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   outcome.headers = std::move(job->headers);
   outcome.effectiveUrl = effective ? effective : job->url;
   if (rc != CURLE_OK) {
-    outcome.error = errorForCurl(rc);
+    outcome.error = job->localError ? *job->localError : errorForCurl(rc);
   } else if (status < 200 || status > 299) {
     outcome.error = makeError(kHttpErrorBadServerResponse, "The server answered with status " + std::to_string(status) + ".");
   }
@@ -561,11 +669,32 @@ void HttpTransport::Impl::run() {
       curl_multi_remove_handle(multi, easy);
       running.erase(it);
       byId.erase(job->task->id);
-      if (!job->task->cancelled.load()) {
-        finish(job, rc);
-      } else {
+      if (job->task->cancelled.load()) {
         discard(*job);
+        --inFlight;
+        continue;
       }
+      std::optional<HttpError> refusal;
+      auto hop = rc == CURLE_OK ? redirected(*job, refusal) : nullptr;
+      if (!hop && !refusal) {
+        finish(job, rc);
+        --inFlight;
+        continue;
+      }
+      discard(*job);
+      if (hop && setUp(*hop)) {
+        curl_multi_add_handle(multi, hop->easy);
+        running[hop->easy] = hop;
+        byId[hop->task->id] = hop->easy;
+        continue;
+      }
+      if (hop) {
+        discard(*hop);
+        refusal = hop->localError.value_or(makeError(kHttpErrorUnknown, "The request could not be set up."));
+      }
+      HttpOutcome outcome = failure(std::move(*refusal));
+      outcome.effectiveUrl = job->url;
+      job->task->post(std::move(outcome));
       --inFlight;
     }
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);

@@ -25,6 +25,14 @@ inline constexpr int kHttpErrorBadServerResponse = -1011;
 inline constexpr int kHttpErrorCannotCreateFile = -3000;
 inline constexpr int kHttpErrorFileDoesNotExist = -1100;
 inline constexpr int kHttpErrorCertificateRefused = -1202;
+// A redirect that cannot be followed (too many, a downgrade to http, or a
+// request body that would go to another host).
+inline constexpr int kHttpErrorRedirect = -1007;
+// A reply kept in memory grew past HttpRequest::maxBodyBytes.
+inline constexpr int kHttpErrorTooLarge = -1103;
+
+// What a reply kept in memory may hold unless the request says otherwise.
+inline constexpr size_t kHttpMaxBodyBytes = size_t{16} << 20;
 
 struct HttpError {
   std::string domain = kHttpErrorDomain;
@@ -57,6 +65,9 @@ struct HttpRequest {
 
   // When set, the body goes to this file (written beside it, then renamed).
   std::optional<std::filesystem::path> downloadTo;
+  // A reply body kept in memory that grows past this fails with
+  // kHttpErrorTooLarge as soon as it does; downloads to a file have no limit.
+  size_t maxBodyBytes = kHttpMaxBodyBytes;
   // Seconds for the whole exchange; 0 means none.
   double timeout = 0;
   // (done, total) for the upload and download; called on the main queue.
@@ -94,6 +105,10 @@ class HttpTask {
 };
 
 // libcurl multi on one worker thread, one fresh connection per request.
+// Redirects (at most five) are followed by the transport itself: to another
+// host (name or port) only the harmless headers go along (Accept,
+// Accept-Language, User-Agent) and cookies come from the jar for that host;
+// a request whose body would be resent to another host fails instead.
 // Completions are posted to RunLoop::main(), exactly once per request and
 // never inside send(). Destroying the transport cancels what is in flight;
 // no completion runs after that.

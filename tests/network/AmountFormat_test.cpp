@@ -97,6 +97,44 @@ TEST(AmountFormat, SignedAndMalformedAmounts) {
   }
 }
 
+TEST(AmountFormat, NegativeAmountsUnderOneYuan) {
+  // Whole-yuan forms that truncate to nothing carry no sign; two-decimal forms keep it.
+  struct Row {
+    const char* amount;
+    const char* point;      // pointChangeYuan
+    const char* grouped;    // moneyFormatPointChange
+    const char* trimmed;    // moneyFormatTrimWithComma
+    const char* fenTrim;    // fenToYuanTrim
+    const char* whole;      // removeLastTwoChar, moneyFormatYuanChange
+    const char* wan;        // moneyFormatWanChange
+  };
+  const Row rows[] = {
+      {"-5", "-0.05", "-0.05", "-0.05", "-0.05", "0", "0元"},
+      {"-50", "-0.50", "-0.50", "-0.50", "-0.50", "0", "0元"},
+      {"-99", "-0.99", "-0.99", "-0.99", "-0.99", "0", "0元"},
+      {"-0", "0.00", "0.00", "0", "0", "0", "0元"},
+      {"-00", "0.00", "0.00", "0", "0", "0", "0元"},
+      {"-150", "-1.50", "-1.50", "-1.50", "-1.50", "-1", "-1元"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.amount);
+    EXPECT_EQ(pointChangeYuan(row.amount), row.point);
+    EXPECT_EQ(moneyFormatPointChange(row.amount), row.grouped);
+    EXPECT_EQ(moneyFormatTrimWithComma(row.amount), row.trimmed);
+    EXPECT_EQ(fenToYuanTrim(row.amount), row.fenTrim);
+    EXPECT_EQ(removeLastTwoChar(row.amount), row.whole);
+    EXPECT_EQ(moneyFormatYuanChange(row.amount), row.whole);
+    EXPECT_EQ(moneyFormatWanChange(row.amount), row.wan);
+    const nlohmann::json fen = std::stoll(row.amount);
+    if (fen != 0) {
+      EXPECT_EQ(getAmoutYuan(fen), row.whole);
+      EXPECT_EQ(getAmoutWithYuan(fen), std::string(row.whole) + "元");
+      EXPECT_EQ(getMoneyFormatPointChangeYuan(fen), std::string(row.grouped) + "元");
+      EXPECT_EQ(getAmoutWithWan(fen), row.wan);
+    }
+  }
+}
+
 TEST(AmountFormat, FiftyDigitAmountHasNoOverflow) {
   const std::string amount = "1" + std::string(49, '0');
   EXPECT_EQ(pointChangeYuan(amount), "1" + std::string(47, '0') + ".00");

@@ -117,6 +117,13 @@ TEST_F(EndpointClientTest, DictionaryDigestAndRegionMap) {
   json empty = {{"appKey", ""}};  // values that join to nothing give no digest
   ZQRNetworkClient::addAppkeyToMuDic(empty);
   EXPECT_FALSE(empty.contains("appKey"));
+  // The signed text ends at a NUL inside a value, as every text digest does.
+  json nul = {{"a", std::string("1\0x", 3)}, {"b", "2"}};
+  ZQRNetworkClient::addAppkeyToMuDic(nul);
+  EXPECT_EQ(nul["appKey"], sha512Hex("1"));
+  json leadingNul = {{"a", std::string("\0x", 2)}};
+  ZQRNetworkClient::addAppkeyToMuDic(leadingNul);
+  EXPECT_FALSE(leadingNul.contains("appKey"));
 
   auto& defaults = platform::UserDefaults::standard();
   defaults.setString("kept", "yes");

@@ -5,6 +5,7 @@
 #include "network/ZQRGHUser.h"
 #include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkManager.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
@@ -165,6 +166,19 @@ TEST_F(ZQRNetworkManagerLoopbackTest, ReplyOutcomes) {
     EXPECT_EQ(r.error()->code(), c.code) << c.name;
     EXPECT_EQ(r.error()->message(), c.message) << c.name;
   }
+}
+
+TEST_F(ZQRNetworkManagerLoopbackTest, ReplyPastTheMemoryLimitIsRefused) {
+  auto& server = restServer();
+  const std::string filler(platform::kHttpMaxBodyBytes, 'a');
+  server.route("/api/huge/", Reply::text(R"({"result":1,"message":")" + filler + R"("})", "application/json"));
+  Result r = get("api/huge/");
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_FALSE(r.success);
+  ASSERT_NE(r.error(), nullptr);
+  EXPECT_EQ(r.error()->code(), 1);
+  ASSERT_TRUE(r.error()->error());
+  EXPECT_EQ(r.error()->error()->code, platform::kHttpErrorTooLarge);
 }
 
 TEST_F(ZQRNetworkManagerLoopbackTest, HeaderWithLineBreakIsRefused) {

@@ -11,6 +11,7 @@
 #include "network/ZQRPageingModel.h"
 #include "network/ZQRResponsePage.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/RunLoop.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::network {
@@ -53,6 +54,23 @@ class KindsChild : public Kinds {
     Kinds::describe(map);
     map.beginClass();
     map.field("extra", extra, "id");
+  }
+};
+
+// Text fields of its own beside the inherited ones.
+class TextsChild : public Kinds {
+ public:
+  std::optional<std::string> note;
+  std::optional<std::string> kept = "k";
+  std::optional<int64_t> amount;
+
+ protected:
+  void describe(ZQRModelMap& map) override {
+    Kinds::describe(map);
+    map.beginClass();
+    map.field("note", note);
+    map.field("kept", kept);
+    map.field("amount", amount);
   }
 };
 
@@ -213,6 +231,29 @@ TEST_F(ZQRNetworkModelTest, DictionaryFromModelTakesTheClassOwnProperties) {
   EXPECT_EQ(d["assignee"], json::parse(R"({"name":"a","createdAt":null,"meUser":false})"));
   EXPECT_EQ(d["users"], json::parse(R"([{"name":"b","createdAt":null,"meUser":false}])"));
   EXPECT_TRUE(d["title"].is_null());
+}
+
+TEST_F(ZQRNetworkModelTest, TypeDefaultsAndEmptyTextFill) {
+  TextsChild model;
+  using Default = ZQRNetworkModel::VarDefault;
+  EXPECT_EQ(model.getVarType("text"), Default(std::string()));
+  EXPECT_EQ(model.getVarType("note"), Default(std::string()));
+  EXPECT_EQ(model.getVarType("count"), Default(0.0));
+  EXPECT_EQ(model.getVarType("amount"), Default(0.0));
+  EXPECT_EQ(model.getVarType("flag"), Default(0.0));  // booleans are no text, number or date
+  EXPECT_EQ(model.getVarType("raw"), Default(0.0));
+  EXPECT_EQ(model.getVarType("noSuchProperty"), Default(0.0));
+  Default when = model.getVarType("when");
+  ASSERT_TRUE(std::holds_alternative<Date>(when));
+  EXPECT_LT(abs(std::get<Date>(when) - platform::RunLoop::main().wallNow()), minutes(1));
+
+  // Only the class's own text properties without a value are filled.
+  model.propertyNameList();
+  EXPECT_EQ(model.note, "");
+  EXPECT_EQ(model.kept, "k");
+  EXPECT_EQ(model.amount, std::nullopt);
+  EXPECT_EQ(model.maybeText, std::nullopt);
+  EXPECT_EQ(model.text, "default");
 }
 
 TEST(NSObjectDic, IdFromObject) {

@@ -5,6 +5,53 @@
 #include "platform/crypto/Crypto.h"
 
 namespace qf::accountkit::test {
+namespace {
+
+// Each route with the one method the service takes it by; a route with a
+// path suffix matches below it too.
+const std::pair<const char*, const char*> kRouteMethods[] = {
+    {"/SdkAccount/login", "POST"},
+    {"/SdkAccount/clientSendCode", "GET"},
+    {"/sdkAccount/sendEmailCode/version/3.0", "GET"},
+    {"/SdkAccount/mobileShortRegAndLogin", "POST"},
+    {"/SdkAccount/checkTk", "POST"},
+    {"/oauth/appssosina", "GET"},
+    {"/oauth/appsina", "GET"},
+    {"/oauth/appssoweixin", "GET"},
+    {"/oauth/appssoqq", "GET"},
+    {"/oauth/appqq", "GET"},
+    {"/oauth/appssogoogle", "GET"},
+    {"/oauth/appssofacebook", "GET"},
+    {"/oauth/apptwitter", "GET"},
+    {"/SdkAccount/reg", "POST"},
+    {"/sdkAccount/regUser/version/3.0", "POST"},
+    {"/SdkAccount/getMsgChannel", "GET"},
+    {"/SdkAccount/getCaptcha", "GET"},
+    {"/SdkAccount/getUserByID", "GET"},
+    {"/SdkAccount/getCountryArea", "GET"},
+    {"/sdkAccount/getCountry", "GET"},
+    {"/sdkAccount/getCurCountryInfo", "GET"},
+    {"/sdkAccount/updateUserInfo", "GET"},
+    {"/sdkAccount/uploadAvatar", "POST"},
+    {"/SdkAccount/getArea", "GET"},
+    {"/sdkAccount/checkMobileExists/mobile", "GET"},
+    {"/sdkAccount/checkEmailExists/email", "GET"},
+    {"/sdkAccount/getProtocol", "GET"},
+    {"/Oauth/oauthBindQuorAndThird", "POST"},
+    {"/Oauth/checkThirdUserHasBindQuor", "POST"},
+    {"/Oauth/getThirdAccessTokenByCode", "POST"},
+};
+
+const char* methodOf(const std::string& path) {
+  for (const auto& [route, method] : kRouteMethods) {
+    std::string_view r(route);
+    if (path == r || (path.size() > r.size() && path.compare(0, r.size(), r) == 0 && path[r.size()] == '/'))
+      return method;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 AccountServiceServer::AccountServiceServer(const qf::testing::TestCertificate& certificate, std::string salt)
     : salt_(std::move(salt)), server_(qf::testing::LoopbackServer::tls(certificate)) {
@@ -114,6 +161,18 @@ void AccountServiceServer::check(const RecordedRequest& request, bool replay) {
   if (dot == std::string::npos || tk.substr(0, dot) != platform::crypto::md5Hex(salt_ + t + q))
     problems_.push_back(request.path + ": TK does not match");
   if (replay) return;
+  // Parameters are read from where the method puts them, so a route sent
+  // with the wrong method cannot pass on merged query and form fields.
+  const char* method = methodOf(request.path);
+  if (!method) {
+    problems_.push_back(request.path + ": no such route");
+  } else if (request.method != method) {
+    problems_.push_back(request.path + ": sent with " + request.method + " instead of " + method);
+  } else if (std::string_view(method) == "GET" && (!request.body.empty() || !request.parts.empty())) {
+    problems_.push_back(request.path + ": a GET with a body");
+  } else if (std::string_view(method) == "POST" && request.target.find('?') != std::string::npos) {
+    problems_.push_back(request.path + ": a POST with a query");
+  }
   for (const char* key : {"clientip", "registService", "equipType", "equipID", "deviceid", "lang", "version"})
     if (!params.count(key)) problems_.push_back(request.path + ": base parameter missing: " + key);
   if (params["version"] != "3.0") problems_.push_back(request.path + ": version is not 3.0");

@@ -279,6 +279,18 @@ TEST_F(PartnersTest, OpenedUrlsGoToTheSdkOfTheirScheme) {
   EXPECT_FALSE(manager().wechatSSOLoginWithScope(std::nullopt, &vc, nullptr, nullptr));
 }
 
+TEST_F(PartnersTest, WebLoginWithoutAWebScreenFailsInsteadOfStarting) {
+  RQASWebScreen::installPresenter(nullptr);
+  partners.qq->installed = false;
+  partners.weibo->installed = false;
+  EXPECT_FALSE(manager().twitterSSOLoginWithWebViewPresentedIn(&vc, onSuccess(), onFailure("twitter")));
+  EXPECT_FALSE(manager().qqSSOLoginWithScope({}, &vc, onSuccess(), onFailure("qq")));
+  EXPECT_FALSE(manager().weiboSSOLoginWithScope(std::nullopt, &vc, onSuccess(), onFailure("weibo")));
+  settle();
+  EXPECT_THAT(events, ElementsAre("twitter:error:0:网络连接失败，请检查您的网络", "qq:error:0:网络连接失败，请检查您的网络",
+                                  "weibo:error:0:网络连接失败，请检查您的网络"));
+}
+
 TEST_F(PartnersTest, WebLoginCapturesTheCallbackAndReplaysItOverHttps) {
   auto screen = std::make_shared<WebScreenDouble>();
   RQASWebScreen::installPresenter(screen);

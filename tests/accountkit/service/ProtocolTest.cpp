@@ -231,10 +231,17 @@ TEST_F(ProtocolTest, EveryRouteIsSentInItsExactCase) {
                   "SdkAccount/getArea", "sdkAccount/checkMobileExists/mobile", "sdkAccount/checkEmailExists/email",
                   "sdkAccount/getProtocol", "Oauth/oauthBindQuorAndThird", "Oauth/checkThirdUserHasBindQuor",
                   "Oauth/getThirdAccessTokenByCode"));
+  const std::set<std::string> posted = {RQASRoute::kLogin,      RQASRoute::kShortRegAndLogin, RQASRoute::kCheckTk,
+                                        RQASRoute::kRegByPhone, RQASRoute::kRegByAccount,     RQASRoute::kUploadAvatar,
+                                        RQASRoute::kBindThird,  RQASRoute::kCheckThirdBind,   RQASRoute::kThirdTokenByCode};
   for (const char* route : routes) {
     server().route(std::string("/") + route, json{{"status", 1}});
     Outcome o;
-    get(route, json::object(), o);
+    if (posted.count(route)) {
+      post(route, json::object(), o);
+    } else {
+      get(route, json::object(), o);
+    }
     EXPECT_EQ(o.successes, 1) << route;
     EXPECT_EQ(server().operations().back().path, std::string("/") + route);
   }

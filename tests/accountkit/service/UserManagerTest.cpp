@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -206,6 +207,13 @@ TEST_F(UserManagerTest, LoginsPostInOrderAfterTheSessionAndRecordAreStored) {
                  json{{"status", 1}, {"sso_tk", "tok-e"}, {"bean", {{"uid", "e"}, {"user_connect", {{"qq", "x"}}}}}});
   for (const char* s : {"tok-a", "tok-b", "tok-c", "tok-d", "tok-e", "pw"}) secret(s);
   secret(RQAS_md5("pw"));
+  // An earlier record of "a" whose touch-ID tag the login must carry over.
+  RQASLiteUserInKeychain earlier;
+  earlier.uid = "a";
+  earlier.token = "tok-old";
+  earlier.touchIdTag = "tag-a";
+  manager().keychainSaveUser(earlier);
+  settle();
 
   struct Case {
     const char* name;
@@ -235,6 +243,7 @@ TEST_F(UserManagerTest, LoginsPostInOrderAfterTheSessionAndRecordAreStored) {
   };
   for (const auto& c : cases) {
     events.clear();
+    size_t opsBefore = server().operations().size();
     auto user = await(c.op);
     ASSERT_TRUE(user) << c.name;
     EXPECT_EQ(user->uid, c.uid) << c.name;
@@ -242,6 +251,22 @@ TEST_F(UserManagerTest, LoginsPostInOrderAfterTheSessionAndRecordAreStored) {
                                     "success"))
         << c.name;
     EXPECT_EQ(manager().ssoToken(), c.token) << c.name;
+    // A profile refresh asks for the user just logged in (the password login
+    // takes the profile from its own answer and asks for none).
+    std::vector<std::string> refreshes;
+    auto ops = server().operations();
+    for (size_t i = opsBefore; i < ops.size(); ++i)
+      if (ops[i].path.rfind("/SdkAccount/getUserByID/", 0) == 0) refreshes.push_back(ops[i].path);
+    EXPECT_EQ(refreshes.empty(), std::string(c.name) == "password") << c.name;
+    for (const auto& path : refreshes)
+      EXPECT_EQ(path, std::string("/SdkAccount/getUserByID/uid/") + c.uid + "/dlevel/total") << c.name;
+    if (!c.record) continue;
+    auto history = manager().keychainHistoryUserInfo();
+    ASSERT_TRUE(history) << c.name;
+    auto record = std::find_if(history->begin(), history->end(), [&](const auto& r) { return r.uid == c.uid; });
+    ASSERT_NE(record, history->end()) << c.name;
+    EXPECT_EQ(record->token, c.token) << c.name;
+    EXPECT_EQ(record->touchIdTag, std::string(c.uid) == "a" ? "tag-a" : "") << c.name;
   }
   EXPECT_EQ(lastParams("/SdkAccount/login")["password"], RQAS_md5("pw"));
   EXPECT_EQ(manager().currentUser()->userConnect, json({{"qq", "x"}}));
@@ -383,6 +408,123 @@ TEST_F(UserManagerTest, LegacyPlainSessionIsMovedOnceAndCorruptStateIsDropped) {
     ASSERT_EQ(logLines.size(), 1u) << c.name;
     EXPECT_THAT(logLines[0], ::testing::HasSubstr("Warning --> ")) << c.name;
   }
+}
+
+// Makes every write of the shared secure store fail until the returned
+// closure puts its folder back; what the store holds stays readable.
+std::function<void()> failStoreWrites(const std::filesystem::path& sandboxRoot) {
+  namespace fs = std::filesystem;
+  platform::SecureItem probe;
+  platform::SecureItemStore::shared().copy("", "", "", &probe);
+  auto folder = sandboxRoot / "Keychain";
+  auto aside = sandboxRoot / "Keychain.aside";
+  std::error_code ec;
+  fs::remove_all(aside, ec);
+  fs::rename(folder, aside, ec);
+  std::ofstream(folder) << "not a folder";
+  return [folder, aside] {
+    std::error_code ec;
+    fs::remove(folder, ec);
+    fs::rename(aside, folder, ec);
+  };
+}
+
+void useFileStore() {
+  platform::SecureItemStore::setSharedStorage(platform::SecureItemStore::Storage::File);
+  platform::SecureItemStore::resetShared();
+}
+
+TEST_F(UserManagerTest, LogoutHoldsWhenTheStoreCannotDeleteTheSession) {
+  useFileStore();
+  started();
+  saveSession("h1", "tok-h1");
+  ASSERT_TRUE(manager().isUserLogin());
+  auto restore = failStoreWrites(sandboxRoot());
+  events.clear();
+  logLines.clear();
+  manager().logout();
+  EXPECT_THAT(events, ElementsAre("DidLogout"));
+  EXPECT_FALSE(manager().isUserLogin());
+  EXPECT_EQ(manager().currentUser(), nullptr);
+  EXPECT_EQ(manager().ssoToken(), std::nullopt);
+  bool logged = std::any_of(logLines.begin(), logLines.end(), [](const std::string& line) {
+    return line.find("could not be deleted (status -36)") != std::string::npos;
+  });
+  EXPECT_TRUE(logged);
+  restore();
+
+  // A later login in the same run counts again.
+  saveSession("h2", "tok-h2");
+  EXPECT_EQ(manager().currentUser()->uid, "h2");
+
+  // An emptied session, what a failed delete is overwritten with, is not used at the next start.
+  platform::SecureItem emptied;
+  emptied.data.clear();
+  ASSERT_EQ(platform::SecureItemStore::shared().update(kRQASSessionService, kRQASSessionAccount, "", emptied),
+            platform::kSecSuccess);
+  RQASUserManager::resetShared();
+  logLines.clear();
+  EXPECT_FALSE(manager().isUserLogin());
+  EXPECT_NE(platform::SecureItemStore::shared().copy(kRQASSessionService, kRQASSessionAccount, "", nullptr),
+            platform::kSecSuccess);
+  EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(UserManagerTest, ARefreshEndingAfterTheLogoutDoesNotLogBackIn) {
+  started();
+  saveSession("r1", "tok-r1");
+  FailureRecord refresh;
+  manager().updateCurrentUserInfoSuccess([](std::shared_ptr<RQUserModel>) { FAIL(); }, recordFailure(refresh));
+  manager().logout();
+  ASSERT_TRUE(pump([&] { return refresh.calls == 1; }));
+  EXPECT_EQ(refresh.message, "当前用户不存在");
+  EXPECT_EQ(server().operationsOn("/SdkAccount/getUserByID/uid/r1/dlevel/total").size(), 1u);
+  EXPECT_FALSE(manager().isUserLogin());
+  RQASUserManager::resetShared();
+  EXPECT_FALSE(manager().isUserLogin());
+}
+
+TEST_F(UserManagerTest, LegacySessionStaysUntilTheSecureStoreHoldsIt) {
+  useFileStore();
+  RQUserModel legacy = RQUserModel::initWithDictionary({{"uid", "l2"}});
+  legacy.ssoToken = "tok-l2";
+  secret("tok-l2");
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.setDictionary(kRQASLegacyUserInfoKey, legacy.encode());
+  auto restore = failStoreWrites(sandboxRoot());
+  EXPECT_EQ(manager().ssoToken(), "tok-l2");
+  EXPECT_TRUE(defaults.hasKey(kRQASLegacyUserInfoKey));
+  restore();
+
+  RQASUserManager::resetShared();
+  EXPECT_EQ(manager().ssoToken(), "tok-l2");
+  EXPECT_FALSE(defaults.hasKey(kRQASLegacyUserInfoKey));
+  EXPECT_EQ(platform::SecureItemStore::shared().copy(kRQASSessionService, kRQASSessionAccount, "", nullptr),
+            platform::kSecSuccess);
+}
+
+TEST_F(UserManagerTest, DeepAnswersFailWithTheNetworkText) {
+  started();
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  server().route("/SdkAccount/login", [deep](const RecordedRequest&) { return Reply::text(deep, "application/json"); });
+  FailureRecord login;
+  manager().loginWithAccount(std::string("acc"), std::string("pw"), std::nullopt, std::nullopt,
+                             [](std::shared_ptr<RQUserModel>) { FAIL(); }, recordFailure(login));
+  ASSERT_TRUE(pump([&] { return login.calls == 1; }));
+  EXPECT_EQ(login.message, "网络连接失败，请检查您的网络");
+  ASSERT_TRUE(login.error);
+  EXPECT_EQ(login.error->code, kRQASErrorCannotDecode);
+
+  // A deep clock answer ends the operation the same way, before it is sent.
+  size_t sent = server().operationsOn("/SdkAccount/login").size();
+  server().queueClock(Reply::text(deep, "application/json"));
+  FailureRecord clock;
+  manager().loginWithAccount(std::string("acc"), std::string("pw"), std::nullopt, std::nullopt,
+                             [](std::shared_ptr<RQUserModel>) { FAIL(); }, recordFailure(clock));
+  ASSERT_TRUE(pump([&] { return clock.calls == 1; }));
+  EXPECT_EQ(clock.message, "网络连接失败，请检查您的网络");
+  EXPECT_EQ(server().operationsOn("/SdkAccount/login").size(), sent);
+  EXPECT_FALSE(manager().isUserLogin());
 }
 
 TEST_F(UserManagerTest, ParametersSentPerOperation) {

@@ -12,6 +12,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/net/CertificateFactory.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/PumpUntil.h"
 
 namespace qf::platform {
@@ -23,44 +24,6 @@ using testing::pumpUntil;
 using testing::Reply;
 namespace fs = std::filesystem;
 
-class HttpTransportTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RunLoop::resetMain(RunLoop::Mode::Virtual);
-    dir_ = fs::temp_directory_path() / ("qf-net-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    transport_ = std::make_unique<HttpTransport>();
-  }
-  void TearDown() override {
-    transport_.reset();
-    fs::remove_all(dir_);
-  }
-
-  // Sends and pumps the main loop until the single completion arrives.
-  HttpOutcome exchange(HttpRequest request) {
-    std::optional<HttpOutcome> outcome;
-    int calls = 0;
-    transport_->send(std::move(request), [&](const HttpOutcome& o) {
-      outcome = o;
-      ++calls;
-    });
-    EXPECT_TRUE(pumpUntil([&] { return outcome.has_value(); }));
-    RunLoop::main().runUntilIdle();
-    EXPECT_EQ(calls, 1);
-    return outcome.value_or(HttpOutcome{});
-  }
-
-  static HttpRequest get(const std::string& url) {
-    HttpRequest r;
-    r.url = url;
-    return r;
-  }
-
-  fs::path dir_;
-  std::unique_ptr<HttpTransport> transport_;
-};
 
 TEST_F(HttpTransportTest, SendsHeadersIncludingEmptyOnesAndNoDefaultAccept) {
   auto server = LoopbackServer::http();
@@ -357,21 +320,6 @@ TEST_F(HttpTransportTest, DownloadsIntoPlaceAndLeavesNothingOnFailure) {
 
 // --- TLS -------------------------------------------------------------------
 
-class HttpTransportTlsTest : public HttpTransportTest {
- protected:
-  void SetUp() override {
-    HttpTransportTest::SetUp();
-    ca_ = CertificateFactory::testCa();
-    CertificateFactory::write(ca_, dir_, "ca");
-  }
-  testing::TestCertificate serverCert(const std::string& stem, CertificateFactory::Options options = {},
-                                      bool signedByCa = true) {
-    auto cert = signedByCa ? CertificateFactory::issuedBy(ca_, options) : CertificateFactory::selfSigned(options);
-    CertificateFactory::write(cert, dir_, stem);
-    return cert;
-  }
-  testing::TestCertificate ca_;
-};
 
 TEST_F(HttpTransportTlsTest, PinnedRequestNeverGoesInTheClear) {
   auto server = LoopbackServer::http();
