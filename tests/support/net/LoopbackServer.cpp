@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,12 @@
 namespace qf::testing {
 
 namespace {
+
+// Without it every small TLS record waits for the peer's delayed acknowledgement.
+void setNoDelay(int fd) {
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
 
 bool iequals(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -113,6 +120,7 @@ void LoopbackServer::start() {
     for (const auto& [key, value] : reply.headers) res.set_header(key, value);
     res.set_content(reply.body, reply.contentType.c_str());
   };
+  server_->set_tcp_nodelay(true);
   for (auto* method : {"GET", "POST", "PUT", "DELETE"}) {
     std::string m = method;
     if (m == "GET") server_->Get(".*", handle);
@@ -165,6 +173,7 @@ void LoopbackServer::startRelay(int innerPort) {
     for (;;) {
       int client = ::accept(relayFd_, nullptr, nullptr);
       if (client < 0) return;
+      setNoDelay(client);
       {
         std::lock_guard lock(mutex_);
         if (stopping_) {
@@ -179,6 +188,7 @@ void LoopbackServer::startRelay(int innerPort) {
 
 void LoopbackServer::relay(int client, int innerPort) {
   int inner = ::socket(AF_INET, SOCK_STREAM, 0);
+  setNoDelay(inner);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
