@@ -7,6 +7,8 @@
 
 #include "network/ZQR3Des.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
@@ -83,20 +85,11 @@ void ZQRCacheDataManager::saveData(const nlohmann::json& value, std::string_view
     auto cipher = ZQR3Des::encryptWithDataKey(plain, key->part1, key->part2, key->part3);
     if (!cipher || cipher->empty()) return;
 
-    fs::path target = dir / std::string(name);
-    fs::path temporary = dir / ("." + std::string(name) + ".tmp");
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(cipher->data()), static_cast<std::streamsize>(cipher->size()));
-      out.flush();
-      if (!out) {
-        out.close();
-        fs::remove(temporary, ec);
-        return;
-      }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) fs::remove(temporary, ec);
+    // Private like the other local state; written whole or not at all. A
+    // cache needs no flush to disk.
+    platform::AtomicFile::write(dir / std::string(name),
+                                std::string_view(reinterpret_cast<const char*>(cipher->data()), cipher->size()), 0600,
+                                false);
   } catch (...) {
     // Saving is best effort: the old file (or none) stays.
   }
@@ -115,8 +108,8 @@ std::optional<nlohmann::json> ZQRCacheDataManager::loadData(std::string_view nam
     Bytes cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto plain = ZQR3Des::decryptWithDataKey(cipher, key->part1, key->part2, key->part3);
     if (!plain) return std::nullopt;
-    auto value = nlohmann::json::parse(plain->begin(), plain->end(), nullptr, false);
-    if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
+    auto value = platform::BoundedJson::parse(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
+    if (!value || !(value->is_object() || value->is_array())) return std::nullopt;
     return value;
   } catch (...) {
     return std::nullopt;

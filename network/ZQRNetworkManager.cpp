@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 #include <unistd.h>
@@ -16,6 +15,8 @@
 #include "network/ZQRNetworkValueText.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/net/CookieJar.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
@@ -58,31 +59,11 @@ bool blank(const std::vector<uint8_t>& body) {
   return std::all_of(body.begin(), body.end(), [](uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-// Replies nested deeper than this are refused before parsing: copying and
-// printing JSON recurse, and no backend reply comes near it.
-constexpr int kMaxReplyDepth = 512;
-
+// Replies nested too deeply are refused before parsing: copying and printing
+// JSON recurse, and no backend reply comes near the limit.
 bool nestedTooDeeply(const std::vector<uint8_t>& body) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (uint8_t c : body) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxReplyDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
+  return platform::BoundedJson::nestedTooDeeply(
+      std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
 }
 
 // Host of an absolute URL, without port or brackets.
@@ -301,9 +282,16 @@ std::optional<std::vector<uint8_t>> ZQRNetworkManager::loadPolicyFile(const std:
     if (!resource) return fail("cannot be found");
     path = *resource;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  std::vector<uint8_t> der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A certificate is a few KiB; a device or FIFO named here would never end.
+  constexpr size_t kMaxCertificateBytes = 64 * 1024;
+  platform::AtomicFile::ReadProblem problem = platform::AtomicFile::ReadProblem::None;
+  auto content = platform::AtomicFile::read(path, nullptr, kMaxCertificateBytes, &problem);
+  if (!content) {
+    if (problem == platform::AtomicFile::ReadProblem::NotRegularFile) return fail("is not a regular file");
+    if (problem == platform::AtomicFile::ReadProblem::TooLarge) return fail("is larger than 64 KiB");
+    return fail("cannot be read");
+  }
+  std::vector<uint8_t> der(content->begin(), content->end());
   if (!platform::isDerCertificate(der)) return fail("is not a DER certificate");
   return der;
 }
