@@ -126,7 +126,8 @@ void UserDefaults::load() {
     auto aside = AtomicFile::moveAside(file_);
     if (!aside) attached_ = false;
     Runtime::report(Runtime::Severity::Error,
-                    "user defaults file " + file_.string() + " is corrupt; starting empty" +
+                    "user defaults file " + file_.string() + " is corrupt" +
+                        (parseError.empty() ? "" : " (it " + parseError + ")") + "; starting empty" +
                         (aside ? ", the file is kept as " + aside->string() : ", changes will not be saved"));
     return;
   }

@@ -121,6 +121,9 @@ TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     restart();
     EXPECT_FALSE(UserDefaults::standard().hasKey("anything"));
     EXPECT_TRUE(hasReport("is corrupt"));
+    if (text == deep) {
+      EXPECT_TRUE(hasReport("is nested deeper than 512 levels"));
+    }
     auto aside = std::filesystem::path(UserDefaults::defaultPath().string() + ".corrupt");
     ASSERT_TRUE(std::filesystem::exists(aside));
     EXPECT_EQ(AtomicFile::read(aside), text);
