@@ -1,6 +1,5 @@
 #include "network/ZQRCacheDataManager.h"
 
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -101,11 +100,9 @@ std::optional<nlohmann::json> ZQRCacheDataManager::loadData(std::string_view nam
   if (!key) return std::nullopt;
   try {
     fs::path file = cacheDirectory() / std::string(name);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto content = platform::AtomicFile::read(file);  // regular files within the local-state limit only
+    if (!content) return std::nullopt;
+    Bytes cipher(content->begin(), content->end());
     auto plain = ZQR3Des::decryptWithDataKey(cipher, key->part1, key->part2, key->part3);
     if (!plain) return std::nullopt;
     auto value = platform::BoundedJson::parse(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
