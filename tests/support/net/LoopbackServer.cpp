@@ -7,7 +7,10 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <stdexcept>
@@ -146,10 +149,14 @@ LoopbackServer::~LoopbackServer() {
     stopping_ = true;
   }
   cv_.notify_all();
+  if (wakeFds_[1] >= 0) (void)!::write(wakeFds_[1], "x", 1);
   if (relayFd_ >= 0) ::shutdown(relayFd_, SHUT_RDWR);
   if (relayThread_.joinable()) relayThread_.join();
   for (auto& t : connectionThreads_) t.join();
   if (relayFd_ >= 0) ::close(relayFd_);
+  for (int fd : wakeFds_) {
+    if (fd >= 0) ::close(fd);
+  }
   server_->stop();
   if (thread_.joinable()) thread_.join();
 }
@@ -158,6 +165,7 @@ LoopbackServer::~LoopbackServer() {
 // request head is kept exactly as sent: the server's parser drops empty
 // header values, which tests need to see.
 void LoopbackServer::startRelay(int innerPort) {
+  if (::pipe2(wakeFds_, O_CLOEXEC) != 0) throw std::runtime_error("relay could not make its wake pipe");
   relayFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -200,16 +208,16 @@ void LoopbackServer::relay(int client, int innerPort) {
   }
   std::string head;
   bool headDone = false;
-  pollfd fds[2] = {{client, POLLIN, 0}, {inner, POLLIN, 0}};
+  pollfd fds[3] = {{client, POLLIN, 0}, {inner, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
   char buffer[16384];
   for (;;) {
     {
       std::lock_guard lock(mutex_);
       if (stopping_) break;
     }
-    int n = ::poll(fds, 2, 50);
-    if (n < 0) break;
-    if (n == 0) continue;
+    int n = ::poll(fds, 3, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || fds[2].revents) break;
     bool closed = false;
     for (int i = 0; i < 2 && !closed; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
