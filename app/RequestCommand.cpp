@@ -10,6 +10,7 @@
 #include "network/ZQRNetworkErrorModel.h"
 #include "network/ZQRNetworkManager.h"
 #include "network/ZQRNetworkModel.h"
+#include "platform/runtime/PrintableText.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
@@ -49,7 +50,7 @@ std::optional<RequestOptions> parseOptions(const std::vector<std::string>& args,
     } else if (arg == "--signed") {
       options.sign = true;
     } else if (arg.rfind("--", 0) == 0) {
-      *error = "unknown option \"" + arg + "\"";
+      *error = "unknown option \"" + platform::printableText(arg) + "\"";
       return std::nullopt;
     } else {
       break;
@@ -64,7 +65,7 @@ std::optional<RequestOptions> parseOptions(const std::vector<std::string>& args,
     const std::string& word = args[i];
     auto eq = word.find('=');
     if (eq == std::string::npos) {
-      *error = "parameter \"" + word + "\" has no \"=\"";
+      *error = "parameter \"" + platform::printableText(word) + "\" has no \"=\"";
       return std::nullopt;
     }
     std::string key = word.substr(0, eq);
@@ -73,7 +74,7 @@ std::optional<RequestOptions> parseOptions(const std::vector<std::string>& args,
       return std::nullopt;
     }
     if (options.parameters.contains(key)) {
-      *error = "parameter \"" + key + "\" is given twice";
+      *error = "parameter \"" + platform::printableText(key) + "\" is given twice";
       return std::nullopt;
     }
     options.parameters[key] = word.substr(eq + 1);
@@ -91,12 +92,8 @@ class RawDataModel : public network::ZQRNetworkModel {
   json data;
 };
 
-std::string oneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
-}
+// A server's text on one line, with nothing a terminal would act on.
+std::string oneLine(const std::string& text) { return platform::printableText(text, 1000); }
 
 }  // namespace
 
@@ -114,7 +111,7 @@ int requestCommand(const std::vector<std::string>& args) {
   if (!settingsFile && std::filesystem::exists(sandboxRoot / "settings.json", ec)) settingsFile = sandboxRoot / "settings.json";
   if (settingsFile) {
     if (auto failure = AppSettings::loadFile(*settingsFile)) {
-      std::cerr << "qorfinity request: " << *failure << "\n";
+      std::cerr << "qorfinity request: " << platform::printableText(*failure, 4096) << "\n";
       return kExitUsage;
     }
   }
@@ -160,11 +157,11 @@ int requestCommand(const std::vector<std::string>& args) {
     }
     auto failure = std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object);
     std::cout << "error " << (failure ? failure->code() : 1) << " " << oneLine(failure ? failure->message() : "") << "\n";
-    if (failure && failure->error()) std::cerr << "qorfinity request: " << failure->error()->description << "\n";
+    if (failure && failure->error()) std::cerr << "qorfinity request: " << oneLine(failure->error()->description) << "\n";
     std::cout.flush();
     return kExitFailure;
   } catch (const std::exception& e) {
-    std::cerr << "qorfinity request: " << e.what() << "\n";
+    std::cerr << "qorfinity request: " << oneLine(e.what()) << "\n";
     std::cout << "error 1 " << network::ZQRNetworkErrorModel::modelNetworkError(std::nullopt)->message() << "\n";
     return kExitFailure;
   }

@@ -9,9 +9,12 @@
 #include "app/ScriptRunner.h"
 #include "network/ServerConfig.h"
 #include "platform/runtime/Bundle.h"
+#include "platform/runtime/PrintableText.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
+#include "platform/runtime/SecureItemStore.h"
+#include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
 
 namespace qf::app {
@@ -42,7 +45,7 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
       if (arg == "--sandbox") options.sandbox = value;
       if (arg == "--script") options.script = value;
     } else {
-      *error = "unknown option \"" + arg + "\"";
+      *error = "unknown option \"" + platform::printableText(arg) + "\"";
       return std::nullopt;
     }
   }
@@ -121,9 +124,14 @@ int runCommand(const std::vector<std::string>& args) {
     if (*options->script == "-") {
       script = &std::cin;
     } else {
-      scriptFile.open(*options->script);
-      if (!scriptFile) {
-        std::cerr << "qorfinity run: cannot read script " << *options->script << "\n";
+      // A directory opens but reads as nothing, which would pass for an
+      // empty script.
+      std::error_code ec;
+      const bool directory = std::filesystem::is_directory(*options->script, ec);
+      if (!directory) scriptFile.open(*options->script);
+      if (directory || !scriptFile) {
+        std::cerr << "qorfinity run: cannot read script " << platform::printableText(*options->script)
+                  << (directory ? ": it is a directory" : "") << "\n";
         return kExitFailure;
       }
       script = &scriptFile;
@@ -144,7 +152,7 @@ int runCommand(const std::vector<std::string>& args) {
   }
   if (context.settingsFile) {
     if (auto failure = AppSettings::loadFile(*context.settingsFile)) {
-      std::cerr << "qorfinity run: " << *failure << "\n";
+      std::cerr << "qorfinity run: " << platform::printableText(*failure, 4096) << "\n";
       return kExitFailure;
     }
   }
@@ -158,6 +166,10 @@ int runCommand(const std::vector<std::string>& args) {
   start.sandboxRoot = context.sandboxRoot;
   start.mainLoop = context.scripted ? platform::RunLoop::Mode::Virtual : platform::RunLoop::Mode::RealTime;
   platform::Runtime::start(start);
+  // Opened now, so a damaged file is reported at start rather than at its
+  // first use, possibly much later.
+  platform::UserDefaults::standard();
+  platform::SecureItemStore::shared();
 
   std::cout << "qorfinity " << (AppSettings::kDeveloperToolsBuild ? "(developer build)" : "(release build)") << "\n"
             << "sandbox: " << platform::Sandbox::shared().root().string() << "\n"

@@ -8,23 +8,61 @@
 #include <ostream>
 
 #include "app/LaunchHooks.h"
+#include "platform/runtime/PrintableText.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace qf::app {
 namespace {
 
+// One command moves the clock by at most a year, so a script cannot push it
+// past what the run loop can count.
+constexpr double kMaxAdvanceSeconds = 365.0 * 24 * 3600;
+
 std::optional<double> parseSeconds(const std::string& text) {
   double value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
+  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 || value > kMaxAdvanceSeconds) {
+    return std::nullopt;
+  }
   return value;
 }
 
 std::string fixed3(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  return buffer;
+  const int length = std::snprintf(nullptr, 0, "%.3f", value);
+  if (length <= 0) return "?";
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.3f", value);
+  text.pop_back();
+  return text;
+}
+
+// Script lines and failures carry outside text (a file's words, a server's
+// message) to the terminal.
+constexpr std::size_t kMaxPrintedLine = 4096;
+
+// No command needs a long line; an endless one (a device named as the
+// script) must not fill the memory.
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+enum class LineRead { Line, End, TooLong };
+
+LineRead readLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    const auto c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      if (line.empty()) {
+        in.setstate(std::ios::eofbit);
+        return LineRead::End;
+      }
+      return LineRead::Line;
+    }
+    if (c == '\n') return LineRead::Line;
+    if (line.size() >= kMaxLineBytes) return LineRead::TooLong;
+    line.push_back(static_cast<char>(c));
+  }
 }
 
 }  // namespace
@@ -63,19 +101,25 @@ int ScriptRunner::run(std::istream& script) {
   loop.runUntilIdle();
   std::string line;
   int lineNumber = 0;
-  while (std::getline(script, line)) {
+  for (;;) {
+    const LineRead read = readLine(script, line);
+    if (read == LineRead::End) break;
     ++lineNumber;
+    if (read == LineRead::TooLong) {
+      err_ << "script line " << lineNumber << ": longer than " << kMaxLineBytes << " bytes\n";
+      return 1;
+    }
     std::string error;
     const auto words = splitWords(line, &error);
     if (!words) {
-      err_ << "script line " << lineNumber << ": " << error << "\n";
+      err_ << "script line " << lineNumber << ": " << platform::printableText(error, kMaxPrintedLine) << "\n";
       return 1;
     }
     if (words->empty()) continue;
-    out_ << "> " << line << "\n";
+    out_ << "> " << platform::printableText(line, kMaxPrintedLine) << "\n";
     bool quit = false;
     if (auto failure = execute(*words, &quit)) {
-      err_ << "script line " << lineNumber << ": " << *failure << "\n";
+      err_ << "script line " << lineNumber << ": " << platform::printableText(*failure, kMaxPrintedLine) << "\n";
       return 1;
     }
     // Whatever the command set going (a tap, a request) runs before the next line.
@@ -101,7 +145,7 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
   }
   if (name == "advance") {
     const auto seconds = args.size() == 1 ? parseSeconds(args[0]) : std::nullopt;
-    if (!seconds) return "usage: advance SECONDS (a number, 0 or more)";
+    if (!seconds) return "usage: advance SECONDS (a number from 0 to 31536000, one year)";
     platform::RunLoop::main().advance(*seconds);
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "platform/runtime/PrintableText.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     for (const auto& command : qf::app::kSubcommands) {
       if (words[0] == command.name) return command.fn({words.begin() + 1, words.end()});
     }
-    std::cerr << "qorfinity: unknown command \"" << words[0] << "\" (see qorfinity --help)\n";
+    std::cerr << "qorfinity: unknown command \"" << qf::platform::printableText(words[0]) << "\" (see qorfinity --help)\n";
     return qf::app::kExitUsage;
   } catch (const std::exception& e) {
     std::cerr << "qorfinity: " << e.what() << "\n";

@@ -1,11 +1,13 @@
 #include "network/ZQRCacheDataManager.h"
 
-#include <fstream>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
 #include "network/DesKeyParts.h"
 #include "network/ZQR3Des.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
@@ -56,20 +58,11 @@ void ZQRCacheDataManager::saveData(const nlohmann::json& value, std::string_view
     auto cipher = ZQR3Des::encryptWithDataKey(plain, key->part1, key->part2, key->part3);
     if (!cipher || cipher->empty()) return;
 
-    fs::path target = dir / std::string(name);
-    fs::path temporary = dir / ("." + std::string(name) + ".tmp");
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(cipher->data()), static_cast<std::streamsize>(cipher->size()));
-      out.flush();
-      if (!out) {
-        out.close();
-        fs::remove(temporary, ec);
-        return;
-      }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) fs::remove(temporary, ec);
+    // Private like the other local state; written whole or not at all. A
+    // cache needs no flush to disk.
+    platform::AtomicFile::write(dir / std::string(name),
+                                std::string_view(reinterpret_cast<const char*>(cipher->data()), cipher->size()), 0600,
+                                false);
   } catch (...) {
     // Saving is best effort: the old file (or none) stays.
   }
@@ -81,15 +74,13 @@ std::optional<nlohmann::json> ZQRCacheDataManager::loadData(std::string_view nam
   if (!key) return std::nullopt;
   try {
     fs::path file = cacheDirectory() / std::string(name);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto content = platform::AtomicFile::read(file);  // regular files within the local-state limit only
+    if (!content) return std::nullopt;
+    Bytes cipher(content->begin(), content->end());
     auto plain = ZQR3Des::decryptWithDataKey(cipher, key->part1, key->part2, key->part3);
     if (!plain) return std::nullopt;
-    auto value = nlohmann::json::parse(plain->begin(), plain->end(), nullptr, false);
-    if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
+    auto value = platform::BoundedJson::parse(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
+    if (!value || !(value->is_object() || value->is_array())) return std::nullopt;
     return value;
   } catch (...) {
     return std::nullopt;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 #include <unistd.h>
@@ -16,7 +15,8 @@
 #include "network/ZQRNetworkSampleModel.h"
 #include "network/ZQRNetworkValueText.h"
 #include "platform/net/CookieJar.h"
-#include "platform/net/JsonNesting.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
@@ -275,9 +275,16 @@ std::optional<std::vector<uint8_t>> ZQRNetworkManager::loadPolicyFile(const std:
     if (!resource) return fail("cannot be found");
     path = *resource;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  std::vector<uint8_t> der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A certificate is a few KiB; a device or FIFO named here would never end.
+  constexpr size_t kMaxCertificateBytes = 64 * 1024;
+  platform::AtomicFile::ReadProblem problem = platform::AtomicFile::ReadProblem::None;
+  auto content = platform::AtomicFile::read(path, nullptr, kMaxCertificateBytes, &problem);
+  if (!content) {
+    if (problem == platform::AtomicFile::ReadProblem::NotRegularFile) return fail("is not a regular file");
+    if (problem == platform::AtomicFile::ReadProblem::TooLarge) return fail("is larger than 64 KiB");
+    return fail("cannot be read");
+  }
+  std::vector<uint8_t> der(content->begin(), content->end());
   if (!platform::isDerCertificate(der)) return fail("is not a DER certificate");
   return der;
 }
@@ -414,7 +421,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& metho
                                    complete);
                 return;
               }
-              if (platform::jsonNestedDeeperThan(outcome.body)) {
+              if (platform::BoundedJson::nestedTooDeeply(outcome.body)) {
                 handleRequestError(coreError(3840, "The reply is nested too deeply."), complete);
                 return;
               }

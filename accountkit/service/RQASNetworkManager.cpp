@@ -10,7 +10,7 @@
 #include "accountkit/service/RQASLogger.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "platform/net/CookieJar.h"
-#include "platform/net/JsonNesting.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/settings/AppSettings.h"
 
 namespace qf::accountkit {
@@ -221,7 +221,7 @@ void RQASNetworkManager::getServerTimeSuccess(std::function<void(double)> succes
   request.headers.push_back({"Cache-Control", "no-cache"});
   platform::HttpTransport::shared().send(std::move(request), [success, failure](const platform::HttpOutcome& outcome) {
     std::optional<nlohmann::json> answer;
-    if ((outcome.ok() || !outcome.body.empty()) && !platform::jsonNestedDeeperThan(outcome.body)) {
+    if ((outcome.ok() || !outcome.body.empty()) && !platform::BoundedJson::nestedTooDeeply(outcome.body)) {
       auto parsed = nlohmann::json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
       if (!parsed.is_discarded()) answer = std::move(parsed);
     }
@@ -345,7 +345,7 @@ void RQASNetworkManager::finish(const platform::HttpOutcome& outcome, const Succ
     fail(std::nullopt, decodeError("the answer has an unexpected content type"));
     return;
   }
-  if (platform::jsonNestedDeeperThan(outcome.body)) {
+  if (platform::BoundedJson::nestedTooDeeply(outcome.body)) {
     fail(std::nullopt, decodeError("the answer is nested too deeply"));
     return;
   }

@@ -10,7 +10,7 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQASUserManagerState.h"
 #include "accountkit/service/RQASWebSSOHandler.h"
-#include "platform/net/JsonNesting.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/settings/AppSettings.h"
 
@@ -412,7 +412,7 @@ void RQASUserManager::wechatCodeExchange(const std::string& code) {
       return;
     }
     // WeChat labels its JSON "text/plain"; the body is read as JSON whatever the label.
-    auto answer = platform::jsonNestedDeeperThan(outcome.body)
+    auto answer = platform::BoundedJson::nestedTooDeeply(outcome.body)
                       ? nlohmann::json(nlohmann::json::value_t::discarded)
                       : nlohmann::json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
     std::string token = RQAS_safeStringForKey(answer, "access_token");

@@ -78,6 +78,19 @@ HttpError errorForCurl(CURLcode rc) {
   }
 }
 
+// A peer that answered something other than HTTP (or a status below 200 that
+// ends the exchange): curl reports it as an unsupported protocol, which must
+// not read as a bad URL when the request did reach a server.
+bool answerWasNotHttp(CURL* easy, CURLcode rc, long status) {
+  if (rc == CURLE_WEIRD_SERVER_REPLY) return true;
+  // Only an informational status, then the end.
+  if (rc == CURLE_GOT_NOTHING && status >= 100 && status < 200) return true;
+  if (rc != CURLE_UNSUPPORTED_PROTOCOL || (status >= 200 && status != 0)) return false;
+  char* peer = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &peer);
+  return peer && *peer;
+}
+
 int pinIndex() {
   static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
   return index;
@@ -593,7 +606,13 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   outcome.headers = std::move(job->headers);
   outcome.effectiveUrl = effective ? effective : job->url;
   if (rc != CURLE_OK) {
-    outcome.error = job->localError ? *job->localError : errorForCurl(rc);
+    if (job->localError) {
+      outcome.error = *job->localError;
+    } else {
+      outcome.error = answerWasNotHttp(job->easy, rc, status)
+                          ? makeError(kHttpErrorCannotParseResponse, "cannot parse response")
+                          : errorForCurl(rc);
+    }
   } else if (status < 200 || status > 299) {
     outcome.error = makeError(kHttpErrorBadServerResponse, "The server answered with status " + std::to_string(status) + ".");
   }

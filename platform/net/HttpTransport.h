@@ -22,6 +22,7 @@ inline constexpr int kHttpErrorBadURL = -1000;
 inline constexpr int kHttpErrorTimedOut = -1001;
 inline constexpr int kHttpErrorCannotConnect = -1004;
 inline constexpr int kHttpErrorBadServerResponse = -1011;
+inline constexpr int kHttpErrorCannotParseResponse = -1017;
 inline constexpr int kHttpErrorCannotCreateFile = -3000;
 inline constexpr int kHttpErrorFileDoesNotExist = -1100;
 inline constexpr int kHttpErrorCertificateRefused = -1202;

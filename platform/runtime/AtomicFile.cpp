@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -30,12 +31,38 @@ std::optional<std::filesystem::path> freeAsideName(const std::filesystem::path& 
 
 }  // namespace
 
-std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* error) {
+std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* error,
+                                            std::size_t maxBytes, ReadProblem* problem) {
   if (error) error->clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT && error) *error = errnoText("cannot open", path);
+  auto fail = [&](ReadProblem kind, std::string message) -> std::optional<std::string> {
+    if (problem) *problem = kind;
+    if (error) *error = std::move(message);
     return std::nullopt;
+  };
+  if (problem) *problem = ReadProblem::None;
+  // Non-blocking, so that opening a FIFO without a writer returns at once.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return fail(ReadProblem::Missing, "");
+    return fail(ReadProblem::Unreadable, errnoText("cannot open", path));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    auto message = errnoText("cannot read", path);
+    ::close(fd);
+    return fail(ReadProblem::Unreadable, message);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(ReadProblem::NotRegularFile, path.string() + " is not a regular file");
+  }
+  auto tooLarge = [&] {
+    return fail(ReadProblem::TooLarge,
+                path.string() + " is larger than the limit of " + std::to_string(maxBytes) + " bytes");
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    return tooLarge();
   }
   std::string content;
   char buffer[8192];
@@ -43,12 +70,16 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, s
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (error) *error = errnoText("cannot read", path);
+      auto message = errnoText("cannot read", path);
       ::close(fd);
-      return std::nullopt;
+      return fail(ReadProblem::Unreadable, message);
     }
     if (n == 0) break;
     content.append(buffer, static_cast<size_t>(n));
+    if (content.size() > maxBytes) {  // grew while being read
+      ::close(fd);
+      return tooLarge();
+    }
   }
   ::close(fd);
   return content;

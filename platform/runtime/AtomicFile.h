@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,9 +11,17 @@ namespace qf::platform {
 // Whole-file reads and crash-safe replacement of small state files.
 class AtomicFile {
  public:
+  enum class ReadProblem { None, Missing, Unreadable, NotRegularFile, TooLarge };
+  // Local state files (user defaults, the secure store) are far below this.
+  static constexpr std::size_t kMaxStateFileBytes = 32 * 1024 * 1024;
+
   // The whole file; nullopt when it does not exist or cannot be read (`error`
-  // then says which, and stays empty for a missing file).
-  static std::optional<std::string> read(const std::filesystem::path& path, std::string* error = nullptr);
+  // then says which, and stays empty for a missing file). Only regular files
+  // are read, so a device, FIFO or directory never hangs or floods the
+  // caller; a file over `maxBytes` is refused.
+  static std::optional<std::string> read(const std::filesystem::path& path, std::string* error = nullptr,
+                                         std::size_t maxBytes = kMaxStateFileBytes,
+                                         ReadProblem* problem = nullptr);
 
   // Writes a temporary file beside `path` with the given mode and renames it
   // over `path`, so readers (and the next process, should this one die) see

@@ -7,6 +7,7 @@
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/PrintableText.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/runtime/SecureItemStore.h"
 #include "platform/runtime/UserDefaults.h"
@@ -97,7 +98,8 @@ void Runtime::report(Severity severity, std::string message) {
   }
   // Notes about a first start are kept for diagnostics but not printed.
   if (entry.severity == Severity::Info) return;
-  std::fprintf(stderr, "qorfinity %s: %s\n", severityName(entry.severity), entry.message.c_str());
+  // Reports quote paths and keys from outside; nothing in them may act on the terminal.
+  std::fprintf(stderr, "qorfinity %s: %s\n", severityName(entry.severity), printableText(entry.message, 4096).c_str());
 }
 
 void Runtime::setReportSink(Sink sink) {

@@ -7,6 +7,7 @@
 
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
@@ -47,13 +48,14 @@ nlohmann::json toJson(const std::vector<SecureItem>& items) {
 }
 
 std::optional<std::vector<SecureItem>> fromJson(const std::string& text) {
-  auto document = nlohmann::json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_object() || !document.contains("items") ||
-      !document["items"].is_array()) {
+  auto parsed = BoundedJson::parse(text);
+  if (!parsed) return std::nullopt;
+  const auto& document = *parsed;
+  if (!document.is_object() || !document.contains("items") || !document.at("items").is_array()) {
     return std::nullopt;
   }
   std::vector<SecureItem> items;
-  for (const auto& entry : document["items"]) {
+  for (const auto& entry : document.at("items")) {
     if (!entry.is_object()) return std::nullopt;
     SecureItem item;
     for (auto [field, name] : {std::pair{&item.service, "service"}, {&item.account, "account"},

@@ -5,6 +5,8 @@
 
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/BoundedJson.h"
+#include "platform/runtime/PrintableText.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 
@@ -106,15 +108,26 @@ void UserDefaults::load() {
                         (aside ? ", the file is kept as " + aside->string() : ", changes will not be saved"));
     return;
   }
-  auto document = nlohmann::json::parse(*text, nullptr, false);
-  bool wellFormed = !document.is_discarded() && document.is_object() && document.value("format", "") == kFormat &&
-                    document.contains("values") && document["values"].is_object();
-  if (wellFormed && document.value("version", 0) > kVersion) wellFormed = false;
+  std::string parseError;
+  auto parsed = BoundedJson::parse(*text, {AtomicFile::kMaxStateFileBytes, false}, &parseError);
+  nlohmann::json document = parsed ? std::move(*parsed) : nlohmann::json();
+  // value() would throw on a field of the wrong type, so each is checked first.
+  auto field = [&](const char* name) -> const nlohmann::json* {
+    auto it = document.find(name);
+    return it == document.end() ? nullptr : &*it;
+  };
+  bool wellFormed = document.is_object() && field("format") && *field("format") == kFormat && field("values") &&
+                    field("values")->is_object();
+  if (wellFormed && field("version") &&
+      (!field("version")->is_number_integer() || field("version")->get<int64_t>() > kVersion)) {
+    wellFormed = false;
+  }
   if (!wellFormed) {
     auto aside = AtomicFile::moveAside(file_);
     if (!aside) attached_ = false;
     Runtime::report(Runtime::Severity::Error,
-                    "user defaults file " + file_.string() + " is corrupt; starting empty" +
+                    "user defaults file " + file_.string() + " is corrupt" +
+                        (parseError.empty() ? "" : " (it " + parseError + ")") + "; starting empty" +
                         (aside ? ", the file is kept as " + aside->string() : ", changes will not be saved"));
     return;
   }
@@ -131,12 +144,15 @@ void UserDefaults::load() {
     values_[key] = Value{*type, entry["value"]};
   }
   if (!skipped.empty()) {
+    // Once the original is kept aside the file is rewritten without the bad
+    // entries, so the next start neither reports them nor copies it again.
     auto aside = AtomicFile::copyAside(file_);
+    if (aside) persistLocked();
     std::string names;
-    for (const auto& key : skipped) names += (names.empty() ? "\"" : ", \"") + key + "\"";
+    for (const auto& key : skipped) names += (names.empty() ? "\"" : ", \"") + printableText(key) + "\"";
     Runtime::report(Runtime::Severity::Warning,
                     "user defaults file " + file_.string() + " holds malformed entries that were dropped: " + names +
-                        (aside ? "; the file is kept as " + aside->string() : ""));
+                        (aside ? "; the file as it was is kept as " + aside->string() : ""));
   }
 }
 

@@ -5,10 +5,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
+
+#include <arpa/inet.h>
+
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/BoundedJson.h"
+#include "platform/runtime/PrintableText.h"
 
 namespace qf::platform {
 namespace {
@@ -16,6 +20,7 @@ namespace {
 using nlohmann::json;
 
 constexpr char kRedacted[] = "***";
+constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAsciiAlnum(char c) {
@@ -31,41 +36,47 @@ bool validPort(std::string_view port) {
   return value >= 1 && value <= 65535;
 }
 
+// Labels of ASCII letters, digits and "-", none empty, none starting or
+// ending in "-", at most 63 characters each and 253 in all.
 bool validHostName(std::string_view host) {
-  if (host.empty() || host.size() > 253 || host.front() == '.' || host.front() == '-') return false;
-  for (char c : host) {
-    if (!isAsciiAlnum(c) && c != '.' && c != '-') return false;
+  if (host.empty() || host.size() > 253) return false;
+  std::size_t start = 0;
+  for (;;) {
+    const auto dot = host.find('.', start);
+    const auto label = host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (char c : label) {
+      if (!isAsciiAlnum(c) && c != '-') return false;
+    }
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
   }
-  return true;
 }
 
-// An IPv6 literal without brackets ("::1"): it cannot carry a port.
-bool isBareIpv6(std::string_view text) {
-  if (std::count(text.begin(), text.end(), ':') < 2) return false;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
-  }
-  return true;
+bool validIpv6(std::string_view text) {
+  in6_addr address{};
+  return ::inet_pton(AF_INET6, std::string(text).c_str(), &address) == 1;
 }
 
-// "name", "name:port", "::1", "[v6]" or "[v6]:port"; no scheme, path or blanks.
+bool hasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+// "name", "name:port", "[v6]" or "[v6]:port"; no scheme, path or blanks.
 bool validHostPort(std::string_view text, bool* hasPort) {
   *hasPort = false;
   std::string_view host = text;
   std::string_view rest;
   if (!text.empty() && text.front() == '[') {
     const auto close = text.find(']');
-    if (close == std::string_view::npos || close < 2) return false;
-    for (char c : text.substr(1, close - 1)) {
-      if (!isAsciiAlnum(c) && c != ':' && c != '.') return false;
-    }
+    if (close == std::string_view::npos || !validIpv6(text.substr(1, close - 1))) return false;
     rest = text.substr(close + 1);
     if (rest.empty()) return true;
     if (rest.front() != ':') return false;
     *hasPort = true;
     return validPort(rest.substr(1));
   }
-  if (isBareIpv6(text)) return true;
   const auto colon = text.find(':');
   if (colon != std::string_view::npos) {
     host = text.substr(0, colon);
@@ -93,13 +104,13 @@ bool validHttpUrl(std::string_view url) {
 }
 
 std::string withPort80(const std::string& hostPort) {
-  if (isBareIpv6(hostPort)) return "[" + hostPort + "]:80";
   bool hasPort = false;
   validHostPort(hostPort, &hasPort);
   return hasPort ? hostPort : hostPort + ":80";
 }
 
-std::string keyName(std::string_view key) { return "\"" + std::string(key) + "\""; }
+// Key names come from the file, so they are printed escaped.
+std::string keyName(std::string_view key) { return "\"" + printableText(key) + "\""; }
 
 // Walks one JSON object, reading the keys it knows and refusing the others.
 // The first problem wins; messages name the key path, never the value.
@@ -176,6 +187,17 @@ class Reader {
     if (auto value = string(parent, key, path)) *out = *value;
   }
 
+  // A header value or host: a control character would split or end it.
+  void singleLine(const json& parent, const char* key, const std::string& path, std::string* out) {
+    auto value = string(parent, key, path);
+    if (!value) return;
+    if (hasControlCharacter(*value)) {
+      fail(keyName(path) + " must not contain control characters");
+      return;
+    }
+    *out = *value;
+  }
+
   void seconds(const json& parent, const char* key, const std::string& path, double* out) {
     const auto it = parent.find(key);
     if (it == parent.end() || failed()) return;
@@ -207,20 +229,6 @@ void keyParts(Reader& r, const json& secrets, const char* key, std::array<std::s
     return;
   }
   for (std::size_t i = 0; i < 3; ++i) (*out)[i] = (*it)[i].get<std::string>();
-}
-
-std::string lineAndColumn(std::string_view text, std::size_t byte) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 std::mutex& sharedMutex() {
@@ -280,14 +288,10 @@ bool AppSettings::httpsInEffect(bool configured, bool developerToolsBuild) {
 std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_view text, std::string_view source,
                                                                  bool developerToolsBuild) {
   try {
-    json doc;
-    try {
-      doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-      // The parser's own message quotes the text around the fault, which may
-      // be a secret; the position is enough to find it.
-      return std::string(source) + ": not valid JSON (" + lineAndColumn(text, e.byte) + ")";
-    }
+    std::string problem;
+    auto parsed = BoundedJson::parse(text, {kMaxSettingsBytes, true}, &problem);
+    if (!parsed) return std::string(source) + ": " + problem;
+    const json& doc = *parsed;
     if (!doc.is_object()) return std::string(source) + ": the settings must be a JSON object";
 
     AppSettings s;
@@ -353,9 +357,9 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.url(doc, "developerTestUrl", "developerTestUrl", &s.developerTestUrl, true);
     r.url(doc, "accountService", "accountService", &s.accountService, false);
     if (!s.accountService.empty() && s.accountService.back() != '/') s.accountService += '/';
-    r.text(doc, "accountServiceWebHost", "accountServiceWebHost", &s.accountServiceWebHost);
-    r.text(doc, "wechatApiHost", "wechatApiHost", &s.wechatApiHost);
-    r.text(doc, "webUserAgent", "webUserAgent", &s.webUserAgent);
+    r.singleLine(doc, "accountServiceWebHost", "accountServiceWebHost", &s.accountServiceWebHost);
+    r.singleLine(doc, "wechatApiHost", "wechatApiHost", &s.wechatApiHost);
+    r.singleLine(doc, "webUserAgent", "webUserAgent", &s.webUserAgent);
     r.url(doc, "fileServer", "fileServer", &s.fileServer, false);
 
     const bool collectorGiven = doc.contains("collector");
@@ -441,14 +445,22 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
 
 std::variant<AppSettings, std::string> AppSettings::fromFile(const std::filesystem::path& path,
                                                              bool developerToolsBuild) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return "cannot read settings file " + path.string() + ": " + std::strerror(errno);
+  std::string error;
+  AtomicFile::ReadProblem problem = AtomicFile::ReadProblem::None;
+  auto content = AtomicFile::read(path, &error, kMaxSettingsBytes, &problem);
+  if (!content) {
+    const std::string name = "settings file " + path.string();
+    switch (problem) {
+      case AtomicFile::ReadProblem::NotRegularFile:
+        return "cannot read " + name + ": it is not a regular file (a directory, device or pipe)";
+      case AtomicFile::ReadProblem::TooLarge:
+        return "cannot read " + name + ": it is larger than the limit of " + std::to_string(kMaxSettingsBytes) +
+               " bytes";
+      case AtomicFile::ReadProblem::Missing: return "cannot read " + name + ": " + std::strerror(ENOENT);
+      default: return "cannot read " + name + ": " + error.substr(error.rfind(": ") + 2);
+    }
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return "cannot read settings file " + path.string();
-  return fromJsonText(content.str(), "settings file " + path.string(), developerToolsBuild);
+  return fromJsonText(*content, "settings file " + path.string(), developerToolsBuild);
 }
 
 nlohmann::json AppSettings::toJson(bool withSecrets) const {

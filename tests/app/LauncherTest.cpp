@@ -91,6 +91,13 @@ TEST_F(LauncherTest, AdvanceMovesTheVirtualClockExactly) {
   EXPECT_LT(first, second);
   // Nothing runs after quit: exactly two dumps.
   EXPECT_EQ(r.out.find("clock: ", second + 1), std::string::npos) << r.out;
+
+  // A year at a time, the clock is printed in full.
+  std::string years;
+  for (int i = 0; i < 40; ++i) years += "advance 31536000\n";
+  const auto far = runScript(years + "dump\n");
+  EXPECT_EQ(far.status, 0) << far.err;
+  EXPECT_NE(far.out.find("clock: 1261440000.000 s"), std::string::npos) << far.out;
 }
 
 TEST_F(LauncherTest, ScriptErrorsStopWithTheLineNumber) {
@@ -102,6 +109,12 @@ TEST_F(LauncherTest, ScriptErrorsStopWithTheLineNumber) {
       {"advance nan\n", "usage: advance SECONDS"},
       {"quit now\n", "usage: quit"},
       {"tap \"unclosed\n", "script line 1: unterminated quote"},
+      // At most a year per command, so the clock cannot overflow.
+      {"advance 31536001\n", "script line 1: usage: advance SECONDS"},
+      {"advance 1e308\n", "usage: advance SECONDS"},
+      {"advance inf\n", "usage: advance SECONDS"},
+      // Nothing of the script reaches the terminal unescaped.
+      {"\x1b[2Jboom\n", "script line 1: unknown command \"\\x1b[2Jboom\""},
   };
   for (const auto& [script, message] : cases) {
     const auto r = runScript(script);
@@ -121,6 +134,19 @@ TEST_F(LauncherTest, ScriptEndWithoutQuitEndsTheRun) {
       {QORFINITY_EXE, "run", "--sandbox", (dir_ / "sandbox").string(), "--script", (dir_ / "none").string()});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot read script"), std::string::npos) << missing.err;
+
+  // A folder reads as nothing at all; it must not pass for an empty script.
+  const auto folder = ChildProcess::run(
+      {QORFINITY_EXE, "run", "--sandbox", (dir_ / "sandbox").string(), "--script", dir_.string()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("cannot read script " + dir_.string() + ": it is a directory"), std::string::npos)
+      << folder.err;
+
+  // An endless line (a device named as the script) is refused, not gathered.
+  const auto endless = ChildProcess::run(
+      {QORFINITY_EXE, "run", "--sandbox", (dir_ / "sandbox").string(), "--script", "/dev/zero"});
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_NE(endless.err.find("script line 1: longer than"), std::string::npos) << endless.err;
 }
 
 TEST_F(LauncherTest, SettingsComeFromTheOptionOrTheSandbox) {
@@ -154,6 +180,45 @@ TEST_F(LauncherTest, BadSettingsStopTheStartWithAMessage) {
   const auto missing = runScript("quit\n", {"--settings", (dir_ / "absent.json").string()});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot read settings file"), std::string::npos) << missing.err;
+
+  // Endless or unsuitable files are refused at once, naming the file.
+  for (const std::string& path : {std::string("/dev/zero"), dir_.string()}) {
+    const auto r = runScript("quit\n", {"--settings", path});
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_NE(r.err.find("settings file " + path + ": it is not a regular file"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(LauncherTest, SettingsTextThatReachesTheTerminalIsEscaped) {
+  const auto file = write("bad.json", "{\"a\\u001b]0;title\\u0007\\u001b[2J\": 1}");
+  const auto r = runScript("quit\n", {"--settings", file.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\a'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("unknown key \"a\\x1b]0;title\\x07\\x1b[2J\""), std::string::npos) << r.err;
+}
+
+TEST_F(LauncherTest, DamagedLocalStateIsReportedAtStartAndSetAside) {
+  const auto preferences = dir_ / "sandbox" / "Library" / "Preferences";
+  fs::create_directories(preferences);
+  // 30,000 levels overflow the stack of a recursive copy on every start.
+  write("sandbox/Library/Preferences/defaults.json",
+        R"({"format":"qorfinity-defaults","version":1,"values":{"k":{"type":"array","value":)" +
+            std::string(30000, '[') + std::string(30000, ']') + "}}}");
+  fs::create_directories(dir_ / "sandbox" / "Keychain");
+  write("sandbox/Keychain/items.bin", "not a store");
+  write("sandbox/Keychain/items.key", std::string(32, 'k'));
+
+  const auto first = runScript("quit\n");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("user defaults file"), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("secure item store"), std::string::npos) << first.err;
+  EXPECT_TRUE(fs::exists(preferences / "defaults.json.corrupt"));
+  EXPECT_TRUE(fs::exists(dir_ / "sandbox" / "Keychain" / "items.bin.corrupt"));
+
+  const auto second = runScript("quit\n");
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err.find("corrupt"), std::string::npos) << second.err;
 }
 
 TEST_F(LauncherTest, RealTimeRunEndsOnTerminationSignal) {

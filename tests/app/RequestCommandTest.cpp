@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -72,7 +73,14 @@ TEST_F(RequestCommandTest, PrintsTheOutcome) {
       {"expired_login", Reply::text(R"({"result":0,"code":1014})", "application/json"),
        "error 1014 长时间未登录，请重新登录\n", 1},
       {"message_on_one_line", Reply::text(R"({"result":0,"code":-5,"message":"a\nb\r\nc"})", "application/json"),
-       "error -5 a b  c\n", 1},
+       "error -5 a\\nb\\r\\nc\n", 1},
+      // Nothing a server says can clear the screen, ring the bell or flood the terminal.
+      {"message_escaped",
+       Reply::text(R"({"result":0,"code":-5,"message":"\u001b[2J\u0007\u009b31m"})", "application/json"),
+       "error -5 \\x1b[2J\\x07\\xc2\\x9b31m\n", 1},
+      {"message_cut",
+       Reply::text(R"({"result":0,"code":-5,"message":")" + std::string(5000, 'm') + "\"}", "application/json"),
+       "error -5 " + std::string(1000, 'm') + "...[cut]\n", 1},
       {"format_error", Reply::text("[]", "application/json"), "error 2 服务异常，请一会再试\n", 1},
       {"status_error", Reply::text(R"({"result":1})", "application/json", 502), "error 1 网络连接失败，请稍后重试\n", 1},
   };
@@ -93,6 +101,23 @@ TEST_F(RequestCommandTest, WrongPinReachesNothing) {
   EXPECT_EQ(result.out, "error 1 网络连接失败，请稍后重试\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(result.err.empty());
+  EXPECT_EQ(server_->requestCount(), 0u);
+}
+
+TEST_F(RequestCommandTest, APinThatIsNotARegularFileFailsAtOnce) {
+  const fs::path fifo = dir_ / "pin.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A device or FIFO would never end; a folder is no certificate either.
+  for (const fs::path& pin : {fs::path("/dev/zero"), fifo, dir_}) {
+    json settings = {{"hosts", {{"production", server_->hostAndPort()}}},
+                     {"pinnedCertificate", cert_.derFile.string()},
+                     {"hostPins", {{"127.0.0.1", pin.string()}}}};
+    const fs::path path = dir_ / "settings-pins.json";
+    std::ofstream(path) << settings.dump();
+    auto result = request({"api/thing/"}, path);
+    EXPECT_EQ(result.status, 1) << pin;
+    EXPECT_NE(result.err.find("\"hostPins.127.0.0.1\" is not a regular file"), std::string::npos) << result.err;
+  }
   EXPECT_EQ(server_->requestCount(), 0u);
 }
 

@@ -311,7 +311,7 @@ TEST_F(OlvanTest, SharedFacadeInAChildProcess) {
         auto second = Olvan::sharedOlvan(2);
         ok = ok && first && first == second && first == Olvan::sharedOlvan() && kitArea() == 0;
         Olvan::resetShared();
-        ::_exit(ok ? 0 : 1);
+        exitChild(ok);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -332,7 +332,7 @@ TEST_F(OlvanTest, SimulatedRestartStartsTheKitOver) {
         ok = ok && after && kitArea() == 1;
         after.reset();
         Olvan::resetShared();
-        ::_exit(ok ? 0 : 1);
+        exitChild(ok);
       },
       ::testing::ExitedWithCode(0), "");
 }

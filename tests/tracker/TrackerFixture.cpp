@@ -1,6 +1,7 @@
 #include "tests/tracker/TrackerFixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -41,6 +42,12 @@ void TrackerFixture::TearDown() {
   platform::AppSettings::setShared(platform::AppSettings{});
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
+}
+
+void TrackerFixture::exitChild(bool ok) {
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+  ::_exit(ok ? 0 : 1);
 }
 
 void TrackerFixture::useCollector(const std::string& address, double timeoutSeconds) {

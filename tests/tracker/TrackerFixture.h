@@ -32,6 +32,10 @@ class TrackerFixture : public ::testing::Test {
   // Runs the main loop, queue pauses included, until nothing is left.
   void drain();
 
+  // Ends the child of a death test: TearDown never runs there, so the
+  // child's own sandbox is removed first.
+  [[noreturn]] void exitChild(bool ok);
+
   std::vector<std::string> logLines() const;
   bool logged(const std::string& line) const;
   size_t countLogged(const std::string& line) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+
 // A transport of its own and a fresh temporary folder per test (and a test
 // CA for the TLS ones); shared by the transport's test files.
 #include <gtest/gtest.h>
@@ -21,10 +23,11 @@ class HttpTransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RunLoop::resetMain(RunLoop::Mode::Virtual);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qf-net-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // One fresh folder per test; a parameterised test's name holds a "/",
+    // so the name is not part of the path.
+    std::string pattern = (std::filesystem::temp_directory_path() / "qf-net-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
     transport_ = std::make_unique<HttpTransport>();
   }
   void TearDown() override {

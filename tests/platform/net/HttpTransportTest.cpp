@@ -7,6 +7,11 @@
 #include <thread>
 #include <chrono>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/net/CookieJar.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/RunLoop.h"
@@ -147,6 +152,65 @@ TEST_F(HttpTransportTest, FailuresCarryTheirCodes) {
   ASSERT_FALSE(timedOut.ok());
   EXPECT_EQ(timedOut.error->code, kHttpErrorTimedOut);
   server->release();
+}
+
+// A peer on loopback that answers every connection with fixed bytes, whatever
+// was asked, and closes it.
+class RawPeer {
+ public:
+  explicit RawPeer(std::string answer) : answer_(std::move(answer)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      throw std::runtime_error("raw peer could not listen");
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      for (;;) {
+        int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0) return;
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+          ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+          if (n <= 0) break;
+          head.append(buffer, static_cast<size_t>(n));
+        }
+        ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        ::close(client);
+      }
+    });
+  }
+  ~RawPeer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+ private:
+  std::string answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(HttpTransportTest, AnAnswerThatIsNotHttpCannotBeParsed) {
+  for (const char* answer : {"SSH-2.0-OpenSSH_9.2\r\n", "\x16\x03\x01\x02\x00garbage\r\n\r\n",
+                             "HTTP/1.1 199 Odd\r\nContent-Length: 0\r\n\r\n"}) {
+    RawPeer peer(answer);
+    HttpOutcome o = exchange(get(peer.url()));
+    ASSERT_FALSE(o.ok()) << answer;
+    EXPECT_EQ(o.error->code, kHttpErrorCannotParseResponse) << answer << ": " << o.error->description;
+  }
+  // A URL curl cannot use is still a bad URL.
+  HttpOutcome bad = exchange(get("ftp://127.0.0.1/x"));
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error->code, kHttpErrorBadURL);
 }
 
 TEST_F(HttpTransportTest, HeaderWithLineBreakIsNeverSentAndCompletesLater) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/crypto/Crypto.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Sandbox.h"
 #include "tests/support/runtime/RuntimeFixture.h"
@@ -173,6 +174,18 @@ TEST_F(SecureItemStoreTest, TamperedOrDamagedFileIsReportedAndStartsEmpty) {
        }},
       {"key file damaged", [](const std::filesystem::path&, const std::filesystem::path& key) {
          AtomicFile::write(key, "short");
+       }},
+      {"sealed payload nested too deeply",
+       [](const std::filesystem::path& data, const std::filesystem::path& key) {
+         const std::string plain = R"({"items":)" + std::string(30000, '[') + std::string(30000, ']') + "}";
+         auto keyText = *AtomicFile::read(key);
+         auto iv = crypto::randomBytes(12);
+         auto sealed = crypto::aes256GcmEncrypt(std::vector<uint8_t>(keyText.begin(), keyText.end()), iv,
+                                                std::vector<uint8_t>(plain.begin(), plain.end()));
+         std::string blob{'Q', 'F', 'K', 'S', 1};
+         blob.append(iv.begin(), iv.end());
+         blob.append(sealed->begin(), sealed->end());
+         AtomicFile::write(data, blob);
        }},
   };
   for (const auto& damage : damages) {

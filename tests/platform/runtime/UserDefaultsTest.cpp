@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/runtime/AtomicFile.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
@@ -106,13 +108,22 @@ TEST_F(UserDefaultsTest, RefusesValuesOfTheWrongShape) {
 }
 
 TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
-  for (const char* text : {"{ not json", "[1, 2]", R"({"format":"other","values":{}})"}) {
-    SCOPED_TRACE(text);
+  // Nested deep enough to overflow the stack when copied or printed.
+  const std::string deep = R"({"format":"qorfinity-defaults","version":1,"values":{"k":{"type":"array","value":)" +
+                           std::string(30000, '[') + std::string(30000, ']') + "}}}";
+  for (const std::string& text :
+       {std::string("{ not json"), std::string("[1, 2]"), std::string(R"({"format":"other","values":{}})"),
+        std::string(R"({"format":1,"values":{}})"),
+        std::string(R"({"format":"qorfinity-defaults","version":"1","values":{}})"), deep}) {
+    SCOPED_TRACE(text.substr(0, 80));
     Runtime::clearReports();
     writeFile(text);
     restart();
     EXPECT_FALSE(UserDefaults::standard().hasKey("anything"));
     EXPECT_TRUE(hasReport("is corrupt"));
+    if (text == deep) {
+      EXPECT_TRUE(hasReport("is nested deeper than 512 levels"));
+    }
     auto aside = std::filesystem::path(UserDefaults::defaultPath().string() + ".corrupt");
     ASSERT_TRUE(std::filesystem::exists(aside));
     EXPECT_EQ(AtomicFile::read(aside), text);
@@ -124,6 +135,24 @@ TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(UserDefaults::standard().integerForKey("after"), 1);
     UserDefaults::standard().removeObjectForKey("after");
   }
+}
+
+TEST_F(UserDefaultsTest, AFolderOrPipeInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+  const auto path = UserDefaults::defaultPath();
+  std::filesystem::create_directories(path);
+  restart();
+  EXPECT_FALSE(UserDefaults::standard().hasKey("x"));
+  EXPECT_TRUE(hasReport("not a regular file"));
+  EXPECT_TRUE(std::filesystem::is_directory(path.string() + ".corrupt"));
+  UserDefaults::standard().setInteger("after", 1);
+  restart();
+  EXPECT_EQ(UserDefaults::standard().integerForKey("after"), 1);
+
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // no writer: a blocking open would never return
+  restart();
+  EXPECT_FALSE(UserDefaults::standard().hasKey("after"));
+  EXPECT_EQ(std::filesystem::status(path.string() + ".2.corrupt").type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(UserDefaultsTest, ASecondCorruptFileDoesNotReplaceTheFirstOneKeptAside) {
@@ -149,7 +178,17 @@ TEST_F(UserDefaultsTest, MalformedEntriesAreDroppedAndTheRestKept) {
   EXPECT_FALSE(UserDefaults::standard().hasKey("badType"));
   EXPECT_FALSE(UserDefaults::standard().hasKey("unknownKind"));
   EXPECT_TRUE(hasReport("\"badType\""));
-  EXPECT_TRUE(std::filesystem::exists(UserDefaults::defaultPath().string() + ".corrupt"));
+  const auto base = UserDefaults::defaultPath().string();
+  EXPECT_NE(AtomicFile::read(base + ".corrupt")->find("badType"), std::string::npos);
+
+  // The file was rewritten without them: later starts neither report them
+  // nor copy the file aside again.
+  Runtime::clearReports();
+  restart();
+  restart();
+  EXPECT_EQ(UserDefaults::standard().integerForKey("good"), 7);
+  EXPECT_FALSE(hasReport("malformed"));
+  EXPECT_FALSE(std::filesystem::exists(base + ".2.corrupt"));
 }
 
 TEST_F(UserDefaultsTest, MissingFileGivesANoteAndAnEmptyStore) {

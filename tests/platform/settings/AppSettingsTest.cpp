@@ -56,7 +56,7 @@ TEST(AppSettingsTest, FileValuesReplaceDefaultsKeyByKey) {
     "hosts": {"test": "test.example.org:8443"},
     "accountService": "https://accounts.example.org/sso",
     "collector": "127.0.0.1",
-    "collectorHosts": {"india": "in.example.org:9000", "russia": "::1", "us": "[::1]:7001"},
+    "collectorHosts": {"india": "in.example.org:9000", "russia": "[::1]", "us": "[::1]:7001"},
     "collectorTimeouts": {"read": 2.5},
     "hostPins": {"test.example.org": "/etc/qorfinity/test.der"},
     "trustedHosts": ["m.example.org", "[::1]:8080"],
@@ -124,6 +124,26 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"secrets": {"scriptPatchKeyParts": ["11111111", "22222222", "3333333"]}})",
        "\"secrets.scriptPatchKeyParts\" must be three texts of exactly 8 ASCII digits"},
       {R"([1, 2])", "the settings must be a JSON object"},
+      // Host names are labels of letters, digits and "-"; IPv6 only in brackets.
+      {R"({"hosts": {"production": "a..example"}})", "\"hosts.production\" must be a host name"},
+      {R"({"hosts": {"production": "a.example."}})", "\"hosts.production\" must be a host name"},
+      {R"({"hosts": {"production": "-a.example"}})", "\"hosts.production\" must be a host name"},
+      {R"({"hosts": {"production": "a-.example"}})", "\"hosts.production\" must be a host name"},
+      {R"({"hosts": {"production": "a_b.example"}})", "\"hosts.production\" must be a host name"},
+      {R"({"collector": "::1"})", "\"collector\" must be a host name"},
+      {R"({"collector": "[::g]:80"})", "\"collector\" must be a host name"},
+      {R"({"collector": "[1.2.3.4]:80"})", "\"collector\" must be a host name"},
+      {R"({"trustedHosts": ["a..b"]})", "\"trustedHosts\" must be an array of host names"},
+      // Header values and hosts end at a control character.
+      {R"({"webUserAgent": "Agent\r\nX-Injected: 1"})", "\"webUserAgent\" must not contain control characters"},
+      {R"({"accountServiceWebHost": "a.example\u0000"})", "\"accountServiceWebHost\" must not contain control"},
+      {R"({"wechatApiHost": "a\tb"})", "\"wechatApiHost\" must not contain control characters"},
+      // A number no double holds names its key.
+      {R"({"collectorTimeouts": {"read": 1e400}})", "number too large to read in \"read\""},
+      {R"({"environment": 1, "environment": 2})", "names the key \"environment\" twice"},
+      {R"({"hosts": {"test": "a.example", "test": "b.example"}})", "names the key \"test\" twice"},
+      // Key names from the file are printed escaped.
+      {"{\"a\\u001b[2Jb\": 1}", "unknown key \"a\\x1b[2Jb\""},
   };
   for (const auto& [text, expected] : cases) {
     const auto result = parse(text);
@@ -194,6 +214,26 @@ TEST(AppSettingsTest, MalformedJsonGivesThePosition) {
   }
 }
 
+TEST(AppSettingsTest, HostNamesUpToTheirLimits) {
+  const std::string label63(63, 'a');
+  const std::string name253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
+  for (const std::string& host : {std::string("a-b.example"), std::string("127.0.0.1"), std::string("x"),
+                                   std::string("[::1]:8080"), std::string("[fe80::1:2]"), label63 + ".example",
+                                   name253}) {
+    EXPECT_TRUE(std::holds_alternative<AppSettings>(parse(R"({"hosts": {"test": ")" + host + "\"}}"))) << host;
+  }
+  for (const std::string& host : {std::string(64, 'a') + ".example", name253 + "b"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse(R"({"hosts": {"test": ")" + host + "\"}}"))) << host;
+  }
+}
+
+TEST(AppSettingsTest, DeeplyNestedDocumentIsRefusedWithoutRecursing) {
+  const auto result = parse(R"({"hosts": )" + std::string(30000, '[') + std::string(30000, ']') + "}");
+  const auto* error = std::get_if<std::string>(&result);
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->find("nested deeper than 512"), std::string::npos) << *error;
+}
+
 TEST(AppSettingsTest, PlainHttpOnlyInDeveloperBuilds) {
   EXPECT_TRUE(AppSettings::httpsInEffect(true, false));
   EXPECT_TRUE(AppSettings::httpsInEffect(true, true));
@@ -213,8 +253,9 @@ TEST(AppSettingsTest, PlainHttpOnlyInDeveloperBuilds) {
 class AppSettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("qf-settings-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "qf-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
     AppSettings::setShared(AppSettings());
   }
   void TearDown() override {
@@ -237,6 +278,18 @@ TEST_F(AppSettingsFileTest, LoadFileReplacesSharedOnlyOnSuccess) {
   ASSERT_TRUE(bad.has_value());
   EXPECT_NE(bad->find("bad.json"), std::string::npos);
   EXPECT_NE(bad->find("unknown key \"colector\""), std::string::npos);
+  EXPECT_EQ(AppSettings::shared().environment, 2);
+
+  for (const auto& [path, expected] :
+       {std::pair<std::filesystem::path, const char*>{dir_, "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},  // endless: read, it would fill the memory
+        {write("huge.json", "{\"environment\": 1" + std::string(1024 * 1024, ' ') + "}"),
+         "larger than the limit of 1048576 bytes"}}) {
+    const auto refused = AppSettings::loadFile(path);
+    ASSERT_TRUE(refused.has_value()) << path;
+    EXPECT_NE(refused->find(expected), std::string::npos) << *refused;
+    EXPECT_NE(refused->find("settings file " + path.string()), std::string::npos) << *refused;
+  }
   EXPECT_EQ(AppSettings::shared().environment, 2);
 
   const auto missing = AppSettings::loadFile(dir_ / "absent.json");

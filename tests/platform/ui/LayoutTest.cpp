@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "platform/ui/Label.h"
@@ -239,6 +240,8 @@ TEST_F(LayoutTest, UiWorkOffTheMainLoopStopsADebugBuild) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
+        // The child dies without a TearDown: its sandbox goes first.
+        std::filesystem::remove_all(sandboxRoot());
         std::thread worker([&] { container->addSubview(std::make_shared<View>()); });
         worker.join();
       },

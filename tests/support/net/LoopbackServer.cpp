@@ -4,9 +4,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <stdexcept>
@@ -14,6 +18,12 @@
 namespace qf::testing {
 
 namespace {
+
+// Without it every small TLS record waits for the peer's delayed acknowledgement.
+void setNoDelay(int fd) {
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
 
 bool iequals(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -113,6 +123,7 @@ void LoopbackServer::start() {
     for (const auto& [key, value] : reply.headers) res.set_header(key, value);
     res.set_content(reply.body, reply.contentType.c_str());
   };
+  server_->set_tcp_nodelay(true);
   for (auto* method : {"GET", "POST", "PUT", "DELETE"}) {
     std::string m = method;
     if (m == "GET") server_->Get(".*", handle);
@@ -138,10 +149,14 @@ LoopbackServer::~LoopbackServer() {
     stopping_ = true;
   }
   cv_.notify_all();
+  if (wakeFds_[1] >= 0) (void)!::write(wakeFds_[1], "x", 1);
   if (relayFd_ >= 0) ::shutdown(relayFd_, SHUT_RDWR);
   if (relayThread_.joinable()) relayThread_.join();
   for (auto& t : connectionThreads_) t.join();
   if (relayFd_ >= 0) ::close(relayFd_);
+  for (int fd : wakeFds_) {
+    if (fd >= 0) ::close(fd);
+  }
   server_->stop();
   if (thread_.joinable()) thread_.join();
 }
@@ -150,6 +165,7 @@ LoopbackServer::~LoopbackServer() {
 // request head is kept exactly as sent: the server's parser drops empty
 // header values, which tests need to see.
 void LoopbackServer::startRelay(int innerPort) {
+  if (::pipe2(wakeFds_, O_CLOEXEC) != 0) throw std::runtime_error("relay could not make its wake pipe");
   relayFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -165,6 +181,7 @@ void LoopbackServer::startRelay(int innerPort) {
     for (;;) {
       int client = ::accept(relayFd_, nullptr, nullptr);
       if (client < 0) return;
+      setNoDelay(client);
       {
         std::lock_guard lock(mutex_);
         if (stopping_) {
@@ -179,6 +196,7 @@ void LoopbackServer::startRelay(int innerPort) {
 
 void LoopbackServer::relay(int client, int innerPort) {
   int inner = ::socket(AF_INET, SOCK_STREAM, 0);
+  setNoDelay(inner);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -190,16 +208,16 @@ void LoopbackServer::relay(int client, int innerPort) {
   }
   std::string head;
   bool headDone = false;
-  pollfd fds[2] = {{client, POLLIN, 0}, {inner, POLLIN, 0}};
+  pollfd fds[3] = {{client, POLLIN, 0}, {inner, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
   char buffer[16384];
   for (;;) {
     {
       std::lock_guard lock(mutex_);
       if (stopping_) break;
     }
-    int n = ::poll(fds, 2, 50);
-    if (n < 0) break;
-    if (n == 0) continue;
+    int n = ::poll(fds, 3, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || fds[2].revents) break;
     bool closed = false;
     for (int i = 0; i < 2 && !closed; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;

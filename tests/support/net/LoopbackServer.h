@@ -112,6 +112,7 @@ class LoopbackServer {
   bool stopping_ = false;
   int waiting_ = 0;
   int relayFd_ = -1;
+  int wakeFds_[2] = {-1, -1};  // a byte written wakes every relay at once to stop
   std::thread relayThread_;
   std::vector<std::thread> connectionThreads_;
   std::vector<std::string> rawHeads_;

@@ -196,7 +196,6 @@ TEST_F(ZQRNetworkModelTest, PagingModels) {
   ASSERT_TRUE(nullList.initWithDictionary(json::parse(R"({"dataList":null,"lastPage":1})")));
   EXPECT_FALSE(nullList.dataList());
   EXPECT_TRUE(nullList.lastPage());
-  static_assert(std::is_same_v<ZQRResponsePage<ZQRGHUser>, ZQRResponsePage<ZQRGHUser>>);
 }
 
 TEST_F(ZQRNetworkModelTest, MinePostModelMessage) {

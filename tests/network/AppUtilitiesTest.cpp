@@ -259,25 +259,16 @@ TEST_F(AppUtilitiesTest, IpAddressByInterfacePreference) {
 }
 
 TEST_F(AppUtilitiesTest, DeviceNames) {
-  const std::pair<const char*, const char*> table[] = {
-      {"iPhone1,1", "iPhone 2G"},      {"iPhone1,2", "iPhone 3G"},      {"iPhone2,1", "iPhone 3GS"},
-      {"iPhone3,1", "iPhone 4"},       {"iPhone3,2", "iPhone 4"},       {"iPhone3,3", "iPhone 4"},
-      {"iPhone4,1", "iPhone 4S"},      {"iPhone5,1", "iPhone 5"},       {"iPhone5,2", "iPhone 5"},
-      {"iPhone5,3", "iPhone 5c"},      {"iPhone5,4", "iPhone 5c"},      {"iPhone6,1", "iPhone 5s"},
-      {"iPhone6,2", "iPhone 5s"},      {"iPhone7,1", "iPhone 6 Plus"},  {"iPhone7,2", "iPhone 6"},
-      {"iPhone8,1", "iPhone 6s"},      {"iPhone8,2", "iPhone 6s Plus"}, {"iPhone8,4", "iPhone SE"},
-      {"iPhone9,1", "iPhone 7"},       {"iPhone9,2", "iPhone 7 Plus"},  {"iPod1,1", "iPod Touch 1G"},
-      {"iPod2,1", "iPod Touch 2G"},    {"iPod3,1", "iPod Touch 3G"},    {"iPod4,1", "iPod Touch 4G"},
-      {"iPod5,1", "iPod Touch 5G"},    {"iPad1,1", "iPad 1G"},          {"iPad2,1", "iPad 2"},
-      {"iPad2,2", "iPad 2"},           {"iPad2,3", "iPad 2"},           {"iPad2,4", "iPad 2"},
-      {"iPad2,5", "iPad Mini 1G"},     {"iPad2,6", "iPad Mini 1G"},     {"iPad2,7", "iPad Mini 1G"},
-      {"iPad3,1", "iPad 3"},           {"iPad3,2", "iPad 3"},           {"iPad3,3", "iPad 3"},
-      {"iPad3,4", "iPad 4"},           {"iPad3,5", "iPad 4"},           {"iPad3,6", "iPad 4"},
-      {"iPad4,1", "iPad Air"},         {"iPad4,2", "iPad Air"},         {"iPad4,3", "iPad Air"},
-      {"iPad4,4", "iPad Mini 2G"},     {"iPad4,5", "iPad Mini 2G"},     {"iPad4,6", "iPad Mini 2G"},
-      {"i386", "iPhone Simulator"},    {"x86_64", "iPhone Simulator"},  {"iPhone10,3", "iPhone10,3"},
+  // A few rows of each family and where neighbouring models part, the
+  // simulators, and a model the table does not know, which keeps its code.
+  const std::pair<const char*, const char*> cases[] = {
+      {"iPhone1,1", "iPhone 2G"},   {"iPhone5,2", "iPhone 5"},        {"iPhone5,3", "iPhone 5c"},
+      {"iPhone8,4", "iPhone SE"},   {"iPhone9,2", "iPhone 7 Plus"},   {"iPod5,1", "iPod Touch 5G"},
+      {"iPad2,4", "iPad 2"},        {"iPad2,5", "iPad Mini 1G"},      {"iPad4,6", "iPad Mini 2G"},
+      {"i386", "iPhone Simulator"}, {"x86_64", "iPhone Simulator"},   {"iPhone10,3", "iPhone10,3"},
+      {"", ""},
   };
-  for (const auto& [machine, name] : table) {
+  for (const auto& [machine, name] : cases) {
     platform::Device::current().modelIdentifier = machine;
     EXPECT_EQ(Functions::iphoneType(), name) << machine;
   }

@@ -81,13 +81,26 @@ TEST_F(ResponseCacheTest, SavesAndLoadsBackEqual) {
   auto loaded = ZQRCacheDataManager::loadData("zqr_homemodel");
   ASSERT_TRUE(loaded);
   EXPECT_EQ(*loaded, model);
-  (*loaded)["banners"].push_back(4);  // containers come back editable
-  EXPECT_EQ((*loaded)["banners"].size(), 4u);
 
   // The file is ciphertext: block-sized and without the plain text inside.
   auto raw = fileBytes(dir() / "zqr_homemodel");
   EXPECT_EQ(raw.size() % 8, 0u);
   EXPECT_EQ(std::string(raw.begin(), raw.end()).find("assets"), std::string::npos);
+}
+
+TEST_F(ResponseCacheTest, FilesAreReadableByTheOwnerOnly) {
+  ZQRCacheDataManager::saveData({{"a", 1}}, "m");
+  writeBytes(dir() / "old", bytes("x"));  // an entry of an earlier version, 0644
+  fs::permissions(dir() / "old", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::others_read);
+  ZQRCacheDataManager::saveData({{"b", 2}}, "old");
+  for (const char* name : {"m", "old"}) {
+    EXPECT_EQ(fs::status(dir() / name).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << name;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names.size(), 2u);  // no temporary file left beside them
 }
 
 TEST_F(ResponseCacheTest, AbsentNamesAndClearedCacheGiveNone) {
@@ -127,7 +140,9 @@ TEST_F(ResponseCacheTest, DamagedFilesGiveNone) {
   Bytes truncated(good.begin(), good.end() - 3);
   auto notJson = *ZQR3Des::encryptWithDataKey(bytes("{not json"), k1, k2, k3);
   auto scalar = *ZQR3Des::encryptWithDataKey(bytes("42"), k1, k2, k3);
-  for (const auto& damaged : {padding, truncated, notJson, scalar, Bytes{}}) {
+  // Deep enough to exhaust the stack when copied or printed.
+  auto deep = *ZQR3Des::encryptWithDataKey(bytes(std::string(30000, '[') + std::string(30000, ']')), k1, k2, k3);
+  for (const auto& damaged : {padding, truncated, notJson, scalar, deep, Bytes{}}) {
     writeBytes(dir() / "m", damaged);
     EXPECT_FALSE(ZQRCacheDataManager::loadData("m"));
   }

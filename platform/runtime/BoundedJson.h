@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qf::platform {
+
+// The one reader for JSON the client did not just produce itself: replies,
+// its own files on disk (which anything may have changed) and the command
+// line. Copying and printing a JSON value recurse, so nesting is bounded
+// before the parser builds anything; size is bounded by the caller's limit.
+class BoundedJson {
+ public:
+  static constexpr int kMaxDepth = 512;
+
+  struct Options {
+    std::size_t maxBytes = 32 * 1024 * 1024;
+    // Refuse an object that names one key twice (the parser keeps the last).
+    bool refuseDuplicateKeys = false;
+  };
+
+  // The first array or object nested deeper than `maxDepth`, scanning the
+  // text as JSON (brackets in strings do not count).
+  static bool nestedTooDeeply(std::string_view text, int maxDepth = kMaxDepth);
+  static bool nestedTooDeeply(const std::vector<uint8_t>& bytes, int maxDepth = kMaxDepth) {
+    return nestedTooDeeply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), maxDepth);
+  }
+
+  // The value, or nullopt with `error` saying why in a few words that never
+  // quote the text: "is larger than ...", "is nested deeper than ...",
+  // "is not valid JSON (line L, column C)", "names the key \"k\" twice".
+  static std::optional<nlohmann::json> parse(std::string_view text, const Options& options,
+                                             std::string* error = nullptr);
+  static std::optional<nlohmann::json> parse(std::string_view text, std::string* error = nullptr) {
+    return parse(text, Options{}, error);
+  }
+};
+
+}  // namespace qf::platform
