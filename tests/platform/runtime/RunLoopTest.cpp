@@ -212,6 +212,36 @@ TEST_F(RunLoopTest, SerialQueuePauseIsAStepOnTheVirtualClock) {
   EXPECT_EQ(at, (std::vector<double>{0, 1, 2}));
 }
 
+TEST_F(RunLoopTest, PauseOnTheConcurrentQueueIsReported) {
+  Runtime::setReportSink([](const Runtime::Report&) {});
+  Runtime::clearReports();
+  std::vector<double> at;
+  for (int i = 0; i < 2; ++i) {
+    DispatchQueue::global().async([&] {
+      at.push_back(loop().now());
+      DispatchQueue::global().pause(1);
+    });
+  }
+  loop().runUntilIdle();
+  EXPECT_EQ(at, (std::vector<double>{0, 0}));
+  ASSERT_FALSE(Runtime::reports().empty());
+  EXPECT_NE(Runtime::reports().front().message.find("pause() on the concurrent queue \"global\" does nothing"),
+            std::string::npos);
+  Runtime::setReportSink(nullptr);
+}
+
+TEST_F(RunLoopTest, MainQueueIsTheLoopThreadOutsideQueueTasks) {
+  EXPECT_TRUE(DispatchQueue::isMainQueue());
+  auto queue = DispatchQueue::makeSerial("test.main");
+  bool inTask = true;
+  queue->async([&] { inTask = DispatchQueue::isMainQueue(); });
+  loop().runUntilIdle();
+  EXPECT_FALSE(inTask);
+  bool onOtherThread = true;
+  std::thread([&] { onOtherThread = DispatchQueue::isMainQueue(); }).join();
+  EXPECT_FALSE(onOtherThread);
+}
+
 TEST_F(RunLoopTest, AsyncAfterAndDestroyedQueueDropsItsTasks) {
   auto queue = DispatchQueue::makeSerial("test.after");
   std::vector<std::string> order;
@@ -306,6 +336,27 @@ TEST(RunLoopRealTime, RepeatingTimerThatFellBehindFiresOnce) {
   ASSERT_EQ(at.size(), 3u);
   EXPECT_GE(at[1] - at[0], 0.11);
   EXPECT_GT(at[2] - at[1], 0.005) << "a missed firing was made up";
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+}
+
+// The task drops the last reference to its own queue; the worker must not
+// touch the queue afterwards (AddressSanitizer stops the test if it does).
+TEST(RunLoopRealTime, QueueReleasedByItsOwnTaskIsClean) {
+  RunLoop::resetMain(RunLoop::Mode::RealTime);
+  auto& loop = RunLoop::main();
+  auto holder = std::make_shared<std::shared_ptr<DispatchQueue>>(DispatchQueue::makeSerial("test.self"));
+  std::weak_ptr<DispatchQueue> weak = *holder;
+  (*holder)->async([holder] {
+    holder->reset();
+    RunLoop::main().post([] { RunLoop::main().quit(); });
+  });
+  (*holder)->async([] {});
+  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  loop.run();
+  guard->invalidate();
+  // Gives the worker time to finish its turn after the task.
+  loop.runFor(0.1);
+  EXPECT_TRUE(weak.expired());
   RunLoop::resetMain(RunLoop::Mode::Virtual);
 }
 
