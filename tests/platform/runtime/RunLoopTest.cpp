@@ -3,6 +3,7 @@
 #include <limits>
 
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -344,13 +345,20 @@ TEST(RunLoopRealTime, RepeatingTimerThatFellBehindFiresOnce) {
 TEST(RunLoopRealTime, QueueReleasedByItsOwnTaskIsClean) {
   RunLoop::resetMain(RunLoop::Mode::RealTime);
   auto& loop = RunLoop::main();
-  auto holder = std::make_shared<std::shared_ptr<DispatchQueue>>(DispatchQueue::makeSerial("test.self"));
-  std::weak_ptr<DispatchQueue> weak = *holder;
-  (*holder)->async([holder] {
+  auto queue = DispatchQueue::makeSerial("test.self");
+  auto holder = std::make_shared<std::shared_ptr<DispatchQueue>>(queue);
+  std::weak_ptr<DispatchQueue> weak = queue;
+  // The task waits until the test has let go, so that its own reset is the last.
+  std::promise<void> letGo;
+  std::shared_future<void> ready = letGo.get_future().share();
+  queue->async([holder, ready] {
+    ready.wait();
     holder->reset();
     RunLoop::main().post([] { RunLoop::main().quit(); });
   });
-  (*holder)->async([] {});
+  queue->async([] {});
+  queue.reset();
+  letGo.set_value();
   auto guard = loop.postAfter(30, [&] { loop.quit(); });
   loop.run();
   guard->invalidate();
