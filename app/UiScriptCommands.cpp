@@ -47,7 +47,7 @@ const LaunchHooks::Registrar kUiCommands([] {
     return outcome(ScreenDriver::tapAlertButton(joined(args)));
   });
   LaunchHooks::registerDumpSection(100, "screen", [](std::ostream& out) {
-    if (uikit::Application::shared().windows().empty()) {
+    if (uikit::Application::shared().visibleWindows().empty()) {
       out << "(no window on screen)\n";
       return;
     }

@@ -85,6 +85,15 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, s
   return content;
 }
 
+// The rename is durable only once the folder holding the name is flushed.
+static void syncFolderOf(const std::filesystem::path& path) {
+  auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 std::optional<std::string> AtomicFile::write(const std::filesystem::path& path, std::string_view content, int mode,
                                              bool durable) {
   std::error_code ec;
@@ -120,6 +129,23 @@ std::optional<std::string> AtomicFile::write(const std::filesystem::path& path, 
     ::unlink(temp.c_str());
     return message;
   }
+  if (durable) syncFolderOf(path);
+  return std::nullopt;
+}
+
+std::optional<std::string> AtomicFile::create(const std::filesystem::path& path, std::string_view content, int mode) {
+  // Written whole under a temporary name, then linked in place: link() fails
+  // when the name exists, so two writers cannot both publish.
+  auto temp = std::filesystem::path(path.string() + ".new-" + crypto::toHex(crypto::randomBytes(4)));
+  if (auto error = write(temp, content, mode)) return error;
+  int linked = ::link(temp.c_str(), path.c_str());
+  int error = errno;
+  ::unlink(temp.c_str());
+  if (linked != 0) {
+    errno = error;
+    return error == EEXIST ? std::string("exists") : errnoText("cannot create", path);
+  }
+  syncFolderOf(path);
   return std::nullopt;
 }
 

@@ -31,6 +31,11 @@ class AtomicFile {
   static std::optional<std::string> write(const std::filesystem::path& path, std::string_view content,
                                           int mode = 0600, bool durable = true);
 
+  // Makes a new file at `path`, durably, only when no file has that name;
+  // the error is "exists" when one has.
+  static std::optional<std::string> create(const std::filesystem::path& path, std::string_view content,
+                                           int mode = 0600);
+
   // Renames a damaged file to "<name>.corrupt" (or "<name>.<n>.corrupt" when
   // that is taken) so that it is kept, not overwritten. Returns the new path.
   static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);

@@ -38,16 +38,16 @@ DispatchQueue::~DispatchQueue() {
   std::vector<std::thread> workers;
   std::shared_ptr<Timer> drain;
   {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
+    std::lock_guard lock(core_->mutex);
+    core_->stop = true;
     workers.swap(workers_);
     drain = std::move(drainTimer_);
   }
-  cv_.notify_all();
+  core_->cv.notify_all();
   if (drain) drain->invalidate();
   for (auto& w : workers) {
     if (w.get_id() == std::this_thread::get_id()) {
-      w.detach();  // the last owner was one of our own tasks
+      w.detach();  // the last owner was one of our own tasks; the worker ends on its own
     } else {
       w.join();
     }
@@ -63,36 +63,43 @@ void DispatchQueue::asyncAfter(double seconds, std::function<void()> fn) {
 }
 
 void DispatchQueue::pause(double seconds) {
-  std::lock_guard lock(mutex_);
-  pauseRequested_ = std::max(pauseRequested_, seconds);
+  if (kind_ == Kind::Concurrent) {
+    Runtime::report(Runtime::Severity::Warning, "pause() on the concurrent queue \"" + label_ +
+                                                    "\" does nothing: a loop with rests needs a serial queue");
+    return;
+  }
+  std::lock_guard lock(core_->mutex);
+  core_->pauseRequested = std::max(core_->pauseRequested, seconds);
 }
 
 bool DispatchQueue::isCurrent() const { return t_current == this; }
+
+bool DispatchQueue::isMainQueue() { return t_current == nullptr && RunLoop::main().isLoopThread(); }
 
 void DispatchQueue::discardPending() {
   // Declared first so that the tasks' captures are released after the lock.
   std::multimap<double, std::function<void()>> dropped;
   std::shared_ptr<Timer> drain;
   {
-    std::lock_guard lock(mutex_);
-    dropped.swap(tasks_);
+    std::lock_guard lock(core_->mutex);
+    dropped.swap(core_->tasks);
     drain = std::move(drainTimer_);
     // A rest asked for on the previous run's clock would stall the new one.
-    notBefore_ = 0;
+    core_->notBefore = 0;
   }
   if (drain) drain->invalidate();
 }
 
 void DispatchQueue::enqueueAt(double due, std::function<void()> fn) {
   bool isVirtual = mainIsVirtual();
-  std::lock_guard lock(mutex_);
-  if (stop_) return;
-  tasks_.emplace(due, std::move(fn));
+  std::lock_guard lock(core_->mutex);
+  if (core_->stop) return;
+  core_->tasks.emplace(due, std::move(fn));
   if (isVirtual) {
     scheduleVirtualDrainLocked(RunLoop::main().now());
   } else {
     ensureWorkersLocked();
-    cv_.notify_one();
+    core_->cv.notify_one();
   }
 }
 
@@ -113,8 +120,9 @@ void DispatchQueue::runTask(std::function<void()>& fn) {
 // Virtual mode: one pending drain step on the main loop at the time the next
 // task may start.
 void DispatchQueue::scheduleVirtualDrainLocked(double now) {
-  if (tasks_.empty() || (kind_ == Kind::Serial && running_ > 0)) return;
-  double at = std::max(tasks_.begin()->first, kind_ == Kind::Serial ? notBefore_ : 0.0);
+  auto& c = *core_;
+  if (c.tasks.empty() || (kind_ == Kind::Serial && c.running > 0)) return;
+  double at = std::max(c.tasks.begin()->first, kind_ == Kind::Serial ? c.notBefore : 0.0);
   if (drainTimer_ && drainTimer_->isValid()) {
     if (drainAt_ <= at) return;
     drainTimer_->invalidate();
@@ -127,62 +135,66 @@ void DispatchQueue::scheduleVirtualDrainLocked(double now) {
 }
 
 void DispatchQueue::drainVirtual() {
+  auto& c = *core_;
   std::function<void()> fn;
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(c.mutex);
     drainTimer_.reset();
     double now = RunLoop::main().now();
-    if (tasks_.empty() || tasks_.begin()->first > now) {
+    if (c.tasks.empty() || c.tasks.begin()->first > now) {
       scheduleVirtualDrainLocked(now);
       return;
     }
-    fn = std::move(tasks_.begin()->second);
-    tasks_.erase(tasks_.begin());
-    ++running_;
-    pauseRequested_ = 0;
+    fn = std::move(c.tasks.begin()->second);
+    c.tasks.erase(c.tasks.begin());
+    ++c.running;
+    c.pauseRequested = 0;
   }
   runTask(fn);
-  std::lock_guard lock(mutex_);
-  --running_;
+  std::lock_guard lock(c.mutex);
+  --c.running;
   double now = RunLoop::main().now();
-  if (kind_ == Kind::Serial) notBefore_ = now + pauseRequested_;
-  pauseRequested_ = 0;
-  if (!stop_) scheduleVirtualDrainLocked(now);
+  if (kind_ == Kind::Serial) c.notBefore = now + c.pauseRequested;
+  c.pauseRequested = 0;
+  if (!c.stop) scheduleVirtualDrainLocked(now);
 }
 
 void DispatchQueue::ensureWorkersLocked() {
   size_t want = kind_ == Kind::Serial ? 1 : kConcurrentWorkers;
-  while (workers_.size() < want) workers_.emplace_back([this] { workerLoop(); });
+  while (workers_.size() < want) workers_.emplace_back(workerLoop, core_, weak_from_this(), kind_);
 }
 
-void DispatchQueue::workerLoop() {
-  std::unique_lock lock(mutex_);
+void DispatchQueue::workerLoop(std::shared_ptr<Core> core, std::weak_ptr<DispatchQueue> weak, Kind kind) {
+  auto& c = *core;
+  std::unique_lock lock(c.mutex);
   for (;;) {
-    if (stop_) return;
+    if (c.stop) return;
     double now = steadySeconds();
-    bool serialBusy = kind_ == Kind::Serial && running_ > 0;
-    if (tasks_.empty() || serialBusy) {
-      cv_.wait(lock);
+    bool serialBusy = kind == Kind::Serial && c.running > 0;
+    if (c.tasks.empty() || serialBusy) {
+      c.cv.wait(lock);
       continue;
     }
-    double at = std::max(tasks_.begin()->first, kind_ == Kind::Serial ? notBefore_ : 0.0);
+    double at = std::max(c.tasks.begin()->first, kind == Kind::Serial ? c.notBefore : 0.0);
     if (at > now) {
-      cv_.wait_for(lock, std::chrono::duration<double>(at - now));
+      c.cv.wait_for(lock, std::chrono::duration<double>(at - now));
       continue;
     }
-    auto fn = std::move(tasks_.begin()->second);
-    tasks_.erase(tasks_.begin());
-    ++running_;
+    auto fn = std::move(c.tasks.begin()->second);
+    c.tasks.erase(c.tasks.begin());
+    ++c.running;
     lock.unlock();
-    runTask(fn);
+    if (auto self = weak.lock()) self->runTask(fn);
+    // The task and, if it held the last reference, the queue go here,
+    // outside the lock.
     fn = nullptr;
     lock.lock();
-    --running_;
-    if (kind_ == Kind::Serial) {
-      notBefore_ = steadySeconds() + pauseRequested_;
-      pauseRequested_ = 0;
+    --c.running;
+    if (kind == Kind::Serial) {
+      c.notBefore = steadySeconds() + c.pauseRequested;
+      c.pauseRequested = 0;
     }
-    cv_.notify_all();
+    c.cv.notify_all();
   }
 }
 

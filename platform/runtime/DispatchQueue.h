@@ -38,33 +38,49 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   void async(std::function<void()> fn);
   void asyncAfter(double seconds, std::function<void()> fn);
   // Called from a task running on this serial queue: the next task starts
-  // no earlier than `seconds` after the current one ends.
+  // no earlier than `seconds` after the current one ends. The concurrent
+  // queue cannot keep its tasks apart, so there it is reported and does
+  // nothing. (A background loop with rests is a serial queue with pause(),
+  // or a chain of asyncAfter(); either lands each step at its time on the
+  // virtual clock.)
   void pause(double seconds);
   // True while the caller runs as a task of this queue.
   bool isCurrent() const;
+  // True on the main loop's thread outside every queue task: where UI work
+  // belongs. (In Virtual mode queue tasks run on that thread too.)
+  static bool isMainQueue();
   // Drops the tasks not yet started. The shared queue outlives a simulated
   // process start; work queued by the previous process must not run in the
   // next one.
   void discardPending();
 
  private:
+  // What the queue's threads share with it. A worker holds this, and the
+  // queue itself only weakly, taking it for the length of one task: a queue
+  // released by one of its own tasks is gone once that task ends, and the
+  // worker then finds it stopped.
+  struct Core {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::multimap<double, std::function<void()>> tasks;  // due time -> task, FIFO within a time
+    double notBefore = 0;
+    double pauseRequested = 0;
+    int running = 0;
+    bool stop = false;
+  };
+
   double clockNow() const;
   void enqueueAt(double due, std::function<void()> fn);
   void scheduleVirtualDrainLocked(double now);
   void drainVirtual();
   void ensureWorkersLocked();
-  void workerLoop();
+  static void workerLoop(std::shared_ptr<Core> core, std::weak_ptr<DispatchQueue> weak, Kind kind);
   void runTask(std::function<void()>& fn);
 
   const Kind kind_;
   const std::string label_;
-  mutable std::mutex mutex_;
-  std::condition_variable cv_;
-  std::multimap<double, std::function<void()>> tasks_;  // due time -> task, FIFO within a time
-  double notBefore_ = 0;
-  double pauseRequested_ = 0;
-  int running_ = 0;
-  bool stop_ = false;
+  const std::shared_ptr<Core> core_ = std::make_shared<Core>();
+  // Guarded by core_->mutex.
   std::shared_ptr<Timer> drainTimer_;
   double drainAt_ = 0;
   std::vector<std::thread> workers_;

@@ -1,8 +1,9 @@
 #include "platform/runtime/NotificationCenter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
+
+#include "platform/runtime/Runtime.h"
 
 namespace qf::platform {
 
@@ -122,9 +123,10 @@ void NotificationCenter::post(const Notification& notification) {
       call.handler(notification);
     } catch (const std::exception& error) {
       // One observer's failure must not keep the others from hearing.
-      std::fprintf(stderr, "notification observer of \"%s\" failed: %s\n", notification.name.c_str(), error.what());
+      Runtime::report(Runtime::Severity::Error,
+                      "a notification observer of \"" + notification.name + "\" failed: " + error.what());
     } catch (...) {
-      std::fprintf(stderr, "notification observer of \"%s\" failed\n", notification.name.c_str());
+      Runtime::report(Runtime::Severity::Error, "a notification observer of \"" + notification.name + "\" failed");
     }
   }
 }

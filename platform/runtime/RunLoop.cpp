@@ -1,7 +1,10 @@
 #include "platform/runtime/RunLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
+#include <limits>
+#include <optional>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -13,29 +16,62 @@
 
 namespace qf::platform {
 
+namespace {
+
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
 // Repeating timers never fire more often than this, so a zero interval
 // cannot spin the loop.
-constexpr double kMinRepeatInterval = 0.001;
+constexpr int64_t kMinRepeatNanos = 1'000'000;
+constexpr int64_t kMaxNanos = std::numeric_limits<int64_t>::max();
+
+// Whole nanoseconds of a non-negative span; nullopt when it is not a number
+// or does not fit.
+std::optional<int64_t> toNanos(double seconds) {
+  if (std::isnan(seconds)) return std::nullopt;
+  if (seconds <= 0) return 0;
+  double nanos = std::round(seconds * static_cast<double>(kNanosPerSecond));
+  // 2^63 as a double; anything at or above it does not fit.
+  if (nanos >= 9223372036854775808.0) return std::nullopt;
+  return static_cast<int64_t>(nanos);
+}
+
+// Spans that do not fit are clamped to the end of time: such a delay never
+// comes due.
+int64_t delayNanos(double seconds) { return toNanos(seconds).value_or(kMaxNanos); }
+
+int64_t addClamped(int64_t a, int64_t b) { return b > kMaxNanos - a ? kMaxNanos : a + b; }
+
+double toSeconds(int64_t nanos) { return static_cast<double>(nanos) / static_cast<double>(kNanosPerSecond); }
+
+}  // namespace
+
+Timer::Timer(std::weak_ptr<RunLoopCore> core, double interval, bool repeats, std::function<void(Timer&)> fn)
+    : core_(std::move(core)),
+      interval_(interval),
+      intervalNanos_(std::max(repeats ? kMinRepeatNanos : 0, delayNanos(interval))),
+      repeats_(repeats),
+      fn_(std::move(fn)) {}
 
 struct RunLoopCore {
+  using Queue = std::map<std::pair<int64_t, uint64_t>, std::shared_ptr<Timer>>;
   RunLoop::Mode mode;
   mutable std::mutex mutex;
   std::condition_variable wake;
   // Keyed by (due time, sequence) so equal due times keep FIFO order.
-  std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> queue;
+  Queue queue;
   uint64_t seq = 0;
-  double virtualNow = 0;
-  double wallOffset = 0;  // wall seconds at monotonic 0
+  int64_t virtualNow = 0;
+  int64_t wallOffset = 0;  // wall nanoseconds at monotonic 0
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::thread::id thread = std::this_thread::get_id();
   bool quit = false;
 
-  double nowLocked() const {
+  int64_t nowLocked() const {
     if (mode == RunLoop::Mode::Virtual) return virtualNow;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   }
 
-  void scheduleLocked(const std::shared_ptr<Timer>& t, double at) {
+  void scheduleLocked(const std::shared_ptr<Timer>& t, int64_t at) {
     if (t->queued_) queue.erase({t->fireAt_, t->seq_});
     t->fireAt_ = at;
     t->seq_ = ++seq;
@@ -44,8 +80,8 @@ struct RunLoopCore {
     wake.notify_all();
   }
 
-  std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> dropAll() {
-    std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> dropped;
+  Queue dropAll() {
+    Queue dropped;
     std::lock_guard lock(mutex);
     for (auto& [key, t] : queue) {
       t->queued_ = false;
@@ -63,8 +99,9 @@ struct RunLoopCore {
 
   // Pops and runs the earliest entry due at or before `upTo`. Returns false
   // when there is none.
-  bool runOneDue(double upTo) {
+  bool runOneDue(int64_t upTo) {
     std::shared_ptr<Timer> timer;
+    std::function<void(Timer&)> fn;
     {
       std::lock_guard lock(mutex);
       if (queue.empty()) return false;
@@ -76,21 +113,34 @@ struct RunLoopCore {
       if (mode == RunLoop::Mode::Virtual) virtualNow = std::max(virtualNow, timer->fireAt_);
       if (!timer->valid_) return true;
       if (timer->repeats_) {
-        scheduleLocked(timer, timer->fireAt_ + std::max(timer->interval_, kMinRepeatInterval));
+        int64_t next = addClamped(timer->fireAt_, timer->intervalNanos_);
+        int64_t now = nowLocked();
+        if (next <= now) {
+          // Fell behind (real time only): the missed firings are skipped.
+          int64_t missed = (now - timer->fireAt_) / timer->intervalNanos_;
+          next = addClamped(timer->fireAt_, (missed + 1) * timer->intervalNanos_);
+        }
+        scheduleLocked(timer, next);
+        fn = timer->fn_;
       } else {
-        timer->valid_ = false;
+        // The callback (and what it captured) goes with this call.
+        fn = std::move(timer->fn_);
+        timer->fn_ = nullptr;
       }
     }
-    // A one-shot timer's callback (and what it captured) goes with this call.
-    auto fn = timer->repeats_ ? timer->fn_ : std::move(timer->fn_);
-    if (!fn) return true;
     // A failing task must neither end the loop nor keep the later ones from running.
-    try {
-      fn(*timer);
-    } catch (const std::exception& error) {
-      Runtime::report(Runtime::Severity::Error, std::string("a main-loop task failed: ") + error.what());
-    } catch (...) {
-      Runtime::report(Runtime::Severity::Error, "a main-loop task failed");
+    if (fn) {
+      try {
+        fn(*timer);
+      } catch (const std::exception& error) {
+        Runtime::report(Runtime::Severity::Error, std::string("a main-loop task failed: ") + error.what());
+      } catch (...) {
+        Runtime::report(Runtime::Severity::Error, "a main-loop task failed");
+      }
+    }
+    {
+      std::lock_guard lock(mutex);
+      if (!timer->repeats_ && !timer->queued_) timer->valid_ = false;
     }
     return true;
   }
@@ -98,10 +148,18 @@ struct RunLoopCore {
 
 void Timer::invalidate() {
   valid_ = false;
+  std::function<void(Timer&)> released;
   if (auto core = core_.lock()) {
     std::lock_guard lock(core->mutex);
     core->unscheduleLocked(*this);
+    released = std::move(fn_);
+    fn_ = nullptr;
+  } else {
+    released = std::move(fn_);
+    fn_ = nullptr;
   }
+  // The captures are released here, outside the lock: their destructors may
+  // reach the loop again.
 }
 
 void Timer::setNextFireIn(double seconds) {
@@ -115,15 +173,15 @@ void Timer::setNextFireIn(double seconds) {
     if (it != core->queue.end()) self = it->second;
   }
   if (!self) return;  // fired one-shot: nothing to move
-  core->scheduleLocked(self, core->nowLocked() + std::max(0.0, seconds));
+  core->scheduleLocked(self, addClamped(core->nowLocked(), delayNanos(seconds)));
 }
 
 double Timer::nextFireTime() const {
   if (auto core = core_.lock()) {
     std::lock_guard lock(core->mutex);
-    return fireAt_;
+    return toSeconds(fireAt_);
   }
-  return fireAt_;
+  return toSeconds(fireAt_);
 }
 
 namespace {
@@ -134,7 +192,8 @@ std::unique_ptr<RunLoop> g_main;
 RunLoop::RunLoop(Mode mode) : mode_(mode), core_(std::make_shared<RunLoopCore>()) {
   core_->mode = mode;
   core_->wallOffset =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
 }
 
 RunLoop::~RunLoop() {
@@ -164,42 +223,60 @@ std::shared_ptr<Timer> RunLoop::postAfter(double seconds, std::function<void()> 
     if (fn) fn();
   });
   std::lock_guard lock(core_->mutex);
-  core_->scheduleLocked(timer, core_->nowLocked() + std::max(0.0, seconds));
+  core_->scheduleLocked(timer, addClamped(core_->nowLocked(), delayNanos(seconds)));
   return timer;
 }
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn) {
   auto timer = std::make_shared<Timer>(core_, interval, repeats, std::move(fn));
   std::lock_guard lock(core_->mutex);
-  core_->scheduleLocked(timer, core_->nowLocked() + std::max(0.0, interval));
+  core_->scheduleLocked(timer, addClamped(core_->nowLocked(), delayNanos(interval)));
   return timer;
 }
 
 double RunLoop::now() const {
   std::lock_guard lock(core_->mutex);
-  return core_->nowLocked();
+  return toSeconds(core_->nowLocked());
 }
 
 double RunLoop::wallSeconds() const {
   std::lock_guard lock(core_->mutex);
-  return core_->wallOffset + core_->nowLocked();
+  return toSeconds(core_->wallOffset + core_->nowLocked());
 }
 
 std::chrono::system_clock::time_point RunLoop::wallNow() const {
-  auto micros = static_cast<int64_t>(wallSeconds() * 1e6);
-  return std::chrono::system_clock::time_point(std::chrono::microseconds(micros));
+  int64_t nanos;
+  {
+    std::lock_guard lock(core_->mutex);
+    nanos = core_->wallOffset + core_->nowLocked();
+  }
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(nanos)));
 }
 
 void RunLoop::setWallSeconds(double epochSeconds) {
+  // Wall times before the epoch or past the range are refused.
+  auto nanos = toNanos(epochSeconds);
+  if (!nanos || epochSeconds < 0) {
+    Runtime::report(Runtime::Severity::Error, "the wall clock cannot be set to " + std::to_string(epochSeconds));
+    return;
+  }
   std::lock_guard lock(core_->mutex);
-  core_->wallOffset = epochSeconds - core_->nowLocked();
+  core_->wallOffset = *nanos - core_->nowLocked();
 }
 
 void RunLoop::advance(double seconds) {
-  double target;
+  int64_t target;
   {
     std::lock_guard lock(core_->mutex);
-    target = core_->nowLocked() + std::max(0.0, seconds);
+    auto step = toNanos(seconds);
+    int64_t now = core_->nowLocked();
+    if (!step || *step > kMaxNanos - now - core_->wallOffset) {
+      Runtime::report(Runtime::Severity::Error,
+                      "the clock cannot move by " + std::to_string(seconds) + " s: it would leave its range");
+      return;
+    }
+    target = now + *step;
   }
   while (core_->runOneDue(target)) {
   }
@@ -209,7 +286,7 @@ void RunLoop::advance(double seconds) {
 
 void RunLoop::runUntilIdle() {
   for (;;) {
-    double upTo;
+    int64_t upTo;
     {
       std::lock_guard lock(core_->mutex);
       upTo = core_->nowLocked();
@@ -232,13 +309,13 @@ void RunLoop::run() {
         core_->wake.wait(lock, [&] { return core_->quit || !core_->queue.empty(); });
         continue;
       }
-      double due = core_->queue.begin()->first.first;
-      double now = core_->nowLocked();
+      int64_t due = core_->queue.begin()->first.first;
+      int64_t now = core_->nowLocked();
       if (due > now) {
         if (mode_ == Mode::Virtual) {
           core_->virtualNow = due;  // nothing else can move a virtual clock here
         } else {
-          core_->wake.wait_for(lock, std::chrono::duration<double>(due - now));
+          core_->wake.wait_for(lock, std::chrono::nanoseconds(std::min(due - now, kNanosPerSecond * 3600)));
           continue;
         }
       }

@@ -13,7 +13,10 @@ struct RunLoopCore;
 
 // A timer scheduled on a RunLoop. The loop holds the timer (and so its
 // callback's captures) until it is invalidated or, for a one-shot timer,
-// until it has fired. A timer outliving its loop does nothing.
+// until it has fired; invalidate() also lets go of the callback, so a page
+// holding its timer whose callback holds the page is freed. A one-shot timer
+// is still valid inside its own callback. A timer outliving its loop does
+// nothing.
 class Timer {
  public:
   void invalidate();
@@ -24,24 +27,28 @@ class Timer {
   void setNextFireIn(double seconds);
   double nextFireTime() const;
 
-  Timer(std::weak_ptr<RunLoopCore> core, double interval, bool repeats, std::function<void(Timer&)> fn)
-      : core_(std::move(core)), interval_(interval), repeats_(repeats), fn_(std::move(fn)) {}
+  Timer(std::weak_ptr<RunLoopCore> core, double interval, bool repeats, std::function<void(Timer&)> fn);
 
  private:
   friend struct RunLoopCore;
   std::weak_ptr<RunLoopCore> core_;
   double interval_;
+  int64_t intervalNanos_;
   bool repeats_;
-  std::function<void(Timer&)> fn_;
   std::atomic<bool> valid_{true};
   // Guarded by the core's mutex.
-  double fireAt_ = 0;
+  std::function<void(Timer&)> fn_;
+  int64_t fireAt_ = 0;
   uint64_t seq_ = 0;
   bool queued_ = false;
 };
 
 // The main queue. In Virtual mode time moves only when a test calls advance()
-// or runUntilIdle(); in RealTime mode run() waits on the steady clock.
+// or runUntilIdle(); in RealTime mode run() waits on the steady clock. Times
+// are kept as whole nanoseconds, so split advances add up exactly; seconds
+// appear only at this interface. A clock move that would leave the range is
+// refused and reported. In RealTime mode a repeating timer that fell behind
+// fires once and goes on from its next due time in the future.
 // post() and postAfter() may be called from any thread; everything else
 // belongs to the loop's thread.
 class RunLoop {
@@ -83,6 +90,7 @@ class RunLoop {
   void runFor(double seconds);
   void quit();
 
+  // The loop's thread (the one that made it, or the one in run()).
   bool isLoopThread() const;
   size_t pendingCount() const;
 

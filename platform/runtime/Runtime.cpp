@@ -1,6 +1,13 @@
 #include "platform/runtime/Runtime.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -20,6 +27,7 @@ std::mutex g_reportMutex;
 Runtime::Sink g_sink;
 std::vector<Runtime::Report> g_reports;
 constexpr size_t kMaxKeptReports = 1000;
+constexpr const char* kSandboxLockFile = ".lock";
 
 std::mutex g_hookMutex;
 std::map<std::string, std::function<void()>> g_hooks;
@@ -35,7 +43,39 @@ const char* severityName(Runtime::Severity severity) {
 
 }  // namespace
 
+std::optional<std::string> Runtime::lockSandbox(const std::filesystem::path& root) {
+  static std::mutex mutex;
+  static int heldFd = -1;
+  static std::filesystem::path heldRoot;
+  std::lock_guard lock(mutex);
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(root, ec);
+  if (ec) absolute = root;
+  if (heldFd >= 0 && heldRoot == absolute) return std::nullopt;
+  std::filesystem::create_directories(absolute, ec);
+  auto path = absolute / kSandboxLockFile;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return "cannot open the sandbox lock " + path.string() + ": " + std::strerror(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      return "another process is using the sandbox " + absolute.string() + "; only one may run on it at a time";
+    }
+    return "cannot lock the sandbox " + path.string() + ": " + std::strerror(error);
+  }
+  if (heldFd >= 0) ::close(heldFd);
+  heldFd = fd;
+  heldRoot = absolute;
+  return std::nullopt;
+}
+
 void Runtime::start(const StartOptions& options) {
+  if (auto error = lockSandbox(options.sandboxRoot ? *options.sandboxRoot : Sandbox::shared().root())) {
+    std::fprintf(stderr, "qorfinity: %s\n", error->c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
   if (options.sandboxRoot) Sandbox::shared().setRoot(*options.sandboxRoot);
   if (options.resourcesRoot) Bundle::main().setRoot(*options.resourcesRoot);
   RunLoop::resetMain(options.mainLoop);

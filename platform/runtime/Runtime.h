@@ -29,7 +29,13 @@ class Runtime {
   };
 
   // Points the sandbox and bundle at their folders and makes the main loop.
+  // First it takes an advisory lock on a file in the sandbox: two processes
+  // on one sandbox would lose each other's secure items, so a second one
+  // stops at once with a message, before it changes anything on disk.
   static void start(const StartOptions& options);
+  // The lock start() takes; an error message when another process holds it.
+  // Taking it again for the same sandbox keeps the lock already held.
+  static std::optional<std::string> lockSandbox(const std::filesystem::path& root);
 
   // Plays a new start of the process on the same device: the main loop is
   // replaced (pending timers are gone, the wall clock goes on), the

@@ -227,7 +227,14 @@ std::optional<std::vector<uint8_t>> SecureItemStore::keyLocked(bool create) {
   if (text) AtomicFile::moveAside(keyPath);  // damaged, and no data depends on it
   auto key = crypto::randomBytes(kKeySize);
   if (key.size() != kKeySize) return std::nullopt;
-  if (AtomicFile::write(keyPath, std::string(key.begin(), key.end()), 0600)) return std::nullopt;
+  // Created exclusively: when another start made a key first, that one is
+  // the key and this one is dropped.
+  if (auto failed = AtomicFile::create(keyPath, std::string(key.begin(), key.end()), 0600)) {
+    if (*failed != "exists") return std::nullopt;
+    auto theirs = AtomicFile::read(keyPath);
+    if (!theirs || theirs->size() != kKeySize) return std::nullopt;
+    key.assign(theirs->begin(), theirs->end());
+  }
   key_ = std::move(key);
   return key_;
 }

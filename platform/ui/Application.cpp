@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Window.h"
 
@@ -11,11 +16,23 @@ namespace qf::uikit {
 // Never destroyed at exit: pages released then could reach singletons that
 // are already gone. reset() (tests) does release the old one.
 static Application*& instance() {
-  static Application* app = new Application();
+  static Application* app = [] {
+    qf::platform::Runtime::addRestartHook("platform.ui", [] { Application::resetForNewProcess(); });
+    return new Application();
+  }();
   return app;
 }
 
 Application& Application::shared() { return *instance(); }
+
+void Application::resetForNewProcess() {
+  Responder::clearFirstResponder();
+  reset();
+  Keyboard::shared().reset();
+  ImageLoader::setShared(nullptr);
+  ViewAnimation::clearRecords();
+  View::discardPendingLayout();
+}
 
 void Application::reset() {
   Application* old = instance();
@@ -93,31 +110,40 @@ bool Application::openURL(const std::string& url) {
 
 std::vector<std::shared_ptr<Window>> Application::windows() const {
   std::vector<std::shared_ptr<Window>> out;
-  for (auto& w : windows_) {
-    if (w->isVisible()) out.push_back(w);
+  for (auto* w : windows_) {
+    // A window being destroyed has no owner left.
+    if (auto held = std::static_pointer_cast<Window>(w->weak_from_this().lock())) out.push_back(std::move(held));
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->windowLevel < b->windowLevel; });
   return out;
 }
 
-void Application::addWindow(const std::shared_ptr<Window>& window) {
-  if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+std::vector<std::shared_ptr<Window>> Application::visibleWindows() const {
+  auto out = windows();
+  std::erase_if(out, [](const auto& w) { return !w->isVisible(); });
+  return out;
+}
+
+void Application::addWindow(Window* window) {
+  std::erase(windows_, window);
+  windows_.push_back(window);
 }
 
 void Application::removeWindow(const Window* window) {
-  std::erase_if(windows_, [&](const auto& w) { return w.get() == window; });
+  std::erase(windows_, window);
 }
 
 void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
-  addWindow(window);
+  if (std::find(windows_.begin(), windows_.end(), window.get()) == windows_.end()) addWindow(window.get());
   key_ = window;
 }
 
 void Application::windowResignedKey(const Window* window) {
   if (key_.lock().get() != window) return;
   key_.reset();
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-    if ((*it)->isVisible() && it->get() != window) {
+  auto visible = visibleWindows();
+  for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
+    if (it->get() != window) {
       key_ = *it;
       break;
     }

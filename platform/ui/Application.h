@@ -31,6 +31,11 @@ class Application {
   static Application& shared();
   // A fresh application (no windows, no delegate); for tests.
   static void reset();
+  // What a new process start finds: a fresh application, no windows on
+  // screen, no focus, the keyboard down, the default image loader, no
+  // animation records and no pending layout. Registered as the toolkit's
+  // restart hook with the runtime the first time the application is used.
+  static void resetForNewProcess();
 
   void setDelegate(std::shared_ptr<ApplicationDelegate> d) { delegate_ = std::move(d); }
   const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
@@ -56,12 +61,17 @@ class Application {
   const std::vector<std::string>& openedURLs() const { return opened_; }
   std::set<std::string> openableSchemes{"tel", "telprompt", "http", "https", "itms-apps", "itms-apps-https"};
 
-  // Visible windows by level, lowest first (equal levels in the order shown).
+  // Every live window, hidden ones included, by level, lowest first (equal
+  // levels in the order made or last shown). The application does not keep
+  // a window alive: one that nothing else holds is gone from the list.
   std::vector<std::shared_ptr<Window>> windows() const;
+  // The windows on screen, in the same order.
+  std::vector<std::shared_ptr<Window>> visibleWindows() const;
   std::shared_ptr<Window> keyWindow() const { return key_.lock(); }
 
-  // Called by windows.
-  void addWindow(const std::shared_ptr<Window>& window);
+  // Called by windows: when made, when shown (it moves to the end of its
+  // level) and when destroyed.
+  void addWindow(Window* window);
   void removeWindow(const Window* window);
   void setKeyWindow(const std::shared_ptr<Window>& window);
   void windowResignedKey(const Window* window);
@@ -70,7 +80,7 @@ class Application {
   std::shared_ptr<ApplicationDelegate> delegate_;
   State state_ = State::Inactive;
   std::vector<std::string> opened_;
-  std::vector<std::shared_ptr<Window>> windows_;
+  std::vector<Window*> windows_;
   std::weak_ptr<Window> key_;
 };
 

@@ -1,18 +1,48 @@
 #include "platform/ui/ImageLoader.h"
 
-#include "platform/ui/RecordingImageLoader.h"
+#include <atomic>
+
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/ImageView.h"
 
 namespace qf::uikit {
+namespace {
 
-static std::shared_ptr<ImageLoader>& slot() {
-  static std::shared_ptr<ImageLoader> loader = std::make_shared<RecordingImageLoader>();
+// What a page gets when no network loader is installed: the placeholder,
+// and nothing after it. It says so once, so a missing wiring is seen.
+class PlaceholderImageLoader : public ImageLoader {
+ public:
+  void loadImage(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
+                 std::function<void(std::shared_ptr<Image>)>) override {
+    if (view) view->setImage(std::move(placeholder));
+    if (!warned_.exchange(true)) {
+      qf::platform::Runtime::report(qf::platform::Runtime::Severity::Warning,
+                                    "no network image loader is installed: images from URLs show their placeholder");
+    }
+  }
+  uint64_t diskCacheSize() const override { return 0; }
+  void clearDisk(std::function<void()> done) override { finish(std::move(done)); }
+  void removeExpiredDisk(std::function<void()> done) override { finish(std::move(done)); }
+  void clearMemory() override {}
+
+ private:
+  static void finish(std::function<void()> done) {
+    if (done) qf::platform::RunLoop::main().post(std::move(done));
+  }
+  std::atomic<bool> warned_{false};
+};
+
+std::shared_ptr<ImageLoader>& slot() {
+  static std::shared_ptr<ImageLoader> loader = std::make_shared<PlaceholderImageLoader>();
   return loader;
 }
+
+}  // namespace
 
 ImageLoader& ImageLoader::shared() { return *slot(); }
 
 void ImageLoader::setShared(std::shared_ptr<ImageLoader> loader) {
-  slot() = loader ? std::move(loader) : std::make_shared<RecordingImageLoader>();
+  slot() = loader ? std::move(loader) : std::make_shared<PlaceholderImageLoader>();
 }
 
 }  // namespace qf::uikit

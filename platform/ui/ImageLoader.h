@@ -11,8 +11,9 @@ class Image;
 class ImageView;
 
 // The image loader with memory and disk cache that pages use for images
-// from URLs. The stand-in is RecordingImageLoader (the default); a real one
-// can be installed with setShared(). Completions come on the main loop.
+// from URLs. The default has no network: it shows the placeholder and says
+// once that no loader is installed; the app installs one with setShared()
+// (tests install their own). Completions come on the main loop.
 class ImageLoader {
  public:
   virtual ~ImageLoader() = default;

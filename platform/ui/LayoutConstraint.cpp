@@ -29,6 +29,14 @@ std::shared_ptr<LayoutConstraint> LayoutConstraint::size(const std::shared_ptr<V
 void LayoutConstraint::setConstant(double c) {
   constant_ = c;
   if (auto v = installedOn_.lock()) v->setNeedsLayout();
+  markPlacedView();
+}
+
+void LayoutConstraint::markPlacedView() const {
+  // The first item is placed by its superview's layout.
+  if (auto first = first_.lock()) {
+    if (auto parent = first->superview()) parent->setNeedsLayout();
+  }
 }
 
 bool LayoutConstraint::activate() {

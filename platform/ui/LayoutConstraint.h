@@ -34,6 +34,8 @@ class LayoutConstraint : public std::enable_shared_from_this<LayoutConstraint> {
   double constant() const { return constant_; }
   // Takes effect at the next layout.
   void setConstant(double c);
+  // Below 1000 the constraint is optional: it gives way to required ones.
+  // Set it before the constraint is activated.
   float priority = 1000;
   std::string identifier;
 
@@ -47,6 +49,7 @@ class LayoutConstraint : public std::enable_shared_from_this<LayoutConstraint> {
 
  private:
   friend class View;
+  void markPlacedView() const;
   std::weak_ptr<View> first_;
   LayoutAttribute firstAttribute_ = LayoutAttribute::NotAnAttribute;
   LayoutRelation relation_ = LayoutRelation::Equal;

@@ -33,6 +33,9 @@ std::shared_ptr<NavigationItem> NavigationBar::popItem(bool) {
 void NavigationBar::setBackgroundImage(std::shared_ptr<Image> image) {
   backgroundImage_ = std::move(image);
   if (!translucentSet_) translucent_ = !(backgroundImage_ && backgroundImage_->isOpaque());
+  setNeedsDisplay();
+  // Whether the pages sit below the bar depends on it.
+  if (auto parent = superview()) parent->setNeedsLayout();
 }
 
 void NavigationBar::layoutSubviews() {

@@ -43,6 +43,7 @@ class NavigationBar : public View {
   void setTranslucent(bool t) {
     translucent_ = t;
     translucentSet_ = true;
+    if (auto parent = superview()) parent->setNeedsLayout();
   }
   TextAttributes titleTextAttributes;
   // The back button's tap; a navigation controller pops here.

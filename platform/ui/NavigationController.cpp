@@ -70,7 +70,12 @@ void NavigationController::layoutContent() {
     auto shared = std::shared_ptr<NavigationItem>(c, &c->navigationItem());
     items.push_back(shared);
   }
-  if (items != bar_->items()) bar_->setItems(items);
+  if (items != bar_->items()) {
+    bar_->setItems(items);
+  } else {
+    // The pages' items are plain fields: the bar reads them afresh.
+    bar_->setNeedsLayout();
+  }
   bar_->hidden = barHidden_;
   bar_->setFrame({0, 20, b.width(), NavigationBar::kHeight});
   bool below = !barHidden_ && !bar_->isTranslucent();

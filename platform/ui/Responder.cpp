@@ -14,6 +14,8 @@ Responder::~Responder() = default;
 
 std::shared_ptr<Responder> Responder::currentFirstResponder() { return firstSlot().lock(); }
 
+void Responder::clearFirstResponder() { firstSlot().reset(); }
+
 bool Responder::isFirstResponder() const {
   auto cur = firstSlot().lock();
   return cur && cur.get() == this;

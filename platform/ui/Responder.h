@@ -24,6 +24,8 @@ class Responder : public std::enable_shared_from_this<Responder> {
   // Takes the focus away without asking (endEditing with force).
   void forceResign();
   static std::shared_ptr<Responder> currentFirstResponder();
+  // Forgets the focus without telling anyone: a new process start has none.
+  static void clearFirstResponder();
   // Text inputs answer true: the keyboard is up while one of them is first.
   virtual bool usesKeyboard() const { return false; }
 

@@ -81,7 +81,7 @@ void ScrollView::touchesMoved(const std::vector<Touch>& t) {
   Point now = t.front().location;
   double dx = now.x - touchStart_.x, dy = now.y - touchStart_.y;
   if (!dragging_) {
-    if (std::hypot(dx, dy) <= 10) return;
+    if (std::hypot(dx, dy) <= kDragSlop) return;
     dragging_ = true;
     moved_ = true;
     if (auto d = scrollDelegate_.lock()) d->scrollViewWillBeginDragging(*this);

@@ -14,6 +14,8 @@ namespace qf::uikit {
 class ScrollView : public View {
  public:
   static constexpr double kScrollAnimationDuration = 0.3;
+  // How far a finger moves before a touch becomes a drag.
+  static constexpr double kDragSlop = 10;
 
   class Delegate {
    public:

@@ -1,20 +1,56 @@
 #include "platform/ui/TouchInjector.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace qf::uikit {
 namespace {
 
-bool send(const std::shared_ptr<View>& view, Touch::Phase phase, std::optional<Point> at) {
-  if (!view) return false;
+// The window that took the touch under way: later phases go to it.
+std::weak_ptr<Window> g_touchWindow;
+
+std::optional<Point> screenPoint(const std::shared_ptr<View>& view, std::optional<Point> at) {
+  if (!view) return std::nullopt;
   auto w = view->window();
-  if (!w || !w->isVisible()) return false;
+  if (!w || !w->isVisible()) return std::nullopt;
   Point local = at.value_or(Point{view->bounds().midX(), view->bounds().midY()});
-  return w->sendTouch(phase, view->convertPointTo(local, w.get()));
+  return view->convertPointTo(local, nullptr);
+}
+
+// The front-most visible window that takes a touch at the screen point, and
+// what it hits there.
+std::pair<std::shared_ptr<Window>, std::shared_ptr<View>> hitOnScreen(Point screen) {
+  auto windows = Application::shared().visibleWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (auto hit = (*it)->hitTest((*it)->convertPointFrom(screen, nullptr))) return {*it, hit};
+  }
+  return {};
+}
+
+bool send(const std::shared_ptr<View>& view, Touch::Phase phase, std::optional<Point> at) {
+  auto screen = screenPoint(view, at);
+  if (!screen) return false;
+  if (phase == Touch::Phase::Began) {
+    if (auto previous = g_touchWindow.lock(); previous && previous->hasActiveTouch()) {
+      previous->sendTouch(Touch::Phase::Cancelled, previous->convertPointFrom(*screen, nullptr));
+    }
+    auto [window, hit] = hitOnScreen(*screen);
+    g_touchWindow = window;
+    if (!window) return false;
+    return window->sendTouch(phase, window->convertPointFrom(*screen, nullptr));
+  }
+  auto window = g_touchWindow.lock();
+  if (!window) return false;
+  return window->sendTouch(phase, window->convertPointFrom(*screen, nullptr));
 }
 
 }  // namespace
+
+std::shared_ptr<View> TouchInjector::hitView(const std::shared_ptr<View>& view, std::optional<Point> at) {
+  auto screen = screenPoint(view, at);
+  return screen ? hitOnScreen(*screen).second : nullptr;
+}
 
 bool TouchInjector::began(const std::shared_ptr<View>& view, std::optional<Point> at) {
   return send(view, Touch::Phase::Began, at);

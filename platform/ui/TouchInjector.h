@@ -10,13 +10,16 @@ namespace qf::uikit {
 class View;
 
 // Touches as a finger would make them, with locations in a view's
-// coordinates (the view's centre when none is given). They enter through the
-// view's window and go to whatever view is on top at that point, exactly as
-// a real touch would. (A scroll view's own coordinates move with its
-// content, so drags are best given in its superview's.) False when the view
-// is in no visible window or no view takes the touch there.
+// coordinates (the view's centre when none is given). A touch begins with one
+// hit test over the visible windows from the top level down, at that point on
+// screen, and goes to whatever view a finger there would hit: the named view
+// only says where the finger is. (A scroll view's own coordinates move with
+// its content, so drags are best given in its superview's.) False when the
+// view is in no visible window or nothing takes the touch there.
 class TouchInjector {
  public:
+  // The view a finger at that point of `view` would touch, or null.
+  static std::shared_ptr<View> hitView(const std::shared_ptr<View>& view, std::optional<Point> at = {});
   static bool began(const std::shared_ptr<View>& view, std::optional<Point> at = {});
   static bool moved(const std::shared_ptr<View>& view, Point at);
   static bool ended(const std::shared_ptr<View>& view, std::optional<Point> at = {});

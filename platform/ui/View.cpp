@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/ViewController.h"
@@ -273,14 +274,17 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& c) {
   if (std::find(constraints_.begin(), constraints_.end(), c) == constraints_.end()) constraints_.push_back(c);
   c->installedOn_ = sharedView();
   setNeedsLayout();
+  c->markPlacedView();
 }
 
 void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& c) {
   auto it = std::find(constraints_.begin(), constraints_.end(), c);
   if (it == constraints_.end()) return;
-  (*it)->installedOn_.reset();
+  auto removed = *it;
+  removed->installedOn_.reset();
   constraints_.erase(it);
   setNeedsLayout();
+  removed->markPlacedView();
 }
 
 void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& cs) {
@@ -337,72 +341,144 @@ double attributeOf(const Rect& r, LayoutAttribute a) {
   }
 }
 
-// One axis: low edge, high edge, centre and size, each with its relation.
-struct Axis {
-  std::optional<double> lo, hi, center, size;
-  std::optional<double> minLo, maxLo, minHi, maxHi, minSize, maxSize;
+constexpr double kSameValue = 1e-6;
+constexpr float kRequired = 1000;
 
-  void put(int slot, LayoutRelation rel, double v) {
-    std::optional<double>* eq[] = {&lo, &hi, &center, &size};
-    std::optional<double>* mins[] = {&minLo, &minHi, nullptr, &minSize};
-    std::optional<double>* maxs[] = {&maxLo, &maxHi, nullptr, &maxSize};
-    if (rel == LayoutRelation::Equal || slot == 2) {
-      *eq[slot] = v;
-    } else if (rel == LayoutRelation::GreaterThanOrEqual) {
-      auto& m = *mins[slot];
-      m = m ? std::max(*m, v) : v;
-    } else {
-      auto& m = *maxs[slot];
-      m = m ? std::min(*m, v) : v;
-    }
+// One axis of one view: what its constraints ask of its low edge, high edge,
+// centre and size.
+struct Axis {
+  enum Slot { kLo, kHi, kCenter, kSize };
+  struct Ask {
+    int slot;
+    LayoutRelation relation;
+    double value;
+    float priority;
+  };
+  std::vector<Ask> asks;
+  bool conflict = false;
+
+  void put(int slot, LayoutRelation rel, double v, float priority) {
+    // A centre has no sensible inequality here; it is taken as an equality.
+    asks.push_back({slot, slot == kCenter ? LayoutRelation::Equal : rel, v, priority});
   }
 
-  // Returns origin and size along the axis.
-  std::pair<double, double> solve(double curOrigin, double curSize, std::optional<double> intrinsic) const {
+  // Origin and size along the axis from the equalities set, or the current
+  // ones where they say nothing.
+  static std::pair<double, double> place(const std::optional<double> (&eq)[4], double curOrigin, double curSize,
+                                         std::optional<double> intrinsic) {
     double s;
-    if (size) {
-      s = *size;
-    } else if (lo && hi) {
-      s = *hi - *lo;
-    } else if (lo && center) {
-      s = 2 * (*center - *lo);
-    } else if (hi && center) {
-      s = 2 * (*hi - *center);
+    if (eq[kSize]) {
+      s = *eq[kSize];
+    } else if (eq[kLo] && eq[kHi]) {
+      s = *eq[kHi] - *eq[kLo];
+    } else if (eq[kLo] && eq[kCenter]) {
+      s = 2 * (*eq[kCenter] - *eq[kLo]);
+    } else if (eq[kHi] && eq[kCenter]) {
+      s = 2 * (*eq[kHi] - *eq[kCenter]);
     } else if (intrinsic) {
       s = *intrinsic;
     } else {
       s = curSize;
     }
-    if (minSize) s = std::max(s, *minSize);
-    if (maxSize) s = std::min(s, *maxSize);
     double o;
-    if (lo) {
-      o = *lo;
-    } else if (center) {
-      o = *center - s / 2;
-    } else if (hi) {
-      o = *hi - s;
+    if (eq[kLo]) {
+      o = *eq[kLo];
+    } else if (eq[kCenter]) {
+      o = *eq[kCenter] - s / 2;
+    } else if (eq[kHi]) {
+      o = *eq[kHi] - s;
     } else {
       o = curOrigin;
     }
-    if (minLo && o < *minLo) o = *minLo;
-    if (maxLo && o > *maxLo) o = *maxLo;
-    if (minHi && o + s < *minHi) o = *minHi - s;
-    if (maxHi && o + s > *maxHi) o = *maxHi - s;
+    return {o, s};
+  }
+
+  static int count(const std::optional<double> (&eq)[4]) {
+    int n = 0;
+    for (const auto& e : eq) n += e ? 1 : 0;
+    return n;
+  }
+
+  static void clamp(const Ask& a, double& o, double& s) {
+    bool atLeast = a.relation == LayoutRelation::GreaterThanOrEqual;
+    switch (a.slot) {
+      case kLo:
+        if (atLeast ? o < a.value : o > a.value) o = a.value;
+        break;
+      case kHi:
+        if (atLeast ? o + s < a.value : o + s > a.value) o = a.value - s;
+        break;
+      case kSize:
+        if (atLeast ? s < a.value : s > a.value) s = a.value;
+        break;
+      default: break;
+    }
+  }
+
+  static bool satisfied(const Ask& a, double o, double s) {
+    double v = a.slot == kLo ? o : a.slot == kHi ? o + s : a.slot == kCenter ? o + s / 2 : s;
+    if (a.relation == LayoutRelation::Equal) return std::abs(v - a.value) <= kSameValue;
+    return a.relation == LayoutRelation::GreaterThanOrEqual ? v >= a.value - kSameValue : v <= a.value + kSameValue;
+  }
+
+  // Returns origin and size along the axis.
+  std::pair<double, double> solve(double curOrigin, double curSize, std::optional<double> intrinsic) {
+    auto ordered = asks;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Ask& a, const Ask& b) { return a.priority > b.priority; });
+    std::optional<double> eq[4];
+    // Required equalities first: two for one slot that disagree, or more than
+    // the axis can take that disagree, contradict each other.
+    std::vector<const Ask*> requiredEq;
+    for (const auto& a : ordered) {
+      if (a.priority < kRequired || a.relation != LayoutRelation::Equal) continue;
+      if (eq[a.slot] && std::abs(*eq[a.slot] - a.value) > kSameValue) conflict = true;
+      if (!eq[a.slot]) eq[a.slot] = a.value;
+      requiredEq.push_back(&a);
+    }
+    if (count(eq) > 2) {
+      auto [o, s] = place(eq, curOrigin, curSize, intrinsic);
+      for (const auto* a : requiredEq) conflict = conflict || !satisfied(*a, o, s);
+    }
+    bool fixedByRequired = count(eq) >= 2;
+    // Optional equalities fill what the required ones leave open, the
+    // strongest first.
+    for (const auto& a : ordered) {
+      if (a.priority >= kRequired || a.relation != LayoutRelation::Equal) continue;
+      if (count(eq) >= 2 || eq[a.slot]) continue;
+      eq[a.slot] = a.value;
+    }
+    auto [o, s] = place(eq, curOrigin, curSize, intrinsic);
+    if (!fixedByRequired) {
+      for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+        if (it->priority < kRequired && it->relation != LayoutRelation::Equal) clamp(*it, o, s);
+      }
+    }
+    // Required inequalities last, so nothing optional can break them; one
+    // that the required equalities break is a contradiction.
+    for (const auto& a : ordered) {
+      if (a.priority < kRequired || a.relation == LayoutRelation::Equal) continue;
+      if (fixedByRequired && !satisfied(a, o, s)) conflict = true;
+    }
+    for (const auto& a : ordered) {
+      if (a.priority >= kRequired && a.relation != LayoutRelation::Equal && a.slot == kSize) clamp(a, o, s);
+    }
+    for (const auto& a : ordered) {
+      if (a.priority >= kRequired && a.relation != LayoutRelation::Equal && a.slot != kSize) clamp(a, o, s);
+    }
     return {o, std::max(0.0, s)};
   }
 };
 
 }  // namespace
 
-void View::applyConstraints(View& child) {
+bool View::applyConstraints(View& child, bool reportConflicts) {
   std::vector<std::shared_ptr<LayoutConstraint>> mine;
   for (View* v = &child; v; v = v->superview_.lock().get()) {
     for (const auto& c : v->constraints_) {
       if (c->first_.lock().get() == &child) mine.push_back(c);
     }
   }
-  if (mine.empty()) return;
+  if (mine.empty()) return false;
   Axis ax, ay;
   for (const auto& c : mine) {
     LayoutAttribute a = normalized(c->firstAttribute_);
@@ -416,36 +492,108 @@ void View::applyConstraints(View& child) {
     Axis& axis = horizontal(a) ? ax : ay;
     int slot = 0;
     switch (a) {
-      case LayoutAttribute::Left: case LayoutAttribute::Top: slot = 0; break;
-      case LayoutAttribute::Right: case LayoutAttribute::Bottom: slot = 1; break;
-      case LayoutAttribute::CenterX: case LayoutAttribute::CenterY: slot = 2; break;
-      case LayoutAttribute::Width: case LayoutAttribute::Height: slot = 3; break;
+      case LayoutAttribute::Left: case LayoutAttribute::Top: slot = Axis::kLo; break;
+      case LayoutAttribute::Right: case LayoutAttribute::Bottom: slot = Axis::kHi; break;
+      case LayoutAttribute::CenterX: case LayoutAttribute::CenterY: slot = Axis::kCenter; break;
+      case LayoutAttribute::Width: case LayoutAttribute::Height: slot = Axis::kSize; break;
       default: continue;
     }
-    axis.put(slot, c->relation_, value);
+    axis.put(slot, c->relation_, value, c->priority);
   }
   auto intrinsic = child.intrinsicContentSize();
   Rect f = child.frame_;
   auto [x, w] = ax.solve(f.x(), f.width(), intrinsic ? std::optional<double>(intrinsic->width) : std::nullopt);
   auto [y, h] = ay.solve(f.y(), f.height(), intrinsic ? std::optional<double>(intrinsic->height) : std::nullopt);
+  if (reportConflicts && (ax.conflict || ay.conflict)) {
+    std::string which = ax.conflict && ay.conflict ? "both axes" : ax.conflict ? "the horizontal axis" : "the vertical axis";
+    std::string name = "<" + child.className() + ">";
+    if (!child.accessibilityIdentifier.empty()) name += " \"" + child.accessibilityIdentifier + "\"";
+    qf::platform::Runtime::report(qf::platform::Runtime::Severity::Warning,
+                                  "layout: required constraints of " + name + " contradict each other on " + which);
+  }
   Rect next{x, y, w, h};
-  if (next != f) child.setFrame(next);
+  if (std::abs(next.x() - f.x()) <= kSameValue && std::abs(next.y() - f.y()) <= kSameValue &&
+      std::abs(next.width() - f.width()) <= kSameValue && std::abs(next.height() - f.height()) <= kSameValue) {
+    return false;
+  }
+  child.setFrame(next);
+  return true;
 }
 
 // --- layout -----------------------------------------------------------------
 
+namespace {
+
+// Sibling constraints may depend on each other in any order; each round
+// settles at least one more link of a chain.
+constexpr int kMaxConstraintRounds = 32;
+// Layout that keeps marking views again is cut off after this many passes.
+constexpr int kMaxLayoutPasses = 16;
+
+std::vector<std::weak_ptr<View>>& markedViews() {
+  static std::vector<std::weak_ptr<View>> marked;
+  return marked;
+}
+
+// The view whose layoutSubviews() is running: what it does to its own
+// subviews needs no second layout of it.
+const View* g_layingOut = nullptr;
+
+std::weak_ptr<qf::platform::Timer>& layoutTask() {
+  static std::weak_ptr<qf::platform::Timer> task;
+  return task;
+}
+
+}  // namespace
+
 void View::layoutSubviews() {
-  // Two passes settle constraints between siblings placed in either order.
-  for (int pass = 0; pass < 2; ++pass) {
-    auto subs = subviews_;
-    for (auto& s : subs) applyConstraints(*s);
+  auto subs = subviews_;
+  for (int round = 0; round < kMaxConstraintRounds; ++round) {
+    bool changed = false;
+    for (auto& s : subs) changed = applyConstraints(*s, false) || changed;
+    if (!changed) break;
   }
+  // The settled frames, once more, to find what cannot be met.
+  for (auto& s : subs) applyConstraints(*s, true);
+}
+
+void View::markForLayoutPass() {
+  auto self = weak_from_this().lock();
+  if (!self) return;  // being made or destroyed
+  if (!inLayoutQueue_) {
+    inLayoutQueue_ = true;
+    markedViews().push_back(std::static_pointer_cast<View>(self));
+  }
+  if (!layoutTask().expired()) return;
+  layoutTask() = qf::platform::RunLoop::main().postAfter(0, [] { View::layoutPendingViews(); });
+}
+
+void View::setNeedsLayout() {
+  needsLayout_ = true;
+  markForLayoutPass();
+  // Where constraints place this view, what changed may move it too.
+  if (!translatesAutoresizingMaskIntoConstraints) {
+    if (auto parent = superview_.lock(); parent && !parent->needsLayout_ && parent.get() != g_layingOut) {
+      parent->needsLayout_ = true;
+      parent->markForLayoutPass();
+    }
+  }
+}
+
+void View::setNeedsDisplay() {
+  needsDisplay_ = true;
+  markForLayoutPass();
 }
 
 void View::layoutTree(int depth) {
   if (depth > 256) return;
-  needsLayout_ = false;
-  layoutSubviews();
+  if (needsLayout_) {
+    needsLayout_ = false;
+    const View* outer = g_layingOut;
+    g_layingOut = this;
+    layoutSubviews();
+    g_layingOut = outer;
+  }
   if (needsDisplay_) {
     needsDisplay_ = false;
     drawing_ = DrawingContext(bounds_);
@@ -458,6 +606,36 @@ void View::layoutTree(int depth) {
 void View::layoutIfNeeded() {
   assertMainThread();
   layoutTree(0);
+}
+
+void View::discardPendingLayout() {
+  for (auto& weak : markedViews()) {
+    if (auto v = weak.lock()) v->inLayoutQueue_ = false;
+  }
+  markedViews().clear();
+}
+
+void View::layoutPendingViews() {
+  assertMainThread();
+  for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
+    std::vector<std::weak_ptr<View>> marked;
+    marked.swap(markedViews());
+    if (marked.empty()) return;
+    // Views outside every window wait until they are shown.
+    std::vector<std::shared_ptr<Window>> roots;
+    for (auto& weak : marked) {
+      auto v = weak.lock();
+      if (!v) continue;
+      v->inLayoutQueue_ = false;
+      auto w = v->window();
+      if (w && std::find(roots.begin(), roots.end(), w) == roots.end()) roots.push_back(w);
+    }
+    for (auto& w : roots) w->layoutTree(0);
+  }
+  if (markedViews().empty()) return;
+  discardPendingLayout();
+  qf::platform::Runtime::report(qf::platform::Runtime::Severity::Warning,
+                                "layout did not settle: views kept asking for layout");
 }
 
 Size View::sizeThatFits(Size) const {

@@ -30,10 +30,15 @@ enum class ContentMode {
 // knows its superview and its owning controller only weakly. Views are
 // always made with std::make_shared (they hand out shared_from_this).
 //
-// Layout: layoutIfNeeded() lays out the whole subtree, parents first; the
-// base layoutSubviews() places every subview that has constraints (subclasses
-// that override it call it first), then drawRect() runs for views that
-// asked for display.
+// Layout: setNeedsLayout() (and any change of a constraint, a size or the
+// subviews) marks a view, and one coalesced task on the main loop lays out
+// the marked views of every window, parents first; layoutIfNeeded() does the
+// same for one subtree at once, and a view nobody marked is left alone. The
+// base layoutSubviews() places every subview that has constraints, solving
+// them to a fixed point (subclasses that override it call it first); an
+// optional constraint (priority below 1000) gives way to required ones, and
+// required ones that contradict each other are reported. Then drawRect()
+// runs for views that asked for display.
 class View : public Responder {
  public:
   explicit View(Rect frame = {});
@@ -142,14 +147,19 @@ class View : public Responder {
                                                  LayoutRelation relation = LayoutRelation::Equal);
 
   // --- layout and display
-  void setNeedsLayout() { needsLayout_ = true; }
+  void setNeedsLayout();
   bool needsLayout() const { return needsLayout_; }
   void layoutIfNeeded();
+  // The layout pass the main loop runs: lays out what is marked in the
+  // windows; does nothing when nothing is marked.
+  static void layoutPendingViews();
+  // Forgets every mark (a new process start).
+  static void discardPendingLayout();
   virtual void layoutSubviews();
   virtual std::optional<Size> intrinsicContentSize() const { return std::nullopt; }
   virtual Size sizeThatFits(Size size) const;
   void sizeToFit();
-  void setNeedsDisplay() { needsDisplay_ = true; }
+  void setNeedsDisplay();
   virtual void drawRect(DrawingContext& context, const Rect& rect) {}
   // What the last drawRect() recorded; empty before any drawing.
   const DrawingContext& lastDrawing() const { return drawing_; }
@@ -161,7 +171,8 @@ class View : public Responder {
 
  protected:
   // Applies the constraints that place `child` (a subview of this view).
-  void applyConstraints(View& child);
+  // Returns whether its frame changed.
+  bool applyConstraints(View& child, bool reportConflicts);
 
  private:
   friend class ViewController;
@@ -170,6 +181,7 @@ class View : public Responder {
   Window* rootWindow() const;
   void detachFromSuperview();
   void layoutTree(int depth);
+  void markForLayoutPass();
 
   Rect frame_;
   Rect bounds_;
@@ -181,6 +193,7 @@ class View : public Responder {
   std::weak_ptr<ViewController> viewController_;
   bool needsLayout_ = true;
   bool needsDisplay_ = true;
+  bool inLayoutQueue_ = false;
   DrawingContext drawing_;
 };
 

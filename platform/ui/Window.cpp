@@ -1,17 +1,24 @@
 #include "platform/ui/Window.h"
 
+#include <cmath>
+
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
 namespace qf::uikit {
 
-Window::Window(Rect frame) : View(frame) { hidden = true; }
+Window::Window(Rect frame) : View(frame) {
+  hidden = true;
+  Application::shared().addWindow(this);
+}
 Window::Window() : Window(Screen::bounds()) {}
+Window::~Window() { Application::shared().removeWindow(this); }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
   assertMainThread();
@@ -33,8 +40,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 
 void Window::show() {
   assertMainThread();
-  Application::shared().addWindow(std::static_pointer_cast<Window>(sharedView()));
   if (!hidden) return;
+  Application::shared().addWindow(this);
   hidden = false;
   if (root_) {
     root_->beginAppearanceTransition(true, false);
@@ -81,6 +88,31 @@ bool Window::anyRecognized() const {
   return false;
 }
 
+// A drag that starts on a view inside a scroll view scrolls it: past the
+// slop the view's touch is cancelled and the scroll view goes on with it.
+bool Window::takeOverByScroller(const Touch& touch) {
+  auto& at = *active_;
+  auto scroller = at.scroller;
+  if (!scroller || at.viewCancelled || !scroller->scrollEnabled) return false;
+  if (std::hypot(touch.location.x - at.start.x, touch.location.y - at.start.y) <= ScrollView::kDragSlop) return false;
+  auto view = at.view;
+  at.viewCancelled = true;
+  at.view = scroller;
+  at.scroller = nullptr;
+  view->touchesCancelled({touch});
+  Touch began = touch;
+  began.phase = Touch::Phase::Began;
+  began.location = began.previousLocation = at.start;
+  began.view = scroller;
+  scroller->touchesBegan({began});
+  Touch moved = touch;
+  moved.view = scroller;
+  scroller->touchesMoved({moved});
+  // From here the scroll view hears the rest of the touch as its own.
+  if (active_) active_->viewCancelled = false;
+  return true;
+}
+
 bool Window::sendTouch(Touch::Phase phase, Point location) {
   assertMainThread();
   auto self = std::static_pointer_cast<Window>(sharedView());
@@ -115,6 +147,17 @@ bool Window::sendTouch(Touch::Phase phase, Point location) {
         at.recognizers.push_back(r);
       }
     }
+    // Other views hand their touches up the responder chain, so the scroll
+    // view hears them anyway; a control keeps its touches to itself.
+    if (control) {
+      for (auto v = hit->superview(); v && v.get() != this; v = v->superview()) {
+        if (auto scroller = std::dynamic_pointer_cast<ScrollView>(v)) {
+          if (control->isDescendantOf(scroller.get())) at.scroller = scroller;
+          break;
+        }
+      }
+    }
+    at.start = location;
     active_ = std::move(at);
     auto touch = active_->touch;
     auto recognizers = active_->recognizers;
@@ -135,6 +178,7 @@ bool Window::sendTouch(Touch::Phase phase, Point location) {
     case Touch::Phase::Moved:
       for (auto& r : recognizers) r->touchMoved(touch);
       if (!active_) return true;
+      if (takeOverByScroller(touch)) return true;
       if (!active_->viewCancelled && anyRecognized()) {
         active_->viewCancelled = true;
         view->touchesCancelled({touch});

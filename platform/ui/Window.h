@@ -10,9 +10,10 @@ namespace qf::uikit {
 
 class ViewController;
 
-// A window: the root of a view tree with a level. Windows start hidden;
-// show() (or makeKeyAndVisible()) puts one on the application's list and
-// makes its root page appear; hide() makes it disappear. Touches enter here.
+// A window: the root of a view tree with a level. Windows start hidden and
+// are on the application's list from the start (held weakly); show() (or
+// makeKeyAndVisible()) puts one in front of its level and makes its root
+// page appear; hide() makes it disappear. Touches enter here.
 class Window : public View {
  public:
   static constexpr double kLevelNormal = 0;
@@ -21,6 +22,7 @@ class Window : public View {
 
   explicit Window(Rect frame);
   Window();
+  ~Window() override;
   std::string className() const override { return "Window"; }
 
   double windowLevel = kLevelNormal;
@@ -50,8 +52,13 @@ class Window : public View {
     std::shared_ptr<View> view;
     std::vector<std::shared_ptr<class GestureRecognizer>> recognizers;
     bool viewCancelled = false;
+    // The scroll view around the touched view, which takes the touch over
+    // once it turns into a drag.
+    std::shared_ptr<class ScrollView> scroller;
+    Point start;
   };
   bool anyRecognized() const;
+  bool takeOverByScroller(const Touch& touch);
   std::shared_ptr<ViewController> root_;
   std::optional<ActiveTouch> active_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "platform/ui/AlertController.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DumpText.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
@@ -46,13 +48,93 @@ bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, in
   return true;
 }
 
+// Where a window hides everything below it: a fully opaque window with an
+// opaque background of its own or of its root page's view.
+std::optional<Rect> opaqueCover(const Window& w) {
+  if (w.alpha < 1) return std::nullopt;
+  auto solid = [](const View& v) { return !v.hidden && v.alpha >= 1 && v.backgroundColor && v.backgroundColor->alpha >= 1; };
+  if (solid(w)) return w.frame();
+  auto root = w.rootViewController();
+  if (root && root->isViewLoaded() && root->view()->superview().get() == &w && solid(*root->view())) {
+    return root->view()->convertRectTo(root->view()->bounds(), nullptr);
+  }
+  return std::nullopt;
+}
+
 std::vector<Node> visibleNodes() {
+  View::layoutPendingViews();
+  auto windows = Application::shared().visibleWindows();
   std::vector<Node> out;
-  for (const auto& w : Application::shared().windows()) {
-    w->layoutIfNeeded();
-    collect(w, w.get(), w->bounds(), 0, out);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const auto& w = windows[i];
+    std::vector<Rect> covers;
+    for (size_t j = i + 1; j < windows.size(); ++j) {
+      if (auto c = opaqueCover(*windows[j])) covers.push_back(*c);
+    }
+    std::vector<Node> nodes;
+    collect(w, w.get(), w->bounds(), 0, nodes);
+    if (!covers.empty()) {
+      // A view wholly under an opaque higher window is not seen; its
+      // ancestors stay while any of their subtree is.
+      for (auto& n : nodes) {
+        Rect onScreen = n.view->convertRectTo(n.view->bounds(), nullptr);
+        for (const auto& c : covers) {
+          if (c.intersection(onScreen) == onScreen) n.shown = false;
+        }
+      }
+      std::vector<bool> keep(nodes.size(), false);
+      for (size_t k = nodes.size(); k-- > 0;) {
+        if (!nodes[k].shown) continue;
+        keep[k] = true;
+        int depth = nodes[k].depth;
+        for (size_t a = k; a-- > 0 && depth > 0;) {
+          if (nodes[a].depth < depth) {
+            keep[a] = true;
+            depth = nodes[a].depth;
+          }
+        }
+      }
+      std::vector<Node> kept;
+      for (size_t k = 0; k < nodes.size(); ++k) {
+        if (keep[k]) kept.push_back(std::move(nodes[k]));
+      }
+      nodes.swap(kept);
+    }
+    out.insert(out.end(), nodes.begin(), nodes.end());
   }
   return out;
+}
+
+std::string describe(const View& v) {
+  std::string s = "<" + v.className() + ">";
+  auto texts = v.visibleTexts();
+  for (const auto& t : texts) {
+    if (!t.empty()) return s + " " + dumpQuote(t);
+  }
+  if (!v.accessibilityIdentifier.empty()) s += " id=" + dumpQuote(v.accessibilityIdentifier);
+  return s;
+}
+
+// Whether a finger at that point of `target` lands on it: on the target, on
+// something inside it, or through it on something that holds it. Otherwise
+// the message names what takes the touch instead.
+DriverResult reach(const std::shared_ptr<View>& target, std::optional<Point> at, const std::string& what) {
+  auto hit = TouchInjector::hitView(target, at);
+  if (!hit) return DriverResult::failure(what + " takes no touch");
+  if (hit == target || hit->isDescendantOf(target.get()) || target->isDescendantOf(hit.get())) {
+    return DriverResult::success();
+  }
+  // A text that takes no touch itself under a clear tap area: the finger on
+  // the text works that control.
+  Point local = at.value_or(Point{target->bounds().midX(), target->bounds().midY()});
+  if (!target->hitTest(local) && dynamic_cast<const Control*>(hit.get())) return DriverResult::success();
+  return DriverResult::failure(what + " is covered by " + describe(*hit));
+}
+
+DriverResult tapReached(const std::shared_ptr<View>& target, std::optional<Point> at, const std::string& what) {
+  if (auto r = reach(target, at, what); !r) return r;
+  if (!TouchInjector::tap(target, at)) return DriverResult::failure(what + " takes no touch");
+  return DriverResult::success();
 }
 
 std::string number(double v) {
@@ -131,10 +213,10 @@ std::vector<std::string> ScreenDriver::visibleTexts() {
 
 DriverResult ScreenDriver::tapView(const std::shared_ptr<View>& view) {
   if (!view) return DriverResult::failure("no view to tap");
-  if (!TouchInjector::tap(view)) {
-    return DriverResult::failure("<" + view->className() + "> is not in a visible window or takes no touch");
+  if (!view->window() || !view->window()->isVisible()) {
+    return DriverResult::failure(describe(*view) + " is not in a visible window");
   }
-  return DriverResult::success();
+  return tapReached(view, std::nullopt, describe(*view));
 }
 
 DriverResult ScreenDriver::tap(const std::string& text) {
@@ -143,26 +225,22 @@ DriverResult ScreenDriver::tap(const std::string& text) {
     return DriverResult::failure("nothing on screen shows " + dumpQuote(text) + "; visible texts: " + listTexts());
   }
   auto target = found.back();
+  std::string what = "<" + target->className() + "> " + dumpQuote(text);
   if (auto alert = alertOf(*target)) {
     int index = alert->indexOfAction(text);
     if (index < 0) return DriverResult::failure(dumpQuote(text) + " is the alert's text, not one of its buttons");
+    if (auto r = reach(target, std::nullopt, what); !r) return r;
     if (!alert->tapAction(static_cast<size_t>(index))) {
       return DriverResult::failure("the alert button " + dumpQuote(text) + " is disabled");
     }
     return DriverResult::success();
   }
-  if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(target)) {
-    if (auto p = seg->pointOfSegment(text)) {
-      if (TouchInjector::tap(seg, *p)) return DriverResult::success();
-    }
-  }
   if (auto control = std::dynamic_pointer_cast<Control>(target); control && !control->enabled()) {
-    return DriverResult::failure("<" + target->className() + "> " + dumpQuote(text) + " is disabled");
+    return DriverResult::failure(what + " is disabled");
   }
-  if (!TouchInjector::tap(target)) {
-    return DriverResult::failure("<" + target->className() + "> " + dumpQuote(text) + " takes no touch");
-  }
-  return DriverResult::success();
+  std::optional<Point> at;
+  if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(target)) at = seg->pointOfSegment(text);
+  return tapReached(target, at, what);
 }
 
 DriverResult ScreenDriver::type(const std::string& text) {
@@ -173,6 +251,11 @@ DriverResult ScreenDriver::type(const std::string& text) {
   bool onScreen = false;
   if (view) {
     for (auto& v : visibleViews()) onScreen = onScreen || v == view;
+  }
+  if (view && onScreen && (field ? field->inputView : textView ? textView->inputView : nullptr)) {
+    auto keypad = field ? field->inputView : textView->inputView;
+    return DriverResult::failure(describe(*view) + " has its own keypad <" + keypad->className() +
+                                 "> instead of the keyboard: tap its keys");
   }
   if ((!field && !textView) || !onScreen) {
     std::string inputs;
@@ -244,21 +327,25 @@ DriverResult ScreenDriver::back() {
     if (!nav || !tried.insert(nav.get()).second) continue;
     auto stack = nav->viewControllers();
     if (stack.size() < 2) continue;
+    auto shown = [&](const std::shared_ptr<View>& v) { return std::find(views.begin(), views.end(), v) != views.end(); };
     auto& item = stack.back()->navigationItem();
     for (auto& bi : item.leftBarButtonItems) {
-      if (auto c = std::dynamic_pointer_cast<Control>(bi->customView())) {
-        if (c->window() && TouchInjector::tap(c)) return DriverResult::success();
+      auto c = std::dynamic_pointer_cast<Control>(bi->customView());
+      if (c && shown(c) && c->enabled()) return tapReached(c, std::nullopt, describe(*c));
+    }
+    for (auto& v : views) {
+      if (v->accessibilityIdentifier == "navigation-back" && v->isDescendantOf(nav->navigationBar().get())) {
+        return tapReached(v, std::nullopt, describe(*v));
       }
     }
-    if (!nav->isNavigationBarHidden()) {
-      for (auto& v : views) {
-        if (v->accessibilityIdentifier == "navigation-back" && v->isDescendantOf(nav->navigationBar().get())) {
-          if (TouchInjector::tap(v)) return DriverResult::success();
-        }
-      }
+    // The edge swipe, where the page allows it.
+    const auto& gesture = nav->interactivePopGestureRecognizer();
+    if (gesture && gesture->enabled) {
+      nav->pop(true);
+      return DriverResult::success();
     }
-    nav->pop(true);
-    return DriverResult::success();
+    return DriverResult::failure("the page " + dumpQuote(stack.back()->title()) +
+                                 " offers no way back: no back control on screen and no back swipe");
   }
   return DriverResult::failure("nothing to go back from: no navigation stack deeper than its first page is on screen");
 }

@@ -24,9 +24,12 @@ struct DriverResult {
 
 // Reads and acts on the screen as a person would: it sees only visible
 // views (not hidden, alpha above 0, inside their window and inside every
-// clipping ancestor), in the visible windows from the lowest level up, and
-// acts through touches and the keyboard. Every query lays the windows out
-// first. Nothing here runs the main loop: the caller advances the clock.
+// clipping ancestor, not wholly under an opaque higher window), in the
+// visible windows from the lowest level up, and acts only where a finger or
+// the keyboard could: a tap is refused, naming the cover, when something
+// else would take the touch at the target's point. Every query first runs
+// the layout pass (which does nothing when no view is marked). Nothing else
+// here runs the main loop: the caller advances the clock.
 //
 // Screen dump (one line per visible view, two blanks of indent per depth,
 // windows lowest level first):
@@ -69,15 +72,17 @@ class ScreenDriver {
   static DriverResult tapView(const std::shared_ptr<View>& view);
   // Types into the first responder one character at a time through its
   // should-change hook (a refused character is skipped); "\n" in a text
-  // field is the return key.
+  // field is the return key. An input whose own keypad replaces the
+  // keyboard is refused: its keys are tapped instead.
   static DriverResult type(const std::string& text);
   // Taps the action of that title on the front-most alert or action sheet
   // (the older AlertView and ActionSheet too).
   static DriverResult tapAlertButton(const std::string& title);
   static std::shared_ptr<AlertController> frontAlert();
-  // Goes back one page on the front-most navigation stack: through the
-  // page's own left bar button when it has one, else the bar's back button,
-  // else a pop.
+  // Goes back one page on the front-most navigation stack, as a person
+  // would: through the page's own left bar button when one is on screen,
+  // else the bar's back button, else the back swipe where it is enabled;
+  // fails when the page offers none of them.
   static DriverResult back();
 
   static std::string dump();

@@ -130,6 +130,7 @@ TEST_F(NotificationCenterTest, FailingObserverDoesNotStopTheOthers) {
   auto other = center().addObserver("x", nullptr, [&](const Notification&) { ++calls; });
   EXPECT_NO_THROW(center().post("x"));
   EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(hasReport("a notification observer of \"x\" failed: boom"));
 }
 
 TEST_F(NotificationCenterTest, RestartForgetsObserversOfThePreviousProcess) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -85,6 +89,72 @@ TEST_F(RunLoopTest, OneShotTimerIsInvalidAfterFiringAndReleasesItsCapture) {
   EXPECT_TRUE(weak.expired());
 }
 
+// Tenths of a second are not exact in binary; summed as seconds they miss
+// the one-second mark.
+TEST_F(RunLoopTest, SplitAdvancesFireTimersOnTime) {
+  bool oneSecond = false;
+  loop().postAfter(1, [&] { oneSecond = true; });
+  int ticks = 0;
+  auto repeating = loop().scheduleTimer(0.1, true, [&](Timer&) { ++ticks; });
+  for (int i = 0; i < 10; ++i) loop().advance(0.1);
+  EXPECT_TRUE(oneSecond);
+  EXPECT_EQ(ticks, 10);
+  EXPECT_DOUBLE_EQ(loop().now(), 1.0);
+  repeating->invalidate();
+}
+
+TEST_F(RunLoopTest, ClockMovePastItsRangeIsRefused) {
+  Runtime::setReportSink([](const Runtime::Report&) {});
+  Runtime::clearReports();
+  bool fired = false;
+  loop().postAfter(1, [&] { fired = true; });
+  for (double step : {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    loop().advance(step);
+    EXPECT_DOUBLE_EQ(loop().now(), 0.0) << step;
+  }
+  EXPECT_FALSE(fired);
+  ASSERT_EQ(Runtime::reports().size(), 3u);
+  EXPECT_NE(Runtime::reports().front().message.find("would leave its range"), std::string::npos);
+  // A delay too long to represent never comes due, and does not wrap round.
+  bool never = false;
+  loop().postAfter(1e300, [&] { never = true; });
+  loop().advance(2);
+  EXPECT_TRUE(fired);
+  EXPECT_FALSE(never);
+  Runtime::setReportSink(nullptr);
+}
+
+// A page holds its timer; the timer's callback holds the page.
+TEST_F(RunLoopTest, InvalidatedTimerFreesWhatItsCallbackHolds) {
+  struct Page {
+    std::shared_ptr<Timer> timer;
+  };
+  auto page = std::make_shared<Page>();
+  std::weak_ptr<Page> weak = page;
+  page->timer = loop().scheduleTimer(1, true, [page](Timer&) {});
+  auto timer = page->timer;
+  timer->invalidate();
+  page.reset();
+  EXPECT_TRUE(weak.expired());
+
+  // The same from inside its own callback.
+  auto again = std::make_shared<Page>();
+  std::weak_ptr<Page> weakAgain = again;
+  again->timer = loop().scheduleTimer(1, true, [again](Timer& t) { t.invalidate(); });
+  again.reset();
+  loop().advance(1);
+  EXPECT_TRUE(weakAgain.expired());
+}
+
+TEST_F(RunLoopTest, OneShotTimerIsValidInsideItsOwnCallback) {
+  std::shared_ptr<Timer> timer;
+  bool validInside = false;
+  timer = loop().postAfter(1, [&] { validInside = timer->isValid(); });
+  loop().advance(1);
+  EXPECT_TRUE(validInside);
+  EXPECT_FALSE(timer->isValid());
+}
+
 TEST_F(RunLoopTest, ZeroIntervalRepeatingTimerDoesNotSpin) {
   int ticks = 0;
   auto timer = loop().scheduleTimer(0, true, [&](Timer&) { ++ticks; });
@@ -141,6 +211,36 @@ TEST_F(RunLoopTest, SerialQueuePauseIsAStepOnTheVirtualClock) {
   EXPECT_EQ(at, (std::vector<double>{0, 1}));
   loop().advance(5);
   EXPECT_EQ(at, (std::vector<double>{0, 1, 2}));
+}
+
+TEST_F(RunLoopTest, PauseOnTheConcurrentQueueIsReported) {
+  Runtime::setReportSink([](const Runtime::Report&) {});
+  Runtime::clearReports();
+  std::vector<double> at;
+  for (int i = 0; i < 2; ++i) {
+    DispatchQueue::global().async([&] {
+      at.push_back(loop().now());
+      DispatchQueue::global().pause(1);
+    });
+  }
+  loop().runUntilIdle();
+  EXPECT_EQ(at, (std::vector<double>{0, 0}));
+  ASSERT_FALSE(Runtime::reports().empty());
+  EXPECT_NE(Runtime::reports().front().message.find("pause() on the concurrent queue \"global\" does nothing"),
+            std::string::npos);
+  Runtime::setReportSink(nullptr);
+}
+
+TEST_F(RunLoopTest, MainQueueIsTheLoopThreadOutsideQueueTasks) {
+  EXPECT_TRUE(DispatchQueue::isMainQueue());
+  auto queue = DispatchQueue::makeSerial("test.main");
+  bool inTask = true;
+  queue->async([&] { inTask = DispatchQueue::isMainQueue(); });
+  loop().runUntilIdle();
+  EXPECT_FALSE(inTask);
+  bool onOtherThread = true;
+  std::thread([&] { onOtherThread = DispatchQueue::isMainQueue(); }).join();
+  EXPECT_FALSE(onOtherThread);
 }
 
 TEST_F(RunLoopTest, AsyncAfterAndDestroyedQueueDropsItsTasks) {
@@ -210,6 +310,61 @@ TEST(RunLoopRealTime, FailingTaskOnAWorkerThreadDoesNotEndTheProcess) {
   EXPECT_TRUE(reported);
   queue.reset();
   Runtime::setReportSink(nullptr);
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+}
+
+// The loop is kept busy for five intervals; the timer then fires once and
+// waits for its next due time, rather than firing the missed ones in a row.
+TEST(RunLoopRealTime, RepeatingTimerThatFellBehindFiresOnce) {
+  RunLoop::resetMain(RunLoop::Mode::RealTime);
+  auto& loop = RunLoop::main();
+  std::vector<double> at;
+  auto timer = loop.scheduleTimer(0.02, true, [&](Timer& t) {
+    at.push_back(loop.now());
+    if (at.size() == 1) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(110);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+    if (at.size() == 3) {
+      t.invalidate();
+      loop.quit();
+    }
+  });
+  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  loop.run();
+  guard->invalidate();
+  ASSERT_EQ(at.size(), 3u);
+  EXPECT_GE(at[1] - at[0], 0.11);
+  EXPECT_GT(at[2] - at[1], 0.005) << "a missed firing was made up";
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+}
+
+// The task drops the last reference to its own queue; the worker must not
+// touch the queue afterwards (AddressSanitizer stops the test if it does).
+TEST(RunLoopRealTime, QueueReleasedByItsOwnTaskIsClean) {
+  RunLoop::resetMain(RunLoop::Mode::RealTime);
+  auto& loop = RunLoop::main();
+  auto queue = DispatchQueue::makeSerial("test.self");
+  auto holder = std::make_shared<std::shared_ptr<DispatchQueue>>(queue);
+  std::weak_ptr<DispatchQueue> weak = queue;
+  // The task waits until the test has let go, so that its own reset is the last.
+  std::promise<void> letGo;
+  std::shared_future<void> ready = letGo.get_future().share();
+  queue->async([holder, ready] {
+    ready.wait();
+    holder->reset();
+    RunLoop::main().post([] { RunLoop::main().quit(); });
+  });
+  queue->async([] {});
+  queue.reset();
+  letGo.set_value();
+  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  loop.run();
+  guard->invalidate();
+  // Gives the worker time to finish its turn after the task.
+  loop.runFor(0.1);
+  EXPECT_TRUE(weak.expired());
   RunLoop::resetMain(RunLoop::Mode::Virtual);
 }
 

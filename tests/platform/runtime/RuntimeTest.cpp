@@ -1,6 +1,15 @@
 #include "platform/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
@@ -76,6 +85,43 @@ TEST_F(RuntimeTest, ReportsGoToTheSinkAndAreKept) {
   Runtime::setReportSink({});
   EXPECT_EQ(seen, std::vector<std::string>{"disk full"});
   EXPECT_TRUE(hasReport("disk full"));
+}
+
+
+// Two processes on one sandbox would lose each other's secure items: the
+// second stops before it touches anything.
+TEST_F(RuntimeTest, SecondProcessOnOneSandboxStopsWithAMessage) {
+  // Another process's lock, taken as that process would.
+  int other = ::open((sandboxRoot() / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  auto refused = Runtime::lockSandbox(sandboxRoot());
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_NE(refused->find("another process is using the sandbox"), std::string::npos);
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::recursive_directory_iterator(sandboxRoot())) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto before = listing();
+  auto root = sandboxRoot();
+  EXPECT_EXIT(
+      {
+        Runtime::StartOptions options;
+        options.sandboxRoot = root;
+        options.mainLoop = RunLoop::Mode::Virtual;
+        Runtime::start(options);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "another process is using the sandbox .*only one may run on it at a time");
+  EXPECT_EQ(listing(), before);
+
+  // Once the other process is gone, the sandbox is free; taking it twice
+  // keeps the lock already held.
+  ::close(other);
+  EXPECT_EQ(Runtime::lockSandbox(sandboxRoot()), std::nullopt);
+  EXPECT_EQ(Runtime::lockSandbox(sandboxRoot()), std::nullopt);
 }
 
 }  // namespace

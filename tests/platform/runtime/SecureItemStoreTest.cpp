@@ -245,5 +245,21 @@ TEST(SecureItemStoreMemoryTest, EachScopedRuntimeStartsWithAnEmptyStore) {
   EXPECT_EQ(SecureItemStore::shared().copy("svc", "acct", "", nullptr), kSecItemNotFound);
 }
 
+
+// Two starts that both find no key must not both write one: the key file is
+// created exclusively, and the loser gets "exists" and the winner's key.
+TEST_F(SecureItemStoreTest, KeyFileIsCreatedOnlyOnce) {
+  auto path = sandboxRoot() / "once.key";
+  EXPECT_EQ(AtomicFile::create(path, "first"), std::nullopt);
+  EXPECT_EQ(AtomicFile::create(path, "second"), std::optional<std::string>("exists"));
+  EXPECT_EQ(AtomicFile::read(path), std::optional<std::string>("first"));
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  size_t files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(sandboxRoot())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+}
+
 }  // namespace
 }  // namespace qf::platform

@@ -349,5 +349,24 @@ TEST_F(ControlsTest, ScrollViewOffsetsDelegatesAndSettling) {
   EXPECT_EQ(scroll->maximumOffset(), (Point{0, 700}));
 }
 
+
+// On the phone a drag that starts on a button in a list scrolls the list;
+// the button loses the touch and does not fire.
+TEST_F(ControlsTest, DragFromAButtonScrollsItsScrollView) {
+  auto scroll = add(std::make_shared<ScrollView>(Rect{0, 64, 375, 300}));
+  scroll->setContentSize({375, 1000});
+  auto button = std::make_shared<Button>(Rect{16, 100, 343, 50});
+  scroll->addSubview(button);
+  int taps = 0;
+  button->addAction([&](Control&) { ++taps; }, TouchUpInside);
+  TouchInjector::drag(page->view(), {187, 189}, {187, 109}, 4);
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 80}));
+  EXPECT_EQ(taps, 0);
+  EXPECT_FALSE(button->highlighted());
+  // A still tap on it is still a tap.
+  TouchInjector::tap(button);
+  EXPECT_EQ(taps, 1);
+}
+
 }  // namespace
 }  // namespace qf::uikit::test

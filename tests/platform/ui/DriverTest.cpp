@@ -291,5 +291,80 @@ TEST_F(DriverTest, TableHeadersFootersAndTableFooterStackInOrder) {
   EXPECT_DOUBLE_EQ(table->contentSize().height, 246);
 }
 
+
+// A person can only touch what is on top: a sibling over the button, a
+// window above the page, a page with no way back and a field with its own
+// keypad all stop the driver, and the message names what is in the way.
+TEST_F(DriverTest, ActsOnlyWhereAFingerCould) {
+  page->login->setEnabled(true);
+  auto overlay = std::make_shared<View>(Rect{0, 190, 375, 70});
+  overlay->accessibilityIdentifier = "banner";
+  page->view()->addSubview(overlay);
+  auto covered = ScreenDriver::tap("立即登录");
+  EXPECT_FALSE(covered);
+  EXPECT_NE(covered.error.find("covered by <View> id=\"banner\""), std::string::npos) << covered.error;
+  EXPECT_FALSE(ScreenDriver::tapView(page->login));
+  EXPECT_EQ(page->logins, 0);
+  overlay->userInteractionEnabled = false;  // a touch goes through it
+  ASSERT_TRUE(ScreenDriver::tap("立即登录"));
+  EXPECT_EQ(page->logins, 1);
+
+  // A clear full-screen window above: the page is seen but not touched.
+  auto glass = std::make_shared<Window>();
+  glass->windowLevel = Window::kLevelAlert;
+  glass->show();
+  EXPECT_EQ(ScreenDriver::findByText("立即登录").size(), 1u);
+  auto underGlass = ScreenDriver::tap("立即登录");
+  EXPECT_FALSE(underGlass);
+  EXPECT_NE(underGlass.error.find("covered by <Window>"), std::string::npos) << underGlass.error;
+  // Opaque, it hides the page from the dump as well.
+  glass->backgroundColor = Color::white();
+  EXPECT_TRUE(ScreenDriver::findByText("立即登录").empty());
+  EXPECT_EQ(ScreenDriver::dump().find("LoginPage"), std::string::npos);
+  EXPECT_EQ(ScreenDriver::dump().find("立即登录"), std::string::npos);
+  glass->hide();
+  EXPECT_EQ(page->logins, 1);
+
+  // A page without a bar and without the back swipe has no way back.
+  auto full = std::make_shared<ViewController>();
+  full->setTitle("全屏");
+  nav->push(full, false);
+  nav->setNavigationBarHidden(true, false);
+  auto stuck = ScreenDriver::back();
+  EXPECT_FALSE(stuck);
+  EXPECT_NE(stuck.error.find("\"全屏\" offers no way back"), std::string::npos) << stuck.error;
+  EXPECT_EQ(nav->topViewController(), full);
+  nav->interactivePopGestureRecognizer()->enabled = true;
+  ASSERT_TRUE(ScreenDriver::back());
+  advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(nav->topViewController(), page);
+  nav->setNavigationBarHidden(false, false);
+
+  // A field whose keypad replaces the keyboard takes its keys, not typing.
+  page->phone->inputView = std::make_shared<View>(Rect{0, 0, 375, 216});
+  ASSERT_TRUE(ScreenDriver::tapView(page->phone));
+  auto typed = ScreenDriver::type("123");
+  EXPECT_FALSE(typed);
+  EXPECT_NE(typed.error.find("own keypad <View>"), std::string::npos) << typed.error;
+  EXPECT_EQ(page->phone->text(), "");
+}
+
+
+// A new process start finds an empty screen, whatever the old one showed.
+TEST_F(DriverTest, RestartClearsTheScreen) {
+  ASSERT_TRUE(ScreenDriver::tapView(page->phone));
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  ViewAnimation::animate(0.3, [] {});
+  ASSERT_FALSE(ScreenDriver::dump().empty());
+  restart();
+  EXPECT_EQ(ScreenDriver::dump(), "");
+  EXPECT_TRUE(Application::shared().windows().empty());
+  EXPECT_EQ(Application::shared().keyWindow(), nullptr);
+  EXPECT_EQ(Responder::currentFirstResponder(), nullptr);
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_TRUE(ViewAnimation::records().empty());
+  EXPECT_FALSE(ScreenDriver::tap("立即登录"));
+}
+
 }  // namespace
 }  // namespace qf::uikit::test

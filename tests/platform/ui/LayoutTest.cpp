@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace qf::uikit::test {
@@ -245,9 +247,100 @@ TEST_F(LayoutTest, UiWorkOffTheMainLoopStopsADebugBuild) {
         std::thread worker([&] { container->addSubview(std::make_shared<View>()); });
         worker.join();
       },
-      "off the main loop");
+      "off the main queue");
+  // A background task in Virtual mode runs on the main thread, yet is no
+  // place for UI work either.
+  EXPECT_DEATH(
+      {
+        auto queue = qf::platform::DispatchQueue::makeSerial("test.ui");
+        queue->async([&] { container->addSubview(std::make_shared<View>()); });
+        runUntilIdle();
+      },
+      "off the main queue");
 }
 #endif
+
+
+class CountingView : public View {
+ public:
+  using View::View;
+  int layouts = 0;
+  void layoutSubviews() override {
+    View::layoutSubviews();
+    ++layouts;
+  }
+};
+
+// Layout is a pass of the main loop over what is marked: looking at the
+// screen changes nothing, and a change is laid out without anyone looking.
+TEST_F(LayoutTest, LayoutIsAPassOfTheLoopOverMarkedViews) {
+  auto page = std::make_shared<ViewController>();
+  auto window = showWindow(page);
+  auto counted = std::make_shared<CountingView>(Rect{0, 0, 200, 200});
+  page->view()->addSubview(counted);
+  auto inner = std::make_shared<View>();
+  counted->addSubview(inner);
+  auto width = inner->setDimension(A::Width, 50);
+  inner->setDimension(A::Height, 50);
+  runUntilIdle();
+  EXPECT_EQ(counted->layouts, 1);
+  EXPECT_EQ(inner->frame(), Rect(0, 0, 50, 50));
+
+  driver::ScreenDriver::dump();
+  driver::ScreenDriver::visibleTexts();
+  window->layoutIfNeeded();
+  EXPECT_EQ(counted->layouts, 1) << "looking re-ran layout";
+
+  width->setConstant(80);
+  runUntilIdle();
+  EXPECT_EQ(inner->frame(), Rect(0, 0, 80, 50)) << "a changed constraint waited for a query";
+  EXPECT_EQ(counted->layouts, 2);
+  counted->setNeedsLayout();
+  counted->setNeedsLayout();
+  runUntilIdle();
+  EXPECT_EQ(counted->layouts, 3) << "marks are coalesced into one pass";
+}
+
+// Added last to first, so that each view is placed before the one it hangs on.
+TEST_F(LayoutTest, ChainOfSiblingsSettles) {
+  std::vector<std::shared_ptr<View>> chain;
+  for (int i = 0; i < 4; ++i) chain.push_back(std::make_shared<View>());
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) container->addSubview(*it);
+  chain[0]->pin(A::Left, container, A::Left, 10);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (i > 0) chain[i]->pin(A::Leading, chain[i - 1], A::Trailing, 8);
+    chain[i]->setDimension(A::Width, 50);
+    chain[i]->pin(A::Top, container, A::Top, 20);
+    chain[i]->setDimension(A::Height, 30);
+  }
+  container->layoutIfNeeded();
+  std::vector<double> xs;
+  for (auto& v : chain) xs.push_back(v->frame().x());
+  EXPECT_EQ(xs, (std::vector<double>{10, 68, 126, 184}));
+}
+
+TEST_F(LayoutTest, OptionalConstraintsGiveWayAndContradictionsAreReported) {
+  // Required right edge and width fix the axis; the optional left edge yields.
+  auto left = LayoutConstraint::make(child, A::Left, R::Equal, container, A::Left, 1, 0);
+  left->priority = 250;
+  left->activate();
+  child->pin(A::Right, container, A::Right, -10);
+  child->setDimension(A::Width, 100);
+  // Optional height where nothing required says otherwise.
+  auto height = LayoutConstraint::size(child, A::Height, 40);
+  height->priority = 750;
+  height->activate();
+  child->pin(A::Top, container, A::Top, 5);
+  container->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), Rect(265, 5, 100, 40));
+  EXPECT_FALSE(hasReport("contradict"));
+
+  child->accessibilityIdentifier = "box";
+  child->setDimension(A::Height, 60);
+  child->setDimension(A::Height, 70);
+  container->layoutIfNeeded();
+  EXPECT_TRUE(hasReport("required constraints of <View> \"box\" contradict each other on the vertical axis"));
+}
 
 }  // namespace
 }  // namespace qf::uikit::test

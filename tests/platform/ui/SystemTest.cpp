@@ -7,7 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PickerView.h"
-#include "platform/ui/RecordingImageLoader.h"
+#include "tests/support/ui/RecordingImageLoader.h"
 #include "platform/ui/TouchInjector.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -55,6 +55,18 @@ TEST_F(SystemTest, ImageLoaderSeamShowsPlaceholderAndDeliversOnlyWhatIsStillWant
   runUntilIdle();
   EXPECT_EQ(ends, (std::vector<std::string>{"clear", "expired"}));
   EXPECT_EQ(loader->diskCacheSize(), 0u);
+
+  // Without a loader installed: the placeholder, and one word that no
+  // loader is there, however many images are asked for.
+  ImageLoader::setShared(nullptr);
+  auto first = std::make_shared<ImageView>();
+  auto second = std::make_shared<ImageView>();
+  first->setImageUrl("https://img.test/d.png", Image::named("public_default_head"));
+  second->setImageUrl("https://img.test/e.png", Image::named("public_default_head"));
+  EXPECT_EQ(second->image()->name(), "public_default_head");
+  size_t said = 0;
+  for (const auto& r : runtime().reports()) said += r.message.find("no network image loader") != std::string::npos;
+  EXPECT_EQ(said, 1u);
 }
 
 class GesturePage : public ViewController {
@@ -143,7 +155,8 @@ TEST_F(SystemTest, ApplicationLifeCycleWindowsAndOutgoingUrls) {
   auto status = std::make_shared<Window>();
   status->windowLevel = Window::kLevelStatusBar;
   status->show();
-  EXPECT_EQ(app.windows(), (std::vector<std::shared_ptr<Window>>{main, status}));  // the alert window is hidden
+  EXPECT_EQ(app.visibleWindows(), (std::vector<std::shared_ptr<Window>>{main, status}));  // the alert window is hidden
+  EXPECT_EQ(app.windows(), (std::vector<std::shared_ptr<Window>>{main, status, alertWindow}));
   alertWindow->makeKeyAndVisible();
   EXPECT_EQ(app.windows().back(), alertWindow);
   EXPECT_TRUE(alertWindow->isKeyWindow());
@@ -151,6 +164,19 @@ TEST_F(SystemTest, ApplicationLifeCycleWindowsAndOutgoingUrls) {
   EXPECT_NE(app.keyWindow(), alertWindow);
   main->makeKey();
   EXPECT_TRUE(main->isKeyWindow());
+
+  // The application holds no window: a hidden one that nothing holds is
+  // freed and leaves the list.
+  std::weak_ptr<Window> released;
+  {
+    auto toast = std::make_shared<Window>();
+    released = toast;
+    toast->show();
+    toast->hide();
+    EXPECT_EQ(app.windows().size(), 4u);
+  }
+  EXPECT_TRUE(released.expired());
+  EXPECT_EQ(app.windows(), (std::vector<std::shared_ptr<Window>>{main, status, alertWindow}));
 }
 
 // Hides the bar for pages that ask, as the app's navigation controller does.

@@ -26,13 +26,11 @@ class UiFixture : public qf::testing::RuntimeFixture {
     RuntimeFixture::TearDown();
   }
 
+  // The images a test registers stand for the app's own bundle, which a
+  // new process start keeps; everything else goes as in a restart.
   static void resetToolkit() {
-    if (auto r = Responder::currentFirstResponder()) r->resignFirstResponder();
-    Application::reset();
-    Keyboard::shared().reset();
+    Application::resetForNewProcess();
     Image::clearRegistered();
-    ImageLoader::setShared(nullptr);
-    ViewAnimation::clearRecords();
   }
 
   // A visible key window of the screen's size with the page as its root.

@@ -1,4 +1,4 @@
-#include "platform/ui/RecordingImageLoader.h"
+#include "tests/support/ui/RecordingImageLoader.h"
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"

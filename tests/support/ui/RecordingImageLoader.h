@@ -8,9 +8,8 @@
 
 namespace qf::uikit {
 
-// An image loader without a network: it records what was asked, shows the
-// placeholder, and delivers an image only when a test (or the app wiring)
-// calls deliver(). Disk operations change a settable cache size and report
+// A test's image loader: it records what was asked, shows the placeholder,
+// and delivers an image only when the test calls deliver(). Disk operations change a settable cache size and report
 // their end on the main loop.
 class RecordingImageLoader : public ImageLoader {
  public:
