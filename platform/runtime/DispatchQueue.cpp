@@ -11,7 +11,8 @@ namespace qf::platform {
 namespace {
 
 constexpr int kConcurrentWorkers = 4;
-thread_local const DispatchQueue* t_current = nullptr;
+// The core of the queue whose task this thread is running.
+thread_local const void* t_current = nullptr;
 
 bool mainIsVirtual() { return RunLoop::main().mode() == RunLoop::Mode::Virtual; }
 
@@ -32,7 +33,9 @@ DispatchQueue& DispatchQueue::global() {
   return **queue;
 }
 
-DispatchQueue::DispatchQueue(Kind kind, std::string label) : kind_(kind), label_(std::move(label)) {}
+DispatchQueue::DispatchQueue(Kind kind, std::string label) : kind_(kind), label_(std::move(label)) {
+  core_->label = label_;
+}
 
 DispatchQueue::~DispatchQueue() {
   std::vector<std::thread> workers;
@@ -72,7 +75,7 @@ void DispatchQueue::pause(double seconds) {
   core_->pauseRequested = std::max(core_->pauseRequested, seconds);
 }
 
-bool DispatchQueue::isCurrent() const { return t_current == this; }
+bool DispatchQueue::isCurrent() const { return t_current == core_.get(); }
 
 bool DispatchQueue::isMainQueue() { return t_current == nullptr && RunLoop::main().isLoopThread(); }
 
@@ -103,16 +106,16 @@ void DispatchQueue::enqueueAt(double due, std::function<void()> fn) {
   }
 }
 
-void DispatchQueue::runTask(std::function<void()>& fn) {
-  const DispatchQueue* previous = t_current;
-  t_current = this;
+void DispatchQueue::runTask(const Core& core, std::function<void()>& fn) {
+  const void* previous = t_current;
+  t_current = &core;
   // A failing task must not stop a serial queue for good nor end a worker thread.
   try {
     fn();
   } catch (const std::exception& error) {
-    Runtime::report(Runtime::Severity::Error, "a task of queue \"" + label_ + "\" failed: " + error.what());
+    Runtime::report(Runtime::Severity::Error, "a task of queue \"" + core.label + "\" failed: " + error.what());
   } catch (...) {
-    Runtime::report(Runtime::Severity::Error, "a task of queue \"" + label_ + "\" failed");
+    Runtime::report(Runtime::Severity::Error, "a task of queue \"" + core.label + "\" failed");
   }
   t_current = previous;
 }
@@ -150,7 +153,7 @@ void DispatchQueue::drainVirtual() {
     ++c.running;
     c.pauseRequested = 0;
   }
-  runTask(fn);
+  runTask(*core_, fn);
   std::lock_guard lock(c.mutex);
   --c.running;
   double now = RunLoop::main().now();
@@ -161,10 +164,10 @@ void DispatchQueue::drainVirtual() {
 
 void DispatchQueue::ensureWorkersLocked() {
   size_t want = kind_ == Kind::Serial ? 1 : kConcurrentWorkers;
-  while (workers_.size() < want) workers_.emplace_back(workerLoop, core_, weak_from_this(), kind_);
+  while (workers_.size() < want) workers_.emplace_back(workerLoop, core_, kind_);
 }
 
-void DispatchQueue::workerLoop(std::shared_ptr<Core> core, std::weak_ptr<DispatchQueue> weak, Kind kind) {
+void DispatchQueue::workerLoop(std::shared_ptr<Core> core, Kind kind) {
   auto& c = *core;
   std::unique_lock lock(c.mutex);
   for (;;) {
@@ -184,7 +187,9 @@ void DispatchQueue::workerLoop(std::shared_ptr<Core> core, std::weak_ptr<Dispatc
     c.tasks.erase(c.tasks.begin());
     ++c.running;
     lock.unlock();
-    if (auto self = weak.lock()) self->runTask(fn);
+    // The worker holds only the core, never the queue: an owner that releases
+    // the queue waits in its destructor for the running task to end.
+    runTask(c, fn);
     // The task and, if it held the last reference, the queue go here,
     // outside the lock.
     fn = nullptr;

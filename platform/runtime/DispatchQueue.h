@@ -55,10 +55,10 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   void discardPending();
 
  private:
-  // What the queue's threads share with it. A worker holds this, and the
-  // queue itself only weakly, taking it for the length of one task: a queue
-  // released by one of its own tasks is gone once that task ends, and the
-  // worker then finds it stopped.
+  // What the queue's threads share with it. A worker holds only this, never
+  // the queue: an owner releasing the queue from another thread waits for the
+  // running task, and a queue released by one of its own tasks is gone once
+  // that task ends, the worker then finding it stopped.
   struct Core {
     std::mutex mutex;
     std::condition_variable cv;
@@ -67,6 +67,7 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
     double pauseRequested = 0;
     int running = 0;
     bool stop = false;
+    std::string label;  // set once at construction
   };
 
   double clockNow() const;
@@ -74,8 +75,8 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   void scheduleVirtualDrainLocked(double now);
   void drainVirtual();
   void ensureWorkersLocked();
-  static void workerLoop(std::shared_ptr<Core> core, std::weak_ptr<DispatchQueue> weak, Kind kind);
-  void runTask(std::function<void()>& fn);
+  static void workerLoop(std::shared_ptr<Core> core, Kind kind);
+  static void runTask(const Core& core, std::function<void()>& fn);
 
   const Kind kind_;
   const std::string label_;

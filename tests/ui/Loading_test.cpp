@@ -72,11 +72,12 @@ TEST_F(LoadingTest, OverlayTakesEveryTapUntilItHasFadedOut) {
   EXPECT_EQ(overlay->loading->frame(), (Rect{137.5, 283.5, 100, 100}));
   overlay->startLoading();
   EXPECT_EQ(overlay->superview(), window);
-  ASSERT_TRUE(ScreenDriver::tapView(button));
+  // The driver refuses a tap that a finger would land on the overlay.
+  EXPECT_FALSE(ScreenDriver::tapView(button));
   EXPECT_EQ(taps, 0);
   overlay->endLoading();
   advance(0.19);
-  ASSERT_TRUE(ScreenDriver::tapView(button));
+  EXPECT_FALSE(ScreenDriver::tapView(button));
   EXPECT_EQ(taps, 0);
   advance(0.01);
   EXPECT_FALSE(overlay->superview());

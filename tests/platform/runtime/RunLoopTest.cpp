@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <limits>
 
 #include <chrono>
@@ -365,6 +367,28 @@ TEST(RunLoopRealTime, QueueReleasedByItsOwnTaskIsClean) {
   // Gives the worker time to finish its turn after the task.
   loop.runFor(0.1);
   EXPECT_TRUE(weak.expired());
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+}
+
+TEST(RunLoopRealTime, ReleasingAQueueWaitsForItsRunningTask) {
+  // Owners free what their tasks use right after letting go of the queue, so
+  // the last release from another thread must not return mid-task.
+  RunLoop::resetMain(RunLoop::Mode::RealTime);
+  auto queue = DispatchQueue::makeSerial("test.release");
+  std::promise<void> started;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> finished{false};
+  queue->async([&started, released, &finished] {
+    started.set_value();
+    // Bounded: with the fault, the test lets go only after the reset returned.
+    released.wait_for(std::chrono::milliseconds(200));
+    finished = true;
+  });
+  started.get_future().wait();
+  queue.reset();
+  EXPECT_TRUE(finished);
+  release.set_value();
   RunLoop::resetMain(RunLoop::Mode::Virtual);
 }
 
