@@ -112,7 +112,14 @@ std::optional<nlohmann::json> ZQRCacheDataManager::loadData(std::string_view nam
     if (!fs::is_regular_file(file, ec)) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    Bytes cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file, sized from the file that is open (a save
+    // may rename a new one into place meanwhile).
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) return std::nullopt;
+    Bytes cipher(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(cipher.data()), static_cast<std::streamsize>(size))) return std::nullopt;
     auto plain = ZQR3Des::decryptWithDataKey(cipher, key->part1, key->part2, key->part3);
     if (!plain) return std::nullopt;
     auto value = nlohmann::json::parse(plain->begin(), plain->end(), nullptr, false);

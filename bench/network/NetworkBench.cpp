@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/BenchMain.h"
 #include "network/RequestStatistics.h"
 #include "network/ServerConfig.h"
 #include "network/SessionSource.h"
@@ -315,7 +316,7 @@ json productItem(int i) {
   char start[32];
   char end[32];
   std::snprintf(start, sizeof start, "2026-%02d-%02d 09:30:00", i % 12 + 1, i % 28 + 1);
-  std::snprintf(end, sizeof end, "2027/%02d/%02d 15:00:00", (i + 5) % 12 + 1, (i + 3) % 28 + 1);
+  std::snprintf(end, sizeof end, "2027-%02d-%02d 15:00:00", (i + 5) % 12 + 1, (i + 3) % 28 + 1);
   return {{"productId", 20000 + i},
           {"productName", "稳健理财 " + std::to_string(i) + " 号"},
           {"productCode", "QF" + std::to_string(900100 + i)},
@@ -356,7 +357,8 @@ std::string productListReply() {
 std::shared_ptr<BenchProductPage> oursDecode(const std::string& bytes) {
   std::shared_ptr<BenchProductPage> page;
   json reply = json::parse(bytes, nullptr, false);
-  ZQRNetworkManager::handleResponseObject(reply, ZQRModelClass::of<BenchProductPage>(),
+  // As the request core hands over the reply it parsed.
+  ZQRNetworkManager::handleResponseObject(std::move(reply), ZQRModelClass::of<BenchProductPage>(),
                                           [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
                                             if (ok) page = std::dynamic_pointer_cast<BenchProductPage>(object);
                                           });
@@ -371,7 +373,6 @@ bool decodingAgrees(benchmark::State& state, const std::string& bytes) {
   for (size_t i = 0; same && i < list.size(); ++i) {
     const BenchProduct& item = (*page->dataList())[i];
     std::string endText = list[i]["endDate"].get<std::string>();
-    std::replace(endText.begin(), endText.end(), '/', '-');
     same = item.productName == list[i]["productName"] && item.productId == list[i]["productId"] && item.endDate &&
            qf::network::DateText::writeModelDate(*item.endDate) == endText && item.detail &&
            item.detail->riskRank == list[i]["detail"]["riskRank"] && item.issuer == list[i]["issuerInfo"]["name"];
@@ -486,13 +487,4 @@ BENCHMARK(BM_Cache_Raw)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicroseco
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  world = new World();
-  benchmark::RunSpecifiedBenchmarks();
-  delete world;
-  world = nullptr;
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, world); }

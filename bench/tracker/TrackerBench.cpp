@@ -21,6 +21,7 @@
 #include "MusicPlayRequest.pb.h"
 #include "PlayRequest.pb.h"
 #include "WidgetRequest.pb.h"
+#include "bench/BenchMain.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
@@ -184,13 +185,4 @@ BENCHMARK(BM_TrackerUpload_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  world = new World();
-  benchmark::RunSpecifiedBenchmarks();
-  delete world;
-  world = nullptr;
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, world); }
