@@ -312,24 +312,33 @@ class BenchProduct : public ZQRNetworkModel {
 
 using BenchProductPage = qf::network::ZQRResponsePage<BenchProduct>;
 
+// Appends rather than "text" + to_string, which GCC 12 at -O3 warns about
+// (a -Wrestrict false positive).
+std::string numbered(const char* prefix, int n, const char* suffix = "") {
+  std::string text(prefix);
+  text += std::to_string(n);
+  text += suffix;
+  return text;
+}
+
 json productItem(int i) {
   char start[32];
   char end[32];
   std::snprintf(start, sizeof start, "2026-%02d-%02d 09:30:00", i % 12 + 1, i % 28 + 1);
   std::snprintf(end, sizeof end, "2027-%02d-%02d 15:00:00", (i + 5) % 12 + 1, (i + 3) % 28 + 1);
   return {{"productId", 20000 + i},
-          {"productName", "稳健理财 " + std::to_string(i) + " 号"},
-          {"productCode", "QF" + std::to_string(900100 + i)},
-          {"annualRate", "4." + std::to_string(10 + i)},
+          {"productName", numbered("稳健理财 ", i, " 号")},
+          {"productCode", numbered("QF", 900100 + i)},
+          {"annualRate", numbered("4.", 10 + i)},
           {"userAnnualRate", 4.35 + i / 100.0},
           {"productLevel", i % 5},
           {"isNew", i % 3 == 0},
           {"status", i % 4 == 0 ? "soldOut" : "onSale"},
           {"startDate", start},
           {"endDate", end},
-          {"issuerInfo", {{"name", "Qorfinity Asset " + std::to_string(i % 4)}, {"rating", "AAA"}}},
+          {"issuerInfo", {{"name", numbered("Qorfinity Asset ", i % 4)}, {"rating", "AAA"}}},
           {"detail",
-           {{"riskRank", std::string(1, static_cast<char>('R')) + std::to_string(i % 5 + 1)},
+           {{"riskRank", numbered("R", i % 5 + 1)},
             {"productProperties", "fixed"},
             {"minPurchaseAmount", 1000},
             {"stepAmount", "100.00"},
