@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "platform/runtime/Device.h"
 
@@ -65,6 +66,57 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormatter(std::string_view pattern, D
   return formatter;
 }
 
+// Building a formatter (locale data, zone, calendar) costs far more than a
+// parse, and model mapping reads many dates; each thread keeps the
+// formatters it built, keyed by everything that went into them.
+const icu::SimpleDateFormat* cachedFormatter(std::string_view pattern, DateText::Regime regime) {
+  thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formatters;
+  std::string key(pattern);
+  key += '\0';
+  key += static_cast<char>('0' + static_cast<int>(regime));
+  if (regime != DateText::Regime::Fixed) {
+    const auto& device = platform::Device::current();
+    key += '\0' + device.localeId;
+    if (regime == DateText::Regime::Device) key += '\0' + device.timeZoneId;
+  }
+  if (auto it = formatters.find(key); it != formatters.end()) return it->second.get();
+  auto formatter = makeFormatter(pattern, regime);
+  if (!formatter) return nullptr;
+  // Locales and zones only change in tests and settings; a bound keeps a
+  // long run of them from growing the table.
+  if (formatters.size() >= 64) formatters.clear();
+  return formatters.emplace(std::move(key), std::move(formatter)).first->second.get();
+}
+
+// The backend's usual model date, "yyyy-MM-dd HH:mm:ss" (or with "/"),
+// read without ICU when it is surely valid; anything else (other shapes,
+// out-of-range fields, years before the Gregorian reform, which ICU counts
+// in the Julian calendar, and years far enough out that ICU's milliseconds,
+// a double, round or get clamped on the way to Date) is left to ICU, so the
+// results are the same.
+std::optional<Date> readPlainModelDate(std::string_view text, char separator) {
+  if (text.size() != 19) return std::nullopt;
+  bool ok = true;
+  auto number = [&](size_t at, size_t count) {
+    int value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+      const char c = text[i];
+      ok = ok && c >= '0' && c <= '9';
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  ok = ok && text[4] == separator && text[7] == separator && text[10] == ' ' && text[13] == ':' && text[16] == ':';
+  if (!ok || year < 1900 || year > 2100 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return std::nullopt;
+  return Date(std::chrono::sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
+              std::chrono::seconds(second) - std::chrono::milliseconds(kBeijingOffsetMs));
+}
+
 }  // namespace
 
 double DateText::toMilliseconds(Date date) {
@@ -80,7 +132,7 @@ Date DateText::fromMilliseconds(double milliseconds) {
 }
 
 std::optional<Date> DateText::parse(std::string_view text, std::string_view pattern, Regime regime) {
-  const auto formatter = makeFormatter(pattern, regime);
+  const auto* formatter = cachedFormatter(pattern, regime);
   if (!formatter) return std::nullopt;
   const icu::UnicodeString source =
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
@@ -92,7 +144,7 @@ std::optional<Date> DateText::parse(std::string_view text, std::string_view patt
 }
 
 std::string DateText::format(Date date, std::string_view pattern, Regime regime) {
-  const auto formatter = makeFormatter(pattern, regime);
+  const auto* formatter = cachedFormatter(pattern, regime);
   if (!formatter) return {};
   icu::UnicodeString out;
   formatter->format(toMilliseconds(date), out);
@@ -102,6 +154,8 @@ std::string DateText::format(Date date, std::string_view pattern, Regime regime)
 }
 
 std::optional<Date> DateText::readModelDate(std::string_view text) {
+  if (auto plain = readPlainModelDate(text, '-')) return plain;
+  if (auto plain = readPlainModelDate(text, '/')) return plain;
   if (auto dashed = parse(text, "yyyy-MM-dd HH:mm:ss", Regime::Fixed)) return dashed;
   return parse(text, "yyyy/MM/dd HH:mm:ss", Regime::Fixed);
 }

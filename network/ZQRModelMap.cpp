@@ -27,8 +27,7 @@ const json* ZQRModelMap::lookup(const json& object, std::string_view keyPath) {
   for (;;) {
     if (!current->is_object()) return nullptr;
     auto dot = keyPath.find('.');
-    std::string key(keyPath.substr(0, dot));
-    auto it = current->find(key);
+    auto it = current->find(keyPath.substr(0, dot));
     if (it == current->end()) return nullptr;
     current = &*it;
     if (dot == std::string_view::npos) return current;

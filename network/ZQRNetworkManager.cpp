@@ -105,6 +105,17 @@ std::shared_ptr<platform::HttpTransport>& injectedTransport() {
   return transport;
 }
 
+// The last pin found to be a certificate.
+std::mutex& pinCacheMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<uint8_t>& pinCache() {
+  static std::vector<uint8_t> der;
+  return der;
+}
+
 // Calls the completion at most once and keeps exceptions inside.
 ZQRCompletion once(ZQRCompletion complete) {
   if (!complete) return nullptr;
@@ -285,7 +296,15 @@ std::optional<std::vector<uint8_t>> ZQRNetworkManager::loadPolicyFile(const std:
     return fail("cannot be read");
   }
   std::vector<uint8_t> der(content->begin(), content->end());
+  // Every request reads its pin; bytes already found to be a certificate are
+  // not decoded again.
+  {
+    std::lock_guard lock(pinCacheMutex());
+    if (!der.empty() && pinCache() == der) return der;
+  }
   if (!platform::isDerCertificate(der)) return fail("is not a DER certificate");
+  std::lock_guard lock(pinCacheMutex());
+  pinCache() = der;
   return der;
 }
 
@@ -353,9 +372,14 @@ platform::HttpTransport& ZQRNetworkManager::transport() {
 
 void ZQRNetworkManager::handleResponseObject(const json& reply, const ZQRModelClass& modelClass,
                                              const ZQRCompletion& complete) {
+  if (complete) handleResponseObject(json(reply), modelClass, complete);
+}
+
+void ZQRNetworkManager::handleResponseObject(json&& reply, const ZQRModelClass& modelClass,
+                                             const ZQRCompletion& complete) {
   if (!complete) return;
   std::string reason;
-  auto envelope = ZQRNetworkRawResponse::initWithResponseObject(reply, &reason);
+  auto envelope = ZQRNetworkRawResponse::initWithResponseObject(std::move(reply), &reason);
   if (!envelope) {
     std::optional<ZQRError> error;
     if (!reason.empty()) error = coreError(2, reason);
@@ -435,10 +459,10 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& metho
             }
             if (isPost) {
               reportDuration(loggable, handle);
-              handleResponseObject(reply, modelClass, complete);
+              handleResponseObject(std::move(reply), modelClass, complete);
             } else {
               if (filter) reply = filter(reply);
-              handleResponseObject(reply, modelClass, complete);
+              handleResponseObject(std::move(reply), modelClass, complete);
               reportDuration(loggable, handle);
             }
           } catch (const std::exception&) {

@@ -99,6 +99,9 @@ class ZQRNetworkManager {
 
   static void handleResponseObject(const nlohmann::json& reply, const ZQRModelClass& modelClass,
                                    const ZQRCompletion& complete);
+  // The same for a reply the caller no longer needs: its `data` is not copied.
+  static void handleResponseObject(nlohmann::json&& reply, const ZQRModelClass& modelClass,
+                                   const ZQRCompletion& complete);
   static void handleRequestError(const ZQRError& error, const ZQRCompletion& complete);
 
   // Whether requests go over https with pinning: always outside

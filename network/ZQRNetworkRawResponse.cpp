@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace qf::network {
 
@@ -62,6 +63,26 @@ std::optional<ZQRNetworkRawResponse> ZQRNetworkRawResponse::initWithResponseObje
     }
   } else {
     envelope.data_ = nullptr;
+  }
+  return envelope;
+}
+
+std::optional<ZQRNetworkRawResponse> ZQRNetworkRawResponse::initWithResponseObject(json&& reply, std::string* error) {
+  json data;
+  if (reply.is_object()) {
+    if (auto it = reply.find("data"); it != reply.end()) {
+      data = std::move(*it);
+      reply.erase(it);
+    }
+  }
+  auto envelope = initWithResponseObject(std::as_const(reply), error);
+  if (envelope && envelope->result_ == 1 && !data.is_null()) {
+    // Read as the copying form reads it: only an object is kept.
+    if (data.is_object()) {
+      envelope->data_ = std::move(data);
+    } else {
+      envelope->valid_ = false;
+    }
   }
   return envelope;
 }

@@ -16,6 +16,9 @@ class ZQRNetworkRawResponse {
   // number beyond 64 bits); `error` then says why (left empty for a non-object).
   static std::optional<ZQRNetworkRawResponse> initWithResponseObject(const nlohmann::json& reply,
                                                                      std::string* error = nullptr);
+  // The same, taking `data` over from the reply instead of copying it.
+  static std::optional<ZQRNetworkRawResponse> initWithResponseObject(nlohmann::json&& reply,
+                                                                     std::string* error = nullptr);
 
   int64_t result() const { return result_; }
   int64_t code() const { return code_; }

@@ -175,6 +175,25 @@ TEST_F(DateHelpers, FixedRegimeIgnoresTheDevice) {
   }
 }
 
+// The usual model date shapes are read without ICU; every text must still
+// give what ICU's strict parse of the two patterns gives.
+TEST_F(DateHelpers, ModelDatesReadAsIcuReadsThem) {
+  const char* const texts[] = {
+      "2017-03-05 08:00:00", "2017/03/05 23:59:59", "2024-02-29 12:00:00", "2023-02-29 12:00:00",
+      "2017-04-31 00:00:00", "2017-13-01 00:00:00", "2017-00-10 00:00:00", "2017-03-00 00:00:00",
+      "2017-03-05 24:00:00", "2017-03-05 08:60:00", "2017-03-05 08:00:60", "1583-01-01 00:00:00",
+      "1582-10-15 00:00:00", "1582-10-04 12:00:00", "0001-01-01 00:00:00", "9999-12-31 23:59:59",
+      "1900-01-01 00:00:00", "2100-12-31 23:59:59", "1899-12-31 23:59:59", "2101-01-01 00:00:00",
+      "2200-12-31 23:59:59",
+      "2017-3-5 8:0:0",      "2017-03-05T08:00:00", "2017-03/05 08:00:00", "+017-03-05 08:00:00",
+      "2017-03-05 08:00:0a", "2017-03-05 08:00:00 ", " 2017-03-05 08:00:00"};
+  for (const char* text : texts) {
+    auto icu = DateText::parse(text, "yyyy-MM-dd HH:mm:ss", DateText::Regime::Fixed);
+    if (!icu) icu = DateText::parse(text, "yyyy/MM/dd HH:mm:ss", DateText::Regime::Fixed);
+    EXPECT_EQ(DateText::readModelDate(text), icu) << text;
+  }
+}
+
 TEST_F(DateHelpers, BeijingZoneKeepsTheDeviceLanguage) {
   setDevice("America/Los_Angeles", "zh_CN");
   const Date sundayInBeijing = at(1488672000);  // 2017-03-05 08:00 +08, still Saturday in Los Angeles
@@ -182,6 +201,10 @@ TEST_F(DateHelpers, BeijingZoneKeepsTheDeviceLanguage) {
   EXPECT_EQ(DateText::format(sundayInBeijing, "EEEE", DateText::Regime::Device), "星期六");
   setDevice("America/Los_Angeles", "en_US");
   EXPECT_EQ(DateText::format(sundayInBeijing, "EEEE HH", DateText::Regime::BeijingZone), "Sunday 08");
+  // A formatter made for one language or zone is not reused for another.
+  EXPECT_EQ(DateText::format(sundayInBeijing, "EEEE", DateText::Regime::BeijingZone), "Sunday");
+  setDevice("Asia/Tokyo", "en_US");
+  EXPECT_EQ(DateText::format(sundayInBeijing, "EEEE HH", DateText::Regime::Device), "Sunday 09");
 }
 
 }  // namespace

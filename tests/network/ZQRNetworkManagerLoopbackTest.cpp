@@ -325,6 +325,30 @@ TEST_F(ZQRNetworkManagerLoopbackTest, DurationIsReportedByKindOfRequest) {
 
 // --- pinning -----------------------------------------------------------------------
 
+// The pin is read for every request: a pin file rewritten in place, even with
+// bytes of the same length, takes effect on the next request.
+TEST_F(ZQRNetworkManagerLoopbackTest, RewrittenPinFileTakesEffectOnTheNextRequest) {
+  restServer();
+  auto rewrite = [&](const std::vector<uint8_t>& bytes) {
+    std::ofstream out(cert_.derFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  EXPECT_TRUE(get("api/pin/").success);
+  rewrite(CertificateFactory::selfSigned().der);
+  EXPECT_FALSE(get("api/pin/").success);
+  std::vector<uint8_t> damaged = cert_.der;
+  damaged[damaged.size() / 2] ^= 0xff;
+  damaged[1] ^= 0x7f;
+  rewrite(damaged);
+  Result refused = get("api/pin/");
+  ASSERT_TRUE(refused.error() && refused.error()->error());
+  EXPECT_NE(refused.error()->error()->description.find("is not a DER certificate"), std::string::npos);
+  rewrite({});
+  EXPECT_FALSE(get("api/pin/").success);
+  rewrite(cert_.der);
+  EXPECT_TRUE(get("api/pin/").success);
+}
+
 struct PinRow {
   const char* name;
   const char* setup;  // which situation the test builds

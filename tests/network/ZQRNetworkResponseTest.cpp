@@ -74,12 +74,17 @@ TEST(ZQRNetworkRawResponse, EnvelopeDecoding) {
   };
   for (const auto& c : cases) {
     std::string error;
-    auto envelope = ZQRNetworkRawResponse::initWithResponseObject(json::parse(c.reply), &error);
-    ASSERT_EQ(envelope.has_value(), c.decodes) << c.reply;
-    if (!envelope) continue;
-    EXPECT_EQ(envelope->result(), c.result) << c.reply;
-    EXPECT_EQ(envelope->isValid(), c.valid) << c.reply;
-    EXPECT_EQ(envelope->data(), c.data) << c.reply;
+    const json reply = json::parse(c.reply);
+    // The copying form and the one taking the reply over read alike.
+    for (bool takeOver : {false, true}) {
+      auto envelope = takeOver ? ZQRNetworkRawResponse::initWithResponseObject(json(reply), &error)
+                               : ZQRNetworkRawResponse::initWithResponseObject(reply, &error);
+      ASSERT_EQ(envelope.has_value(), c.decodes) << c.reply << takeOver;
+      if (!envelope) continue;
+      EXPECT_EQ(envelope->result(), c.result) << c.reply << takeOver;
+      EXPECT_EQ(envelope->isValid(), c.valid) << c.reply << takeOver;
+      EXPECT_EQ(envelope->data(), c.data) << c.reply << takeOver;
+    }
   }
   std::string error;
   EXPECT_FALSE(ZQRNetworkRawResponse::initWithResponseObject(json::parse(R"({"result":null})"), &error));

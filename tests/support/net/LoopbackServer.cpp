@@ -131,8 +131,18 @@ void LoopbackServer::start() {
     if (m == "PUT") server_->Put(".*", handle);
     if (m == "DELETE") server_->Delete(".*", handle);
   }
+  // Replies go out at once, not after the peer's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
+  int listenFd = -1;
+  server_->set_socket_options([&listenFd](socket_t fd) {
+    httplib::default_socket_options(fd);
+    listenFd = fd;
+  });
   int innerPort = server_->bind_to_any_port("127.0.0.1");
   if (innerPort <= 0) throw std::runtime_error("loopback server could not bind");
+  // The library listens with a queue of 5; a burst of parallel requests
+  // would lose connections and wait a second for the retry.
+  if (listenFd >= 0) ::listen(listenFd, 64);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() before the accept loop runs would be lost.
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -206,6 +216,8 @@ void LoopbackServer::relay(int client, int innerPort) {
     ::close(client);
     return;
   }
+  int one = 1;
+  for (int fd : {client, inner}) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   std::string head;
   bool headDone = false;
   pollfd fds[3] = {{client, POLLIN, 0}, {inner, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};

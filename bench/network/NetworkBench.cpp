@@ -1,0 +1,499 @@
+// The client's hot network paths beside the raw libraries doing the same
+// work on the same input: a signed GET (libcurl + nlohmann::json), reply
+// decoding into models (nlohmann::json alone) and the response cache
+// (OpenSSL 3DES-EDE3-ECB plus one file write and read). A pair whose two sides
+// disagree on the result stops with an error instead of giving a time.
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/BenchMain.h"
+#include "network/RequestStatistics.h"
+#include "network/ServerConfig.h"
+#include "network/SessionSource.h"
+#include "network/ZQRCacheDataManager.h"
+#include "network/ZQRGHUser.h"
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkManager.h"
+#include "network/ZQRNetworkModel.h"
+#include "network/ZQRResponsePage.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Sandbox.h"
+#include "platform/settings/AppSettings.h"
+#include "tests/support/net/CertificateFactory.h"
+#include "tests/support/net/LoopbackServer.h"
+#include "tests/support/runtime/ScopedRuntime.h"
+
+namespace {
+
+using nlohmann::json;
+using qf::network::ZQRModelClass;
+using qf::network::ZQRModelMap;
+using qf::network::ZQRNetworkManager;
+using qf::network::ZQRNetworkModel;
+using qf::platform::RunLoop;
+namespace fs = std::filesystem;
+
+// --- the world every pair shares ------------------------------------------------
+
+struct BenchSession : qf::network::SessionSource {
+  bool isUserLogin() const override { return true; }
+  std::string ssoToken() const override { return "bench-token"; }
+  std::string userId() const override { return "10086"; }
+};
+
+struct BenchServerConfig : qf::network::ServerConfig {
+  std::string host;
+  bool pinning = true;
+  std::string restServerURL() const override { return host; }
+  bool boolAuthSslCertificate() const override { return pinning; }
+};
+
+struct QuietStatistics : qf::network::RequestStatistics {
+  void zqr_requestDurationWithUrl(const std::string&, double) override {}
+};
+
+const char* const kRequestPath = "api/product/detail/";
+const json kRequestParameters = {{"version", "v1"}, {"productId", 20931}, {"channel", "app"}, {"pageNo", 1}};
+const json kRequestReply = {{"result", 1},
+                            {"code", 0},
+                            {"message", "ok"},
+                            {"data", {{"name", "bench user"}, {"created_at", "2026-03-01 09:30:00"}, {"meUser", true}}}};
+
+struct World {
+  qf::testing::ScopedRuntime runtime;
+  std::shared_ptr<qf::platform::HttpTransport> transport = std::make_shared<qf::platform::HttpTransport>();
+  std::shared_ptr<BenchServerConfig> config = std::make_shared<BenchServerConfig>();
+  qf::testing::TestCertificate cert;
+  std::unique_ptr<qf::testing::LoopbackServer> tls;
+  std::unique_ptr<qf::testing::LoopbackServer> http;
+
+  World() {
+    RunLoop::resetMain(RunLoop::Mode::RealTime);
+    ZQRNetworkManager::setTransport(transport);
+    qf::network::setSessionSource(std::make_shared<BenchSession>());
+    qf::network::setServerConfig(config);
+    qf::network::setRequestStatistics(std::make_shared<QuietStatistics>());
+    cert = qf::testing::CertificateFactory::selfSigned();
+    qf::testing::CertificateFactory::write(cert, runtime.sandboxRoot() / "certs", "server");
+    qf::platform::AppSettings settings = qf::platform::AppSettings::shared();
+    settings.pinnedCertificate = cert.derFile.string();
+    settings.secrets.responseCacheKeyParts = {"48207316", "95130742", "27684059"};
+    qf::platform::AppSettings::setShared(settings);
+    tls = qf::testing::LoopbackServer::tls(cert);
+    http = qf::testing::LoopbackServer::http();
+    for (auto* server : {tls.get(), http.get()}) {
+      server->route(std::string("/") + kRequestPath, qf::testing::Reply::json(kRequestReply));
+    }
+  }
+  ~World() {
+    ZQRNetworkManager::setTransport(nullptr);
+    transport.reset();
+    qf::network::setSessionSource(nullptr);
+    qf::network::setServerConfig(nullptr);
+    qf::network::setRequestStatistics(nullptr);
+  }
+
+  void useServer(bool useTls) {
+    config->pinning = useTls;
+    config->host = (useTls ? tls : http)->hostAndPort();
+  }
+  qf::testing::LoopbackServer& server(bool useTls) { return useTls ? *tls : *http; }
+};
+
+World* world = nullptr;
+
+// --- request core ----------------------------------------------------------------
+
+// Sends `count` signed GETs through the request core and runs the main loop
+// until every completion has come back. Returns the names the models hold.
+std::vector<std::string> oursRequests(int count) {
+  std::vector<std::string> names;
+  int pending = count;
+  for (int i = 0; i < count; ++i) {
+    ZQRNetworkManager::getRequestWithUrl(
+        kRequestPath, kRequestParameters, true, ZQRModelClass::of<qf::network::ZQRGHUser>(),
+        [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
+          auto user = std::dynamic_pointer_cast<qf::network::ZQRGHUser>(object);
+          names.push_back(ok && user && user->name ? *user->name : std::string("<failed>"));
+          if (--pending == 0) RunLoop::main().quit();
+        });
+  }
+  RunLoop::main().run();
+  return names;
+}
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+// The same request line and headers the client sends, on raw easy handles:
+// a fresh connection and full handshake each time, the test certificate as
+// the only trust anchor, the reply parsed with nlohmann::json.
+class RawCurl {
+ public:
+  RawCurl(bool useTls, int handles) {
+    auto built = ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true);
+    url_ = built.http.url + "?" + qf::platform::formEncode(built.http.formFields);
+    for (const auto& [name, value] : built.http.headers) {
+      headers_ = curl_slist_append(headers_, (value.empty() ? name + ";" : name + ": " + value).c_str());
+    }
+    headers_ = curl_slist_append(headers_, "Expect:");
+    multi_ = curl_multi_init();
+    bodies_.resize(static_cast<size_t>(handles));
+    for (int i = 0; i < handles; ++i) {
+      CURL* e = curl_easy_init();
+      curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
+      curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
+      curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+      curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
+      curl_easy_setopt(e, CURLOPT_WRITEDATA, &bodies_[static_cast<size_t>(i)]);
+      if (useTls) {
+        curl_blob blob{const_cast<char*>(world->cert.certPem.data()), world->cert.certPem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+      }
+      easies_.push_back(e);
+    }
+  }
+  ~RawCurl() {
+    for (CURL* e : easies_) curl_easy_cleanup(e);
+    curl_multi_cleanup(multi_);
+    curl_slist_free_all(headers_);
+  }
+
+  std::vector<std::string> run() {
+    for (auto& body : bodies_) body.clear();
+    if (easies_.size() == 1) {
+      curl_easy_perform(easies_[0]);
+    } else {
+      for (CURL* e : easies_) curl_multi_add_handle(multi_, e);
+      int running = 1;
+      while (running > 0) {
+        curl_multi_perform(multi_, &running);
+        if (running > 0) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      }
+      for (CURL* e : easies_) curl_multi_remove_handle(multi_, e);
+    }
+    std::vector<std::string> names;
+    for (const auto& body : bodies_) {
+      json reply = json::parse(body, nullptr, false);
+      const json* name = reply.is_object() ? ZQRModelMap::lookup(reply, "data.name") : nullptr;
+      names.push_back(name && name->is_string() ? name->get<std::string>() : std::string("<failed>"));
+    }
+    return names;
+  }
+
+ private:
+  std::string url_;
+  curl_slist* headers_ = nullptr;
+  CURLM* multi_ = nullptr;
+  std::vector<CURL*> easies_;
+  std::vector<std::string> bodies_;
+};
+
+// Both sides once, before timing: the same request target and the same result.
+bool requestsAgree(benchmark::State& state, bool useTls, RawCurl& raw, int count) {
+  auto& server = world->server(useTls);
+  auto ours = oursRequests(count);
+  auto oursTarget = server.lastRequest().value_or(qf::testing::RecordedRequest{}).target;
+  auto rawNames = raw.run();
+  auto rawTarget = server.lastRequest().value_or(qf::testing::RecordedRequest{}).target;
+  if (ours != rawNames || ours.front() != kRequestReply["data"]["name"]) {
+    state.SkipWithError("the request core and raw libcurl decoded different replies");
+    return false;
+  }
+  if (oursTarget != rawTarget || oursTarget.empty()) {
+    state.SkipWithError("the request core and raw libcurl sent different requests");
+    return false;
+  }
+  return true;
+}
+
+void BM_Request_Ours(benchmark::State& state, bool useTls) {
+  world->useServer(useTls);
+  const int count = static_cast<int>(state.range(0));
+  RawCurl raw(useTls, count);
+  if (!requestsAgree(state, useTls, raw, count)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(oursRequests(count));
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_Request_Raw(benchmark::State& state, bool useTls) {
+  world->useServer(useTls);
+  const int count = static_cast<int>(state.range(0));
+  RawCurl raw(useTls, count);
+  if (!requestsAgree(state, useTls, raw, count)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(raw.run());
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+BENCHMARK_CAPTURE(BM_Request_Ours, plain, false)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Request_Raw, plain, false)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Request_Ours, tls, true)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Request_Raw, tls, true)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// --- model decoding ----------------------------------------------------------------
+
+class BenchProductDetail : public ZQRNetworkModel {
+ public:
+  std::string riskRank;
+  std::string productProperties;
+  double minPurchaseAmount = 0;
+  double stepAmount = 0;
+  std::optional<double> maxPurchaseAmount;
+
+ protected:
+  void describe(ZQRModelMap& map) override {
+    ZQRNetworkModel::describe(map);
+    map.beginClass();
+    map.field("riskRank", riskRank);
+    map.field("productProperties", productProperties);
+    map.field("minPurchaseAmount", minPurchaseAmount);
+    map.field("stepAmount", stepAmount);
+    map.field("maxPurchaseAmount", maxPurchaseAmount);
+  }
+};
+
+class BenchProduct : public ZQRNetworkModel {
+ public:
+  enum Status { OnSale = 0, SoldOut = 1, Closed = 2 };
+  int64_t productId = 0;
+  std::string productName;
+  std::string productCode;
+  double annualRate = 0;
+  std::optional<double> userAnnualRate;
+  int productLevel = 0;
+  bool isNew = false;
+  Status status = OnSale;
+  std::optional<qf::network::Date> startDate;
+  std::optional<qf::network::Date> endDate;
+  std::optional<std::string> issuer;
+  std::optional<BenchProductDetail> detail;
+
+ protected:
+  void describe(ZQRModelMap& map) override {
+    ZQRNetworkModel::describe(map);
+    map.beginClass();
+    map.field("productId", productId);
+    map.field("productName", productName);
+    map.field("productCode", productCode);
+    map.field("annualRate", annualRate);
+    map.field("userAnnualRate", userAnnualRate);
+    map.field("productLevel", productLevel);
+    map.field("isNew", isNew);
+    map.valueMap<Status>("status", status, {{"onSale", OnSale}, {"soldOut", SoldOut}, {"closed", Closed}});
+    map.date("startDate", startDate);
+    map.date("endDate", endDate);
+    map.field("issuer", issuer, "issuerInfo.name");
+    map.model("detail", detail);
+  }
+};
+
+using BenchProductPage = qf::network::ZQRResponsePage<BenchProduct>;
+
+// Appends rather than "text" + to_string, which GCC 12 at -O3 warns about
+// (a -Wrestrict false positive).
+std::string numbered(const char* prefix, int n, const char* suffix = "") {
+  std::string text(prefix);
+  text += std::to_string(n);
+  text += suffix;
+  return text;
+}
+
+json productItem(int i) {
+  char start[32];
+  char end[32];
+  std::snprintf(start, sizeof start, "2026-%02d-%02d 09:30:00", i % 12 + 1, i % 28 + 1);
+  std::snprintf(end, sizeof end, "2027-%02d-%02d 15:00:00", (i + 5) % 12 + 1, (i + 3) % 28 + 1);
+  return {{"productId", 20000 + i},
+          {"productName", numbered("稳健理财 ", i, " 号")},
+          {"productCode", numbered("QF", 900100 + i)},
+          {"annualRate", numbered("4.", 10 + i)},
+          {"userAnnualRate", 4.35 + i / 100.0},
+          {"productLevel", i % 5},
+          {"isNew", i % 3 == 0},
+          {"status", i % 4 == 0 ? "soldOut" : "onSale"},
+          {"startDate", start},
+          {"endDate", end},
+          {"issuerInfo", {{"name", numbered("Qorfinity Asset ", i % 4)}, {"rating", "AAA"}}},
+          {"detail",
+           {{"riskRank", numbered("R", i % 5 + 1)},
+            {"productProperties", "fixed"},
+            {"minPurchaseAmount", 1000},
+            {"stepAmount", "100.00"},
+            {"maxPurchaseAmount", nullptr},
+            {"tags", {"hot", "new"}}}}};
+}
+
+std::string productListReply() {
+  json list = json::array();
+  for (int i = 0; i < 20; ++i) list.push_back(productItem(i));
+  json reply = {{"result", 1},
+                {"code", 0},
+                {"message", "ok"},
+                {"data",
+                 {{"totalCount", 137},
+                  {"totalPageCount", 7},
+                  {"pageSize", 20},
+                  {"currentPageNo", 1},
+                  {"nextPage", 2},
+                  {"lastPage", false},
+                  {"dataList", list}}}};
+  return reply.dump();
+}
+
+std::shared_ptr<BenchProductPage> oursDecode(const std::string& bytes) {
+  std::shared_ptr<BenchProductPage> page;
+  json reply = json::parse(bytes, nullptr, false);
+  // As the request core hands over the reply it parsed.
+  ZQRNetworkManager::handleResponseObject(std::move(reply), ZQRModelClass::of<BenchProductPage>(),
+                                          [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
+                                            if (ok) page = std::dynamic_pointer_cast<BenchProductPage>(object);
+                                          });
+  return page;
+}
+
+bool decodingAgrees(benchmark::State& state, const std::string& bytes) {
+  auto page = oursDecode(bytes);
+  json raw = json::parse(bytes);
+  const json& list = raw["data"]["dataList"];
+  bool same = page && page->dataList() && page->dataList()->size() == list.size();
+  for (size_t i = 0; same && i < list.size(); ++i) {
+    const BenchProduct& item = (*page->dataList())[i];
+    std::string endText = list[i]["endDate"].get<std::string>();
+    same = item.productName == list[i]["productName"] && item.productId == list[i]["productId"] && item.endDate &&
+           qf::network::DateText::writeModelDate(*item.endDate) == endText && item.detail &&
+           item.detail->riskRank == list[i]["detail"]["riskRank"] && item.issuer == list[i]["issuerInfo"]["name"];
+  }
+  if (!same) state.SkipWithError("the model mapping and the bare parse disagree");
+  return same;
+}
+
+void BM_ModelDecode_Ours(benchmark::State& state) {
+  const std::string bytes = productListReply();
+  if (!decodingAgrees(state, bytes)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(oursDecode(bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+void BM_ModelDecode_Raw(benchmark::State& state) {
+  const std::string bytes = productListReply();
+  if (!decodingAgrees(state, bytes)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(json::parse(bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+BENCHMARK(BM_ModelDecode_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelDecode_Raw)->Unit(benchmark::kMicrosecond);
+
+// --- response cache ------------------------------------------------------------------
+
+// A cached page of about `bytes` once serialised.
+json cachedValue(size_t bytes) {
+  json value = {{"page", "wealth"}, {"list", json::array()}};
+  for (int i = 0; value.dump(2).size() < bytes; ++i) {
+    for (int j = 0; j < 16; ++j) value["list"].push_back(productItem(i * 16 + j));
+  }
+  return value;
+}
+
+std::vector<uint8_t> rawDes3(const std::vector<uint8_t>& key, const std::vector<uint8_t>& in, bool encrypt) {
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  std::vector<uint8_t> out(in.size() + 8);
+  int len = 0;
+  int tail = 0;
+  bool ok = EVP_CipherInit_ex(ctx, EVP_des_ede3_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) == 1 &&
+            EVP_CipherUpdate(ctx, out.data(), &len, in.data(), static_cast<int>(in.size())) == 1 &&
+            EVP_CipherFinal_ex(ctx, out.data() + len, &tail) == 1;
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(ok ? static_cast<size_t>(len + tail) : 0);
+  return out;
+}
+
+std::vector<uint8_t> cacheKey() {
+  const auto& parts = qf::platform::AppSettings::shared().secrets.responseCacheKeyParts;
+  std::string joined = parts[0] + parts[1] + parts[2];
+  return {joined.begin(), joined.end()};
+}
+
+fs::path rawCacheFile() { return qf::platform::Sandbox::shared().caches() / "raw-bench"; }
+
+// Encrypts, writes, reads back and decrypts the serialised bytes; returns
+// the decrypted bytes and leaves the cipher text in `cipher`.
+std::vector<uint8_t> rawCacheRound(const std::vector<uint8_t>& key, const std::vector<uint8_t>& plain,
+                                   std::vector<uint8_t>* cipher) {
+  *cipher = rawDes3(key, plain, true);
+  const std::string path = rawCacheFile().string();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || ::write(fd, cipher->data(), cipher->size()) != static_cast<ssize_t>(cipher->size())) return {};
+  ::close(fd);
+  std::vector<uint8_t> read(cipher->size());
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::read(fd, read.data(), read.size()) != static_cast<ssize_t>(read.size())) return {};
+  ::close(fd);
+  return rawDes3(key, read, false);
+}
+
+std::optional<json> oursCacheRound(const json& value) {
+  qf::network::ZQRCacheDataManager::saveData(value, "bench_page");
+  return qf::network::ZQRCacheDataManager::loadData("bench_page");
+}
+
+bool cacheAgrees(benchmark::State& state, const json& value) {
+  auto loaded = oursCacheRound(value);
+  std::string text = value.dump(2);
+  std::vector<uint8_t> plain(text.begin(), text.end());
+  std::vector<uint8_t> cipher;
+  auto decrypted = rawCacheRound(cacheKey(), plain, &cipher);
+  std::ifstream in(qf::platform::Sandbox::shared().caches() / "DataCache" / "bench_page", std::ios::binary);
+  std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!loaded || *loaded != value || decrypted != plain || stored != cipher) {
+    state.SkipWithError("the response cache and raw OpenSSL disagree on the stored or loaded bytes");
+    return false;
+  }
+  return true;
+}
+
+void BM_Cache_Ours(benchmark::State& state) {
+  const json value = cachedValue(static_cast<size_t>(state.range(0)));
+  if (!cacheAgrees(state, value)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(oursCacheRound(value));
+}
+
+void BM_Cache_Raw(benchmark::State& state) {
+  const json value = cachedValue(static_cast<size_t>(state.range(0)));
+  if (!cacheAgrees(state, value)) return;
+  const std::string text = value.dump(2);
+  const std::vector<uint8_t> plain(text.begin(), text.end());
+  const auto key = cacheKey();
+  std::vector<uint8_t> cipher;
+  for (auto _ : state) benchmark::DoNotOptimize(rawCacheRound(key, plain, &cipher));
+}
+
+BENCHMARK(BM_Cache_Ours)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cache_Raw)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, world); }
