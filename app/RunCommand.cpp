@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "app/LaunchHooks.h"
 #include "app/ScriptRunner.h"
+#include "network/ServerConfig.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
@@ -50,10 +51,13 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
 
 void printEnvironment(std::ostream& out) {
   const AppSettings& s = AppSettings::shared();
-  out << "environment: " << s.environment << " " << AppSettings::environmentName(s.environment) << "\n";
-  out << "rest host: " << s.restHost() << "\n";
-  out << "web host: " << s.webHost() << "\n";
-  out << "transport: " << (s.https ? "https, pinned certificate " + s.pinnedCertificate : std::string("http"))
+  // The environment in effect, as the request core reads it.
+  const network::ServerConfig& config = network::serverConfig();
+  out << "environment: " << config.config() << " " << AppSettings::environmentName(config.config()) << "\n";
+  out << "rest host: " << config.restServerURL() << "\n";
+  out << "web host: " << config.h5ServerURL() << "\n";
+  out << "transport: "
+      << (config.boolAuthSslCertificate() ? "https, pinned certificate " + s.pinnedCertificate : std::string("http"))
       << "\n";
 }
 

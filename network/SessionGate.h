@@ -3,6 +3,11 @@
 #include <memory>
 #include <string>
 
+namespace qf::uikit {
+class View;
+class ViewController;
+}  // namespace qf::uikit
+
 namespace qf::network {
 
 // The access gate's logout road as the shared error handler needs it. The
@@ -14,6 +19,11 @@ struct SessionGate {
   virtual void disGesVc() {}
   // Ends the account session; the gate then asks for a new login.
   virtual void logOut() {}
+  // Registers a page or a popup box to be closed when the user logs out.
+  // The gate keeps each weakly; registering the same object again changes
+  // nothing. The default keeps nothing.
+  virtual void addHashVc(const std::shared_ptr<uikit::ViewController>& page) {}
+  virtual void addHashVc(const std::shared_ptr<uikit::View>& box) {}
 };
 
 void setSessionGate(std::shared_ptr<SessionGate> gate);

@@ -1,14 +1,12 @@
 #include "network/ZQRCacheDataManager.h"
 
 #include <fstream>
-#include <mutex>
 #include <system_error>
 #include <vector>
 
+#include "network/DesKeyParts.h"
 #include "network/ZQR3Des.h"
-#include "platform/crypto/Crypto.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
 
@@ -20,35 +18,10 @@ namespace {
 
 using Bytes = ZQR3Des::Bytes;
 
-struct KeyParts {
-  Bytes part1, part2, part3;
-};
-
-bool isEightDigits(const std::string& part) {
-  if (part.size() != 8) return false;
-  for (char c : part)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // The key parts of the current settings, or nothing when they are unusable.
-// An unusable setting is reported once per distinct value, never with the value.
-std::optional<KeyParts> keyParts() {
-  const auto& parts = platform::AppSettings::shared().secrets.responseCacheKeyParts;
-  if (isEightDigits(parts[0]) && isEightDigits(parts[1]) && isEightDigits(parts[2])) {
-    auto bytes = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
-    return KeyParts{bytes(parts[0]), bytes(parts[1]), bytes(parts[2])};
-  }
-  static std::mutex mutex;
-  static std::string lastReported;  // a digest only, so the value never stays in memory in clear
-  std::string fingerprint = platform::crypto::sha512Hex(parts[0] + '\n' + parts[1] + '\n' + parts[2]);
-  std::lock_guard lock(mutex);
-  if (fingerprint != lastReported) {
-    lastReported = fingerprint;
-    platform::Runtime::report(platform::Runtime::Severity::Warning,
-                              "response cache off: secrets.responseCacheKeyParts is not three texts of 8 ASCII digits");
-  }
-  return std::nullopt;
+std::optional<DesKeyParts> keyParts() {
+  return desKeyParts(platform::AppSettings::shared().secrets.responseCacheKeyParts,
+                     "response cache off: secrets.responseCacheKeyParts is not three texts of 8 ASCII digits");
 }
 
 bool isSafeName(std::string_view name) {

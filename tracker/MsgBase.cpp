@@ -1,9 +1,9 @@
 #include "tracker/MsgBase.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "tracker/KitTables.h"
 #include "tracker/KitUtil.h"
@@ -16,6 +16,40 @@ void addProperty(PropList* props, const char* key, const std::string& value) {
   msg::CommonMsg_Property* p = props->Add();
   p->set_key(key);
   p->set_value(value);
+}
+
+// Written under a name the walk does not send and linked to its final name
+// only when complete and on disk, so a write cut short never leaves a file
+// that could be sent with fields missing. Linking never replaces a file: on
+// a clash the next free name is taken. The path written, or empty.
+std::string writeSpoolFile(const std::string& dir, int64_t ms, const std::string& bytes) {
+  const std::string temporary = dir + std::to_string(ms) + ".tmp";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return {};
+  bool written = true;
+  for (size_t done = 0; written && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      written = false;
+    }
+  }
+  written = written && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  std::string path;
+  for (int64_t name = ms; written && path.empty(); ++name) {
+    std::string candidate = dir + std::to_string(name);
+    if (::link(temporary.c_str(), candidate.c_str()) == 0) {
+      path = candidate;
+    } else if (errno != EEXIST) {
+      written = false;
+    }
+  }
+  ::unlink(temporary.c_str());
+  return path;
 }
 
 }  // namespace
@@ -41,6 +75,7 @@ int MsgBase::sendRequest(google::protobuf::Message& request, PropList* props) {
   MsgSender sender;
   if (!sender.ConSvr()) return 1;
   addProperty(props, "send_time", std::to_string(getCurrentTimeMs()));
+  oversized = request.ByteSizeLong() > MsgSender::kMaxBody;
   if (!sender.SendMsg(k.typeCode, ext, request)) return 2;
   if (sender.RcvRsp() != 0) {
     logWithTag(k.name, "%s:receive error", "sendToServer");
@@ -58,26 +93,18 @@ bool MsgBase::saveRequest(const google::protobuf::Message& request) {
   std::string dir = getDocumentsPath() + "/Unsent/" + k.dirName + "/" + std::to_string(pri) + "/" +
                     std::to_string(ext) + "/";
   makeDirs(dir, 0755);
-  std::string path = dir + std::to_string(getCurrentTimeMs());
+  const int64_t ms = getCurrentTimeMs();
+  std::string path = dir + std::to_string(ms);
   if (k.saveLine != nullptr) logWithTag(k.name, k.saveLine, "saveToLocal", path.c_str());
 
-  // Written under a name the walk skips and renamed when complete, so a write
-  // cut short never leaves a file that could be sent with fields missing.
-  std::string temporary = path + ".tmp";
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    written = out.is_open() && request.SerializePartialToOstream(&out);
-    out.flush();
-    written = written && out.good();
-  }
-  if (written) written = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) {
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
+  std::string bytes;
+  std::string saved;
+  if (request.SerializePartialToString(&bytes)) saved = writeSpoolFile(dir, ms, bytes);
+  if (saved.empty()) {
     logWithTag(k.name, "%s:Failed to write msg:%s", "saveToLocal", path.c_str());
     return false;
   }
+  spoolPath = saved;
   return true;
 }
 

@@ -41,6 +41,12 @@ class MsgBase {
 
   int32_t ext;
   int32_t pri;
+  // The spool file that holds this message, empty while it has none. The
+  // file stays until the collector accepts the message or it is given up.
+  std::string spoolPath;
+  // The last attempt found the frame over the protocol's size: no later
+  // attempt can send it.
+  bool oversized = false;
 
   // The kit's common properties, appended after the record's own. Every
   // build from a record ends with it; the environment message spells its

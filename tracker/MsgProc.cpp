@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/runtime/DispatchQueue.h"
@@ -14,6 +15,7 @@
 #include "tracker/EnvMsg.h"
 #include "tracker/EventMsg.h"
 #include "tracker/KitUtil.h"
+#include "tracker/MsgSender.h"
 #include "tracker/MusicPlayMsg.h"
 #include "tracker/VideoPlayMsg.h"
 #include "tracker/WidgetMsg.h"
@@ -72,13 +74,21 @@ std::vector<int32_t> decimalSubdirs(const std::filesystem::path& dir) {
   return values;
 }
 
-void removeSpoolFile(const std::string& path) {
+void removeSpoolFile(const std::string& path, const char* where) {
   std::error_code ec;
   if (std::filesystem::remove(path, ec)) {
-    logWithTag(kTag, "%s:del file:%s success", "sndCachedfiles", path.c_str());
+    logWithTag(kTag, "%s:del file:%s success", where, path.c_str());
   } else {
-    logWithTag(kTag, "%s:del file:%s error", "sndCachedfiles", path.c_str());
+    logWithTag(kTag, "%s:del file:%s error", where, path.c_str());
   }
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool samePath(const std::string& a, const std::string& b) {
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
 }  // namespace
@@ -118,27 +128,47 @@ bool MsgProc::putInQueue(std::unique_ptr<MsgBase> msg) {
     if (queued) {
       sque1->async([this] { procQue(); });
     } else {
-      // Over the bound: spool it through the same paced save path.
-      auto held = std::make_shared<std::unique_ptr<MsgBase>>(std::move(msg));
-      sque1->async([this, held] {
-        logPlain("msg queue full, msgpri:%d", (*held)->pri);
-        saveMsg(*held);
-        pauseTask(*procQueue_);
-      });
+      // Over the bound: to the spool at once, so waiting work stays bounded.
+      logPlain("msg queue full, msgpri:%d", msg->pri);
+      saveMsg(msg);
     }
   }
-  sque2->async([this] {
-    procRcvErr();
-    procCached();
-  });
+  requestWalks(0);
   return true;
 }
 
-void MsgProc::procMsg() {
-  sque2->asyncAfter(kPace, [this] {
+void MsgProc::procMsg() { requestWalks(kPace); }
+
+namespace {
+// Clears the engine's pending-walk flag when the walk starts, or when its
+// task is dropped without running, so a lost task never blocks later walks.
+class PendingWalk {
+ public:
+  explicit PendingWalk(std::shared_ptr<std::atomic<bool>> flag) : flag_(std::move(flag)) {}
+  ~PendingWalk() { flag_->store(false); }
+  PendingWalk(const PendingWalk&) = delete;
+  PendingWalk& operator=(const PendingWalk&) = delete;
+
+ private:
+  std::shared_ptr<std::atomic<bool>> flag_;
+};
+}  // namespace
+
+void MsgProc::requestWalks(double delay) {
+  // One walk covers every file and entry there is when it starts: while one
+  // is waiting, asking again adds nothing.
+  if (walkPending_->exchange(true)) return;
+  auto pending = std::make_shared<PendingWalk>(walkPending_);
+  auto walk = [this, pending]() mutable {
+    pending.reset();
     procRcvErr();
     procCached();
-  });
+  };
+  if (delay > 0) {
+    sque2->asyncAfter(delay, std::move(walk));
+  } else {
+    sque2->async(std::move(walk));
+  }
 }
 
 size_t MsgProc::queuedCount() const {
@@ -179,11 +209,12 @@ void MsgProc::procQue() {
   int32_t status = getNetworkStatus();
   if (networkUp(status)) {
     sndMsg(msg);
+    pauseTask(*procQueue_);
   } else {
     if (status != -1) logPlain("procQue err nwstatus:%d,msgpri:%d", status, msg->pri);
+    // Only sends are paced: a message that cannot go out is on disk at once.
     saveMsg(msg);
   }
-  pauseTask(*procQueue_);
 }
 
 void MsgProc::sndMsg(std::unique_ptr<MsgBase>& msg) {
@@ -198,15 +229,27 @@ void MsgProc::sndMsg(std::unique_ptr<MsgBase>& msg) {
       break;
     case 2:
       logPlain("send error");
-      saveMsg(msg);
+      if (!dropIfOversized(msg)) saveMsg(msg);
       break;
-    default:
+    default: {
       logPlain("receive error");
-      if (!appendReceiveError(msg)) {
+      // On disk before it waits in memory, so the end of the process does not
+      // lose it. The list's lock is taken first: the spool walk, which checks
+      // the list under it, never sends the new file while it waits here.
+      std::lock_guard errors(mlockerr);
+      {
+        std::lock_guard files(mlockfile);
+        msg->saveToLocal();
+      }
+      if (_mremsg.size() < options_.receiveErrorBound) {
+        _mremsg.push_back(RcvErrMsg{std::move(msg), 1});
+      } else {
+        // Its file stays for the spool walk.
         logPlain("receive error list full, msgpri:%d", msg->pri);
-        saveMsg(msg);
+        msg.reset();
       }
       break;
+    }
   }
 }
 
@@ -225,6 +268,20 @@ bool MsgProc::appendReceiveError(std::unique_ptr<MsgBase>& msg) {
   return true;
 }
 
+bool MsgProc::inReceiveErrors(const std::string& spoolPath) const {
+  std::lock_guard lock(mlockerr);
+  return std::any_of(_mremsg.begin(), _mremsg.end(),
+                     [&](const RcvErrMsg& e) { return !e.msg->spoolPath.empty() && samePath(e.msg->spoolPath, spoolPath); });
+}
+
+bool MsgProc::dropIfOversized(std::unique_ptr<MsgBase>& msg) {
+  if (!msg->oversized) return false;
+  logPlain("msg:%d,body over %zu bytes, dropped", msg->kind().typeCode, MsgSender::kMaxBody);
+  if (!msg->spoolPath.empty()) removeSpoolFile(msg->spoolPath, "dropMsg");
+  msg.reset();
+  return true;
+}
+
 void MsgProc::procRcvErr() {
   if (getNetworkStatus() == -1) return;
   std::lock_guard lock(mlockerr);
@@ -236,6 +293,7 @@ void MsgProc::procRcvErr() {
     switch (it->msg->sendToServer()) {
       case 0:
         logWithTag(kTag, "%s:send fail msg success", kRetryName);
+        if (!it->msg->spoolPath.empty()) removeSpoolFile(it->msg->spoolPath, kRetryName);
         it = _mremsg.erase(it);
         break;
       case 1:
@@ -244,7 +302,11 @@ void MsgProc::procRcvErr() {
         break;
       case 2:
         logWithTag(kTag, "%s:send msg error", kRetryName);
-        ++it;
+        if (dropIfOversized(it->msg)) {
+          it = _mremsg.erase(it);
+        } else {
+          ++it;
+        }
         break;
       default:
         ++it->count;
@@ -253,6 +315,7 @@ void MsgProc::procRcvErr() {
           ++it;
         } else {
           logPlain("procRcvErr:delete msg");
+          if (!it->msg->spoolPath.empty()) removeSpoolFile(it->msg->spoolPath, kRetryName);
           it = _mremsg.erase(it);
         }
         break;
@@ -278,6 +341,7 @@ void MsgProc::procCached() {
 
 void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::string& path) {
   std::vector<std::string> names;
+  std::vector<std::string> leftovers;
   {
     std::error_code ec;
     std::filesystem::directory_iterator it(path, ec);
@@ -286,10 +350,20 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
       std::error_code typeEc;
       if (!it->is_regular_file(typeEc)) continue;
       std::string name = it->path().filename().string();
-      // A save still in progress, or one cut off by the end of a process.
-      if (name.ends_with(".tmp")) continue;
-      names.push_back(std::move(name));
+      // Only names the kit writes are its own; anything else is left alone.
+      if (allDigits(name)) {
+        names.push_back(std::move(name));
+      } else if (name.ends_with(".tmp") && allDigits(std::string_view(name).substr(0, name.size() - 4))) {
+        leftovers.push_back(std::move(name));
+      }
     }
+  }
+  for (const std::string& name : leftovers) {
+    // A write holds the file lock from its temporary file to its final name:
+    // a temporary file seen under the lock was cut off by a process end.
+    std::lock_guard lock(mlockfile);
+    std::error_code ec;
+    if (std::filesystem::exists(path + "/" + name, ec)) removeSpoolFile(path + "/" + name, "sndCachedfiles");
   }
 
   const SpoolType& type = spoolTypes()[static_cast<size_t>(index)];
@@ -300,6 +374,8 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
       return;
     }
     std::string file = path + "/" + name;
+    // Waiting in the receive-error list: the retry walk sends it.
+    if (inReceiveErrors(file)) continue;
     logWithTag(kTag, "sndCachedfiles:%s", file.c_str());
 
     std::ifstream in;
@@ -311,15 +387,16 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
     in.close();
     if (!msg) {
       logWithTag(kTag, "snd cached file error,parse file error:%s", file.c_str());
-      removeSpoolFile(file);
+      removeSpoolFile(file, "sndCachedfiles");
       continue;
     }
+    msg->spoolPath = file;
 
     switch (msg->sendToServer()) {
       case 0:
         msg.reset();
         logWithTag(kTag, "%s:send local success", "sndCachedfiles");
-        removeSpoolFile(file);
+        removeSpoolFile(file, "sndCachedfiles");
         break;
       case 1:
         logWithTag(kTag, "%s:connection server error", "sndCachedfiles");
@@ -327,14 +404,12 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
         break;
       case 2:
         logWithTag(kTag, "%s:send msg error", "sndCachedfiles");
-        msg.reset();
+        if (!dropIfOversized(msg)) msg.reset();
         break;
       default:
         logWithTag(kTag, "%s:receive error", "sndCachedfiles");
-        if (appendReceiveError(msg)) {
-          removeSpoolFile(file);
-        } else {
-          // The list is full: the file stays for a later walk.
+        // The file stays until the retries end in an answer of 0 or give up.
+        if (!appendReceiveError(msg)) {
           logWithTag(kTag, "%s:receive error list full, keep file:%s", "sndCachedfiles", file.c_str());
           msg.reset();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -25,8 +26,8 @@ namespace qf::tracker {
 class MsgProc {
  public:
   struct Options {
-    // At most this many messages wait in the queue and in the receive-error
-    // list; more go to the spool instead, so nothing is dropped.
+    // At most this many messages wait in memory in the queue and in the
+    // receive-error list; more go to the spool at once, so nothing is dropped.
     size_t queueBound = 1000;
     size_t receiveErrorBound = 1000;
     // Pause between two tasks of a queue (default: the queue's own pause).
@@ -57,10 +58,15 @@ class MsgProc {
   void sndMsg(std::unique_ptr<MsgBase>& msg);
   void saveMsg(std::unique_ptr<MsgBase>& msg);
   void procRcvErr();
+  // Asks for one retry walk and spool walk unless one is already waiting.
+  void requestWalks(double delay);
   void procCached();
   void sndCachedfiles(int index, int32_t pri, int32_t ext, const std::string& path);
   // False when the list is full; the message then stays with the caller.
   bool appendReceiveError(std::unique_ptr<MsgBase>& msg);
+  bool inReceiveErrors(const std::string& spoolPath) const;
+  // A frame over the protocol's size never goes out: the message ends here.
+  bool dropIfOversized(std::unique_ptr<MsgBase>& msg);
   void pauseTask(platform::DispatchQueue& queue);
   void pauseWalk();
 
@@ -75,6 +81,7 @@ class MsgProc {
   mutable std::mutex mlockerr;
   std::deque<std::unique_ptr<MsgBase>> _msgque;
   std::vector<RcvErrMsg> _mremsg;
+  std::shared_ptr<std::atomic<bool>> walkPending_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace qf::tracker

@@ -10,9 +10,20 @@ namespace qf::platform {
 
 namespace {
 
+struct Body {
+  std::string bytes;
+  bool tooLarge = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<Body*>(user);
+  const size_t n = size * count;
+  if (n > SyncHttpGet::kMaxBody - body->bytes.size()) {
+    body->tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  body->bytes.append(data, n);
+  return n;
 }
 
 void initCurlOnce() {
@@ -31,7 +42,7 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
     result.errorText = "could not start the request";
     return result;
   }
-  std::string body;
+  Body body;
   char errorBuffer[CURL_ERROR_SIZE] = {0};
   long timeoutMs = 10000;
   if (std::isfinite(timeoutSeconds) && timeoutSeconds > 0) {
@@ -50,15 +61,22 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+  // A declared length over the limit is refused before any body is read.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
 
   const CURLcode code = curl_easy_perform(h);
+  if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    result.errorCode = CURLE_FILESIZE_EXCEEDED;
+    result.errorText = "reply over " + std::to_string(kMaxBody) + " bytes";
+    return result;
+  }
   if (code != CURLE_OK) {
     result.errorCode = code;
     result.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     return result;
   }
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
-  result.body = std::move(body);
+  result.body = std::move(body.bytes);
   return result;
 }
 

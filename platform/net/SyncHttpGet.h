@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,9 @@ namespace qf::platform {
 // gives no body and an error code with its description.
 class SyncHttpGet {
  public:
+  // A longer reply is refused as a transport failure.
+  static constexpr size_t kMaxBody = 1 << 20;
+
   struct Result {
     std::optional<std::string> body;
     long status = 0;

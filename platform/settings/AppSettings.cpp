@@ -192,6 +192,23 @@ class Reader {
   std::optional<std::string> error_;
 };
 
+// Three texts of exactly 8 ASCII digits, joined later into a 3DES key.
+void keyParts(Reader& r, const json& secrets, const char* key, std::array<std::string, 3>* out) {
+  const auto it = secrets.find(key);
+  if (it == secrets.end() || r.failed()) return;
+  bool ok = it->is_array() && it->size() == 3;
+  for (std::size_t i = 0; ok && i < 3; ++i) {
+    const json& part = (*it)[i];
+    ok = part.is_string() && part.get<std::string>().size() == 8;
+    for (char c : ok ? part.get<std::string>() : std::string()) ok = ok && isAsciiDigit(c);
+  }
+  if (!ok) {
+    r.fail(keyName(std::string("secrets.") + key) + " must be three texts of exactly 8 ASCII digits");
+    return;
+  }
+  for (std::size_t i = 0; i < 3; ++i) (*out)[i] = (*it)[i].get<std::string>();
+}
+
 std::string lineAndColumn(std::string_view text, std::size_t byte) {
   std::size_t line = 1;
   std::size_t column = 1;
@@ -231,6 +248,7 @@ AppSettings::AppSettings() {
   collectorConfigUrl = "http://collector.qorfinity.example/olvan_home/config/query";
   secrets.responseCacheKeyParts = {"48207316", "95130742", "27684059"};
   secrets.accountTokenSalt = "ReplaceWithTheAccountServiceSalt00000000";
+  secrets.scriptPatchKeyParts = {"61842079", "30571846", "92748153"};
 }
 
 std::string AppSettings::restHost() const {
@@ -279,7 +297,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                 {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
                  "accountService", "accountServiceWebHost", "wechatApiHost", "webUserAgent", "fileServer",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
-                 "collectorConfigTimeout", "trustedHosts", "secrets"});
+                 "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "secrets"});
 
     if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
@@ -383,18 +401,25 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
       }
     }
 
+    r.text(doc, "pushAppKey", "pushAppKey", &s.pushAppKey);
+    if (const json* share = r.object(doc, "share", "share")) {
+      if (r.checkKeys(*share, "share.", {"wechatAppId", "qqAppId", "weiboAppKey", "redirectUrl", "weiboRedirectUrl"})) {
+        r.text(*share, "wechatAppId", "share.wechatAppId", &s.share.wechatAppId);
+        r.text(*share, "qqAppId", "share.qqAppId", &s.share.qqAppId);
+        r.text(*share, "weiboAppKey", "share.weiboAppKey", &s.share.weiboAppKey);
+        r.url(*share, "redirectUrl", "share.redirectUrl", &s.share.redirectUrl, true);
+        r.url(*share, "weiboRedirectUrl", "share.weiboRedirectUrl", &s.share.weiboRedirectUrl, true);
+      }
+    }
+
     if (const json* sec = r.object(doc, "secrets", "secrets")) {
-      if (r.checkKeys(*sec, "secrets.", {"responseCacheKeyParts", "accountTokenSalt"})) {
-        if (auto it = sec->find("responseCacheKeyParts"); it != sec->end()) {
-          bool ok = it->is_array() && it->size() == 3;
-          for (std::size_t i = 0; ok && i < 3; ++i) {
-            const json& part = (*it)[i];
-            ok = part.is_string() && part.get<std::string>().size() == 8;
-            for (char c : ok ? part.get<std::string>() : std::string()) ok = ok && isAsciiDigit(c);
-            if (ok) s.secrets.responseCacheKeyParts[i] = part.get<std::string>();
-          }
-          if (!ok) r.fail("\"secrets.responseCacheKeyParts\" must be three texts of exactly 8 ASCII digits");
-        }
+      if (r.checkKeys(*sec, "secrets.",
+                      {"responseCacheKeyParts", "accountTokenSalt", "wechatAppSecret", "weiboAppSecret",
+                       "scriptPatchKeyParts"})) {
+        keyParts(r, *sec, "responseCacheKeyParts", &s.secrets.responseCacheKeyParts);
+        keyParts(r, *sec, "scriptPatchKeyParts", &s.secrets.scriptPatchKeyParts);
+        r.text(*sec, "wechatAppSecret", "secrets.wechatAppSecret", &s.secrets.wechatAppSecret);
+        r.text(*sec, "weiboAppSecret", "secrets.weiboAppSecret", &s.secrets.weiboAppSecret);
         if (auto it = sec->find("accountTokenSalt"); it != sec->end() && !r.failed()) {
           bool ok = it->is_string() && it->get<std::string>().size() == 40;
           for (char c : ok ? it->get<std::string>() : std::string()) ok = ok && isAsciiAlnum(c);
@@ -431,6 +456,9 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
   for (const auto& [host, path] : hostPins) pins[host] = path;
   json cacheParts = json::array();
   for (const auto& part : secrets.responseCacheKeyParts) cacheParts.push_back(withSecrets ? part : kRedacted);
+  json patchParts = json::array();
+  for (const auto& part : secrets.scriptPatchKeyParts) patchParts.push_back(withSecrets ? part : kRedacted);
+  auto secret = [&](const std::string& value) { return withSecrets ? value : std::string(kRedacted); };
   return json{
       {"environment", environment},
       {"hosts",
@@ -461,9 +489,19 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
       {"collectorConfigUrl", collectorConfigUrl},
       {"collectorConfigTimeout", collectorConfigTimeout},
       {"trustedHosts", trustedHosts},
+      {"pushAppKey", pushAppKey},
+      {"share",
+       {{"wechatAppId", share.wechatAppId},
+        {"qqAppId", share.qqAppId},
+        {"weiboAppKey", share.weiboAppKey},
+        {"redirectUrl", share.redirectUrl},
+        {"weiboRedirectUrl", share.weiboRedirectUrl}}},
       {"secrets",
        {{"responseCacheKeyParts", cacheParts},
-        {"accountTokenSalt", withSecrets ? secrets.accountTokenSalt : std::string(kRedacted)}}},
+        {"accountTokenSalt", secret(secrets.accountTokenSalt)},
+        {"wechatAppSecret", secret(secrets.wechatAppSecret)},
+        {"weiboAppSecret", secret(secrets.weiboAppSecret)},
+        {"scriptPatchKeyParts", patchParts}}},
   };
 }
 

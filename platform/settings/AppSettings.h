@@ -44,6 +44,20 @@ struct AppSecrets {
   std::array<std::string, 3> responseCacheKeyParts;
   // Salt of the account service's signed header; 40 ASCII letters and digits.
   std::string accountTokenSalt;
+  // App secrets of the share service's WeChat and Weibo platforms.
+  std::string wechatAppSecret;
+  std::string weiboAppSecret;
+  // Three texts of 8 ASCII digits; joined they form the script-patch store key.
+  std::array<std::string, 3> scriptPatchKeyParts;
+};
+
+// The share service's platform ids; an empty id leaves its platform out.
+struct ShareSettings {
+  std::string wechatAppId;
+  std::string qqAppId;
+  std::string weiboAppKey;
+  std::string redirectUrl;       // WeChat and QQ
+  std::string weiboRedirectUrl;
 };
 
 class AppSettings {
@@ -71,6 +85,9 @@ class AppSettings {
   std::string collectorConfigUrl;
   double collectorConfigTimeout = 10;
   std::vector<std::string> trustedHosts;
+  // App key of the share service, also the push client's.
+  std::string pushAppKey;
+  ShareSettings share;
   AppSecrets secrets;
 
   // Notes for the person starting the client (a setting that was ignored),

@@ -1,15 +1,17 @@
 #include "platform/ui/AlertController.h"
 
+#include <atomic>
+
 #include "platform/ui/DumpText.h"
 #include "platform/ui/Screen.h"
 
 namespace qf::uikit {
 namespace {
 
-class AlertView : public View {
+class AlertControllerView : public View {
  public:
   using View::View;
-  std::string className() const override { return "AlertView"; }
+  std::string className() const override { return "AlertControllerView"; }
   std::string describeContent() const override {
     auto alert = std::dynamic_pointer_cast<AlertController>(owningViewController());
     if (!alert) return {};
@@ -34,7 +36,12 @@ class AlertView : public View {
   }
 };
 
+std::atomic<bool> available{true};
+
 }  // namespace
+
+bool AlertController::isAvailable() { return available.load(); }
+void AlertController::setAvailable(bool on) { available.store(on); }
 
 std::shared_ptr<AlertController> AlertController::make(std::string title, std::string message, Style style) {
   return std::make_shared<AlertController>(std::move(title), std::move(message), style);
@@ -51,7 +58,7 @@ void AlertController::addAction(std::shared_ptr<AlertAction> action) {
 }
 
 void AlertController::loadView() {
-  auto v = std::make_shared<AlertView>(Screen::bounds());
+  auto v = std::make_shared<AlertControllerView>(Screen::bounds());
   v->backgroundColor = Color::black(0.4);
   setView(v);
 }

@@ -18,6 +18,10 @@ class AlertController : public ViewController {
   enum class Style { Alert, ActionSheet };
 
   static std::shared_ptr<AlertController> make(std::string title, std::string message, Style style);
+  // Whether the running system offers this class (older systems have only
+  // AlertView and ActionSheet). True unless a test switches it off.
+  static bool isAvailable();
+  static void setAvailable(bool available);
   AlertController(std::string title, std::string message, Style style);
   std::string className() const override { return "AlertController"; }
 

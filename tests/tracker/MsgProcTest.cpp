@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,13 +13,14 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <cstdlib>
 
 #include <google/protobuf/unknown_field_set.h>
 
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
-#include "tests/tracker/TestCollector.h"
+#include "tests/support/net/TestCollector.h"
 #include "tests/tracker/TrackerFixture.h"
 #include "tracker/AppMsg.h"
 #include "tracker/ConUtil.h"
@@ -165,7 +171,8 @@ TEST_F(MsgProcTest, ResultAndNetworkStatusDecideWhereAMessageGoes) {
     }
     EXPECT_EQ(proc.queuedCount(), 0u);
     EXPECT_EQ(proc.receiveErrorCount(), c.where == ReceiveErrors ? 1u : 0u);
-    EXPECT_EQ(spoolFiles().size(), c.where == Spooled ? 1u : 0u);
+    // A message waiting for its retry is on disk too.
+    EXPECT_EQ(spoolFiles().size(), c.where == Deleted ? 0u : 1u);
     // A bad reply is tried again at once by the retry walk the queueing asked for.
     if (collector) {
       EXPECT_EQ(collector->connections().size(), c.connections);
@@ -284,6 +291,8 @@ TEST_F(MsgProcTest, OverTheQueueBoundMessagesAreSpooledNotDropped) {
   MsgProc& proc = engine(/*queueBound=*/2);
   for (int i = 0; i < 5; ++i) proc.putInQueue(appMsg("m" + std::to_string(i)));
   EXPECT_EQ(proc.queuedCount(), 2u);
+  // Those over the bound are on disk before any queue task ran.
+  EXPECT_EQ(spoolFiles().size(), 3u);
   drain();
   // Each save has its own name; none overwrote another.
   EXPECT_EQ(spoolFiles().size(), 5u);
@@ -428,11 +437,14 @@ TEST_F(MsgProcTest, DamagedSpoolFilesAreDeletedUnsent) {
   EXPECT_EQ(walkPauses_, 1);  // a pause only after the file that was sent
 }
 
-TEST_F(MsgProcTest, TemporaryFilesAndForeignDirectoriesAreLeftAlone) {
+TEST_F(MsgProcTest, LeftoverTemporaryFilesGoForeignEntriesStay) {
   auto collector = startCollector();
   fs::path dir = unsent() / "AppRequest/1/2";
-  fs::create_directories(dir);
+  fs::create_directories(dir / "1500");
   std::ofstream(dir / "1000.tmp", std::ios::binary) << appRequest("tmp").SerializeAsString();
+  for (const char* foreign : {"notes.txt", ".hidden", "1000.bak", "x.tmp"}) {
+    std::ofstream(dir / foreign, std::ios::binary) << appRequest(foreign).SerializeAsString();
+  }
   fs::create_directories(unsent() / "AppRequest/1/abc");
   std::ofstream(unsent() / "AppRequest/1/abc/1000", std::ios::binary) << appRequest("abc").SerializeAsString();
   fs::create_directories(unsent() / "AppRequest/01/2");
@@ -440,8 +452,88 @@ TEST_F(MsgProcTest, TemporaryFilesAndForeignDirectoriesAreLeftAlone) {
   engine().procMsg();
   drain();
   EXPECT_TRUE(collector->connections().empty());
-  EXPECT_EQ(spoolFiles(), (std::vector<std::string>{"AppRequest/01/2/1000", "AppRequest/1/2/1000.tmp",
-                                                    "AppRequest/1/abc/1000"}));
+  EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:del file:" + (dir / "1000.tmp").string() + " success"));
+  EXPECT_EQ(spoolFiles(),
+            (std::vector<std::string>{"AppRequest/01/2/1000", "AppRequest/1/2/.hidden", "AppRequest/1/2/1000.bak",
+                                      "AppRequest/1/2/notes.txt", "AppRequest/1/2/x.tmp", "AppRequest/1/abc/1000"}));
+  EXPECT_TRUE(fs::is_directory(dir / "1500"));
+}
+
+// Offline, a burst is on disk at once (sends alone are paced), each message
+// in a file of its own, and a file already there is never replaced.
+TEST_F(MsgProcTest, OfflineBurstIsOnDiskAtOnceUnderFreshNames) {
+  auto& loop = platform::RunLoop::main();
+  const int64_t now = getCurrentTimeMs();
+  fs::path dir = unsent() / "AppRequest/1/2";
+  fs::create_directories(dir);
+  std::ofstream(dir / std::to_string(now), std::ios::binary) << appRequest("already").SerializeAsString();
+  setStatus(-1);
+  MsgProc& proc = engine();
+  for (int i = 0; i < 4; ++i) proc.putInQueue(appMsg("b" + std::to_string(i)));
+  const double started = loop.now();
+  loop.runUntilIdle();
+  EXPECT_EQ(loop.now(), started);
+  std::vector<std::string> want;
+  for (int64_t i = 0; i <= 4; ++i) want.push_back("AppRequest/1/2/" + std::to_string(now + i));
+  ASSERT_EQ(spoolFiles(), want);
+  std::vector<std::string> ids;
+  for (const auto& f : want) {
+    msg::AppRequest r;
+    ASSERT_TRUE(r.ParseFromString(readFile(unsent() / f)));
+    ids.push_back(r.app_id());
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"already", "b0", "b1", "b2", "b3"}));
+}
+
+// Reports while the collector is away ask for one walk, not one each.
+TEST_F(MsgProcTest, ABurstOfReportsWaitsForOneWalk) {
+  collectorAway();
+  AppMsg(appRequest("old"), 2, 1).saveToLocal();
+  const std::string old = (unsent() / spoolFiles()[0]).string();
+  MsgProc& proc = engine();
+  for (int i = 0; i < 10; ++i) proc.putInQueue(appMsg("n" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) proc.procMsg();
+  drain();
+  EXPECT_EQ(countLogged("[MsgProc2] sndCachedfiles:" + old), 1u);
+  EXPECT_EQ(spoolFiles().size(), 11u);
+  // A walk asked for after the last one started runs again.
+  proc.procMsg();
+  drain();
+  EXPECT_EQ(countLogged("[MsgProc2] sndCachedfiles:" + old), 2u);
+}
+
+// The walk sends the type directories in a fixed order, whatever the order
+// and times of writing.
+TEST_F(MsgProcTest, TheWalkGoesThroughTheTypesInItsOrder) {
+  auto collector = startCollector();
+  auto msgs = oneOfEach("o");
+  for (auto it = msgs.rbegin(); it != msgs.rend(); ++it) ASSERT_TRUE((*it)->saveToLocal());
+  engine().procMsg();
+  drain();
+  std::vector<int> types;
+  for (const auto& frame : collector->connections()) types.push_back(frame[0]);
+  EXPECT_EQ(types, (std::vector<int>{3, 4, 5, 6, 7, 8}));
+}
+
+// A nested property without its required key still goes out and is stored:
+// the kit encodes what it has and leaves judging it to the collector.
+TEST_F(MsgProcTest, APartialRequestIsSentAndSaved) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto collector = startCollector();
+  EXPECT_EXIT(
+      {
+        msg::AppRequest partial = appRequest("partial");
+        partial.add_props()->set_value("no key");
+        AppMsg sent(partial, 2, 1);
+        bool ok = sent.sendToServer() == 0 && collector->connections().size() == 1;
+        AppMsg saved(partial, 2, 1);
+        ok = ok && saved.saveToLocal() && spoolFiles().size() == 1;
+        std::string bytes;
+        partial.SerializePartialToString(&bytes);
+        ok = ok && readFile(saved.spoolPath) == bytes;
+        ::_exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MsgProcTest, SpooledWhileAwayResentWhenBack) {
@@ -485,7 +577,9 @@ TEST_F(MsgProcTest, SpooledWhileAwayResentWhenBack) {
   EXPECT_EQ(collector->connections().size(), 2u);
 }
 
-TEST_F(MsgProcTest, ASendErrorKeepsTheFileWithItsSendTime) {
+// A frame over the protocol's size can never go out: one attempt, one line,
+// and the message ends, whether it came from the queue or from the spool.
+TEST_F(MsgProcTest, AFrameOverTheSizeLimitIsDroppedNotRetried) {
   auto collector = startCollector();
   MsgProc& proc = engine();
   msg::AppRequest big = appRequest("big");
@@ -493,29 +587,86 @@ TEST_F(MsgProcTest, ASendErrorKeepsTheFileWithItsSendTime) {
   proc.putInQueue(std::make_unique<AppMsg>(big, 2, 1));
   drain();
   EXPECT_TRUE(logged("send error"));
-  EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:send msg error"));
+  EXPECT_EQ(countLogged("msg:4,body over 20000 bytes, dropped"), 1u);
+  EXPECT_TRUE(spoolFiles().empty());
+
+  setStatus(-1);
+  proc.putInQueue(std::make_unique<AppMsg>(big, 2, 1));
+  drain();
   ASSERT_EQ(spoolFiles().size(), 1u);
-  msg::AppRequest stored;
-  ASSERT_TRUE(stored.ParseFromString(readFile(unsent() / spoolFiles()[0])));
-  // One from the first attempt; the walk's attempt changed only its own copy.
-  ASSERT_EQ(stored.props_size(), 1);
-  EXPECT_EQ(stored.props(0).key(), "send_time");
+  setStatus(1);
+  proc.procMsg();
+  drain();
+  EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:send msg error"));
+  EXPECT_EQ(countLogged("msg:4,body over 20000 bytes, dropped"), 2u);
+  EXPECT_TRUE(spoolFiles().empty());
+  // One connection per attempt, and no frame on either.
+  ASSERT_TRUE(collector->waitForConnections(2, 10));
+  EXPECT_EQ(collector->connections(), (std::vector<std::string>{"", ""}));
 }
 
-TEST_F(MsgProcTest, ABadReplyMovesASpooledFileIntoMemory) {
+TEST_F(MsgProcTest, ABadReplyKeepsTheSpooledFileUntilAccepted) {
   auto collector = startCollector({TestCollector::reply("\x01")});
   AppMsg(appRequest("spooled"), 2, 1).saveToLocal();
+  const std::vector<std::string> spooled = spoolFiles();
   MsgProc& proc = engine();
   proc.procMsg();
   drain();
   EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:receive error"));
-  EXPECT_TRUE(spoolFiles().empty());
+  EXPECT_EQ(spoolFiles(), spooled);
   EXPECT_EQ(proc.receiveErrorCount(), 1u);
   collector->setScript({TestCollector::reply(kAccept)});
   proc.procMsg();
   drain();
-  EXPECT_EQ(proc.receiveErrorCount(), 0u);
+  // Sent by the retry walk only, not once more from its file.
   EXPECT_EQ(collector->connections().size(), 2u);
+  EXPECT_EQ(proc.receiveErrorCount(), 0u);
+  EXPECT_TRUE(spoolFiles().empty());
+}
+
+// Whatever the bad answer, the message stays on disk, so a new process sends
+// it again; the third bad answer ends it and its file.
+TEST_F(MsgProcTest, EveryKindOfBadAnswerLeavesTheMessageOnDisk) {
+  const struct {
+    const char* name;
+    TestCollector::Step step;
+  } cases[] = {
+      {"no byte", TestCollector::answer(TestCollector::Answer::CloseNoByte)},
+      {"reset", TestCollector::answer(TestCollector::Answer::Reset)},
+      {"wrong byte", TestCollector::reply("\x01")},
+      {"silence", TestCollector::answer(TestCollector::Answer::Silence)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(unsent());
+    auto collector = startCollector({c.step});
+    useCollector(collector->address(), 0.2);
+    engine().putInQueue(appMsg(c.name));
+    drain();
+    ASSERT_EQ(spoolFiles().size(), 1u);
+
+    // The end of the process: the retries in memory are gone, the file is not.
+    dropEngine();
+    collector->setScript({TestCollector::reply(kAccept)});
+    engine().procMsg();
+    drain();
+    EXPECT_TRUE(spoolFiles().empty());
+    ASSERT_FALSE(collector->connections().empty());
+    msg::AppRequest last;
+    ASSERT_TRUE(last.ParseFromString(testing::frameBody(collector->connections().back())));
+    EXPECT_EQ(last.app_id(), c.name);
+  }
+
+  auto collector = startCollector({TestCollector::reply("\x01")});
+  MsgProc& proc = engine();
+  fs::remove_all(unsent());
+  proc.putInQueue(appMsg("given up"));
+  drain();
+  proc.procMsg();
+  drain();
+  EXPECT_EQ(collector->connections().size(), 3u);
+  EXPECT_TRUE(logged("procRcvErr:delete msg"));
+  EXPECT_TRUE(spoolFiles().empty());
 }
 
 TEST_F(MsgProcTest, NetworkLossStopsTheWalk) {
@@ -589,6 +740,82 @@ TEST_F(MsgProcTest, EveryMessageArrivesOnceAcrossARestart) {
   proc.procMsg();
   drain();
   EXPECT_EQ(collector->connections().size(), 12u);
+}
+
+// The child of the test below: one message whose replies were bad, then a
+// burst reported offline; it tells the parent when a second has passed since
+// the burst, and waits to be killed.
+TEST_F(MsgProcTest, KilledProcessChild) {
+  const char* root = std::getenv("QF_KILL_TEST_ROOT");
+  const char* address = std::getenv("QF_KILL_TEST_COLLECTOR");
+  if (root == nullptr || address == nullptr) GTEST_SKIP() << "run by KilledProcessLosesNothing";
+  // Killed, it cleans up nothing: it works in the parent's folder only.
+  fs::remove_all(root_);
+  platform::Sandbox::shared().setRoot(root);
+  platform::RunLoop::resetMain(platform::RunLoop::Mode::RealTime);
+  useCollector(address);
+  setStatus(1);
+  MsgProc& proc = engine();
+  proc.putInQueue(appMsg("bad reply"));
+  for (int i = 0; i < 3000 && proc.receiveErrorCount() == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The pause that follows a send is over before the network goes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  setStatus(-1);
+  for (int i = 0; i < 5; ++i) proc.putInQueue(appMsg("offline" + std::to_string(i)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  std::ofstream(fs::path(root) / "ready") << "ready";
+  for (;;) ::pause();
+}
+
+TEST_F(MsgProcTest, KilledProcessLosesNothing) {
+  auto collector = startCollector({TestCollector::reply("\x01")});
+  const fs::path root = root_ / "child";
+  fs::create_directories(root);
+  std::string exe = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=MsgProcTest.KilledProcessChild";
+  std::string rootVar = "QF_KILL_TEST_ROOT=" + root.string();
+  std::string collectorVar = "QF_KILL_TEST_COLLECTOR=" + collector->address();
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+  std::vector<char*> env{rootVar.data(), collectorVar.data()};
+  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  bool ready = false;
+  for (int i = 0; i < 6000 && !ready; ++i) {
+    ready = fs::exists(root / "ready");
+    int status = 0;
+    if (!ready && ::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(ready) << "the child did not get to the kill";
+
+  // The next process, on the child's sandbox, with the collector taking all.
+  platform::Sandbox::shared().setRoot(root);
+  collector->setScript({TestCollector::reply(kAccept)});
+  const size_t before = collector->connections().size();
+  MsgProc& proc = engine();
+  proc.procMsg();
+  drain();
+  std::multiset<std::string> arrived;
+  auto frames = collector->connections();
+  for (size_t i = before; i < frames.size(); ++i) {
+    msg::AppRequest r;
+    ASSERT_TRUE(r.ParseFromString(testing::frameBody(frames[i])));
+    arrived.insert(r.app_id());
+  }
+  EXPECT_EQ(arrived, (std::multiset<std::string>{"bad reply", "offline0", "offline1", "offline2", "offline3",
+                                                 "offline4"}));
+  EXPECT_TRUE(spoolFiles().empty());
+  platform::Sandbox::shared().setRoot(root_);
 }
 
 // The engine's queues on real threads, callers on two more: every message

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/runtime/RunLoop.h"
-#include "tests/tracker/TestCollector.h"
+#include "tests/support/net/TestCollector.h"
 #include "tests/tracker/TrackerFixture.h"
 #include "tracker/AppMsg.h"
 #include "tracker/EnvMsg.h"

@@ -9,6 +9,7 @@
 
 #include "EventRequest.pb.h"
 #include "platform/net/Reachability.h"
+#include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
@@ -16,7 +17,7 @@
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/tracker/RecordTestUtil.h"
-#include "tests/tracker/TestCollector.h"
+#include "tests/support/net/TestCollector.h"
 #include "tests/tracker/TrackerFixture.h"
 #include "tracker/ConUtil.h"
 #include "tracker/Config.h"
@@ -334,6 +335,36 @@ TEST_F(OlvanTest, SimulatedRestartStartsTheKitOver) {
         ::_exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The kit made as the launcher makes it: the shared facade with the
+// process's own engine and network status, which it finds out itself.
+TEST_F(OlvanTest, TheSharedKitDeliversEachKindOnce) {
+  platform::Device::current().setInterfaces(std::vector<platform::Device::NetworkInterface>{
+      {"lo", 4, "127.0.0.1"}, {"eth0", 4, "192.0.2.10"}});
+  auto olvan = Olvan::sharedOlvan(0);
+  olvan->setRegion("CN");
+  olvan->setAppKeyWithStr("QorfinityTradeIOS", "3.2.1");
+  auto app = olvan->getAppwithStr("QorfinityTradeIOS");
+  app->run();
+  olvan->reportEnv(olvan->env());
+  olvan->reportApp(app);
+  olvan->reportEvt(app->createEventwithStr("tap"));
+  olvan->reportWgt(app->createWidget("w"));
+  auto video = app->createVideoPlay();
+  video->launch();
+  olvan->reportVplay(video);
+  auto music = app->createMusicPlay();
+  music->setSongId("s");
+  olvan->reportMplay(music);
+  std::vector<int> types;
+  for (const auto& f : frames()) types.push_back(f.type);
+  std::sort(types.begin(), types.end());
+  EXPECT_THAT(types, ElementsAre(3, 4, 5, 6, 7, 8));
+  EXPECT_TRUE(spoolFiles().empty());
+  olvan.reset();
+  Olvan::resetShared();
+  platform::Device::current().setInterfaces(std::nullopt);
 }
 
 TEST_F(OlvanTest, EndToEndWithSpoolAcrossARestart) {

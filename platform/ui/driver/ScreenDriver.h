@@ -46,7 +46,8 @@ struct DriverResult {
 //   TableViewCell [selected][ accessory=disclosure|checkmark]
 //   TabBarButton  as Button, plus badge="..."
 //   Window      level=N[ key]
-//   AlertView   alert|actionsheet title="..." message="..." actions=["A","B"(cancel),...]
+//   AlertControllerView alert|actionsheet title="..." message="..." actions=["A","B"(cancel),...]
+//   AlertView   alert title="..." message="..." buttons=["A"(cancel),"B",...]
 // Texts are in double quotes with \\ \" \n \r \t escaped.
 class ScreenDriver {
  public:

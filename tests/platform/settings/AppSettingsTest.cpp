@@ -114,6 +114,15 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"secrets": {"responseCacheKeyParts": ["11111111", "2222222x", "33333333"]}})",
        "\"secrets.responseCacheKeyParts\" must be three texts"},
       {R"({"secrets": {"accountTokenSalt": "short"}})", "\"secrets.accountTokenSalt\" must be exactly 40"},
+      {R"({"pushAppKey": 12})", "\"pushAppKey\" must be a string"},
+      {R"({"share": "wx"})", "\"share\" must be an object"},
+      {R"({"share": {"wechatAppId": ["wx"]}})", "\"share.wechatAppId\" must be a string"},
+      {R"({"share": {"redirectUrl": "www.example"}})", "\"share.redirectUrl\" must be an http:// or https:// URL"},
+      {R"({"share": {"weiboSecret": ""}})", "unknown key \"share.weiboSecret\""},
+      {R"({"secrets": {"wechatAppSecret": 7}})", "\"secrets.wechatAppSecret\" must be a string"},
+      {R"({"secrets": {"weiboAppSecret": null}})", "\"secrets.weiboAppSecret\" must be a string"},
+      {R"({"secrets": {"scriptPatchKeyParts": ["11111111", "22222222", "3333333"]}})",
+       "\"secrets.scriptPatchKeyParts\" must be three texts of exactly 8 ASCII digits"},
       {R"([1, 2])", "the settings must be a JSON object"},
   };
   for (const auto& [text, expected] : cases) {
@@ -142,6 +151,37 @@ TEST(AppSettingsTest, ErrorsNeverQuoteASecretValue) {
   const auto dumped = AppSettings().toJson().dump();
   EXPECT_EQ(dumped.find(AppSettings().secrets.accountTokenSalt), std::string::npos);
   EXPECT_EQ(dumped.find(AppSettings().secrets.responseCacheKeyParts[0]), std::string::npos);
+}
+
+TEST(AppSettingsTest, ShareKeysAreReadAndItsSecretsHidden) {
+  const auto s = ok(parse(R"({
+    "pushAppKey": "0123456789abcdef01234567",
+    "share": {"wechatAppId": "wx0123456789abcdef", "qqAppId": "1234567890", "weiboAppKey": "9876543210",
+              "redirectUrl": "https://www.example", "weiboRedirectUrl": "https://api.example/oauth2/default.html"},
+    "secrets": {"wechatAppSecret": "wechatsecretvalue", "weiboAppSecret": "weibosecretvalue",
+                "scriptPatchKeyParts": ["10203040", "50607080", "90001020"]}
+  })"));
+  EXPECT_EQ(s.pushAppKey, "0123456789abcdef01234567");
+  EXPECT_EQ(s.share.wechatAppId, "wx0123456789abcdef");
+  EXPECT_EQ(s.share.qqAppId, "1234567890");
+  EXPECT_EQ(s.share.weiboAppKey, "9876543210");
+  EXPECT_EQ(s.share.redirectUrl, "https://www.example");
+  EXPECT_EQ(s.share.weiboRedirectUrl, "https://api.example/oauth2/default.html");
+  EXPECT_EQ(s.secrets.wechatAppSecret, "wechatsecretvalue");
+  EXPECT_EQ(s.secrets.weiboAppSecret, "weibosecretvalue");
+  EXPECT_EQ(s.secrets.scriptPatchKeyParts[2], "90001020");
+  const auto shown = s.toJson();
+  EXPECT_EQ(shown["secrets"]["wechatAppSecret"], "***");
+  EXPECT_EQ(shown["secrets"]["weiboAppSecret"], "***");
+  EXPECT_EQ(shown["secrets"]["scriptPatchKeyParts"], (nlohmann::json{"***", "***", "***"}));
+  EXPECT_EQ(ok(parse(s.toJson(true).dump())).toJson(true), s.toJson(true)) << "the full form reads back";
+  const AppSettings defaults;
+  EXPECT_EQ(defaults.pushAppKey, "");
+  EXPECT_EQ(defaults.share.wechatAppId, "");
+  for (const auto& part : defaults.secrets.scriptPatchKeyParts) {
+    EXPECT_EQ(part.size(), 8u);
+    EXPECT_EQ(part.find_first_not_of("0123456789"), std::string::npos);
+  }
 }
 
 TEST(AppSettingsTest, MalformedJsonGivesThePosition) {

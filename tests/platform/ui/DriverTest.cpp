@@ -153,7 +153,7 @@ TEST_F(DriverTest, AlertsBackAndErrorsThatSayWhatIsOnScreen) {
   alert->addAction(AlertAction::make("退出", AlertAction::Style::Default, [&](AlertAction&) { answer = "quit"; }));
   page->present(alert, false);
   EXPECT_NE(ScreenDriver::dump().find(
-                "<AlertView> (0,0,375,667) alert title=\"确认是否退出？\" message=\"\" actions=[\"取消\"(cancel),\"退出\"]"),
+                "<AlertControllerView> (0,0,375,667) alert title=\"确认是否退出？\" message=\"\" actions=[\"取消\"(cancel),\"退出\"]"),
             std::string::npos);
   auto wrong = ScreenDriver::tapAlertButton("确定");
   EXPECT_FALSE(wrong);

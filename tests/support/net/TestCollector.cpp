@@ -1,4 +1,4 @@
-#include "tests/tracker/TestCollector.h"
+#include "tests/support/net/TestCollector.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::buy {
+
+// The pay service's parameters. A value the developer page stored in the user
+// defaults ("x_url", "x_partnerId", "x_appId") wins over the server's.
+class ZQRBasicParamsModel : public network::ZQRNetworkModel {
+ public:
+  static constexpr const char* kUrlKey = "x_url";
+  static constexpr const char* kPartnerIdKey = "x_partnerId";
+  static constexpr const char* kAppIdKey = "x_appId";
+
+  std::string serverURL() const;
+  std::string partnerId() const;
+  std::string appId() const;
+
+  // Set the value and keep it as the override.
+  void cacheUrl(const std::string& url);
+  void cachePartnerId(const std::string& partnerId);
+  void cacheAppId(const std::string& appId);
+
+  // Removes the three overrides.
+  static void removeStrs();
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+
+ private:
+  std::optional<std::string> serverURL_;
+  std::optional<std::string> partnerId_;
+  std::optional<std::string> appId_;
+};
+
+}  // namespace qf::buy

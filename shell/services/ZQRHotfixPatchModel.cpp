@@ -1,0 +1,15 @@
+#include "shell/services/ZQRHotfixPatchModel.h"
+
+#include "network/ZQRModelMap.h"
+
+namespace qf::shell {
+
+void ZQRHotfixPatchModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("version", version_);
+  map.field("characteristic", characteristic);
+  map.field("url", url);
+}
+
+}  // namespace qf::shell

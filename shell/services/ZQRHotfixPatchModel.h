@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::shell {
+
+// The script-patch descriptor of the general data. Parsed and kept, never
+// acted on.
+class ZQRHotfixPatchModel : public network::ZQRNetworkModel {
+ public:
+  const std::optional<std::string>& version() const { return version_; }
+  std::optional<std::string> characteristic;
+  std::optional<std::string> url;
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+
+ private:
+  std::optional<std::string> version_;
+};
+
+}  // namespace qf::shell

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/driver/ScreenDriver.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace qf::uikit::test {
+namespace {
+
+using driver::ScreenDriver;
+
+struct RecordingDelegate : AlertView::Delegate {
+  std::vector<int> answers;
+  void alertViewClickedButtonAtIndex(AlertView&, int index) override { answers.push_back(index); }
+};
+
+class AlertViewTest : public UiFixture {
+ protected:
+  std::shared_ptr<ViewController> page = std::make_shared<ViewController>();
+  std::shared_ptr<Button> below = std::make_shared<Button>(Rect{0, 0, 375, 667});
+  std::shared_ptr<Window> main;
+  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  int pageTaps = 0;
+  void SetUp() override {
+    UiFixture::SetUp();
+    main = showWindow(page);
+    below->addAction([this](Control&) { ++pageTaps; }, TouchUpInside);
+    page->view()->addSubview(below);
+  }
+};
+
+TEST_F(AlertViewTest, ButtonsAnswerTheirIndexThroughTheDriver) {
+  struct Case {
+    const char* cancel;
+    std::vector<std::string> others;
+    const char* tapped;
+    int expected;
+  };
+  const Case cases[] = {
+      {"取消", {"确定"}, "取消", 0},
+      {"取消", {"确定"}, "确定", 1},
+      {"", {"确定", "稍后"}, "确定", 0},
+      {"", {"确定", "稍后"}, "稍后", 1},
+      {"关闭", {"一", "二"}, "二", 2},
+      {"关闭", {"一", "二"}, "关闭", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tapped);
+    delegate->answers.clear();
+    auto alert = AlertView::make("标题", "内容", delegate, c.cancel, c.others);
+    alert->show();
+    alert.reset();  // the shown alert keeps itself
+    ASSERT_EQ(ScreenDriver::findByClassName("AlertView").size(), 1u);
+    EXPECT_FALSE(main->isKeyWindow());
+    ASSERT_TRUE(ScreenDriver::tap(c.tapped));
+    EXPECT_EQ(delegate->answers, std::vector<int>{c.expected});
+    EXPECT_TRUE(ScreenDriver::findByClassName("AlertView").empty());
+    EXPECT_TRUE(main->isKeyWindow());
+  }
+  ASSERT_TRUE(ScreenDriver::tapView(below));
+  EXPECT_EQ(pageTaps, 1);
+}
+
+TEST_F(AlertViewTest, CoversThePageAndDumpsItsButtons) {
+  auto alert = AlertView::make("提示", "", delegate, "取消", {"开启相机"});
+  EXPECT_EQ(alert->numberOfButtons(), 2);
+  EXPECT_EQ(alert->cancelButtonIndex(), 0);
+  EXPECT_EQ(alert->buttonTitleAtIndex(1), "开启相机");
+  EXPECT_EQ(alert->buttonTitleAtIndex(2), "");
+  alert->show();
+  alert->show();
+  EXPECT_EQ(ScreenDriver::findByClassName("AlertView").size(), 1u);
+  EXPECT_NE(ScreenDriver::dump().find("alert title=\"提示\" message=\"\" buttons=[\"取消\"(cancel),\"开启相机\"]"),
+            std::string::npos);
+  // A dim layer over the whole screen, in a key window above the page's.
+  auto shown = ScreenDriver::findByClassName("AlertView").front();
+  EXPECT_EQ(shown->frame(), Screen::bounds());
+  ASSERT_TRUE(shown->window());
+  EXPECT_EQ(shown->window()->windowLevel, Window::kLevelAlert);
+  EXPECT_TRUE(shown->window()->isKeyWindow());
+
+  // Dismissed by code: no answer.
+  alert->dismissWithClickedButtonIndex(0, false);
+  EXPECT_TRUE(delegate->answers.empty());
+  EXPECT_TRUE(main->isKeyWindow());
+  EXPECT_TRUE(ScreenDriver::findByClassName("AlertView").empty());
+}
+
+TEST_F(AlertViewTest, NoButtonsAndAGoneDelegateDoNotCrash) {
+  auto alert = AlertView::make("", "", {}, "");
+  alert->show();
+  EXPECT_EQ(alert->numberOfButtons(), 0);
+  EXPECT_EQ(alert->cancelButtonIndex(), -1);
+  EXPECT_FALSE(alert->clickButton(0));
+  alert->dismissWithClickedButtonIndex(0, false);
+
+  auto other = AlertView::make("t", "m", delegate, "好");
+  delegate.reset();
+  other->show();
+  ASSERT_TRUE(ScreenDriver::tap("好"));
+  EXPECT_FALSE(other->isVisible());
+}
+
+}  // namespace
+}  // namespace qf::uikit::test
