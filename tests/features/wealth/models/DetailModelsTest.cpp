@@ -243,6 +243,10 @@ TEST_F(DetailModelsTest, SamplesDecode) {
   EXPECT_TRUE(detail->projectVo->nowTime);
   EXPECT_TRUE(detail->projectRepaymentPlan->dateOfExpiry);
 
+  // The developer-only test request forms reach the samples through the model class.
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRProjectPageModel>(network::ZQRModelClass::of<ZQRProjectPageModel>().byTest()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRProjectDetailModel>(network::ZQRModelClass::of<ZQRProjectDetailModel>().byTest()));
+
   auto investments = ZQRProjectInvestmentPageModel::modelByTest();
   ASSERT_TRUE(investments && investments->investmentList);
   for (const auto& record : *investments->investmentList) EXPECT_TRUE(record.createTime) << record.realUserName;

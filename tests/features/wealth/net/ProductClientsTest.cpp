@@ -23,7 +23,7 @@
 #include "network/ZQRNetworkPresenter.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/RunLoop.h"
-#include "shell/services/ZQR_FMDeviceManager.h"
+#include "platform/partners/DeviceFingerprintSdk.h"
 #include "tests/support/net/NetworkCoreFixture.h"
 
 namespace qf::wealth {
@@ -36,8 +36,20 @@ using nlohmann::json;
 using platform::crypto::sha512Hex;
 using qf::testing::Reply;
 
-// The device fingerprint as the fingerprint SDK double answers it.
-void installFingerprint(const std::string& value) { shell::ZQR_FMDeviceManager::stubValue() = value; }
+// A fingerprint SDK that answers a fixed string.
+class FingerprintDouble : public platform::partners::DeviceFingerprintSdk {
+ public:
+  explicit FingerprintDouble(std::string value) : value_(std::move(value)) {}
+  void initWithOptions(const json&) override {}
+  std::string getDeviceInfo() override { return value_; }
+
+ private:
+  std::string value_;
+};
+
+void installFingerprint(const std::string& value) {
+  platform::partners::DeviceFingerprintSdk::install(std::make_shared<FingerprintDouble>(value));
+}
 
 // Records what a presenter and a completion were told, in order.
 struct Events {
@@ -86,7 +98,7 @@ class ProductClientsTest : public NetworkCoreFixture {
     installFingerprint("B");
   }
   void TearDown() override {
-    installFingerprint("");
+    platform::partners::DeviceFingerprintSdk::install(nullptr);
     NetworkCoreFixture::TearDown();
   }
 
