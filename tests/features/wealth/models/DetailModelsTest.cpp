@@ -11,6 +11,7 @@
 #include "features/wealth/models/ZQRProjectInvestmentPageModel.h"
 #include "features/wealth/models/ZQRProjectPageModel.h"
 #include "platform/runtime/Bundle.h"
+#include "tests/features/wealth/models/ModelDecoding.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::wealth {
@@ -22,19 +23,8 @@ using namespace std::chrono;
 // Midnight UTC is 08:00 in Beijing, the zone of the server's dates.
 const network::Date kMarch5At8 = sys_days{2017y / March / 5};
 
-template <typename M>
-M decoded(const json& data) {
-  M model;
-  std::string error;
-  EXPECT_TRUE(model.initWithDictionary(data, &error)) << error << " in " << data.dump();
-  return model;
-}
-
-template <typename M>
-bool mapsWithoutError(const json& data) {
-  M model;
-  return model.initWithDictionary(data);
-}
+using testing::decoded;
+using testing::mapsWithoutError;
 
 class DetailModelsTest : public qf::testing::RuntimeFixture {
  protected:
@@ -252,6 +242,10 @@ TEST_F(DetailModelsTest, SamplesDecode) {
   ASSERT_TRUE(detail && detail->projectVo && detail->projectRepaymentPlan);
   EXPECT_TRUE(detail->projectVo->nowTime);
   EXPECT_TRUE(detail->projectRepaymentPlan->dateOfExpiry);
+
+  // The developer-only test request forms reach the samples through the model class.
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRProjectPageModel>(network::ZQRModelClass::of<ZQRProjectPageModel>().byTest()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRProjectDetailModel>(network::ZQRModelClass::of<ZQRProjectDetailModel>().byTest()));
 
   auto investments = ZQRProjectInvestmentPageModel::modelByTest();
   ASSERT_TRUE(investments && investments->investmentList);

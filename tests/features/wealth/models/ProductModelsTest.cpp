@@ -11,6 +11,7 @@
 #include "features/wealth/models/ZQRStaffValidationModel.h"
 #include "features/wealth/models/ZQRWealthListModel.h"
 #include "features/wealth/models/ZQRWhiteLIstValidateModel.h"
+#include "tests/features/wealth/models/ModelDecoding.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::wealth {
@@ -21,21 +22,8 @@ using namespace std::chrono;
 
 using ProductModelsTest = qf::testing::RuntimeFixture;
 
-template <typename M>
-M decoded(const json& data) {
-  M model;
-  std::string error;
-  EXPECT_TRUE(model.initWithDictionary(data, &error)) << error << " in " << data.dump();
-  return model;
-}
-
-template <typename M>
-std::string mappingError(const json& data) {
-  M model;
-  std::string error;
-  EXPECT_FALSE(model.initWithDictionary(data, &error)) << data.dump();
-  return error;
-}
+using testing::decoded;
+using testing::mapsWithoutError;
 
 TEST_F(ProductModelsTest, ProductBaseCodesAndRiskTexts) {
   auto bare = decoded<ZQRProjecBaseVoModel>(json::object());
@@ -147,7 +135,7 @@ TEST_F(ProductModelsTest, ExperienceProjectOrderAndCoupon) {
   EXPECT_EQ(order.coupon->prefMoney, 1000000);
   EXPECT_EQ(order.expectEarn, 888);
   EXPECT_FALSE(decoded<ZQRExperienceOrderModel>(json::object()).coupon);
-  EXPECT_NE(mappingError<ZQRExperienceOrderModel>({{"coupon", "K1"}}), "");
+  EXPECT_FALSE(mapsWithoutError<ZQRExperienceOrderModel>({{"coupon", "K1"}}));
 }
 
 TEST_F(ProductModelsTest, YesNoReplies) {
@@ -210,11 +198,11 @@ TEST_F(ProductModelsTest, WealthListSectionsAndRows) {
 }
 
 TEST_F(ProductModelsTest, ListItemsThatAreNotObjectsAreMappingErrors) {
-  EXPECT_NE(mappingError<ZQRWealthListModel>({{"productClassList", {1, 2}}}), "");
-  EXPECT_NE(mappingError<ZQRWealthListModel>({{"productClassList", {{{"productList", {"x"}}}}}}), "");
-  EXPECT_NE(mappingError<ZQRMoreWealthListModel>({{"dataList", {{{"displayCode", "ok"}}, nullptr}}}), "");
+  EXPECT_FALSE(mapsWithoutError<ZQRWealthListModel>({{"productClassList", {1, 2}}}));
+  EXPECT_FALSE(mapsWithoutError<ZQRWealthListModel>({{"productClassList", {{{"productList", {"x"}}}}}}));
+  EXPECT_FALSE(mapsWithoutError<ZQRMoreWealthListModel>({{"dataList", {{{"displayCode", "ok"}}, nullptr}}}));
   // A list of the wrong kind altogether is the same mapping error.
-  EXPECT_NE(mappingError<ZQRMoreWealthListModel>({{"dataList", "none"}}), "");
+  EXPECT_FALSE(mapsWithoutError<ZQRMoreWealthListModel>({{"dataList", "none"}}));
 }
 
 TEST_F(ProductModelsTest, WealthListSampleDecodes) {
