@@ -222,6 +222,8 @@ AppSettings::AppSettings() {
   hosts = {"dev.qorfinity.example", "test.qorfinity.example", "pre.qorfinity.example", "www.qorfinity.example"};
   pinnedCertificate = "Attachments/qu.der";
   accountService = "https://passport.qorfinity.example/";
+  accountServiceWebHost = "passport-web.qorfinity.example";
+  accountCentreHost = "account.qorfinity.example";
   webUserAgent =
       "Mozilla/5.0 (iPhone; CPU iPhone OS 10_3 like Mac OS X) AppleWebKit/603.1.30 (KHTML, like Gecko) "
       "Mobile/14E277";
@@ -277,7 +279,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.checkKeys(doc,
                 "",
                 {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
-                 "accountService", "accountServiceWebHost", "wechatApiHost", "webUserAgent", "fileServer",
+                 "accountService", "accountServiceWebHost", "accountCentreHost", "wechatApiHost", "webUserAgent", "fileServer",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "secrets"});
 
@@ -336,6 +338,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.url(doc, "accountService", "accountService", &s.accountService, false);
     if (!s.accountService.empty() && s.accountService.back() != '/') s.accountService += '/';
     r.text(doc, "accountServiceWebHost", "accountServiceWebHost", &s.accountServiceWebHost);
+    r.text(doc, "accountCentreHost", "accountCentreHost", &s.accountCentreHost);
     r.text(doc, "wechatApiHost", "wechatApiHost", &s.wechatApiHost);
     r.text(doc, "webUserAgent", "webUserAgent", &s.webUserAgent);
     r.url(doc, "fileServer", "fileServer", &s.fileServer, false);
@@ -444,6 +447,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
       {"developerTestUrl", developerTestUrl},
       {"accountService", accountService},
       {"accountServiceWebHost", accountServiceWebHost},
+      {"accountCentreHost", accountCentreHost},
       {"wechatApiHost", wechatApiHost},
       {"webUserAgent", webUserAgent},
       {"fileServer", fileServer},

@@ -446,6 +446,7 @@ void View::layoutTree(int depth) {
   if (depth > 256) return;
   needsLayout_ = false;
   layoutSubviews();
+  if (auto controller = viewController_.lock()) controller->viewDidLayoutSubviews();
   if (needsDisplay_) {
     needsDisplay_ = false;
     drawing_ = DrawingContext(bounds_);
