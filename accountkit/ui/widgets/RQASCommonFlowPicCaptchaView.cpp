@@ -86,6 +86,8 @@ void RQASCommonFlowPicCaptchaView::awakeFromNib() {
   std::weak_ptr<RQASCommonFlowPicCaptchaView> weak = std::static_pointer_cast<RQASCommonFlowPicCaptchaView>(sharedView());
   for (const auto& target : {std::static_pointer_cast<uikit::View>(backgroundImageView), sharedView()}) {
     auto tap = std::make_shared<uikit::TapGestureRecognizer>();
+    // The card's controls keep their own taps.
+    tap->cancelsTouchesInView = false;
     tap->addAction([weak](uikit::GestureRecognizer& g) { if (auto p = weak.lock()) p->singleTap(g); });
     target->addGestureRecognizer(tap);
   }
@@ -133,7 +135,11 @@ void RQASCommonFlowPicCaptchaView::confirmBtnClick() {
 }
 
 void RQASCommonFlowPicCaptchaView::singleTap(uikit::GestureRecognizer& recognizer) {
-  if (recognizer.view().get() == this) removeFromSuperview();
+  if (recognizer.view().get() != this) return;
+  // The panel's recognizer also sees taps on the card and its controls; only
+  // the dimmed area around the card closes the panel.
+  if (backgroundImageView && backgroundImageView->frame().contains(recognizer.locationIn(this))) return;
+  removeFromSuperview();
 }
 
 void RQASCommonFlowPicCaptchaView::willMoveToSuperview(uikit::View* newSuperview) {
