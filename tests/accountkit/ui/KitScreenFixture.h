@@ -8,6 +8,7 @@
 #include "accountkit/ui/widgets/RQASRegVerifyTimer.h"
 #include "accountkit/ui/widgets/RQASToastView.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "tests/support/accountkit/AccountKitFixture.h"
@@ -30,6 +31,7 @@ class KitScreenFixture : public accountkit::test::AccountKitFixture {
     RQASToastView::resetShared();
     RQASRegVerifyTimer::resetRegistry();
     RQASKitWebScreenPresenter::installServicePresenters();
+    uikit::WebView::setTrustedCaBundle(certificate().certFile);
     scriptStartup();
     startKit("zh-cn");
     host = std::make_shared<uikit::ViewController>();
@@ -42,6 +44,7 @@ class KitScreenFixture : public accountkit::test::AccountKitFixture {
     RQASToastView::resetShared();
     RQASRegVerifyTimer::resetRegistry();
     accountkit::RQASToastView::setEnabledToastType(7);
+    uikit::WebView::setTrustedCaBundle(std::nullopt);
     window.reset();
     host.reset();
     ToolkitReset::resetToolkit();
