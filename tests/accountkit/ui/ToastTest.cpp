@@ -49,6 +49,17 @@ TEST_F(ToastTest, DisplayTimeGrowsWithUtf16UnitsUpToFiveSeconds) {
   for (const auto& c : cases) EXPECT_NEAR(RQASToastView::displayDurationForString(c.text), c.seconds, 1e-9) << c.text.size();
 }
 
+TEST_F(ToastTest, EmptyAndHugeTextsShowAndGo) {
+  RQASToastView::showWithMessage("");
+  EXPECT_NE(RQASToastView::sharedView()->window(), nullptr);
+  advance(0.5 + RQASToastView::kFadeDuration + 0.01);
+  EXPECT_EQ(RQASToastView::sharedView()->window(), nullptr);
+  RQASToastView::showWithMessage(std::string(20000, 'x'));
+  EXPECT_LE(RQASToastView::sharedView()->messageLabel->frame().size.width, uikit::Screen::width() / 2);
+  advance(5 + RQASToastView::kFadeDuration + 0.01);
+  EXPECT_EQ(toastOnScreen(), "");
+}
+
 TEST_F(ToastTest, ANewToastReplacesTheOldAndGetsItsOwnFullTime) {
   RQASToastView::showWithMessage(std::string(10, 'a'));  // 1.1 s
   advance(1.0);
