@@ -341,13 +341,18 @@ double attributeOf(const Rect& r, LayoutAttribute a) {
 struct Axis {
   std::optional<double> lo, hi, center, size;
   std::optional<double> minLo, maxLo, minHi, maxHi, minSize, maxSize;
+  // The priority of the equality that holds each slot.
+  float priority[4] = {-1, -1, -1, -1};
 
-  void put(int slot, LayoutRelation rel, double v) {
+  void put(int slot, LayoutRelation rel, double v, float prio) {
     std::optional<double>* eq[] = {&lo, &hi, &center, &size};
     std::optional<double>* mins[] = {&minLo, &minHi, nullptr, &minSize};
     std::optional<double>* maxs[] = {&maxLo, &maxHi, nullptr, &maxSize};
     if (rel == LayoutRelation::Equal || slot == 2) {
+      // A stronger equality keeps its slot whatever order they come in.
+      if (*eq[slot] && prio < priority[slot]) return;
       *eq[slot] = v;
+      priority[slot] = prio;
     } else if (rel == LayoutRelation::GreaterThanOrEqual) {
       auto& m = *mins[slot];
       m = m ? std::max(*m, v) : v;
@@ -355,6 +360,21 @@ struct Axis {
       auto& m = *maxs[slot];
       m = m ? std::min(*m, v) : v;
     }
+  }
+
+  // Edges, centre and size over-determine the axis: the weakest equality
+  // gives way (none when all are equally strong, as before).
+  void dropWeakest() {
+    std::optional<double>* eq[] = {&lo, &hi, &center, &size};
+    int set = 0, weakest = -1;
+    bool differ = false;
+    for (int i = 0; i < 4; ++i) {
+      if (!*eq[i]) continue;
+      if (set > 0 && priority[i] != priority[weakest]) differ = true;
+      ++set;
+      if (weakest < 0 || priority[i] < priority[weakest]) weakest = i;
+    }
+    if (set > 2 && differ) eq[weakest]->reset();
   }
 
   // Returns origin and size along the axis.
@@ -422,8 +442,10 @@ void View::applyConstraints(View& child) {
       case LayoutAttribute::Width: case LayoutAttribute::Height: slot = 3; break;
       default: continue;
     }
-    axis.put(slot, c->relation_, value);
+    axis.put(slot, c->relation_, value, c->priority);
   }
+  ax.dropWeakest();
+  ay.dropWeakest();
   auto intrinsic = child.intrinsicContentSize();
   Rect f = child.frame_;
   auto [x, w] = ax.solve(f.x(), f.width(), intrinsic ? std::optional<double>(intrinsic->width) : std::nullopt);

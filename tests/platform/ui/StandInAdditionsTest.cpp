@@ -72,3 +72,43 @@ TEST_F(StandInAdditionsTest, BackgroundTasksAreCountedEndedAndExpired) {
 
 }  // namespace
 }  // namespace qf::uikit
+
+namespace qf::uikit {
+namespace {
+
+class PriorityLayoutTest : public test::UiFixture {};
+
+TEST_F(PriorityLayoutTest, TheStrongerEqualityWinsInEitherOrder) {
+  for (bool strongFirst : {true, false}) {
+    auto parent = std::make_shared<View>(Rect{0, 0, 300, 300});
+    auto child = std::make_shared<View>(Rect{0, 0, 10, 10});
+    parent->addSubview(child);
+    auto weak = LayoutConstraint::size(child, LayoutAttribute::Width, 40);
+    weak->priority = 250;
+    auto strong = LayoutConstraint::size(child, LayoutAttribute::Width, 80);
+    strong->priority = 750;
+    for (auto& c : strongFirst ? std::vector{strong, weak} : std::vector{weak, strong}) c->activate();
+    parent->layoutIfNeeded();
+    EXPECT_EQ(child->frame().width(), 80) << strongFirst;
+  }
+}
+
+TEST_F(PriorityLayoutTest, AnOptionalSizeGivesWayToRequiredEdges) {
+  auto parent = std::make_shared<View>(Rect{0, 0, 300, 300});
+  auto child = std::make_shared<View>(Rect{0, 0, 10, 10});
+  parent->addSubview(child);
+  child->pin(LayoutAttribute::Left, parent, LayoutAttribute::Left, 20);
+  child->pin(LayoutAttribute::Right, parent, LayoutAttribute::Right, -20);
+  auto width = child->setDimension(LayoutAttribute::Width, 100);
+  width->priority = 999;
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame().x(), 20);
+  EXPECT_EQ(child->frame().width(), 260);
+  width->priority = 1000;
+  parent->setNeedsLayout();
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame().width(), 100) << "equally strong: as before, the size holds";
+}
+
+}  // namespace
+}  // namespace qf::uikit
