@@ -80,7 +80,9 @@ TEST_F(CaptchaPanelTest, ButtonsReportAndTheDimmedAreaRemovesThePanel) {
   panel->confirmButton->setEnabled(true);
   auto confirmed = ScreenDriver::tap("确定");
   ASSERT_TRUE(confirmed) << confirmed.error << ScreenDriver::dump();
-  ASSERT_TRUE(ScreenDriver::tapView(panel->backgroundImageView));
+  // A bare corner of the card.
+  auto card = panel->backgroundImageView;
+  ASSERT_TRUE(uikit::TouchInjector::tap(card, uikit::Point{card->bounds().size.width - 10, card->bounds().size.height - 10}));
   EXPECT_TRUE(panel->superview());
   // A corner of the panel outside the card.
   ASSERT_TRUE(uikit::TouchInjector::tap(panel, uikit::Point{5, 5}));

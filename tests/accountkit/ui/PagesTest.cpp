@@ -242,6 +242,7 @@ TEST_F(PagesTest, TheAgreementAddressIsFetchedOnceAndLoadedWithTheKitsAgent) {
   EXPECT_EQ(server().operationsOn("/sdkAccount/getProtocol").size(), 1u);
   EXPECT_EQ(web->lastRequest()->path, "/agreement");
   EXPECT_EQ(web->lastRequest()->header("userAgent"), "quor.loginsdk.ios");
+  EXPECT_EQ(web->lastRequest()->header("User-Agent"), "TestWebView/1.0 quor.loginsdk.ios") << "the agent the kit registered";
   EXPECT_EQ(page->title(), "/agreement");
 
   auto second = RQASUserProtocolViewController::make();
@@ -260,12 +261,20 @@ TEST_F(PagesTest, AnAgreementThatCannotBeFetchedLeavesAnEmptyPageAndAToast) {
   EXPECT_TRUE(kitShowing());
 }
 
-TEST_F(PagesTest, ABlankAgreementAddressLoadsNothing) {
-  server().route("/sdkAccount/getProtocol", nlohmann::json{{"status", 1}, {"bean", {{"url", " "}}}});
-  auto page = pushPage(RQASUserProtocolViewController::make());
-  settle();
-  EXPECT_FALSE(page->webView()->request());
-  EXPECT_EQ(linesWith("Warning"), 1u);
+TEST_F(PagesTest, ABlankOrUnusableAgreementAddressLoadsNothing) {
+  for (const char* address : {" ", "not an address", "ftp://127.0.0.1/agreement", "https://"}) {
+    RQASUserManager::resetShared();
+    scriptStartup();
+    startKit("zh-cn");
+    server().route("/sdkAccount/getProtocol", nlohmann::json{{"status", 1}, {"bean", {{"url", address}}}});
+    logLines.clear();
+    auto page = pushPage(RQASUserProtocolViewController::make());
+    settle();
+    EXPECT_FALSE(page->webView()->request()) << address;
+    EXPECT_EQ(linesWith("Warning"), 1u) << address;
+    root->dismissSelf();
+    finishAnimations();
+  }
 }
 
 }  // namespace
