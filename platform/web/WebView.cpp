@@ -95,7 +95,16 @@ bool WebView::startNavigation(WebNavigation navigation) {
 }
 
 void WebView::load(platform::HttpRequest request) {
-  if (task_) task_->cancel();
+  if (task_) {
+    // The replaced load fails as cancelled now, while the view is still
+    // loading; its own late completion is ignored.
+    task_->cancel();
+    ++generation_;
+    if (auto d = delegate()) {
+      platform::HttpError cancelled{platform::kHttpErrorDomain, platform::kHttpErrorCancelled, "cancelled"};
+      d->webViewDidFailLoad(*this, cancelled);
+    }
+  }
   if (!hasHeader(request, "User-Agent")) request.headers.emplace_back("User-Agent", userAgent());
   {
     std::lock_guard<std::mutex> lock(gTrustMutex);
@@ -117,13 +126,13 @@ void WebView::stopLoading() {
 
 void WebView::finish(uint64_t generation, const platform::HttpOutcome& outcome) {
   auto keep = sharedView();
-  bool current = generation == generation_;
-  if (current) task_.reset();
+  // A replaced load was reported when it was replaced.
+  if (generation != generation_) return;
+  task_.reset();
   // A page that answered (any status) is shown; only a load that got no
   // answer fails.
   bool answered = outcome.status >= 100 && (!outcome.error || outcome.error->code != platform::kHttpErrorCancelled);
-  if (!current || !answered) {
-    if (!current && !(outcome.error && outcome.error->code == platform::kHttpErrorCancelled)) return;
+  if (!answered) {
     platform::HttpError error = outcome.error.value_or(platform::HttpError{});
     if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
     return;

@@ -56,7 +56,8 @@ class WebView : public View {
   // The page starts a navigation. Returns the delegate's answer; an allowed
   // main-frame navigation loads, an allowed sub-frame one is only recorded.
   bool startNavigation(WebNavigation navigation);
-  // Cancels the load under way (it fails with -999).
+  // Cancels the load under way (it fails with -999). A load replaced by a
+  // newer one fails with -999 at once, while isLoading() is still true.
   void stopLoading();
 
   bool isLoading() const { return task_ != nullptr; }

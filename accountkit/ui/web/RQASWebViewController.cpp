@@ -78,6 +78,9 @@ void RQASWebViewController::webViewDidFinishLoad(uikit::WebView& web) {
 
 void RQASWebViewController::webViewDidFailLoad(uikit::WebView& web, const platform::HttpError& error) {
   if (auto d = delegate.lock()) d->webViewDidFailLoadWithError(error);
+  // The cancel of a load that a newer one replaced: the newer page keeps the
+  // view and the spinner.
+  if (error.code == platform::kHttpErrorCancelled && web.isLoading()) return;
   if (auto spinner = activityIndicator()) spinner->stopAnimating();
   RQASLogger::logWithType(RQASLogTypeWarning, error.description);
   if (error.code != platform::kHttpErrorCancelled) setTitle(RQAS_kitText("无法访问网页"));

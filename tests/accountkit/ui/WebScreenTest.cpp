@@ -101,6 +101,14 @@ TEST_F(WebScreenTest, ACancelledLoadHidesTheViewAndKeepsTheTitleOtherFailuresSay
   EXPECT_TRUE(screen->webView()->hidden);
   EXPECT_EQ(screen->title(), "正在加载中");
 
+  // A load replaced by a newer one does not hide the newer page.
+  screen->webView()->loadRequest(pageRequest("/slow"));
+  screen->webView()->loadRequest(pageRequest("/named"));
+  ASSERT_TRUE(loaded(screen));
+  EXPECT_FALSE(screen->webView()->hidden);
+  EXPECT_EQ(screen->title(), "Named");
+  EXPECT_NE(std::find(d->events.begin(), d->events.end(), "fail:-999"), d->events.end());
+
   logLines.clear();
   platform::HttpRequest refused;
   refused.url = "https://127.0.0.1:1/";

@@ -117,6 +117,18 @@ TEST_F(WebViewTest, FailuresCarryTheirCodeAndAStoppedLoadFailsAsCancelled) {
   EXPECT_EQ(delegate_->events.back(), "fail:-999");
 }
 
+TEST_F(WebViewTest, AReplacedLoadFailsAsCancelledAtOnceAndTheNewOneFinishes) {
+  server_->route("/new", Reply::text("<title>New</title>", "text/html"));
+  web_->loadRequest(get("/old"));
+  web_->loadRequest(get("/new"));
+  ASSERT_GE(delegate_->events.size(), 4u);
+  EXPECT_EQ(delegate_->events[3], "fail:-999") << "before the new load starts";
+  ASSERT_TRUE(settled());
+  runUntilIdle();
+  EXPECT_EQ(delegate_->events.back(), "finish:New");
+  EXPECT_EQ(std::count(delegate_->events.begin(), delegate_->events.end(), "fail:-999"), 1);
+}
+
 TEST_F(WebViewTest, AnUntrustedCertificateFails) {
   WebView::setTrustedCaBundle(std::nullopt);
   web_->loadRequest(get("/"));
