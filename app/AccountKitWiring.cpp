@@ -1,5 +1,7 @@
-// Connects the account kit's analytics to the tracker facade.
+// Connects the account kit's analytics to the tracker facade and its
+// screens to the service.
 
+#include "accountkit/ui/web/RQASKitWebScreenPresenter.h"
 #include "app/LaunchHooks.h"
 #include "tracker/AccountKitTracker.h"
 #include "tracker/Olvan.h"
@@ -27,6 +29,15 @@ class SharedOlvanForAccountKit : public tracker::AccountKitTracker {
 const LaunchHooks::Registrar kAccountKitTracker([] {
   LaunchHooks::registerStartupStep(60, "account kit analytics", [](const LaunchContext&) -> std::optional<std::string> {
     tracker::AccountKitTracker::install(std::make_shared<SharedOlvanForAccountKit>());
+    return std::nullopt;
+  });
+});
+
+// The service's toasts show on screen and its partner web logins open the
+// kit web screen.
+const LaunchHooks::Registrar kAccountKitScreens([] {
+  LaunchHooks::registerStartupStep(61, "account kit screens", [](const LaunchContext&) -> std::optional<std::string> {
+    accountkit::ui::RQASKitWebScreenPresenter::installServicePresenters();
     return std::nullopt;
   });
 });

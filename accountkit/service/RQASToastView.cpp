@@ -21,7 +21,7 @@ class LoggingToast : public RQASToastPresenter {
 
 std::mutex gMutex;
 std::shared_ptr<RQASToastPresenter> gPresenter;
-std::atomic<unsigned> gMask{0};
+std::atomic<unsigned> gMask{RQASToastTypeSuccess | RQASToastTypePrompt | RQASToastTypeError};
 
 std::shared_ptr<RQASToastPresenter> presenter() {
   std::lock_guard<std::mutex> lock(gMutex);
@@ -32,6 +32,10 @@ std::shared_ptr<RQASToastPresenter> presenter() {
 }  // namespace
 
 void RQASToastView::showWithMessage(const std::string& message) { presenter()->showWithMessage(message); }
+
+void RQASToastView::showWithMessage(const std::string& message, unsigned type) {
+  if ((type & gMask.load()) != 0) presenter()->showWithMessage(message);
+}
 
 void RQASToastView::showActivityIndicatorWithMessage(const std::string& message) {
   presenter()->showActivityIndicatorWithMessage(message);

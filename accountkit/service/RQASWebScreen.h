@@ -7,12 +7,16 @@
 
 namespace qf::accountkit {
 
-// Decides on every load request of a kit web screen.
+// Decides on every load request of a kit web screen and hears how its loads
+// go.
 class RQASWebViewDelegate {
  public:
   virtual ~RQASWebViewDelegate() = default;
   // False refuses the load; a refused page is not shown.
   virtual bool shouldStartLoadWithRequest(const platform::HttpRequest& request) = 0;
+  virtual void webViewDidStartLoad() {}
+  virtual void webViewDidFinishLoad() {}
+  virtual void webViewDidFailLoadWithError(const platform::HttpError& error) {}
 };
 
 // Where the kit's partner web logins open; the login screens provide it.
@@ -21,7 +25,8 @@ class RQASWebScreenPresenter {
   virtual ~RQASWebScreenPresenter() = default;
   // Opens a web screen for the request (pushed when `viewController` sits in a
   // navigation controller, presented otherwise) with the delegate deciding
-  // every load. `viewController` is the screens' own handle, opaque here.
+  // every load. `viewController` is the presenting page (a
+  // uikit::ViewController*), opaque here.
   virtual void openWebScreen(const platform::HttpRequest& request, std::shared_ptr<RQASWebViewDelegate> delegate,
                              void* viewController) = 0;
 };

@@ -247,6 +247,8 @@ AppSettings::AppSettings() {
   hosts = {"dev.qorfinity.example", "test.qorfinity.example", "pre.qorfinity.example", "www.qorfinity.example"};
   pinnedCertificate = "Attachments/qu.der";
   accountService = "https://passport.qorfinity.example/";
+  accountServiceWebHost = "passport-web.qorfinity.example";
+  accountCentreHost = "account.qorfinity.example";
   webUserAgent =
       "Mozilla/5.0 (iPhone; CPU iPhone OS 10_3 like Mac OS X) AppleWebKit/603.1.30 (KHTML, like Gecko) "
       "Mobile/14E277";
@@ -299,7 +301,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.checkKeys(doc,
                 "",
                 {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
-                 "accountService", "accountServiceWebHost", "wechatApiHost", "webUserAgent", "fileServer",
+                 "accountService", "accountServiceWebHost", "accountCentreHost", "wechatApiHost", "webUserAgent", "fileServer",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "secrets"});
 
@@ -358,6 +360,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.url(doc, "accountService", "accountService", &s.accountService, false);
     if (!s.accountService.empty() && s.accountService.back() != '/') s.accountService += '/';
     r.singleLine(doc, "accountServiceWebHost", "accountServiceWebHost", &s.accountServiceWebHost);
+    r.singleLine(doc, "accountCentreHost", "accountCentreHost", &s.accountCentreHost);
     r.singleLine(doc, "wechatApiHost", "wechatApiHost", &s.wechatApiHost);
     r.singleLine(doc, "webUserAgent", "webUserAgent", &s.webUserAgent);
     r.url(doc, "fileServer", "fileServer", &s.fileServer, false);
@@ -484,6 +487,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
       {"developerTestUrl", developerTestUrl},
       {"accountService", accountService},
       {"accountServiceWebHost", accountServiceWebHost},
+      {"accountCentreHost", accountCentreHost},
       {"wechatApiHost", wechatApiHost},
       {"webUserAgent", webUserAgent},
       {"fileServer", fileServer},

@@ -74,6 +74,8 @@ class AppSettings {
   std::string developerTestUrl;
   std::string accountService;  // always ends in "/"
   std::string accountServiceWebHost;
+  // The account centre's web host (host with optional port).
+  std::string accountCentreHost;
   std::string wechatApiHost;
   std::string webUserAgent;
   std::string fileServer;

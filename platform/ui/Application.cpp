@@ -150,4 +150,19 @@ void Application::windowResignedKey(const Window* window) {
   }
 }
 
+Application::BackgroundTaskIdentifier Application::beginBackgroundTask(std::function<void()> expirationHandler) {
+  BackgroundTaskIdentifier id = ++backgroundTasksBegun_;
+  backgroundTasks_[id] = std::move(expirationHandler);
+  return id;
+}
+
+void Application::endBackgroundTask(BackgroundTaskIdentifier identifier) { backgroundTasks_.erase(identifier); }
+
+void Application::expireBackgroundTasks() {
+  // A handler ends its own task, so walk a copy.
+  auto tasks = backgroundTasks_;
+  for (auto& [id, handler] : tasks)
+    if (handler && backgroundTasks_.count(id)) handler();
+}
+
 }  // namespace qf::uikit

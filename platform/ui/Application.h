@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,6 +63,18 @@ class Application {
   const std::vector<std::string>& openedURLs() const { return opened_; }
   std::set<std::string> openableSchemes{"tel", "telprompt", "http", "https", "itms-apps", "itms-apps-https"};
 
+  // Background tasks: work the app asks to finish after it leaves the
+  // foreground. The expiry handler runs when the system's time is up
+  // (expireBackgroundTasks); the holder must end the task there.
+  using BackgroundTaskIdentifier = uint64_t;
+  static constexpr BackgroundTaskIdentifier kInvalidBackgroundTask = 0;
+  BackgroundTaskIdentifier beginBackgroundTask(std::function<void()> expirationHandler);
+  // Ending an unknown or invalid identifier does nothing.
+  void endBackgroundTask(BackgroundTaskIdentifier identifier);
+  size_t backgroundTaskCount() const { return backgroundTasks_.size(); }
+  uint64_t backgroundTasksBegun() const { return backgroundTasksBegun_; }
+  void expireBackgroundTasks();
+
   // Every live window, hidden ones included, by level, lowest first (equal
   // levels in the order made or last shown). The application does not keep
   // a window alive: one that nothing else holds is gone from the list.
@@ -82,6 +96,8 @@ class Application {
   std::vector<std::string> opened_;
   std::vector<Window*> windows_;
   std::weak_ptr<Window> key_;
+  std::map<BackgroundTaskIdentifier, std::function<void()>> backgroundTasks_;
+  uint64_t backgroundTasksBegun_ = 0;
 };
 
 }  // namespace qf::uikit

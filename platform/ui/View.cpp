@@ -593,6 +593,7 @@ void View::layoutTree(int depth) {
     g_layingOut = this;
     layoutSubviews();
     g_layingOut = outer;
+    if (auto controller = viewController_.lock()) controller->viewDidLayoutSubviews();
   }
   if (needsDisplay_) {
     needsDisplay_ = false;

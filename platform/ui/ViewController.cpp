@@ -48,6 +48,8 @@ void ViewController::setTitle(const std::string& title) {
   title_ = title;
   navigationItem().title = title;
   if (tabBarItem_ || parent()) tabBarItem().title = title;
+  // The bar shows the new title on its next layout pass.
+  if (auto nav = navigationController(); nav && nav->isViewLoaded()) nav->view()->setNeedsLayout();
 }
 
 NavigationItem& ViewController::navigationItem() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TabBarItem.h"
@@ -58,6 +59,15 @@ class ViewController : public Responder {
   virtual void viewDidAppear(bool animated) {}
   virtual void viewWillDisappear(bool animated) {}
   virtual void viewDidDisappear(bool animated) {}
+  // After each layout pass of the page's view (its own layoutSubviews done).
+  virtual void viewDidLayoutSubviews() {}
+
+  // What the page answers when the device turns.
+  virtual bool shouldAutorotate() const { return true; }
+  virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMaskAllButUpsideDown; }
+  virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
+    return InterfaceOrientation::Portrait;
+  }
 
   const std::string& title() const { return title_; }
   // Also the navigation item's and the tab item's title.

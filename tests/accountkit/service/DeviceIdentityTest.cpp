@@ -9,7 +9,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/SecureItemStore.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/accountkit/service/AccountKitFixture.h"
+#include "tests/support/accountkit/AccountKitFixture.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::accountkit {

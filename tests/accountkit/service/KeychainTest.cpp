@@ -8,7 +8,7 @@
 #include "accountkit/service/RQASKeychain.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "platform/runtime/SecureItemStore.h"
-#include "tests/accountkit/service/AccountKitFixture.h"
+#include "tests/support/accountkit/AccountKitFixture.h"
 
 namespace qf::accountkit::test {
 namespace {

@@ -6,8 +6,8 @@
 #include "accountkit/service/RQASWebScreen.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/settings/AppSettings.h"
-#include "tests/accountkit/service/AccountKitFixture.h"
-#include "tests/accountkit/service/PartnerSdkDoubles.h"
+#include "tests/support/accountkit/AccountKitFixture.h"
+#include "tests/support/accountkit/PartnerSdkDoubles.h"
 
 namespace qf::accountkit::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
-#include "tests/accountkit/service/AccountKitFixture.h"
+#include "tests/support/accountkit/AccountKitFixture.h"
 
 namespace qf::accountkit::test {
 namespace {

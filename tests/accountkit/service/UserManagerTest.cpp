@@ -13,8 +13,8 @@
 #include "platform/runtime/SecureItemStore.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
-#include "tests/accountkit/service/AccountKitFixture.h"
-#include "tests/accountkit/service/PartnerSdkDoubles.h"
+#include "tests/support/accountkit/AccountKitFixture.h"
+#include "tests/support/accountkit/PartnerSdkDoubles.h"
 
 namespace qf::accountkit::test {
 namespace {

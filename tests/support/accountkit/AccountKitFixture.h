@@ -12,7 +12,7 @@
 
 #include "accountkit/service/RQASError.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "tests/accountkit/service/AccountServiceServer.h"
+#include "tests/support/accountkit/AccountServiceServer.h"
 #include "tests/support/net/CertificateFactory.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 

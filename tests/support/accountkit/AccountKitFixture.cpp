@@ -1,4 +1,4 @@
-#include "tests/accountkit/service/AccountKitFixture.h"
+#include "tests/support/accountkit/AccountKitFixture.h"
 
 #include <fstream>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "tests/accountkit/service/AccountServiceServer.h"
+#include "tests/support/accountkit/AccountServiceServer.h"
 
 #include <cmath>
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+// The small helpers every kit screen and widget shares.
+namespace qf::accountkit::ui {
+
+// 0xRRGGBB, opaque; bits above the 24th are ignored.
+uikit::Color RQAS_colorWithRGBHex(uint32_t hex);
+
+// The app's own image of that name wins, so the app can replace any kit
+// image; then the kit bundle's file by that name, then with ".tiff", ".png",
+// ".jpg" and ".jpeg" appended. None when all fail.
+std::shared_ptr<uikit::Image> RQAS_imageNamed(const std::string& name);
+// A plain image of the colour, at scale 1.
+std::shared_ptr<uikit::Image> RQAS_imageWithColor(uikit::Color color, uikit::Size size);
+
+// An endless turn of the view's layer under the key "rotate".
+void RQAS_infiniteRotateWithDuration(uikit::View& view, double secondsPerTurn);
+
+// Refreshes the caret and rendering of a field whose secure entry was just
+// switched off; a secure field is left alone.
+void RQAS_adaptCursor(uikit::TextField& field);
+
+}  // namespace qf::accountkit::ui

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace qf::uikit {
+namespace {
+
+class StandInAdditionsTest : public test::UiFixture {};
+
+struct LayoutCounting : ViewController {
+  void viewDidLayoutSubviews() override { ++layouts; }
+  int layouts = 0;
+};
+
+TEST_F(StandInAdditionsTest, APageHearsEveryLayoutPassOfItsView) {
+  auto page = std::make_shared<LayoutCounting>();
+  auto window = showWindow(page);
+  int after = page->layouts;
+  EXPECT_GE(after, 1);
+  // A pass runs only for a view marked since the last one.
+  window->layoutIfNeeded();
+  EXPECT_EQ(page->layouts, after);
+  page->view()->setNeedsLayout();
+  window->layoutIfNeeded();
+  page->view()->setNeedsLayout();
+  window->layoutIfNeeded();
+  EXPECT_EQ(page->layouts, after + 2);
+}
+
+TEST_F(StandInAdditionsTest, PagesTurnWithTheDeviceUnlessTheySayOtherwise) {
+  ViewController page;
+  EXPECT_TRUE(page.shouldAutorotate());
+  EXPECT_EQ(page.supportedInterfaceOrientations(), InterfaceOrientationMaskAllButUpsideDown);
+  EXPECT_EQ(page.preferredInterfaceOrientationForPresentation(), InterfaceOrientation::Portrait);
+}
+
+TEST_F(StandInAdditionsTest, ASpinnerShowsWhileItTurns) {
+  ActivityIndicatorView small(ActivityIndicatorView::Style::White), large(ActivityIndicatorView::Style::WhiteLarge);
+  EXPECT_EQ(small.frame().size, (Size{20, 20}));
+  EXPECT_EQ(large.frame().size, (Size{37, 37}));
+  EXPECT_TRUE(small.hidden);
+  small.startAnimating();
+  EXPECT_TRUE(small.isAnimating());
+  EXPECT_FALSE(small.hidden);
+  small.stopAnimating();
+  EXPECT_TRUE(small.hidden);
+  small.hidesWhenStopped = false;
+  small.startAnimating();
+  small.stopAnimating();
+  EXPECT_FALSE(small.hidden);
+}
+
+TEST_F(StandInAdditionsTest, BackgroundTasksAreCountedEndedAndExpired) {
+  auto& app = Application::shared();
+  int expired = 0;
+  auto a = app.beginBackgroundTask([&] { ++expired; });
+  Application::BackgroundTaskIdentifier b = Application::kInvalidBackgroundTask;
+  b = app.beginBackgroundTask([&] {
+    ++expired;
+    app.endBackgroundTask(b);
+  });
+  EXPECT_NE(a, Application::kInvalidBackgroundTask);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(app.backgroundTaskCount(), 2u);
+  app.expireBackgroundTasks();
+  EXPECT_EQ(expired, 2);
+  EXPECT_EQ(app.backgroundTaskCount(), 1u);
+  app.endBackgroundTask(a);
+  app.endBackgroundTask(a);
+  app.endBackgroundTask(Application::kInvalidBackgroundTask);
+  EXPECT_EQ(app.backgroundTaskCount(), 0u);
+  EXPECT_EQ(app.backgroundTasksBegun(), 2u);
+}
+
+}  // namespace
+}  // namespace qf::uikit
+
+namespace qf::uikit {
+namespace {
+
+class PriorityLayoutTest : public test::UiFixture {};
+
+TEST_F(PriorityLayoutTest, TheStrongerEqualityWinsInEitherOrder) {
+  for (bool strongFirst : {true, false}) {
+    auto parent = std::make_shared<View>(Rect{0, 0, 300, 300});
+    auto child = std::make_shared<View>(Rect{0, 0, 10, 10});
+    parent->addSubview(child);
+    auto weak = LayoutConstraint::size(child, LayoutAttribute::Width, 40);
+    weak->priority = 250;
+    auto strong = LayoutConstraint::size(child, LayoutAttribute::Width, 80);
+    strong->priority = 750;
+    for (auto& c : strongFirst ? std::vector{strong, weak} : std::vector{weak, strong}) c->activate();
+    parent->layoutIfNeeded();
+    EXPECT_EQ(child->frame().width(), 80) << strongFirst;
+  }
+}
+
+TEST_F(PriorityLayoutTest, AnOptionalSizeGivesWayToRequiredEdges) {
+  auto parent = std::make_shared<View>(Rect{0, 0, 300, 300});
+  auto child = std::make_shared<View>(Rect{0, 0, 10, 10});
+  parent->addSubview(child);
+  child->pin(LayoutAttribute::Left, parent, LayoutAttribute::Left, 20);
+  child->pin(LayoutAttribute::Right, parent, LayoutAttribute::Right, -20);
+  auto width = child->setDimension(LayoutAttribute::Width, 100);
+  width->priority = 999;
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame().x(), 20);
+  EXPECT_EQ(child->frame().width(), 260);
+  width->priority = 1000;
+  parent->setNeedsLayout();
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame().width(), 100) << "equally strong: as before, the size holds";
+}
+
+}  // namespace
+}  // namespace qf::uikit
