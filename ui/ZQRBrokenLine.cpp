@@ -23,12 +23,16 @@ constexpr size_t kDateStride = 7;
 
 }  // namespace
 
-ZQRBrokenLine::ZQRBrokenLine(uikit::Rect frame) : View(frame) {
-  conutNumber = 6;
-  spacingWdith = 37;
-  pointSpacing = plotWidth() / 4;
-  createStandard();
-  conutNumber = 5;
+ZQRBrokenLine::ZQRBrokenLine(uikit::Rect frame) : View(frame) {}
+
+std::shared_ptr<ZQRBrokenLine> ZQRBrokenLine::initWithFrame(uikit::Rect frame) {
+  auto chart = std::make_shared<ZQRBrokenLine>(frame);
+  chart->conutNumber = 6;
+  chart->spacingWdith = 37;
+  chart->pointSpacing = chart->plotWidth() / 4;
+  chart->createStandard();
+  chart->conutNumber = 5;
+  return chart;
 }
 
 double ZQRBrokenLine::plotWidth() const { return uikit::Screen::width() - 75; }

@@ -20,6 +20,8 @@ class ZQRBrokenLine : public uikit::View {
   static constexpr double kPlotY = 20;
   static constexpr double kPlotHeight = 186;
 
+  // Builds the empty chart; the views exist only once the chart has an owner.
+  static std::shared_ptr<ZQRBrokenLine> initWithFrame(uikit::Rect frame);
   explicit ZQRBrokenLine(uikit::Rect frame);
   std::string className() const override { return "ZQRBrokenLine"; }
 

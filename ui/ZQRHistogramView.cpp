@@ -21,10 +21,14 @@ constexpr double kCoverLimit = 10000;
 
 }  // namespace
 
-ZQRHistogramView::ZQRHistogramView(uikit::Rect frame) : View(frame) {
-  conutNumber = 9;
-  bottomTitle();
-  setArrData(std::nullopt);
+ZQRHistogramView::ZQRHistogramView(uikit::Rect frame) : View(frame) {}
+
+std::shared_ptr<ZQRHistogramView> ZQRHistogramView::initWithFrame(uikit::Rect frame) {
+  auto chart = std::make_shared<ZQRHistogramView>(frame);
+  chart->conutNumber = 9;
+  chart->bottomTitle();
+  chart->setArrData(std::nullopt);
+  return chart;
 }
 
 double ZQRHistogramView::columnWidth() const {

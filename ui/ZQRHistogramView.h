@@ -21,6 +21,8 @@ class ZQRHistogramView : public uikit::View {
  public:
   static constexpr double kBandHeight = 187;
 
+  // Builds the empty chart; the views exist only once the chart has an owner.
+  static std::shared_ptr<ZQRHistogramView> initWithFrame(uikit::Rect frame);
   explicit ZQRHistogramView(uikit::Rect frame);
   std::string className() const override { return "ZQRHistogramView"; }
 
