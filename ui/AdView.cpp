@@ -135,11 +135,13 @@ void AdView::setImageLinkURL(std::vector<nlohmann::json> images) {
 
 void AdView::fill(uikit::ImageView& view, size_t index) {
   if (index >= images_.size() || !images_[index].is_string() || images_[index].get_ref<const std::string&>().empty()) {
+    view.clearImageUrl();
     view.setImage(placeHoldImage);
     return;
   }
   const auto& entry = images_[index].get_ref<const std::string&>();
   if (isLocalImage_) {
+    view.clearImageUrl();
     view.setImage(uikit::Image::named(entry));
   } else {
     view.setImageUrl(entry, placeHoldImage);
