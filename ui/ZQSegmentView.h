@@ -20,6 +20,7 @@ struct ZQSegmentViewDelegate {
 // A segmented switch made of plain buttons: the selected segment is filled
 // with the tint colour, the others show the tint colour on the superview's
 // background. A radius above 0 adds a rounded border and separators.
+// Made with make(), which adds the buttons once the view exists.
 class ZQSegmentView : public uikit::View {
  public:
   static constexpr int64_t kButtonTagBase = 100000;

@@ -9,11 +9,7 @@
 namespace qf::ui {
 namespace {
 
-using test::labelsIn;
-using test::PathRun;
-using test::runsOf;
-using test::sublayersOf;
-using test::textsOf;
+using namespace test;  // the chart readers
 
 wealth::ZQRSingleYield series(std::string name, std::string color, nlohmann::json values) {
   wealth::ZQRSingleYield s;

@@ -11,11 +11,7 @@
 namespace qf::ui {
 namespace {
 
-using test::labelsIn;
-using test::PathRun;
-using test::runsOf;
-using test::sublayersOf;
-using test::textsOf;
+using namespace test;  // the chart readers
 
 class CurveChartTest : public test::UiComponentsFixture {
  protected:
@@ -150,6 +146,29 @@ TEST_F(CurveChartTest, FewValueRowsGiveOneLabelOrNone) {
   auto ys = std::count_if(container(*c)->subviews().begin(), container(*c)->subviews().end(),
                           [](const auto& v) { return v->frame().height() == 0.5; });
   EXPECT_EQ(ys, 0);
+}
+
+TEST_F(CurveChartTest, BoundsAnimationWaitsForItsDelay) {
+  auto layer = std::make_shared<uikit::Layer>();
+  ZQRCurveChart::addAnimationOneOnLayer(layer, 0.8, 0.5, {0, 0, 10, 10}, {0, 0, 40, 10});
+  advance(0.49);
+  EXPECT_FALSE(layer->animationForKey("bounds"));
+  advance(0.02);
+  auto a = layer->animationForKey("bounds");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(std::get<uikit::Rect>(a->to), (uikit::Rect{0, 0, 40, 10}));
+  EXPECT_EQ(a->duration, 0.8);
+  EXPECT_FALSE(a->removedOnCompletion);
+  EXPECT_EQ(a->fillMode, "forwards");
+  // A layer gone before the delay is left alone.
+  std::weak_ptr<uikit::Layer> gone;
+  {
+    auto temp = std::make_shared<uikit::Layer>();
+    gone = temp;
+    ZQRCurveChart::addAnimationOneOnLayer(temp, 0.8, 0.5, {}, {});
+  }
+  advance(1);
+  EXPECT_TRUE(gone.expired());
 }
 
 }  // namespace

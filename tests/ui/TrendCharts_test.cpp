@@ -13,11 +13,7 @@
 namespace qf::ui {
 namespace {
 
-using test::labelsIn;
-using test::PathRun;
-using test::runsOf;
-using test::sublayersOf;
-using test::textsOf;
+using namespace test;  // the chart readers
 
 wealth::ZQRCurrentannualRates ratePoint(const std::string& rate, const std::string& day) {
   wealth::ZQRCurrentannualRates r;
