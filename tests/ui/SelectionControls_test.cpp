@@ -61,9 +61,9 @@ TEST_F(SelectionControlsTest, BoxesPlaceImageAndTextAndFlipOnTap) {
   EXPECT_EQ(check->imageView()->image(), checkedImage);
   EXPECT_EQ(radio->imageView()->image(), uncheckedImage);
 
-  ASSERT_TRUE(ScreenDriver::tap("A. 股票").ok);
-  ASSERT_TRUE(ScreenDriver::tap("B. 债券").ok);
-  ASSERT_TRUE(ScreenDriver::tap("B. 债券").ok);  // a radio box unchecks like a check box
+  ASSERT_TRUE(ScreenDriver::tapView(check).ok);
+  ASSERT_TRUE(ScreenDriver::tapView(radio).ok);
+  ASSERT_TRUE(ScreenDriver::tapView(radio).ok);  // a radio box unchecks like a check box
   EXPECT_EQ(log->events, (std::vector<std::string>{"check A. 股票 off", "radio B. 债券 on", "radio B. 债券 off"}));
   EXPECT_FALSE(check->checked());
   EXPECT_EQ(check->imageView()->image(), uncheckedImage);
@@ -79,7 +79,7 @@ TEST_F(SelectionControlsTest, BoxesPlaceImageAndTextAndFlipOnTap) {
   // A delegate that does not implement the change method hears nothing; the box still flips.
   auto silent = std::make_shared<ZQRCheckboxDelegate>();
   check->delegate = silent;
-  ASSERT_TRUE(ScreenDriver::tap("A. 股票").ok);
+  ASSERT_TRUE(ScreenDriver::tapView(check).ok);
   EXPECT_FALSE(check->checked());
   EXPECT_EQ(log->events.size(), 3u);
 }

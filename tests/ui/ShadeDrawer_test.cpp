@@ -105,7 +105,7 @@ TEST_F(ShadeDrawerTest, TapsOnTheShadeReachTheDelegateWhichDecides) {
 
   auto log = std::make_shared<TapLog>();
   helper->delegate = log;
-  ASSERT_TRUE(ScreenDriver::tap("分享到").ok);  // on the drawer: not the shade
+  ASSERT_TRUE(ScreenDriver::tapView(panel).ok);  // on the drawer: not the shade
   EXPECT_EQ(log->taps, 0);
   ASSERT_TRUE(ScreenDriver::tapView(helper->shadeView()).ok);
   EXPECT_EQ(log->taps, 1);
