@@ -107,7 +107,7 @@ void ZQRCompareChartView::drawBrokenLineLayer() {
     const double right = uikit::Screen::width() - spaceRight, bottom = spaceTop + y(d[k - 1]);
     tag->setFrame({right - tag->frame().width(), bottom - ZQRDrewingView::kHeight, tag->frame().width(),
                    ZQRDrewingView::kHeight});
-    tag->backClor = colour;
+    tag->setBackClor(colour);
     addSubview(tag);
     if (s == 0) {
       tag->hidden = true;

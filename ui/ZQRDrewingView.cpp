@@ -29,7 +29,7 @@ void ZQRDrewingView::addTagPath(uikit::DrawingContext& c, double w, double h) {
 
 void ZQRDrewingView::drawRect(uikit::DrawingContext& context, const uikit::Rect& rect) {
   if (!titleName_) return;
-  const uikit::Color fill = backClor.value_or(uikit::Color::rgb(255, 0, 0));
+  const uikit::Color fill = backClor_.value_or(uikit::Color::rgb(255, 0, 0));
   context.setFillColor(fill);
   context.setStrokeColor(uikit::Color::clear());
   addTagPath(context, rect.width(), rect.height());

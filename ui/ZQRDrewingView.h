@@ -21,7 +21,12 @@ class ZQRDrewingView : public uikit::View {
   const std::optional<std::string>& titleName() const { return titleName_; }
   // Sizes the tag to the text.
   void setTitleName(const std::string& title);
-  std::optional<uikit::Color> backClor;
+  // The fill; red until one is set.
+  void setBackClor(uikit::Color color) {
+    backClor_ = color;
+    setNeedsDisplay();
+  }
+  const std::optional<uikit::Color>& backClor() const { return backClor_; }
   const std::shared_ptr<uikit::Label>& label() const { return label_; }
 
   void drawRect(uikit::DrawingContext& context, const uikit::Rect& rect) override;
@@ -30,6 +35,7 @@ class ZQRDrewingView : public uikit::View {
 
  private:
   std::optional<std::string> titleName_;
+  std::optional<uikit::Color> backClor_;
   std::shared_ptr<uikit::Label> label_;
 };
 

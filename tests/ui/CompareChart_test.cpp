@@ -90,7 +90,7 @@ TEST_F(CompareChartTest, DrawsTheWorkedExample) {
   EXPECT_EQ(tags[0].maxX(), 398);
   EXPECT_EQ(tags[0].maxY(), 114);
   EXPECT_EQ(tags[1].maxY(), 214);
-  EXPECT_EQ(c->series()[1].tag->backClor, uikit::Color::rgb(255, 0, 0));
+  EXPECT_EQ(c->series()[1].tag->backClor(), uikit::Color::rgb(255, 0, 0));
 
   // The first series draws in over 1 s and its tag shows after it; the others at once.
   ASSERT_TRUE(first->animationForKey("strokeEnd"));
@@ -174,6 +174,9 @@ TEST_F(CompareChartTest, TagIsARoundedBoxWithATailAtTheRight) {
                                           E::close()}));
   EXPECT_EQ(ops[1].kind, uikit::DrawingContext::Operation::Kind::Stroke);
   EXPECT_EQ(ops[1].state.strokeColor.alpha, 0);
+  tag->setBackClor(uikit::Color::rgb(0x25, 0x91, 0xFF));
+  window->layoutIfNeeded();
+  EXPECT_EQ(tag->lastDrawing().operations().at(0).state.fillColor, uikit::Color::rgb(0x25, 0x91, 0xFF));
 }
 
 }  // namespace
