@@ -12,10 +12,8 @@ std::shared_ptr<ZQRRadioboxView> ZQRRadioboxView::init(uikit::Rect frame, std::s
                                            std::shared_ptr<uikit::Image> uncheckedImage,
                                            std::shared_ptr<uikit::Image> checkedImage, uikit::Color contentColor,
                                            uikit::Font font, bool checked) {
-  auto box = std::make_shared<ZQRRadioboxView>(frame, std::move(content), std::move(uncheckedImage),
-                                         std::move(checkedImage), contentColor, font, checked);
-  box->build();
-  return box;
+  return make<ZQRRadioboxView>(frame, std::move(content), std::move(uncheckedImage), std::move(checkedImage),
+                              contentColor, font, checked);
 }
 
 void ZQRRadioboxView::report() {

@@ -36,7 +36,13 @@ class ZQRSelectionBox : public uikit::View {
                   std::shared_ptr<uikit::Image> checkedImage, uikit::Color color, uikit::Font font, bool checked,
                   int64_t imageTag);
   const uikit::Color& contentColor() const { return color_; }
-  // Adds the image and the text; the kinds' factories call it once the box exists.
+  // Makes a box of the kind and adds its image and text once it exists.
+  template <class Box, class... Args>
+  static std::shared_ptr<Box> make(Args&&... args) {
+    auto box = std::make_shared<Box>(std::forward<Args>(args)...);
+    box->build();
+    return box;
+  }
   void build();
   // Tells the kind's delegate about a flip made by a touch.
   virtual void report() = 0;
