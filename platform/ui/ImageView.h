@@ -24,6 +24,8 @@ class ImageView : public View {
   void setImageUrl(const std::string& url, std::shared_ptr<Image> placeholder = nullptr,
                    std::function<void(std::shared_ptr<Image>)> completion = nullptr);
   const std::string& imageUrl() const { return url_; }
+  // The view no longer wants its URL: a late delivery leaves it alone.
+  void clearImageUrl() { url_.clear(); }
 
   std::optional<Size> intrinsicContentSize() const override;
   std::string describeContent() const override;

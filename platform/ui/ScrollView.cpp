@@ -91,7 +91,11 @@ void ScrollView::touchesMoved(const std::vector<Touch>& t) {
   Point p = offsetStart_;
   if (horizontal) p.x -= dx;
   if (vertical) p.y -= dy;
-  if (!bounces) p = settled(p);
+  // Without bouncing the content stops at its edges; pages settle only when the finger lifts.
+  if (!bounces) {
+    Point mn = minimumOffset(), mx = maximumOffset();
+    p = {std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y)};
+  }
   applyOffset(p);
 }
 

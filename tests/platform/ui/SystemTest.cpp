@@ -290,5 +290,36 @@ TEST_F(SystemTest, CollectionFlowPagingAndPicker) {
   EXPECT_EQ(grid->picked, (std::vector<int>{9, 101}));
 }
 
+struct PageLog : ScrollView::Delegate {
+  std::vector<std::string> events;
+  void scrollViewWillBeginDragging(ScrollView&) override { events.push_back("begin"); }
+  void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override {
+    events.push_back("end " + std::to_string(static_cast<int>(s.contentOffset().x)) + (decelerate ? " decelerating" : ""));
+  }
+  void scrollViewDidEndDecelerating(ScrollView& s) override {
+    events.push_back("settled " + std::to_string(static_cast<int>(s.contentOffset().x)));
+  }
+};
+
+TEST_F(SystemTest, PagingWithoutBounceSettlesWhenTheFingerLifts) {
+  auto page = std::make_shared<ViewController>();
+  auto window = showWindow(page);
+  auto pages = std::make_shared<ScrollView>(Rect{0, 100, 375, 150});
+  pages->pagingEnabled = true;
+  pages->bounces = false;
+  pages->setContentSize({1125, 150});
+  pages->setContentOffset({375, 0});
+  auto log = std::make_shared<PageLog>();
+  pages->setScrollDelegate(log);
+  page->view()->addSubview(pages);
+  // Dragged 240 points back: the content follows the finger, then settles on the first page.
+  ASSERT_TRUE(TouchInjector::drag(page->view(), {60, 175}, {300, 175}));
+  EXPECT_EQ(log->events, (std::vector<std::string>{"begin", "end 135 decelerating", "settled 0"}));
+  // Beyond the edge the content stops there.
+  log->events.clear();
+  ASSERT_TRUE(TouchInjector::drag(page->view(), {60, 175}, {300, 175}));
+  EXPECT_EQ(log->events, (std::vector<std::string>{"begin", "end 0"}));
+}
+
 }  // namespace
 }  // namespace qf::uikit::test
