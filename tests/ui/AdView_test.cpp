@@ -2,7 +2,7 @@
 
 #include "network/ZQRModelMap.h"
 #include "platform/ui/ImageLoader.h"
-#include "platform/ui/RecordingImageLoader.h"
+#include "tests/support/ui/RecordingImageLoader.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/ui/UiComponentsFixture.h"
