@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qf::uikit {
+
+class GestureRecognizer;
+class View;
+
+// The edit menu (cut, copy, paste, select, select all) that a long press on
+// a text input brings up. It lists only what the input says it can perform;
+// with nothing to list it does not come up.
+class EditMenu {
+ public:
+  static const std::vector<std::string>& standardActions();
+  static bool isVisible();
+  static std::vector<std::string> items();
+  static void show(std::vector<std::string> items);
+  static void hide();
+
+  // Gives the view a long-press recogniser that shows the menu. The press
+  // begins only when shouldBegin agrees; the menu asks canPerform per action.
+  static void attach(View& view, std::function<bool(const std::string&)> canPerform,
+                     std::function<bool(GestureRecognizer&)> shouldBegin);
+};
+
+}  // namespace qf::uikit
