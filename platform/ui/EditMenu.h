@@ -1,13 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ui/View.h"
 
 namespace qf::uikit {
 
 class GestureRecognizer;
-class View;
 
 // The edit menu (cut, copy, paste, select, select all) that a long press on
 // a text input brings up. It lists only what the input says it can perform;
@@ -24,6 +26,22 @@ class EditMenu {
   // begins only when shouldBegin agrees; the menu asks canPerform per action.
   static void attach(View& view, std::function<bool(const std::string&)> canPerform,
                      std::function<bool(GestureRecognizer&)> shouldBegin);
+  // The same for a text input that answers canPerformAction and
+  // gestureRecognizerShouldBegin itself.
+  template <class Input>
+  static void attachToInput(Input& input) {
+    std::weak_ptr<Input> weak = std::static_pointer_cast<Input>(input.sharedView());
+    attach(
+        input,
+        [weak](const std::string& action) {
+          auto self = weak.lock();
+          return self && self->canPerformAction(action, self.get());
+        },
+        [weak](GestureRecognizer& r) {
+          auto self = weak.lock();
+          return self && self->gestureRecognizerShouldBegin(r);
+        });
+  }
 };
 
 }  // namespace qf::uikit

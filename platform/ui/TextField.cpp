@@ -116,17 +116,7 @@ void TextField::didMoveToWindow() {
   Control::didMoveToWindow();
   if (editMenuAttached_ || !window()) return;
   editMenuAttached_ = true;
-  std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(sharedView());
-  EditMenu::attach(
-      *this,
-      [weak](const std::string& action) {
-        auto self = weak.lock();
-        return self && self->canPerformAction(action, self.get());
-      },
-      [weak](GestureRecognizer& r) {
-        auto self = weak.lock();
-        return self && self->gestureRecognizerShouldBegin(r);
-      });
+  EditMenu::attachToInput(*this);
 }
 
 }  // namespace qf::uikit

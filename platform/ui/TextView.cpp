@@ -82,17 +82,7 @@ void TextView::didMoveToWindow() {
   ScrollView::didMoveToWindow();
   if (editMenuAttached_ || !window()) return;
   editMenuAttached_ = true;
-  std::weak_ptr<TextView> weak = std::static_pointer_cast<TextView>(sharedView());
-  EditMenu::attach(
-      *this,
-      [weak](const std::string& action) {
-        auto self = weak.lock();
-        return self && self->canPerformAction(action, self.get());
-      },
-      [weak](GestureRecognizer& r) {
-        auto self = weak.lock();
-        return self && self->gestureRecognizerShouldBegin(r);
-      });
+  EditMenu::attachToInput(*this);
 }
 
 }  // namespace qf::uikit
