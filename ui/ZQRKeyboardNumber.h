@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Button.h"
@@ -21,12 +22,13 @@ class ZQRKeyboardNumber : public uikit::View {
   static constexpr int64_t kPointTag = 10;
   static constexpr int64_t kAllAtRest = 10001;
 
-  // Made with make<>() (the keys are built by virtual hooks).
+  // Made with make<>() (the keys are built by virtual hooks): screen wide,
+  // or at the frame's origin and width with the keypad's height.
   template <class T = ZQRKeyboardNumber>
-  static std::shared_ptr<T> make(uikit::Rect frame = {}) {
+  static std::shared_ptr<T> make(std::optional<uikit::Rect> frame = std::nullopt) {
     auto keypad = std::make_shared<T>();
     keypad->loadViewKeyboard();
-    keypad->setFrame({frame.x(), frame.y(), keypad->frame().width(), keypad->frame().height()});
+    if (frame) keypad->setFrame({frame->x(), frame->y(), frame->width(), keypad->frame().height()});
     return keypad;
   }
   static std::shared_ptr<ZQRKeyboardNumber> init() { return make<>(); }

@@ -38,15 +38,16 @@ void InputViewHost::show(const std::shared_ptr<Responder>& owner, const std::sha
   auto window = std::make_shared<Window>(Rect{0, top, width, windowHeight});
   window->windowLevel = kWindowLevel;
   window->backgroundColor = Color::clear();
+  // Keyboard views span the screen whatever width they were made with.
   if (accessoryView) {
     Rect f = accessoryView->frame();
-    accessoryView->setFrame({f.x(), 0, f.width(), f.height()});
+    accessoryView->setFrame({0, 0, width, f.height()});
     accessoryView->setInputOwner(owner);
     window->addSubview(accessoryView);
   }
   if (inputView) {
     Rect f = inputView->frame();
-    inputView->setFrame({f.x(), accessoryHeight, f.width(), f.height()});
+    inputView->setFrame({0, accessoryHeight, width, f.height()});
     inputView->setInputOwner(owner);
     window->addSubview(inputView);
   }

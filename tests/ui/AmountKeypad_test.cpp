@@ -51,7 +51,9 @@ class AmountKeypadTest : public UiComponentsFixture {
     owner = std::make_shared<FieldOwner>();
     field->setDelegate(owner);
     field->setText(text);
-    auto keypad = K::template make<K>();
+    // Made with a zero frame, as the pages make it.
+    auto keypad = K::template make<K>(Rect{});
+    EXPECT_EQ(keypad->frame(), (Rect{0, 0, 0, 216}));
     if (point) keypad->setKeyboardPoint(true);
     keypad->setLimitNumberCount(limit);
     field->inputView = keypad;

@@ -47,8 +47,14 @@ bool RefreshAutoFooter::fullyInView(const ScrollView& scroll) const {
   return visibleBottom >= frame().maxY();
 }
 
+// A list shorter than its view always shows the footer: it loads only when
+// pushed up by a drag, never because the header is being pulled.
+static bool shortContent(const ScrollView& scroll) {
+  return scroll.contentInset.top + scroll.contentSize().height <= scroll.bounds().height();
+}
+
 void RefreshAutoFooter::scrollViewContentOffsetDidChange(ScrollView& scroll) {
-  if (hidden || state() != RefreshState::Idle || !isAutomaticallyRefresh()) return;
+  if (hidden || state() != RefreshState::Idle || !isAutomaticallyRefresh() || shortContent(scroll)) return;
   if (fullyInView(scroll)) beginRefreshing();
 }
 
@@ -56,7 +62,8 @@ void RefreshAutoFooter::scrollViewContentSizeDidChange(ScrollView& scroll) { pla
 
 void RefreshAutoFooter::scrollViewDragDidEnd(ScrollView& scroll) {
   if (hidden || state() != RefreshState::Idle) return;
-  if (fullyInView(scroll)) beginRefreshing();
+  bool pushedUp = shortContent(scroll) ? scroll.contentOffset().y > -scroll.contentInset.top : fullyInView(scroll);
+  if (pushedUp) beginRefreshing();
 }
 
 void RefreshAutoFooter::setState(RefreshState state) {

@@ -8,7 +8,8 @@ namespace qf::uikit {
 
 // A footer below the content that loads the next page. While idle it begins
 // refreshing as soon as it is fully in view when automatic refresh is on,
-// else only when a drag ends with it fully in view. It keeps the scroll view
+// else only when a drag ends with it fully in view. Below a list shorter than
+// its view it loads only when a drag pushes the list up. It keeps the scroll view
 // inset by its height at the bottom while shown.
 class RefreshAutoFooter : public RefreshComponent {
  public:

@@ -148,6 +148,25 @@ TEST_F(RefreshComponentTest, WithoutAutomaticRefreshOnlyADragEndingInViewLoads) 
   EXPECT_EQ(scroll->contentOffset().y, 444) << "the content settles at its end";
 }
 
+TEST_F(RefreshComponentTest, BelowAShortListOnlyAPushUpLoads) {
+  scroll->setContentSize({375, 300});
+  auto header = RefreshComponent::withRefreshingBlock<RefreshHeader>([this] { ++refreshes; });
+  int loads = 0;
+  auto footer = RefreshComponent::withRefreshingBlock<RefreshAutoFooter>([&] { ++loads; });
+  scroll->addSubview(header);
+  scroll->addSubview(footer);
+  press();
+  moveBy(100);
+  lift(100);
+  EXPECT_EQ(refreshes, 1) << "the header refreshes";
+  EXPECT_EQ(loads, 0) << "the footer stays put";
+  header->endRefreshing();
+  press();
+  moveBy(-40);
+  lift(-40);
+  EXPECT_EQ(loads, 1);
+}
+
 TEST_F(RefreshComponentTest, AHiddenFooterNeitherInsetsNorLoads) {
   auto footer = RefreshComponent::withRefreshingBlock<RefreshAutoFooter>([this] { ++refreshes; });
   scroll->addSubview(footer);
