@@ -28,6 +28,8 @@ void UIPlaceHolderTextView::observeTextChanges() {
 }
 
 void UIPlaceHolderTextView::setPlaceholder(const std::string& text) {
+  // A view made without initWithFrame starts watching here.
+  observeTextChanges();
   placeholder_ = text;
   if (!placeHolderLabel_) {
     auto label = std::make_shared<uikit::Label>();

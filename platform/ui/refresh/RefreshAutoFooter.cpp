@@ -73,4 +73,9 @@ void RefreshAutoFooter::setState(RefreshState state) {
   if (state == RefreshState::Refreshing) executeRefreshingCallback();
 }
 
+void RefreshAutoFooter::didDetach(ScrollView& scrollView) {
+  scrollView.contentInset.bottom -= insetAdded_;
+  insetAdded_ = 0;
+}
+
 }  // namespace qf::uikit

@@ -35,6 +35,7 @@ class RefreshAutoFooter : public RefreshComponent {
 
  protected:
   void didAttach(ScrollView& scrollView) override;
+  void didDetach(ScrollView& scrollView) override;
   bool fullyInView(const ScrollView& scrollView) const;
 
  private:

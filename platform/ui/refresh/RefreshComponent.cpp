@@ -19,7 +19,10 @@ void RefreshComponent::layoutSubviews() {
 
 void RefreshComponent::didMoveToSuperview() {
   auto self = std::shared_ptr<ScrollView::Observer>(sharedView(), static_cast<ScrollView::Observer*>(this));
-  if (auto old = scrollView_.lock()) old->removeObserver(this);
+  if (auto old = scrollView_.lock()) {
+    old->removeObserver(this);
+    didDetach(*old);
+  }
   scrollView_.reset();
   auto scroll = std::dynamic_pointer_cast<ScrollView>(superview());
   if (!scroll) return;

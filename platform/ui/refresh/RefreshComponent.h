@@ -57,6 +57,8 @@ class RefreshComponent : public View, public ScrollView::Observer {
   virtual void placeSubviews() {}
   // Called once attached to a scroll view (sizes and places the control).
   virtual void didAttach(ScrollView& scrollView) {}
+  // Called when taken off its scroll view: gives back what it changed there.
+  virtual void didDetach(ScrollView& scrollView) {}
   void executeRefreshingCallback();
   void recordOriginalInset(const ScrollView& scrollView) { originalInset_ = scrollView.contentInset; }
 

@@ -93,4 +93,9 @@ void RefreshHeader::scrollViewDragDidEnd(ScrollView&) {
   if (state() == RefreshState::Pulling) beginRefreshing();
 }
 
+void RefreshHeader::didDetach(ScrollView& scrollView) {
+  scrollView.contentInset.top -= insetDelta_;
+  insetDelta_ = 0;
+}
+
 }  // namespace qf::uikit

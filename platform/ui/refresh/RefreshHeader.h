@@ -34,6 +34,7 @@ class RefreshHeader : public RefreshComponent {
  protected:
   void placeSubviews() override;
   void didAttach(ScrollView& scrollView) override;
+  void didDetach(ScrollView& scrollView) override;
 
  private:
   std::shared_ptr<Label> stateLabel_;

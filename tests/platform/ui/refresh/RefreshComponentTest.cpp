@@ -183,8 +183,15 @@ TEST_F(RefreshComponentTest, RemovedControlsStopWatching) {
   auto footer = RefreshComponent::withRefreshingBlock<RefreshAutoFooter>([this] { ++refreshes; });
   scroll->addSubview(footer);
   footer->removeFromSuperview();
+  EXPECT_EQ(scroll->contentInset.bottom, 0) << "its inset goes with it";
   scroll->setContentOffset({0, 444});
   EXPECT_EQ(refreshes, 0);
+  auto header = RefreshComponent::withRefreshingBlock<RefreshHeader>(nullptr);
+  scroll->addSubview(header);
+  header->beginRefreshing();
+  EXPECT_EQ(scroll->contentInset.top, 54);
+  header->removeFromSuperview();
+  EXPECT_EQ(scroll->contentInset.top, 0);
 }
 
 }  // namespace
