@@ -49,6 +49,8 @@ class DrawingContext {
   void addRect(const Rect& r);
   void addPath(const BezierPath& path);
   void closePath();
+  // Drops the current path without painting it.
+  void beginPath() { path_.clear(); }
   const std::vector<PathElement>& currentPath() const { return path_; }
 
   void setFillColor(Color c) { state_.fillColor = c; }

@@ -135,6 +135,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
   auto oldTop = topViewController();
   for (auto& c : children_) {
     if (std::find(stack.begin(), stack.end(), c) == stack.end()) {
+      c->notifyPageGoingAway();
       c->willMoveToParent(nullptr);
       setParentOf(*c, nullptr);
       c->didMoveToParent(nullptr);

@@ -9,9 +9,31 @@ namespace qf::uikit {
 
 ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
 
+void ScrollView::addObserver(const std::shared_ptr<Observer>& observer) {
+  if (observer) observers_.push_back(observer);
+}
+
+void ScrollView::removeObserver(const Observer* observer) {
+  std::erase_if(observers_, [observer](const std::weak_ptr<Observer>& w) {
+    auto o = w.lock();
+    return !o || o.get() == observer;
+  });
+}
+
+// A copy, so that an observer may add or remove observers while told.
+template <class F>
+void ScrollView::notifyObservers(F&& f) {
+  auto list = observers_;
+  for (auto& w : list) {
+    if (auto o = w.lock()) f(*o);
+  }
+}
+
 void ScrollView::setContentSize(Size s) {
+  bool changed = !(s == contentSize_);
   contentSize_ = s;
   setNeedsLayout();
+  if (changed) notifyObservers([this](Observer& o) { o.scrollViewContentSizeDidChange(*this); });
 }
 
 Point ScrollView::minimumOffset() const { return {-contentInset.left, -contentInset.top}; }
@@ -29,6 +51,7 @@ void ScrollView::applyOffset(Point p) {
   b.origin = p;
   setBounds(b);
   contentOffsetChanged();
+  notifyObservers([this](Observer& o) { o.scrollViewContentOffsetDidChange(*this); });
   if (auto d = scrollDelegate_.lock()) d->scrollViewDidScroll(*this);
 }
 
@@ -103,6 +126,7 @@ void ScrollView::touchesEnded(const std::vector<Touch>&) {
   if (!dragging_) return;
   auto keep = sharedView();
   dragging_ = false;
+  notifyObservers([this](Observer& o) { o.scrollViewDragDidEnd(*this); });
   Point target = settled(contentOffset());
   bool decelerate = target != contentOffset();
   auto d = scrollDelegate_.lock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -28,8 +29,21 @@ class ScrollView : public View {
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
   };
 
+  // Watchers beside the delegate (held weakly), told of every offset and
+  // content-size change and of the end of a drag, before the content settles.
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    virtual void scrollViewContentOffsetDidChange(ScrollView&) {}
+    virtual void scrollViewContentSizeDidChange(ScrollView&) {}
+    virtual void scrollViewDragDidEnd(ScrollView&) {}
+  };
+
   explicit ScrollView(Rect frame = {});
   std::string className() const override { return "ScrollView"; }
+
+  void addObserver(const std::shared_ptr<Observer>& observer);
+  void removeObserver(const Observer* observer);
 
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size s);
@@ -69,8 +83,11 @@ class ScrollView : public View {
  private:
   void applyOffset(Point p);
   Point settled(Point p) const;
+  template <class F>
+  void notifyObservers(F&& f);
   Size contentSize_;
   std::weak_ptr<Delegate> scrollDelegate_;
+  std::vector<std::weak_ptr<Observer>> observers_;
   bool dragging_ = false;
   bool moved_ = false;
   Point touchStart_;

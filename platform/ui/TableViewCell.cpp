@@ -1,6 +1,16 @@
 #include "platform/ui/TableViewCell.h"
 
+#include <atomic>
+
 namespace qf::uikit {
+
+namespace {
+std::atomic<bool> allMarginsZero{false};
+}  // namespace
+
+EdgeInsets TableViewCell::layoutMargins() const { return allMarginsZero ? EdgeInsets{} : layoutMargins_; }
+
+void TableViewCell::setAllLayoutMarginsZero(bool zero) { allMarginsZero = zero; }
 
 TableViewCell::TableViewCell(Style style, std::string reuseIdentifier)
     : View(Rect{0, 0, 320, 44}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {

@@ -30,6 +30,11 @@ class TableViewCell : public View {
   SelectionStyle selectionStyle = SelectionStyle::Default;
   std::shared_ptr<View> selectedBackgroundView;
   EdgeInsets separatorInset{0, 15, 0, 0};
+  // The margins a cell's content keeps from its edges; an app may make every
+  // cell's margins zero at once.
+  EdgeInsets layoutMargins() const;
+  void setLayoutMargins(EdgeInsets margins) { layoutMargins_ = margins; }
+  static void setAllLayoutMarginsZero(bool zero);
 
   bool isSelected() const { return selected_; }
   virtual void setSelected(bool selected, bool animated = false) { selected_ = selected; }
@@ -49,6 +54,7 @@ class TableViewCell : public View {
   std::shared_ptr<ImageView> imageView_;
   std::shared_ptr<View> placedAccessory_;
   bool selected_ = false;
+  EdgeInsets layoutMargins_{8, 16, 8, 16};
 };
 
 }  // namespace qf::uikit

@@ -2,6 +2,8 @@
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/DumpText.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/InputViewHost.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/Window.h"
@@ -25,7 +27,11 @@ bool TextField::change(TextRange range, const std::string& replacement) {
   return true;
 }
 
-bool TextField::insertText(const std::string& text) { return change(buffer_.insertionRange(), text); }
+// A typed line end is the return key, as on a phone's keyboard.
+bool TextField::insertText(const std::string& text) {
+  if (text == "\n") return pressReturn();
+  return change(buffer_.insertionRange(), text);
+}
 
 bool TextField::deleteBackward() {
   TextRange r = buffer_.deletionRange();
@@ -68,6 +74,7 @@ void TextField::didBecomeFirstResponder() {
   editing_ = true;
   if (clearsOnBeginEditing) buffer_.setText("");
   Keyboard::shared().inputBegan(inputView.get(), inputAccessoryView.get());
+  InputViewHost::show(shared_from_this(), inputView, inputAccessoryView);
   if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
   sendActions(EditingDidBegin);
   qf::platform::NotificationCenter::defaultCenter().post(kDidBeginEditingNotification, sharedView(), nullptr, this);
@@ -79,6 +86,7 @@ void TextField::didResignFirstResponder() {
   if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
   sendActions(EditingDidEnd);
   qf::platform::NotificationCenter::defaultCenter().post(kDidEndEditingNotification, sharedView(), nullptr, this);
+  InputViewHost::hide(this);
   Keyboard::shared().inputEnded();
 }
 
@@ -102,6 +110,13 @@ std::vector<std::string> TextField::visibleTexts() const {
   if (!ph.empty()) out.push_back(ph);
   if (!secureTextEntry && !text().empty()) out.push_back(text());
   return out;
+}
+
+void TextField::didMoveToWindow() {
+  Control::didMoveToWindow();
+  if (editMenuAttached_ || !window()) return;
+  editMenuAttached_ = true;
+  EditMenu::attachToInput(*this);
 }
 
 }  // namespace qf::uikit

@@ -12,6 +12,8 @@
 
 namespace qf::uikit {
 
+class GestureRecognizer;
+
 // A one-line editable text. Typing (insertText, deleteBackward) asks the
 // delegate's shouldChangeCharacters first and does nothing when refused;
 // an accepted change moves the caret, sends EditingChanged and posts
@@ -82,6 +84,12 @@ class TextField : public Control {
   bool canResignFirstResponder() const override;
   bool usesKeyboard() const override { return true; }
 
+  // A long press brings up the edit menu with the actions answered true
+  // here, once gestureRecognizerShouldBegin lets the press begin.
+  virtual bool canPerformAction(const std::string& action, const Responder* sender) const { return true; }
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+  void didMoveToWindow() override;
+
   std::string describeContent() const override;
   std::vector<std::string> visibleTexts() const override;
 
@@ -93,6 +101,7 @@ class TextField : public Control {
  private:
   bool change(TextRange range, const std::string& replacement);
   TextBuffer buffer_;
+  bool editMenuAttached_ = false;
   std::weak_ptr<Delegate> delegate_;
   bool editing_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/DumpText.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/InputViewHost.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
@@ -45,12 +47,14 @@ bool TextView::canResignFirstResponder() const {
 void TextView::didBecomeFirstResponder() {
   auto keep = sharedView();
   Keyboard::shared().inputBegan(inputView.get(), inputAccessoryView.get());
+  InputViewHost::show(shared_from_this(), inputView, inputAccessoryView);
   if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
 }
 
 void TextView::didResignFirstResponder() {
   auto keep = sharedView();
   if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
+  InputViewHost::hide(this);
   Keyboard::shared().inputEnded();
 }
 
@@ -72,6 +76,13 @@ std::vector<std::string> TextView::visibleTexts() const {
   if (!placeholder.empty()) out.push_back(placeholder);
   if (!text().empty()) out.push_back(text());
   return out;
+}
+
+void TextView::didMoveToWindow() {
+  ScrollView::didMoveToWindow();
+  if (editMenuAttached_ || !window()) return;
+  editMenuAttached_ = true;
+  EditMenu::attachToInput(*this);
 }
 
 }  // namespace qf::uikit

@@ -11,6 +11,8 @@
 
 namespace qf::uikit {
 
+class GestureRecognizer;
+
 // Multi-line editable text; a return key types "\n" through the same
 // shouldChangeText hook. Accepted changes tell the delegate's didChange and
 // post kTextDidChangeNotification (object: the view, sender: the view).
@@ -59,6 +61,12 @@ class TextView : public ScrollView {
   bool becomeFirstResponder() override;
   bool canResignFirstResponder() const override;
   bool usesKeyboard() const override { return true; }
+
+  // A long press brings up the edit menu with the actions answered true
+  // here, once gestureRecognizerShouldBegin lets the press begin.
+  virtual bool canPerformAction(const std::string& action, const Responder* sender) const { return true; }
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+  void didMoveToWindow() override;
   void touchesEnded(const std::vector<Touch>& touches) override;
 
   std::string describeContent() const override;
@@ -71,6 +79,7 @@ class TextView : public ScrollView {
  private:
   bool change(TextRange range, const std::string& replacement);
   TextBuffer buffer_;
+  bool editMenuAttached_ = false;
   std::weak_ptr<Delegate> delegate_;
 };
 

@@ -215,6 +215,7 @@ std::shared_ptr<View> View::nearestCommonAncestor(const std::shared_ptr<View>& a
 // --- responder --------------------------------------------------------------
 
 std::shared_ptr<Responder> View::nextResponder() const {
+  if (auto owner = inputOwner_.lock()) return owner;
   if (auto vc = viewController_.lock()) return vc;
   return superview_.lock();
 }

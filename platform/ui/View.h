@@ -111,9 +111,14 @@ class View : public Responder {
   virtual void didMoveToWindow() {}
   virtual void didAddSubview(View* subview) {}
   virtual void willRemoveSubview(View* subview) {}
+  // The page this view is on is being popped or dismissed (not merely
+  // covered); told to every view of the page's tree.
+  virtual void pageWillGoAway() {}
 
   // --- responder chain and controllers
   std::shared_ptr<Responder> nextResponder() const override;
+  // A text input's keyboard views answer to that input instead of their superview.
+  void setInputOwner(std::weak_ptr<Responder> owner) { inputOwner_ = std::move(owner); }
   // The controller whose root view this is.
   std::shared_ptr<ViewController> owningViewController() const { return viewController_.lock(); }
   // The owning controller of this view or of the first superview that has one.
@@ -191,6 +196,7 @@ class View : public Responder {
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
   std::weak_ptr<ViewController> viewController_;
+  std::weak_ptr<Responder> inputOwner_;
   bool needsLayout_ = true;
   bool needsDisplay_ = true;
   bool inLayoutQueue_ = false;

@@ -148,6 +148,21 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
   });
 }
 
+namespace {
+void tellGoingAway(View& view) {
+  view.pageWillGoAway();
+  auto subviews = view.subviews();
+  for (auto& v : subviews) tellGoingAway(*v);
+}
+}  // namespace
+
+void ViewController::notifyPageGoingAway() {
+  auto keep = sharedController();
+  if (view_) tellGoingAway(*view_);
+  auto children = children_;
+  for (auto& c : children) c->notifyPageGoingAway();
+}
+
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
   assertMainThread();
   auto host = rootAncestor();
@@ -169,6 +184,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   for (auto& c : chain) {
     if (c->view_ && c->view_->superview()) container = c->view_->superview();
   }
+  for (auto& c : chain) c->notifyPageGoingAway();
   presenter->presented_.reset();
   for (auto& c : chain) {
     c->presenting_.reset();

@@ -83,6 +83,8 @@ class ViewController : public Responder {
   // Makes the child's view this page's business; the caller adds it to the view.
   void addChild(const std::shared_ptr<ViewController>& child);
   void removeFromParent();
+  // Tells every view of this page and of its children that the page goes away.
+  void notifyPageGoingAway();
   virtual void willMoveToParent(ViewController* parent) {}
   virtual void didMoveToParent(ViewController* parent) {}
   std::shared_ptr<NavigationController> navigationController() const;
