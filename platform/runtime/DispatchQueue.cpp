@@ -11,6 +11,7 @@ namespace qf::platform {
 namespace {
 
 constexpr int kConcurrentWorkers = 4;
+constexpr double kVirtualSlack = 1e-9;
 // The core of the queue whose task this thread is running.
 thread_local const void* t_current = nullptr;
 
@@ -144,7 +145,10 @@ void DispatchQueue::drainVirtual() {
     std::lock_guard lock(c.mutex);
     drainTimer_.reset();
     double now = RunLoop::main().now();
-    if (c.tasks.empty() || c.tasks.begin()->first > now) {
+    // The loop keeps whole nanoseconds and our due times are seconds: a task
+    // due within a nanosecond is due now, or the drain would be posted again
+    // at the same instant for ever.
+    if (c.tasks.empty() || c.tasks.begin()->first > now + kVirtualSlack) {
       scheduleVirtualDrainLocked(now);
       return;
     }

@@ -245,6 +245,18 @@ TEST_F(RunLoopTest, MainQueueIsTheLoopThreadOutsideQueueTasks) {
   EXPECT_FALSE(onOtherThread);
 }
 
+TEST_F(RunLoopTest, QueueDelaysThatMissTheNanosecondGridStillRun) {
+  // 0.1 + 0.021 is a hair above 0.121 in binary seconds, while the loop's
+  // clock stands exactly on 0.121 s.
+  for (int i = 0; i < 100; ++i) loop().advance(0.001);
+  auto queue = DispatchQueue::makeSerial("test.grid");
+  int ran = 0;
+  for (int k = 1; k <= 5; ++k) DispatchQueue::global().asyncAfter(0.021 * k, [&] { ++ran; });
+  queue->asyncAfter(0.021, [&] { ++ran; });
+  for (int i = 0; i < 21 * 5; ++i) loop().advance(0.001);
+  EXPECT_EQ(ran, 6);
+}
+
 TEST_F(RunLoopTest, AsyncAfterAndDestroyedQueueDropsItsTasks) {
   auto queue = DispatchQueue::makeSerial("test.after");
   std::vector<std::string> order;
