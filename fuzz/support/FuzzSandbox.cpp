@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path makeSandbox() {
-  // A memory file system where there is one: loading a damaged file writes
-  // (sets it aside, saves again), and flushes to a disk would set the pace.
+  // $TMPDIR when set: libFuzzer ends a timed run without running exit
+  // handlers, so scripts/fuzz gives each target a folder it removes itself.
   std::error_code ec;
-  fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
+  fs::path base = fs::temp_directory_path(ec);
   if (ec) base = "/tmp";
   std::string pattern = (base / "qorfinity-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();

@@ -9,8 +9,8 @@ namespace qf::fuzz {
 
 // The runtime a fuzz target runs in: a fresh temporary sandbox, the source
 // tree's bundle, a virtual main loop and reports kept quiet (a damaged file is
-// the normal case here). Made once per process; the sandbox is removed when
-// the process ends normally. Returns the sandbox root.
+// the normal case here). Made once per process under $TMPDIR; it is removed
+// when the process ends through exit(). Returns the sandbox root.
 const std::filesystem::path& fuzzSandbox();
 
 // Writes `bytes` to `file` as they are (folders made as needed).
