@@ -27,8 +27,10 @@ bool containsSubViewOfClassType(const uikit::View& v, const std::string& classNa
 // The same with the class as a type.
 template <class T>
 bool containsSubViewOfClassType(const uikit::View& v) {
-  for (const auto& subview : v.subviews())
-    if (typeid(*subview) == typeid(T)) return true;
+  for (const auto& subview : v.subviews()) {
+    const uikit::View& view = *subview;
+    if (typeid(view) == typeid(T)) return true;
+  }
   return false;
 }
 void removeAllSubViews(uikit::View& v);

@@ -370,6 +370,29 @@ platform::HttpTransport& ZQRNetworkManager::transport() {
 
 // --- reply handling -------------------------------------------------------------
 
+std::optional<json> ZQRNetworkManager::decodeReply(const std::vector<uint8_t>& body,
+                                                  const std::optional<std::string>& contentType, ZQRError* error) {
+  std::string mime = lowerMime(contentType);
+  json reply;
+  if (blank(body) && mime.empty()) return reply;
+  if (!acceptableJsonType(mime)) {
+    *error = coreError(platform::kHttpErrorBadServerResponse,
+                       "The reply's content type is not one of the accepted JSON types.");
+    return std::nullopt;
+  }
+  if (platform::BoundedJson::nestedTooDeeply(body)) {
+    *error = coreError(3840, "The reply is nested too deeply.");
+    return std::nullopt;
+  }
+  if (blank(body)) return reply;
+  reply = json::parse(body.begin(), body.end(), nullptr, false);
+  if (reply.is_discarded()) {
+    *error = coreError(3840, "The reply is not valid JSON.");
+    return std::nullopt;
+  }
+  return reply;
+}
+
 void ZQRNetworkManager::handleResponseObject(const json& reply, const ZQRModelClass& modelClass,
                                              const ZQRCompletion& complete) {
   if (complete) handleResponseObject(json(reply), modelClass, complete);
@@ -436,27 +459,13 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& metho
               handleRequestError(*outcome.error, complete);
               return;
             }
-            std::string mime = lowerMime(outcome.header("Content-Type"));
-            json reply;
-            if (!blank(outcome.body) || !mime.empty()) {
-              if (!acceptableJsonType(mime)) {
-                handleRequestError(coreError(platform::kHttpErrorBadServerResponse,
-                                             "The reply's content type is not one of the accepted JSON types."),
-                                   complete);
-                return;
-              }
-              if (platform::BoundedJson::nestedTooDeeply(outcome.body)) {
-                handleRequestError(coreError(3840, "The reply is nested too deeply."), complete);
-                return;
-              }
-              if (!blank(outcome.body)) {
-                reply = json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
-                if (reply.is_discarded()) {
-                  handleRequestError(coreError(3840, "The reply is not valid JSON."), complete);
-                  return;
-                }
-              }
+            ZQRError decodeError;
+            auto decoded = decodeReply(outcome.body, outcome.header("Content-Type"), &decodeError);
+            if (!decoded) {
+              handleRequestError(decodeError, complete);
+              return;
             }
+            json reply = std::move(*decoded);
             if (isPost) {
               reportDuration(loggable, handle);
               handleResponseObject(std::move(reply), modelClass, complete);

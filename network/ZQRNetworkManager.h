@@ -97,6 +97,10 @@ class ZQRNetworkManager {
   // cannot be read or is no certificate.
   static std::optional<std::vector<uint8_t>> loadPolicyFile(const std::string& host, std::string* error = nullptr);
 
+  // A reply body as the JSON value reply handling takes (null for an empty
+  // body), or none with the failure to report in `error`.
+  static std::optional<nlohmann::json> decodeReply(const std::vector<uint8_t>& body,
+                                                   const std::optional<std::string>& contentType, ZQRError* error);
   static void handleResponseObject(const nlohmann::json& reply, const ZQRModelClass& modelClass,
                                    const ZQRCompletion& complete);
   // The same for a reply the caller no longer needs: its `data` is not copied.

@@ -43,8 +43,8 @@ struct SpoolType {
 };
 
 // Walk order of the spool's type directories.
-const std::array<SpoolType, 6>& spoolTypes() {
-  static const std::array<SpoolType, 6> types{{
+const std::array<SpoolType, MsgProc::kSpoolTypeCount>& spoolTypes() {
+  static const std::array<SpoolType, MsgProc::kSpoolTypeCount> types{{
       {&EnvMsg::kKind, &load<EnvMsg, msg::EnvironmentRequest>},
       {&AppMsg::kKind, &load<AppMsg, msg::AppRequest>},
       {&EventMsg::kKind, &load<EventMsg, msg::EventRequest>},
@@ -339,6 +339,11 @@ void MsgProc::procCached() {
   }
 }
 
+std::unique_ptr<MsgBase> MsgProc::loadSpooled(int typeIndex, std::istream& in, int32_t ext, int32_t pri) {
+  if (typeIndex < 0 || typeIndex >= kSpoolTypeCount) return nullptr;
+  return spoolTypes()[static_cast<size_t>(typeIndex)].loader(in, ext, pri);
+}
+
 void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::string& path) {
   std::vector<std::string> names;
   std::vector<std::string> leftovers;
@@ -366,7 +371,6 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
     if (std::filesystem::exists(path + "/" + name, ec)) removeSpoolFile(path + "/" + name, "sndCachedfiles");
   }
 
-  const SpoolType& type = spoolTypes()[static_cast<size_t>(index)];
   for (const std::string& name : names) {
     int32_t status = getNetworkStatus();
     if (!networkUp(status)) {
@@ -383,7 +387,7 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
       std::lock_guard lock(mlockfile);
       in.open(file, std::ios::binary);
     }
-    std::unique_ptr<MsgBase> msg = in.is_open() ? type.loader(in, ext, pri) : nullptr;
+    std::unique_ptr<MsgBase> msg = in.is_open() ? loadSpooled(index, in, ext, pri) : nullptr;
     in.close();
     if (!msg) {
       logWithTag(kTag, "snd cached file error,parse file error:%s", file.c_str());

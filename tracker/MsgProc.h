@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,11 @@ class MsgProc {
   bool putInQueue(std::unique_ptr<MsgBase> msg);
   // The network became reachable: retry walk and spool walk after 1 s.
   void procMsg();
+
+  // The spool walk's read step: the message of type `typeIndex` (walk order,
+  // 0 to 5) that `in` holds, or none when it does not parse.
+  static std::unique_ptr<MsgBase> loadSpooled(int typeIndex, std::istream& in, int32_t ext, int32_t pri);
+  static constexpr int kSpoolTypeCount = 6;
 
   size_t queuedCount() const;
   size_t receiveErrorCount() const;

@@ -85,6 +85,10 @@ class RQASNetworkManager : public std::enable_shared_from_this<RQASNetworkManage
   // A plain request without `TK` (captcha image, partner endpoints).
   void sendPlain(platform::HttpRequest request, std::function<void(const platform::HttpOutcome&)> completion);
 
+  // Decodes one answer: `success` for a JSON object whose "status" is true,
+  // else `failure` (with the answer when it decoded; without an error on a replay).
+  void finish(const platform::HttpOutcome& outcome, const Success& success, const Failure& failure, bool replay);
+
   std::string getURLWithRoute(const std::string& route, const nlohmann::json& parameters) const;
   std::string getMainDomain() const;
   std::string getEntireRequestURL(const std::string& route) const;
@@ -115,7 +119,6 @@ class RQASNetworkManager : public std::enable_shared_from_this<RQASNetworkManage
   void sendSigned(const std::string& method, const std::string& route, const std::string& pathSuffix,
                   const nlohmann::json& parameters, std::optional<std::vector<uint8_t>> formData, Success success,
                   Failure failure);
-  void finish(const platform::HttpOutcome& outcome, const Success& success, const Failure& failure, bool replay);
   platform::HttpRequest baseRequest() const;
   std::optional<RQASCountryInfoModel> currentCountryInfo() const;
 

@@ -1,0 +1,40 @@
+// A backend reply body: decoded as the request core decodes it, then taken
+// through reply handling into a page model and a nested model.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fuzz/support/FuzzSandbox.h"
+#include "network/ZQRGHIssue.h"
+#include "network/ZQRNetworkManager.h"
+#include "network/ZQRPageingModel.h"
+
+using namespace qf::network;
+
+namespace {
+
+void handleAs(const nlohmann::json& reply, const ZQRModelClass& modelClass) {
+  ZQRNetworkManager::handleResponseObject(reply, modelClass, [](bool success, std::shared_ptr<ZQRNetworkModel> model) {
+    // What a page does next with a mapped model: read it back as a dictionary.
+    if (success && model) (void)model->dictionaryFromModel();
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qf::fuzz::fuzzSandbox();
+  static const ZQRModelClass page{"ZQRPageingModel", [] { return std::make_shared<ZQRPageingModel>(); }, {}};
+  static const ZQRModelClass nested = ZQRModelClass::of<ZQRGHIssue>("ZQRGHIssue");
+
+  const std::vector<uint8_t> body(data, data + size);
+  ZQRError error;
+  auto reply = ZQRNetworkManager::decodeReply(body, "application/json; charset=utf-8", &error);
+  if (!reply) return 0;
+  handleAs(*reply, page);
+  handleAs(*reply, nested);
+  handleAs(*reply, ZQRModelClass{});
+  return 0;
+}
