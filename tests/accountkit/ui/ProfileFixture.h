@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -7,8 +8,21 @@
 
 #include "accountkit/service/RQASUserManager.h"
 #include "tests/accountkit/ui/KitScreenFixture.h"
+#include "tracker/AccountKitTracker.h"
 
 namespace qf::accountkit::ui::test {
+
+// Keeps the kit's analytics event names (without the platform prefix).
+class EventRecorder : public tracker::AccountKitTracker {
+ public:
+  void sharedWithArea(int) override {}
+  void setAppVersion(const std::string&, const std::string&) override {}
+  void reportEvent(const std::string&, int, const std::vector<std::pair<std::string, std::string>>& props) override {
+    std::string prefix = std::string(accountkit::test::kPlatform) + "_";
+    for (const auto& [k, v] : props) names.push_back(k.rfind(prefix, 0) == 0 ? k.substr(prefix.size()) : k);
+  }
+  std::vector<std::string> names;
+};
 
 // The kit screen fixture with the region list and a logged-in account whose
 // record the server keeps: "updateUserInfo" changes it, "getUserByID" reads it.
@@ -16,6 +30,7 @@ class ProfileFixture : public KitScreenFixture {
  protected:
   void SetUp() override {
     KitScreenFixture::SetUp();
+    tracker::AccountKitTracker::install(analytics);
     server().route("/SdkAccount/getUserByID/*", [this](const qf::testing::RecordedRequest&) {
       return qf::testing::Reply::json({{"status", 1}, {"bean", record}});
     });
@@ -24,6 +39,14 @@ class ProfileFixture : public KitScreenFixture {
         if (k != "tk" && k != "uid") record[k] = v;
       return qf::testing::Reply::json({{"status", 1}});
     });
+  }
+
+  void TearDown() override {
+    tracker::AccountKitTracker::install(nullptr);
+    KitScreenFixture::TearDown();
+  }
+  bool recorded(const std::string& name) const {
+    return std::find(analytics->names.begin(), analytics->names.end(), name) != analytics->names.end();
   }
 
   // Replaces the service's region list with `bean` (the answer's list).
@@ -50,6 +73,7 @@ class ProfileFixture : public KitScreenFixture {
 
   static constexpr const char* kToken = "sso-secret-token-42";
   nlohmann::json record = nlohmann::json::object();
+  std::shared_ptr<EventRecorder> analytics = std::make_shared<EventRecorder>();
 };
 
 }  // namespace qf::accountkit::ui::test
