@@ -6,6 +6,7 @@
 #include "accountkit/service/RQASDeviceManager.h"
 #include "accountkit/service/RQASExtension.h"
 #include "accountkit/service/RQASLiteUserInKeychain.h"
+#include "accountkit/service/RQASLogger.h"
 #include "accountkit/service/RQASResourceBundle.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASAccountMasker.h"
@@ -16,6 +17,7 @@
 #include "accountkit/ui/web/RQASEditPasswordViewController.h"
 #include "accountkit/ui/widgets/RQASMixAlertObject.h"
 #include "accountkit/ui/widgets/RQASToastView.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -606,6 +608,89 @@ void RQASUserInfoModifyViewController::showheadImageSheet() {
   sheet->addActionWithTitle(RQAS_kitText("从相册选取"));
   sheet->addActionWithTitle(RQAS_kitText("拍照上传"));
   sheet->showInView(keyWindow());
+}
+
+void RQASUserInfoModifyViewController::LocalPhoto() {
+  presentPicker(platform::media::ImagePickerController::SourceType::PhotoLibrary);
+}
+
+void RQASUserInfoModifyViewController::takePhoto() {
+  presentPicker(platform::media::ImagePickerController::SourceType::Camera);
+}
+
+void RQASUserInfoModifyViewController::presentPicker(platform::media::ImagePickerController::SourceType source) {
+  if (!platform::media::ImagePickerController::isSourceTypeAvailable(source)) return;
+  auto picker = platform::media::ImagePickerController::make(source);
+  if (!picker) return;
+  picker->allowsEditing = true;
+  picker->delegate = std::static_pointer_cast<platform::media::ImagePickerControllerDelegate>(self());
+  present(picker, true);
+}
+
+std::shared_ptr<uikit::Image> RQASUserInfoModifyViewController::scaleImage(const std::shared_ptr<uikit::Image>& image,
+                                                                          float scale) {
+  if (!image) return nullptr;
+  return platform::media::ImageCodec::shared().redraw(
+      *image, {image->size().width * static_cast<double>(scale), image->size().height * static_cast<double>(scale)});
+}
+
+void RQASUserInfoModifyViewController::imagePickerDidFinishPicking(platform::media::ImagePickerController& picker,
+                                                                   const platform::media::PickedMedia& media) {
+  if (media.mediaType != platform::media::ImagePickerController::kImageType) return;
+  auto scaled = scaleImage(media.editedImage, kAvatarScale);
+  std::vector<uint8_t> data;
+  if (scaled) {
+    auto& codec = platform::media::ImageCodec::shared();
+    data = codec.encodePNG(*scaled);
+    if (data.empty()) data = codec.encodeJPEG(*scaled, 1.0);
+  }
+  picker.dismiss(true);
+  // The service refuses empty data; a picture that gives none changes nothing.
+  if (data.empty()) {
+    RQASLogger::logWithType(RQASLogTypeWarning, "The picked picture could not be encoded; the avatar is unchanged");
+    return;
+  }
+  if (data.size() >= kAvatarLimit) {
+    RQASToastView::showWithMessage(RQAS_kitText("图片大于5M"), 2u);
+    return;
+  }
+  uploadAvatar(data, scaled);
+}
+
+void RQASUserInfoModifyViewController::uploadAvatar(const std::vector<uint8_t>& data,
+                                                    const std::shared_ptr<uikit::Image>& picture) {
+  RQASToastView::showActivityIndicatorWithMessage(RQAS_kitText("正在上传"));
+  std::weak_ptr<RQASUserInfoModifyViewController> weak = self();
+  manager().updateUserHeadImage(
+      data,
+      [weak, picture](const nlohmann::json&) {
+        RQASToastView::showWithMessage(RQAS_kitText("修改成功"), 1u);
+        auto s = weak.lock();
+        if (!s) return;
+        if (s->headimage_) s->headimage_->setImage(picture);
+        s->updateUserInfoModel();
+      },
+      [](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
+        // An accepted answer without the new addresses carries no message.
+        RQASToastView::showWithMessage(RQAS_isBlankString(message) ? RQAS_kitText("数据结构错误") : message, 4u);
+      });
+}
+
+void RQASUserInfoModifyViewController::updateUserInfoModel() {
+  if (!usermodel_) return;
+  std::weak_ptr<RQASUserInfoModifyViewController> weak = self();
+  manager().updateUserInfoWithUID(
+      usermodel_->uid,
+      [weak](std::shared_ptr<RQUserModel>) {
+        if (auto s = weak.lock()) s->usermodel_ = manager().currentUser();
+      },
+      [](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
+        RQASToastView::showWithMessage(message, 4u);
+      });
+}
+
+void RQASUserInfoModifyViewController::imagePickerDidCancel(platform::media::ImagePickerController& picker) {
+  picker.dismiss(true);
 }
 
 }  // namespace qf::accountkit::ui

@@ -8,6 +8,7 @@
 #include "accountkit/ui/base/RQASBaseViewController.h"
 #include "accountkit/ui/profile/RQASCityChooseVC.h"
 #include "accountkit/ui/widgets/RQASActionSheet.h"
+#include "platform/media/ImagePickerController.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
@@ -29,13 +30,17 @@ class RQASUserInfoModifyViewController : public RQASBaseViewController,
                                          public uikit::TableView::Delegate,
                                          public RQActionSheetDelegate,
                                          public RQASCityChooseVCDelegate,
-                                         public uikit::TextField::Delegate {
+                                         public uikit::TextField::Delegate,
+                                         public platform::media::ImagePickerControllerDelegate {
  public:
   static constexpr long kAvatarSheetTag = 1001;
   static constexpr long kGenderSheetTag = 1002;
   static constexpr int kBirthdayWheelTag = 101;
   static constexpr double kShowDuration = 0.3;
   static constexpr double kHideDuration = 0.2;
+  static constexpr float kAvatarScale = 0.3f;
+  // Encoded avatars of this many bytes or more are not uploaded.
+  static constexpr size_t kAvatarLimit = 0x600000;
 
   // 1: after-registration mode; anything else: settings mode.
   static std::shared_ptr<RQASUserInfoModifyViewController> initWithType(long type);
@@ -71,6 +76,11 @@ class RQASUserInfoModifyViewController : public RQASBaseViewController,
   void switchAction(uikit::Switch& sender);
   void userInfoDidUpdate(const platform::Notification& note);
   void showheadImageSheet();
+  void LocalPhoto();
+  void takePhoto();
+  void updateUserInfoModel();
+  // The image redrawn at `scale` times its point size, at scale 1.
+  static std::shared_ptr<uikit::Image> scaleImage(const std::shared_ptr<uikit::Image>& image, float scale);
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -86,11 +96,9 @@ class RQASUserInfoModifyViewController : public RQASBaseViewController,
   void quorActionSheetActionAtIndex(RQASActionSheet& sheet, long index) override;
   void addressSaveButtonAction(const std::string& province, const std::string& city) override;
   bool textFieldShouldBeginEditing(uikit::TextField&) override;
-
- protected:
-  // The avatar sheet's answers; the photo flow lives with the avatar change.
-  virtual void LocalPhoto() {}
-  virtual void takePhoto() {}
+  void imagePickerDidFinishPicking(platform::media::ImagePickerController& picker,
+                                   const platform::media::PickedMedia& media) override;
+  void imagePickerDidCancel(platform::media::ImagePickerController& picker) override;
 
  private:
   std::shared_ptr<RQASUserInfoModifyViewController> self();
@@ -104,6 +112,8 @@ class RQASUserInfoModifyViewController : public RQASBaseViewController,
   void changePassword();
   void confirmLogout();
   void offerFingerprintLogin();
+  void presentPicker(platform::media::ImagePickerController::SourceType source);
+  void uploadAvatar(const std::vector<uint8_t>& data, const std::shared_ptr<uikit::Image>& picture);
   void resizeNicknameField();
   // The settings mode's row kinds by section.
   bool isPasswordSection(int section) const { return !showSkip_ && section == 2; }
