@@ -528,6 +528,40 @@ TEST_F(ProfileScreenTest, AppearancesAddOneObserverAndOneStripAndReleaseClearsTh
   EXPECT_EQ(runs, 2);
 }
 
+TEST_F(ProfileScreenTest, ANewAccountNamesItselfPicksARegionAndSaves) {
+  loadRegions(regions());
+  observeSessionNotifications();
+  login({{"nickname", ""}, {"gender", 0}});
+  open(1);
+  tapRow("昵称");
+  auto editor = std::dynamic_pointer_cast<RQASNickNameViewController>(root->navigationController()->topViewController());
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(ScreenDriver::tapView(editor->textField()));
+  ASSERT_TRUE(ScreenDriver::type("新来的人"));
+  ASSERT_TRUE(ScreenDriver::tapView(editor->saveButton()));
+  settle();
+  finishAnimations();
+  EXPECT_EQ(root->navigationController()->topViewController(), screen);
+  EXPECT_EQ(screen->nicknameLabel()->text(), "新来的人");
+  EXPECT_TRUE(screen->saveButton()->enabled());
+  confirmCity(1, 0);
+  events.clear();
+  save();
+  auto sent = saves();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1]["nickname"], "新来的人");
+  EXPECT_EQ(sent[1]["province"], "广东");
+  EXPECT_EQ(sent[1]["city"], "广州");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].rfind("DidUpdateInfo:42", 0), 0u) << events[0];
+  EXPECT_FALSE(kitShowing());
+  EXPECT_EQ(completions, 0);
+  for (const auto& l : logLines) {
+    EXPECT_EQ(l.find(kToken), std::string::npos) << l;
+    EXPECT_EQ(l.find("tk="), std::string::npos) << l;
+  }
+}
+
 TEST(AccountMaskerTest, MasksMobileThenEmail) {
   struct Case {
     const char* mobile;
