@@ -13,10 +13,6 @@ namespace {
 using platform::media::ImageCodec;
 using platform::media::ImagePickerController;
 
-struct RootScreen : RQASBaseViewController {
-  std::string className() const override { return "RootScreen"; }
-};
-
 // Encodes to a chosen number of bytes; PNG may yield nothing.
 class SizedCodec : public ImageCodec {
  public:

@@ -10,10 +10,6 @@
 namespace qf::accountkit::ui::test {
 namespace {
 
-struct RootScreen : RQASBaseViewController {
-  std::string className() const override { return "RootScreen"; }
-};
-
 class NickNameTest : public ProfileFixture {
  protected:
   // The editor pushed over a kit root screen.

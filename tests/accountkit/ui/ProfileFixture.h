@@ -12,6 +12,11 @@
 
 namespace qf::accountkit::ui::test {
 
+// A kit screen to present the kit navigation with.
+struct RootScreen : RQASBaseViewController {
+  std::string className() const override { return "RootScreen"; }
+};
+
 // Keeps the kit's analytics event names (without the platform prefix).
 class EventRecorder : public tracker::AccountKitTracker {
  public:

@@ -19,10 +19,6 @@ namespace {
 
 using Params = std::map<std::string, std::string>;
 
-struct RootScreen : RQASBaseViewController {
-  std::string className() const override { return "RootScreen"; }
-};
-
 class ProfileScreenTest : public ProfileFixture {
  public:
   void SetUp() override {
@@ -345,6 +341,13 @@ TEST_F(ProfileScreenTest, TheGenderSheetTicksTheShownGender) {
   finishAnimations();
   EXPECT_EQ(screen->sexLabel()->text(), "女");
   EXPECT_FALSE(sheet->window());
+  host->dismiss(false, nullptr);
+  finishAnimations();
+
+  login({{"gender", 0}});
+  open(1);
+  confirmGender(nullptr);
+  EXPECT_EQ(screen->sexLabel()->text(), "未填写");
 }
 
 TEST_F(ProfileScreenTest, TheBirthdayWheel) {
@@ -526,6 +529,28 @@ TEST_F(ProfileScreenTest, AppearancesAddOneObserverAndOneStripAndReleaseClearsTh
   }
   platform::NotificationCenter::defaultCenter().post(kRQASDidUpdateInfoNotification, user);
   EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ProfileScreenTest, SettingsModeSavesEachConfirmedEditAtOnce) {
+  loadRegions(regions());
+  login({{"gender", 1}});
+  open(0);
+  confirmGender("女");
+  settle();
+  ASSERT_EQ(saves().size(), 1u);
+  EXPECT_EQ(saves()[0]["gender"], "2");
+  confirmCity(1, 1);
+  settle();
+  ASSERT_EQ(saves().size(), 2u);
+  EXPECT_EQ(saves()[1]["city"], "深圳");
+  server().route("/sdkAccount/updateUserInfo", nlohmann::json{{"status", 0}, {"message", "稍后再试"}});
+  tapRow("生日");
+  ASSERT_TRUE(ScreenDriver::tapView(visibleById("birthdayConfirm")));
+  settle();
+  EXPECT_EQ(saves().size(), 3u);
+  EXPECT_EQ(toastOnScreen(), "稍后再试");
+  EXPECT_EQ(screen->dateLabel()->text(), "1991-01-01") << "a failed save keeps the new text";
+  EXPECT_TRUE(kitShowing());
 }
 
 TEST_F(ProfileScreenTest, ANewAccountNamesItselfPicksARegionAndSaves) {
