@@ -1,6 +1,7 @@
 #include "accountkit/service/RQASExtension.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -86,6 +87,26 @@ std::optional<double> parseDate(std::string_view text, std::string_view format) 
 bool isUnicodeSpace(UChar32 c) { return u_isUWhiteSpace(c) || c == 0x85; }
 
 }  // namespace
+
+std::optional<double> RQAS_dateFromString(std::string_view text, std::string_view format) {
+  return parseDate(text, format);
+}
+
+std::string RQAS_dayStringFromDate(double secondsSinceEpoch) {
+  // Years beyond four digits would not read back with the same pattern.
+  if (!std::isfinite(secondsSinceEpoch) || std::fabs(secondsSinceEpoch) > 2.5e11) return "";
+  UErrorCode status = U_ZERO_ERROR;
+  std::string zone = platform::Device::current().timeZoneId;
+  std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.empty() ? "UTC" : zone)));
+  icu::GregorianCalendar cal(tz.release(), status);
+  if (U_FAILURE(status)) return "";
+  cal.setTime(secondsSinceEpoch * 1000.0, status);
+  int y = cal.get(UCAL_EXTENDED_YEAR, status), m = cal.get(UCAL_MONTH, status) + 1, d = cal.get(UCAL_DATE, status);
+  if (U_FAILURE(status) || y < 0 || y > 9999) return "";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  return buf;
+}
 
 int64_t RQAS_errorCodeValue(const nlohmann::json& errorCode) {
   if (errorCode.is_boolean()) return errorCode.get<bool>() ? 1 : 0;

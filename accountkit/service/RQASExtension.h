@@ -21,6 +21,12 @@ std::optional<double> RQAS_safeDateForKey(const nlohmann::json& dict, std::strin
 // (only "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" are known) in the device's time
 // zone; anything else gives 0 (1970-01-01 00:00:00 UTC).
 double RQAS_safeDateForKeyWithFormat(const nlohmann::json& dict, std::string_view key, std::string_view format);
+// A civil date text read in the device's time zone (the patterns above);
+// none when it does not match.
+std::optional<double> RQAS_dateFromString(std::string_view text, std::string_view format);
+// "yyyy-MM-dd" of the moment in the device's time zone; "" for a moment that
+// is not finite or that the calendar cannot hold.
+std::string RQAS_dayStringFromDate(double secondsSinceEpoch);
 // The element at index, or nullptr when out of range or not an array.
 const nlohmann::json* RQAS_safeObjectAtIndex(const nlohmann::json& array, std::size_t index);
 

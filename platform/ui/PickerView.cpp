@@ -39,6 +39,17 @@ std::string PickerView::titleFor(int row, int component) {
   return d ? d->titleForRow(*this, row, component) : std::string{};
 }
 
+double PickerView::rowHeight(int component) {
+  auto d = delegate_.lock();
+  return d ? d->rowHeight(*this, component) : kDefaultRowHeight;
+}
+
+std::shared_ptr<View> PickerView::viewFor(int row, int component) {
+  if (component < 0 || component >= numberOfComponents() || row < 0 || row >= numberOfRows(component)) return nullptr;
+  auto d = delegate_.lock();
+  return d ? d->viewForRow(*this, row, component) : nullptr;
+}
+
 bool PickerView::userSelectRow(int row, int component) {
   if (component < 0 || component >= numberOfComponents() || row < 0 || row >= numberOfRows(component)) return false;
   auto keep = sharedView();

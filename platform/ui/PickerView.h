@@ -22,7 +22,11 @@ class PickerView : public View {
     virtual ~Delegate() = default;
     virtual std::string titleForRow(PickerView&, int row, int component) { return {}; }
     virtual void didSelectRow(PickerView&, int row, int component) {}
+    virtual double rowHeight(PickerView&, int component) { return kDefaultRowHeight; }
+    // A view shown for the row in place of its title; none keeps the title.
+    virtual std::shared_ptr<View> viewForRow(PickerView&, int row, int component) { return nullptr; }
   };
+  static constexpr double kDefaultRowHeight = 32;
 
   explicit PickerView(Rect frame = {}) : View(frame) {}
   std::string className() const override { return "PickerView"; }
@@ -38,6 +42,8 @@ class PickerView : public View {
   // -1 for an empty wheel.
   int selectedRow(int component) const;
   std::string titleFor(int row, int component);
+  double rowHeight(int component);
+  std::shared_ptr<View> viewFor(int row, int component);
   // What turning the wheel to the row does: select it and tell the delegate.
   bool userSelectRow(int row, int component);
 

@@ -54,7 +54,7 @@ class RQASBaseViewController : public uikit::ViewController, public uikit::Gestu
   const uikit::LayoutLoad& layoutLoad() const { return layout_; }
 
   virtual void dismissSelf();
-  void popSelf();
+  virtual void popSelf();
   // Every text field and text view below the view gives up the keyboard.
   static void resignAllTextResponder(const uikit::View& view);
 

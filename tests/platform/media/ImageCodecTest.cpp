@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/media/ImageCodec.h"
+
+namespace qf::platform::media {
+namespace {
+
+uikit::Bitmap gradient(int w, int h, bool alpha) {
+  uikit::Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.setPixel(x, y, {static_cast<uint8_t>(x * 255 / w), static_cast<uint8_t>(y * 255 / h), 128,
+                        static_cast<uint8_t>(alpha ? (x + y) % 256 : 255)});
+  return b;
+}
+
+TEST(ImageCodecTest, PngRoundTripsPixelsExactly) {
+  ImageCodec codec;
+  auto image = uikit::Image::fromBitmap(gradient(37, 21, true));
+  auto bytes = codec.encodePNG(*image);
+  ASSERT_GT(bytes.size(), 8u);
+  auto back = codec.decode(bytes, 2);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->bitmap(), image->bitmap());
+  EXPECT_EQ(back->size().width, 18.5);
+  EXPECT_EQ(back->scale(), 2);
+}
+
+TEST(ImageCodecTest, JpegRoundTripsCloselyAndFlattensAlpha) {
+  ImageCodec codec;
+  auto image = uikit::Image::fromBitmap(gradient(64, 48, false));
+  auto bytes = codec.encodeJPEG(*image, 1.0);
+  ASSERT_GE(bytes.size(), 3u);
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xD8);
+  auto back = codec.decode(bytes);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->pixelWidth(), 64);
+  ASSERT_EQ(back->pixelHeight(), 48);
+  EXPECT_TRUE(back->isOpaque());
+  auto a = image->bitmap().pixel(40, 30), b = back->bitmap().pixel(40, 30);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 8);
+  EXPECT_LT(codec.encodeJPEG(*image, 0.1).size(), bytes.size());
+}
+
+TEST(ImageCodecTest, RedrawMakesAScaleOneBitmapOfThePointSize) {
+  ImageCodec codec;
+  auto image = uikit::Image::fromBitmap(gradient(200, 100, false), 2);  // 100 x 50 points
+  auto small = codec.redraw(*image, {image->size().width * 0.3f, image->size().height * 0.3f});
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->pixelWidth(), 30);
+  EXPECT_EQ(small->pixelHeight(), 15);
+  EXPECT_EQ(small->scale(), 1);
+  auto solid = uikit::Image::solid(uikit::Color::rgb(10, 200, 30), {9, 9});
+  auto shrunk = codec.redraw(*solid, {3, 3});
+  EXPECT_EQ(shrunk->bitmap().pixel(1, 1), (std::array<uint8_t, 4>{10, 200, 30, 255}));
+  EXPECT_FALSE(codec.redraw(*image, {0, 10}));
+  EXPECT_FALSE(codec.redraw(*image, {1e9, 1e9}));
+}
+
+TEST(ImageCodecTest, DamagedOrForeignBytesGiveNothing) {
+  ImageCodec codec;
+  auto png = codec.encodePNG(*uikit::Image::fromBitmap(gradient(16, 16, false)));
+  auto jpeg = codec.encodeJPEG(*uikit::Image::fromBitmap(gradient(16, 16, false)), 0.8);
+  // A PNG header claiming 100000 x 100000 pixels.
+  std::vector<uint8_t> huge(png.begin(), png.begin() + 33);
+  huge[16] = 0, huge[17] = 1, huge[18] = 0x86, huge[19] = 0xA0;
+  huge[20] = 0, huge[21] = 1, huge[22] = 0x86, huge[23] = 0xA0;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {{"empty", {}},
+               {"text", {'h', 'e', 'l', 'l', 'o'}},
+               {"png cut", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
+               {"jpeg cut", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20)},
+               {"huge", huge}};
+  for (const auto& c : cases) EXPECT_FALSE(codec.decode(c.bytes)) << c.name;
+  EXPECT_FALSE(codec.decode(png, 0));
+}
+
+TEST(ImageCodecTest, FilesAreReadOnlyWhenRegular) {
+  ImageCodec codec;
+  auto dir = std::filesystem::temp_directory_path() / ("qf-codec-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto bytes = codec.encodePNG(*uikit::Image::fromBitmap(gradient(5, 4, false)));
+  std::ofstream(dir / "a.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                        static_cast<std::streamsize>(bytes.size()));
+  auto image = codec.decodeFile(dir / "a.png");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 5);
+  EXPECT_FALSE(codec.decodeFile(dir));
+  EXPECT_FALSE(codec.decodeFile(dir / "missing.png"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qf::platform::media

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/media/ImageCodec.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/driver/ScreenDriver.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace qf::platform::media {
+namespace {
+
+using uikit::driver::ScreenDriver;
+
+struct Recorder : ImagePickerControllerDelegate {
+  void imagePickerDidFinishPicking(ImagePickerController& picker, const PickedMedia& media) override {
+    picks.push_back(media);
+  }
+  void imagePickerDidCancel(ImagePickerController& picker) override {
+    ++cancels;
+    picker.dismiss(false);
+  }
+  std::vector<PickedMedia> picks;
+  int cancels = 0;
+};
+
+class ImagePickerControllerTest : public uikit::test::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    root = std::make_shared<uikit::ViewController>();
+    window = showWindow(root);
+    file = sandboxRoot() / "pick.png";
+    auto bytes = ImageCodec().encodePNG(*uikit::Image::solid(uikit::Color::rgb(1, 2, 3), {8, 6}));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+  }
+  std::shared_ptr<ImagePickerController> present() {
+    auto picker = ImagePickerController::make(ImagePickerController::SourceType::PhotoLibrary);
+    picker->delegate = recorder;
+    root->present(picker, false);
+    advance(1);
+    return picker;
+  }
+  std::shared_ptr<uikit::ViewController> root;
+  std::shared_ptr<uikit::Window> window;
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::filesystem::path file;
+};
+
+TEST_F(ImagePickerControllerTest, ThereIsNoCamera) {
+  EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
+  EXPECT_FALSE(ImagePickerController::make(ImagePickerController::SourceType::Camera));
+  EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::PhotoLibrary));
+}
+
+TEST_F(ImagePickerControllerTest, APickedFileReachesTheDelegateDecoded) {
+  auto picker = present();
+  ASSERT_TRUE(picker->pickFile(file));
+  ASSERT_EQ(recorder->picks.size(), 1u);
+  EXPECT_EQ(recorder->picks[0].mediaType, "public.image");
+  ASSERT_TRUE(recorder->picks[0].editedImage);
+  EXPECT_EQ(recorder->picks[0].editedImage->pixelWidth(), 8);
+
+  ASSERT_TRUE(picker->pickFile(file, "public.movie"));
+  EXPECT_FALSE(recorder->picks[1].editedImage);
+  ASSERT_TRUE(picker->pickFile(sandboxRoot() / "missing.png"));
+  EXPECT_EQ(recorder->picks[2].mediaType, "public.image");
+  EXPECT_FALSE(recorder->picks[2].editedImage);
+  EXPECT_EQ(root->presentedViewController(), picker) << "the delegate decides when it goes";
+}
+
+TEST_F(ImagePickerControllerTest, CancelIsTappedAndOnlyAShowingPickerAnswers) {
+  auto picker = present();
+  ASSERT_TRUE(ScreenDriver::tap("Cancel")) << ScreenDriver::dump();
+  advance(1);
+  EXPECT_EQ(recorder->cancels, 1);
+  EXPECT_FALSE(root->presentedViewController());
+  EXPECT_FALSE(picker->pickFile(file));
+  EXPECT_FALSE(picker->cancel());
+}
+
+}  // namespace
+}  // namespace qf::platform::media

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PickerView.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace qf::uikit::test {
+namespace {
+
+class DatePickerTest : public UiFixture {};
+
+TEST_F(DatePickerTest, StartsAtTheLoopsNowAndKeepsWithinItsLimits) {
+  platform::RunLoop::main().setWallSeconds(1'000'000);
+  auto picker = std::make_shared<DatePicker>();
+  EXPECT_EQ(picker->date(), 1'000'000);
+  int changes = 0;
+  picker->addAction([&](Control&) { ++changes; }, ValueChanged);
+  picker->setMaximumDate(500);
+  EXPECT_EQ(picker->date(), 500) << "a new maximum pulls the date back";
+  picker->setMinimumDate(100);
+  picker->setDate(50);
+  EXPECT_EQ(picker->date(), 100);
+  EXPECT_EQ(changes, 0);
+  picker->userSelectDate(300);
+  picker->userSelectDate(9e9);
+  EXPECT_EQ(picker->date(), 500);
+  EXPECT_EQ(changes, 2);
+  picker->setEnabled(false);
+  picker->userSelectDate(200);
+  EXPECT_EQ(picker->date(), 500);
+}
+
+TEST_F(DatePickerTest, PickerRowsHaveHeightsAndViews) {
+  struct Source : PickerView::DataSource, PickerView::Delegate {
+    int numberOfRows(PickerView&, int) override { return 2; }
+    double rowHeight(PickerView&, int component) override { return 35; }
+    std::shared_ptr<View> viewForRow(PickerView&, int row, int) override {
+      return row == 1 ? std::make_shared<View>() : nullptr;
+    }
+  };
+  auto source = std::make_shared<Source>();
+  auto picker = std::make_shared<PickerView>();
+  EXPECT_EQ(picker->rowHeight(0), PickerView::kDefaultRowHeight);
+  picker->setDataSource(source);
+  picker->setDelegate(source);
+  picker->reloadAllComponents();
+  EXPECT_EQ(picker->rowHeight(0), 35);
+  EXPECT_FALSE(picker->viewFor(0, 0));
+  EXPECT_TRUE(picker->viewFor(1, 0));
+  EXPECT_FALSE(picker->viewFor(2, 0));
+}
+
+}  // namespace
+}  // namespace qf::uikit::test
