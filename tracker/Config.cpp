@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/runtime/BoundedJson.h"
 #include "platform/settings/AppSettings.h"
 #include "tracker/ConUtilMonitor.h"
 #include "tracker/KitUtil.h"
@@ -158,11 +159,13 @@ void Config::takeReply(const std::string& body) {
   if (body == lastReplyText()) return;
   lastReplyText() = body;
 
-  nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
-  if (doc.is_discarded()) {
+  // Bounded like every reply: a deeply nested one is refused before anything is built.
+  auto parsed = platform::BoundedJson::parse(body);
+  if (!parsed) {
     logPlain("parse cofig info error!");
     return;
   }
+  const nlohmann::json& doc = *parsed;
   if (!doc.is_object()) return;
   const nlohmann::json* res = member(&doc, "res");
   if (!res) {

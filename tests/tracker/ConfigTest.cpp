@@ -82,6 +82,8 @@ TEST_F(ConfigTest, Replies) {
        "Config::getInfo interval:30"},
       {"empty res", R"({"res":{}})", 200, 0, 0, "Config::getInfo ext:0"},
       {"not JSON", "<html>", 200, 7, 5, "parse cofig info error!"},
+      {"nested past the reply limit", std::string(600, '[') + std::string(600, ']'), 200, 7, 5,
+       "parse cofig info error!"},
       {"JSON array", "[1,2]", 200, 7, 5, ""},
       {"JSON fragment", "42", 200, 7, 5, ""},
       {"no res", R"({"value":{"ext":1}})", 200, 7, 5, "get dic res value error!"},
