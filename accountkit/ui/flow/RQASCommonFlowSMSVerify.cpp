@@ -169,7 +169,10 @@ void RQASCommonFlowSMSVerify::viewWillAppear(bool animated) {
 
 void RQASCommonFlowSMSVerify::popKeyboard() {
   if (!inputTextField_) {
-    inputTextField_ = std::make_shared<uikit::TextField>(uikit::Rect{});
+    // One point of clear text: on screen for the keyboard, unseen by the user,
+    // who reads the six labels instead.
+    inputTextField_ = std::make_shared<uikit::TextField>(uikit::Rect{0, 0, 1, 1});
+    inputTextField_->textColor = uikit::Color{0, 0, 0, 0};
     inputTextField_->keyboardType = uikit::KeyboardType::NumberPad;
     inputTextField_->accessibilityIdentifier = "inputTextField";
     inputTextField_->setDelegate(
