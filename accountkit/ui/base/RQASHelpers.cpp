@@ -63,6 +63,10 @@ void RQAS_applyMainButtonLook(uikit::Button& button) {
   button.setTitleColor(RQAS_colorWithRGBHex(0x8DC6ED), uikit::Disabled);
 }
 
+bool RQAS_tapLandsOnTextField(const uikit::GestureRecognizer& tap, uikit::View& view) {
+  return std::dynamic_pointer_cast<uikit::TextField>(view.hitTest(tap.locationIn(&view))) != nullptr;
+}
+
 std::shared_ptr<uikit::Image> RQAS_captchaImage(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return nullptr;
   return platform::media::ImageCodec::shared().decode(bytes);

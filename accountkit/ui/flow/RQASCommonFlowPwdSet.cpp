@@ -75,7 +75,7 @@ void RQASCommonFlowPwdSet::viewDidLoad() {
   tap->cancelsTouchesInView = false;
   tap->addAction([weak](uikit::GestureRecognizer& g) {
     auto s = weak.lock();
-    if (s && g.view() == s->view()) s->viewSingleTap();
+    if (s && !RQAS_tapLandsOnTextField(g, *s->view())) s->viewSingleTap();
   });
   view()->addGestureRecognizer(tap);
   record("page_Signup2_PV");

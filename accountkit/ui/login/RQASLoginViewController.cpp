@@ -151,7 +151,8 @@ void RQASLoginViewController::viewDidLoad() {
     tap->cancelsTouchesInView = false;
     tap->addAction([weak](uikit::GestureRecognizer& g) {
       auto s = weak.lock();
-      if (s && g.view() == s->view()) s->singleTapAction();
+      if (!s) return;
+      if (!RQAS_tapLandsOnTextField(g, *s->view())) s->singleTapAction();
     });
     background->addGestureRecognizer(tap);
   }

@@ -83,6 +83,11 @@ TEST_F(FlowStepsTest, PasswordLengthAndCharacterRules) {
   EXPECT_TRUE(step->delpwdButton()->hidden);
   EXPECT_FALSE(step->nextstepButton()->enabled());
   EXPECT_EQ(count("page_Signup2_PV"), 1u);
+  // A tap beside the field takes the keyboard away, one on it keeps it.
+  tap(field);
+  EXPECT_TRUE(field->isFirstResponder());
+  tap(step->pwdtipLabel());
+  EXPECT_FALSE(field->isFirstResponder());
 }
 
 TEST_F(FlowStepsTest, ThePasswordStepAsksForTheCodeByChannelThenKeepsThePassword) {

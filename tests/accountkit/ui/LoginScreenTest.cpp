@@ -281,6 +281,17 @@ TEST_F(LoginScreenTest, EntriesPushTheirScreensAndRecordTheirEvents) {
                                                          "page_login_click_resetpassword"}));
 }
 
+TEST_F(LoginScreenTest, ATapBesideTheFieldsTakesTheKeyboardAway) {
+  openLogin();
+  tap(login->accountTextField());
+  EXPECT_TRUE(login->accountTextField()->isFirstResponder());
+  tap(login->passwordTextField());
+  EXPECT_TRUE(login->passwordTextField()->isFirstResponder());
+  tap(login->logoImageView());
+  EXPECT_FALSE(login->passwordTextField()->isFirstResponder());
+  EXPECT_FALSE(login->accountTextField()->isFirstResponder());
+}
+
 TEST_F(LoginScreenTest, ThePasswordSwitchShowsAndHidesTheText) {
   openLogin();
   auto password = login->passwordTextField();
