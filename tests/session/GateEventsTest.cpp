@@ -58,6 +58,7 @@ TEST_F(GateEventsTest, CreationSetsTheKitUpAndTakesTheTabBar) {
 }
 
 TEST_F(GateEventsTest, ALoginLoadsTheUserReportsItAndAppliesTheEye) {
+  recordStatistics();
   gate();
   settle();
   platform::UserDefaults::standard().setDictionary(ZQRUserInfoCenter::kEyeCloseKey, {{"u1", true}});
@@ -67,6 +68,7 @@ TEST_F(GateEventsTest, ALoginLoadsTheUserReportsItAndAppliesTheEye) {
   EXPECT_EQ(requestsTo("/api/user/login"), 1u);
   EXPECT_TRUE(ZQRUserInfoCenter::share()->hasData);
   EXPECT_TRUE(ZQRUserInfoCenter::share()->eyeClose);
+  EXPECT_EQ(statistics("IdLoginSuccess"), 1u) << "the login event";
 }
 
 TEST_F(GateEventsTest, LogoutCleansUpInOrderAndDropsTheStoppedRun) {
@@ -221,6 +223,7 @@ TEST_F(GateEventsTest, ReturningAfterAPauseLocksPrivatePagesAgain) {
 }
 
 TEST_F(GateEventsTest, TheMineTabAsksForLoginFirst) {
+  recordStatistics();
   gate();
   settle();
   EXPECT_TRUE(tabs->userSelect(1)) << "other tabs answer YES";
@@ -239,6 +242,9 @@ TEST_F(GateEventsTest, TheMineTabAsksForLoginFirst) {
   advance(1);
   settle();
   EXPECT_EQ(tabs->selectedIndex(), 3u);
+  EXPECT_EQ(statistics("IdClickTabbarProduct"), 1u);
+  EXPECT_EQ(statistics("IdClickTabbarMine"), 2u) << "the tap and the selection after the gate";
+  EXPECT_EQ(statistics("IdLoginVcShow"), 1u);
 }
 
 TEST_F(GateEventsTest, AppExitLogsOutOnlyAUserWithoutAGesture) {

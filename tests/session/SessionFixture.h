@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ class TestLoginPage : public LoginPage {
 // the test gate pages and the test login page.
 class SessionFixture : public accountkit::test::AccountKitFixture {
  protected:
+  SessionFixture();
+  ~SessionFixture() override;
   void SetUp() override;
   void TearDown() override;
 
@@ -95,8 +98,15 @@ class SessionFixture : public accountkit::test::AccountKitFixture {
   std::shared_ptr<TestLoginPage> login;
   // Logger lines written during the test.
   std::vector<std::string> loggerLines;
+  // Gives the statistics facade a tracker of its own (its uploads go
+  // nowhere), so that its events show as logger lines.
+  void recordStatistics();
+  // How many events the statistics facade recorded under the widget name.
+  size_t statistics(const std::string& widgetName) const;
 
  private:
+  struct StatisticsTracker;
+  std::unique_ptr<StatisticsTracker> statistics_;
   std::unique_ptr<qf::testing::LoopbackServer> backend_;
 };
 
