@@ -2,6 +2,7 @@
 
 #include "accountkit/service/RQASUserManager.h"
 #include "network/SessionGate.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "session/ZQRGuestureCache.h"
@@ -245,6 +246,18 @@ TEST_F(GateEventsTest, TheMineTabAsksForLoginFirst) {
   EXPECT_EQ(statistics("IdClickTabbarProduct"), 1u);
   EXPECT_EQ(statistics("IdClickTabbarMine"), 2u) << "the tap and the selection after the gate";
   EXPECT_EQ(statistics("IdLoginVcShow"), 1u);
+}
+
+TEST_F(GateEventsTest, LeavingTheAppTellsTheMinePage) {
+  gate();
+  settle();
+  int told = 0;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      SafeHandle::kResignNotification, nullptr, [&](const platform::Notification&) { ++told; });
+  leaveApp();
+  EXPECT_EQ(told, 1);
+  returnToApp();
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(GateEventsTest, AppExitLogsOutOnlyAUserWithoutAGesture) {
