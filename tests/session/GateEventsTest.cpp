@@ -265,11 +265,11 @@ TEST_F(GateEventsTest, AppExitLogsOutOnlyAUserWithoutAGesture) {
   settle();
   logIn("u1", "tk-exit");
   ZQRGuestureCache::cachePath("1478");
-  gate()->appExit();
+  terminateApp();
   settle();
   EXPECT_TRUE(ZQRUserInfoCenter::share()->isUserLogin());
   ZQRGuestureCache::removePath();
-  gate()->appExit();
+  terminateApp();
   settle();
   EXPECT_FALSE(ZQRUserInfoCenter::share()->isUserLogin());
   advance(1);

@@ -10,6 +10,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/web/WebView.h"
@@ -68,6 +69,17 @@ std::vector<std::string> forbiddenInLogs() {
   for (const char* path : {"1478", "1234", "4321", "12369", "98741"}) out.push_back(network::md532BitUpper(path));
   return out;
 }
+
+// The application delegate's calls of the gate.
+class AppDelegateDriver : public uikit::ApplicationDelegate {
+ public:
+  void willResignActive(uikit::Application&) override {
+    SafeHandle::share()->setEnterForeground(false);
+    SafeHandle::share()->resetDate();
+  }
+  void willEnterForeground(uikit::Application&) override { SafeHandle::share()->setEnterForeground(true); }
+  void willTerminate(uikit::Application&) override { SafeHandle::share()->appExit(); }
+};
 
 }  // namespace
 
@@ -192,6 +204,8 @@ void SessionFixture::makeTabs() {
   window->setRootViewController(tabs);
   window->makeKeyAndVisible();
   window->layoutIfNeeded();
+  uikit::Application::shared().setDelegate(std::make_shared<AppDelegateDriver>());
+  uikit::Application::shared().launch();
 }
 
 std::shared_ptr<SafeHandle> SessionFixture::gate() { return SafeHandle::share(); }
@@ -232,11 +246,10 @@ std::string SessionFixture::presentedClassName() const {
   return top ? top->className() : presented->className();
 }
 
-void SessionFixture::leaveApp() {
-  gate()->setEnterForeground(false);
-  gate()->resetDate();
-}
+void SessionFixture::leaveApp() { uikit::Application::shared().enterBackground(); }
 
-void SessionFixture::returnToApp() { gate()->setEnterForeground(true); }
+void SessionFixture::returnToApp() { uikit::Application::shared().enterForeground(); }
+
+void SessionFixture::terminateApp() { uikit::Application::shared().terminate(); }
 
 }  // namespace qf::session::test

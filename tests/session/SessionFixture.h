@@ -88,9 +88,11 @@ class SessionFixture : public accountkit::test::AccountKitFixture {
   std::shared_ptr<Page> presentedPage() const;
   std::string presentedClassName() const;
 
-  // App-delegate calls of the gate.
+  // The application's life cycle, told to the gate by the test's app
+  // delegate as the app's own delegate tells it.
   void leaveApp();
   void returnToApp();
+  void terminateApp();
 
   std::shared_ptr<uikit::TabBarController> tabs;
   std::vector<std::shared_ptr<shell::ZQRNav>> navs;
