@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,19 +33,27 @@ struct ZQConnectorRoute {
   const char* pageClass;
 };
 
-template <size_t N>
-std::vector<std::pair<std::string, long long>> connectorPatterns(const ZQConnectorRoute (&table)[N]) {
-  std::vector<std::pair<std::string, long long>> out;
-  for (const auto& row : table) out.emplace_back(row.pattern, row.accelerator);
-  return out;
-}
-
 // A new page of the row's registered class; nothing for an unknown
 // accelerator or a class nobody registered.
 std::shared_ptr<uikit::Responder> connectorPage(const ZQConnectorRoute* table, size_t count, long long accelerator);
-template <size_t N>
-std::shared_ptr<uikit::Responder> connectorPage(const ZQConnectorRoute (&table)[N], long long accelerator) {
-  return connectorPage(table, N, accelerator);
-}
+
+// A connector whose routes are the fixed table `Self::kRoutes`, with one
+// shared instance.
+template <class Self>
+class ZQRTableConnector : public ZQConnectorProtocol {
+ public:
+  static std::shared_ptr<Self> shared() {
+    static const auto connector = std::make_shared<Self>();
+    return connector;
+  }
+  std::vector<std::pair<std::string, long long>> supportURLs() const override {
+    std::vector<std::pair<std::string, long long>> out;
+    for (const auto& row : Self::kRoutes) out.emplace_back(row.pattern, row.accelerator);
+    return out;
+  }
+  std::shared_ptr<uikit::Responder> createViewControllerWithAccelerator(long long accelerator) override {
+    return connectorPage(Self::kRoutes, std::size(Self::kRoutes), accelerator);
+  }
+};
 
 }  // namespace qf::shell

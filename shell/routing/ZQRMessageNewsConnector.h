@@ -1,17 +1,15 @@
 #pragma once
 
-#include <memory>
-
 #include "shell/routing/ZQConnectorProtocol.h"
 
 namespace qf::shell {
 
 // Routes of one group; registered with the route table at program load.
-class ZQRMessageNewsConnector : public ZQConnectorProtocol {
+class ZQRMessageNewsConnector : public ZQRTableConnector<ZQRMessageNewsConnector> {
  public:
-  static std::shared_ptr<ZQRMessageNewsConnector> shared();
-  std::vector<std::pair<std::string, long long>> supportURLs() const override;
-  std::shared_ptr<uikit::Responder> createViewControllerWithAccelerator(long long accelerator) override;
+  static constexpr ZQConnectorRoute kRoutes[] = {
+      {"MessageNews/Detail", 1, "ZQRNewsDetailViewController"},
+  };
 };
 
 }  // namespace qf::shell

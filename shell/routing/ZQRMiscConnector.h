@@ -1,17 +1,16 @@
 #pragma once
 
-#include <memory>
-
 #include "shell/routing/ZQConnectorProtocol.h"
 
 namespace qf::shell {
 
 // Routes of one group; registered with the route table at program load.
-class ZQRMiscConnector : public ZQConnectorProtocol {
+class ZQRMiscConnector : public ZQRTableConnector<ZQRMiscConnector> {
  public:
-  static std::shared_ptr<ZQRMiscConnector> shared();
-  std::vector<std::pair<std::string, long long>> supportURLs() const override;
-  std::shared_ptr<uikit::Responder> createViewControllerWithAccelerator(long long accelerator) override;
+  static constexpr ZQConnectorRoute kRoutes[] = {
+      {"HelpView", 1, "ZQRHelpViewController"},
+      {"NewbieGuide", 2, "ZQRNewbieGuideController"},
+  };
 };
 
 }  // namespace qf::shell

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <memory>
-
 #include "shell/routing/ZQConnectorProtocol.h"
 
 namespace qf::shell {
 
 // Routes of one group; registered with the route table at program load.
-class ZQRPromotionConnector : public ZQConnectorProtocol {
+class ZQRPromotionConnector : public ZQRTableConnector<ZQRPromotionConnector> {
  public:
-  static std::shared_ptr<ZQRPromotionConnector> shared();
-  std::vector<std::pair<std::string, long long>> supportURLs() const override;
-  std::shared_ptr<uikit::Responder> createViewControllerWithAccelerator(long long accelerator) override;
+  static constexpr ZQConnectorRoute kRoutes[] = {
+      {"Promotion/Coupon", 1, "ZQRCouponViewController"},
+      {"Promotion/Experience", 2, "ZQRExperienceViewController"},
+      {"Promotion/Experience/Detail", 3, "ZQRExperienceDetailViewController"},
+  };
 };
 
 }  // namespace qf::shell
