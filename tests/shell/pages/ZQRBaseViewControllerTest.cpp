@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/driver/ScreenDriver.h"
+#include "shell/pages/UIViewControllerZQRParam.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
 #include "tests/shell/pages/PagesFixture.h"
 #include "ui/ZQRCustomNav.h"
@@ -266,6 +267,18 @@ TEST_F(BasePageTest, TheEmptyStateViewIsMadeOnceAndFollowsTheLatestCall) {
   EXPECT_EQ(page->defaultView(), nullptr);
   EXPECT_EQ(view->superview(), nullptr);
   page->removeRecordOrNetWorkView();
+}
+
+TEST_F(BasePageTest, PrivateMarkIsSetWhenABasePageLoads) {
+  auto base = std::make_shared<CardPage>();
+  EXPECT_FALSE(privateMark(*base));
+  base->view();
+  EXPECT_TRUE(privateMark(*base));
+  auto plain = std::make_shared<uikit::ViewController>();
+  plain->view();
+  EXPECT_FALSE(privateMark(*plain));
+  setPrivateMark(*plain, true);
+  EXPECT_TRUE(privateMark(*plain));
 }
 
 TEST_F(BasePageTest, HidingTheBarIsAnimatedBothWays) {
