@@ -245,6 +245,25 @@ TEST_F(BasePageTest, CancelCloseAndTheRightTitleButton) {
   EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
+TEST_F(BasePageTest, IconButtonsHiddenBackAndPushWithoutTabBar) {
+  showStack({root, page});
+  auto left = page->configLeftBarButtonWithIcon("nav_back_normal");
+  EXPECT_EQ(left->frame().size, (uikit::Size{45, 45}));
+  EXPECT_EQ(page->navigationItem().leftBarButtonItem()->customView(), left);
+  auto right = page->configRightBarButtonWithIcon("q&a");
+  EXPECT_EQ(right->frame().size, (uikit::Size{22.5, 22.5}));
+  EXPECT_EQ(page->navigationItem().rightBarButtonItem()->customView(), right);
+  page->hideBackBtn();
+  EXPECT_TRUE(page->navigationItem().leftBarButtonItems.empty());
+  EXPECT_TRUE(page->navigationItem().hidesBackButton);
+  EXPECT_FALSE(nav->interactivePopGestureRecognizer()->enabled);
+  auto next = std::make_shared<CardPage>();
+  page->hidesTabPushVc(next);
+  EXPECT_EQ(nav->topViewController(), next);
+  EXPECT_TRUE(next->hidesBottomBarWhenPushed);
+  EXPECT_EQ(next->appearance(), uikit::ViewController::Appearance::Appearing);
+}
+
 TEST_F(BasePageTest, TheEmptyStateViewIsMadeOnceAndFollowsTheLatestCall) {
   showStack({page});
   std::vector<int> taps;
