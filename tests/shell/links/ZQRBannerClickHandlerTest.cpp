@@ -18,6 +18,7 @@
 #include "platform/settings/AppSettings.h"
 #include "session/ZQRGuestureCache.h"
 #include "session/ZQRUserInfoCenter.h"
+#include "session/ZQRWebViewSSOInjector.h"
 #include "shell/pages/UIViewControllerZQRParam.h"
 #include "shell/routing/ZQRBannerClickHandler.h"
 #include "shell/routing/ZQRNewbieGuideController.h"
@@ -391,6 +392,32 @@ TEST_F(BannerLinkTest, WebItemsOpenAWebPage) {
   advance(1);
   EXPECT_EQ(stackOf(0), "ZQRHomePageViewController");
   EXPECT_EQ(tabs->selectedIndex(), 1u);
+}
+
+}  // namespace
+}  // namespace qf::shell::testing
+
+namespace qf::shell::testing {
+namespace {
+
+TEST_F(BannerLinkTest, TheWebContainerMakesPagesAndFollowsTheWebSession) {
+  session::setWebContainer(nullptr);
+  EXPECT_EQ(session::webContainer()->createWebViewWithUrl("https://w.example/", "标题"), nullptr);
+  EXPECT_FALSE(session::webContainer()->isUserStatusReadyForWebView());
+
+  session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
+  auto container = session::webContainer();
+  auto page = std::dynamic_pointer_cast<web::ZQRWebViewController>(
+      container->createWebViewWithUrl("https://w.example/a", "标题"));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->url(), "https://w.example/a");
+  navs[0]->push(page, false);
+  ASSERT_TRUE(page->titleLabel());
+  EXPECT_EQ(page->titleLabel()->text(), "标题");
+  for (bool ready : {true, false}) {
+    session::ZQRWebViewSSOInjector::share()->setReady(ready);
+    EXPECT_EQ(container->isUserStatusReadyForWebView(), ready);
+  }
 }
 
 }  // namespace
