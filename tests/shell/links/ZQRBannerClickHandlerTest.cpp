@@ -27,6 +27,7 @@
 #include "shell/services/ZQRStatistic.h"
 #include "tests/session/SessionFixture.h"
 #include "tests/shell/services/CapturingAppender.h"
+#include "tests/shell/services/StatisticFixture.h"
 #include "tests/support/net/TestCollector.h"
 #include "tracker/ConUtil.h"
 #include "tracker/Config.h"
@@ -97,11 +98,7 @@ class BannerLinkTest : public session::test::SessionFixture {
 
   void startTracker() {
     platform::AppSettings settings = platform::AppSettings::shared();
-    const std::string a = collector_.address();
-    settings.collector = a;
-    settings.collectorHosts = {a, a, a, a, a};
-    settings.collectorConfigUrl = "http://" + closedPort_.address() + "/olvan_home/config/query";
-    settings.collectorConfigTimeout = 1;
+    useTestCollector(settings, collector_, closedPort_);
     platform::AppSettings::setShared(settings);
     tracker::resetKitValues();
     tracker::Config::reset();
@@ -109,19 +106,7 @@ class BannerLinkTest : public session::test::SessionFixture {
     reachability_.setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
     ZLogger::share().setAppender(log_);
     ZLogger::share().setLevel(0);
-    engine_ = std::make_unique<tracker::MsgProc>();
-    trackerDefaults_ =
-        std::make_unique<platform::UserDefaults>(platform::Sandbox::shared().library() / "tracker.plist");
-    trackerDefaults_->setInteger("bootuptime", 1'699'000'000'000);
-    tracker::Olvan::Collaborators c;
-    c.engine = engine_.get();
-    c.status = &tracker::ConUtil::sharedConUtil();
-    c.reachability = &reachability_;
-    c.center = &trackerCenter_;
-    c.defaults = trackerDefaults_.get();
-    c.systemInfo = [] { return tracker::Environment::SystemInfo{1'699'000'000, "iPhone", "10.3.3"}; };
-    olvan_ = tracker::Olvan::initWithArea(0, c);
-    ZQRStatistic::setTracker(olvan_);
+    olvan_ = makeTestTracker(engine_, trackerDefaults_, reachability_, trackerCenter_);
   }
 
   // Logged in with a stored gesture that was already entered once.
