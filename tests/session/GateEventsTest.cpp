@@ -259,3 +259,32 @@ TEST_F(GateEventsTest, AppExitLogsOutOnlyAUserWithoutAGesture) {
 
 }  // namespace
 }  // namespace qf::session::test
+
+namespace qf::session::test {
+namespace {
+
+TEST_F(GateEventsTest, ALogoutOverTheVerifyPageLetsTheNextLockShowAgain) {
+  gate();
+  settle();
+  logIn("u1", "tk-cover");
+  ZQRGuestureCache::cachePath("1478");
+  SafeHandle::presentWithStep(1, nullptr);
+  advance(1);
+  ASSERT_TRUE(gesturePage());
+  logOutThroughKit();
+  advance(1);
+  EXPECT_FALSE(gesturePage());
+  EXPECT_FALSE(gate()->isGesLock());
+  EXPECT_FALSE(window->viewWithTag(SafeHandle::kOverlayTag)) << "no cover is left over the app";
+  closeLoginPage();
+
+  logIn("u1", "tk-cover");
+  leaveApp();
+  advance(121);
+  returnToApp();
+  advance(1);
+  EXPECT_TRUE(gesturePage()) << "the next lock shows its page";
+}
+
+}  // namespace
+}  // namespace qf::session::test
