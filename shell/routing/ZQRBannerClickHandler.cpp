@@ -7,6 +7,7 @@
 #include "features/home/client/ZQRBannerItemModel.h"
 #include "network/NSStringCommon.h"
 #include "network/ShellHooks.h"
+#include "platform/net/PercentEncoding.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -113,7 +114,8 @@ void ZQRBannerClickHandler::pushWebPage(const std::shared_ptr<home::ZQRBannerIte
 std::string ZQRBannerClickHandler::webAddress(const std::string& httpUrl) {
   if (httpUrl == kTestPage) {
     auto path = platform::Bundle::main().resourcePath("Attachments/index", "html");
-    return path ? "file://" + std::filesystem::absolute(*path).string() : std::string();
+    if (!path) return {};
+    return "file://" + platform::percentEncode(std::filesystem::absolute(*path).string(), "-._~/");
   }
   // Only web addresses open: a file, script or app link from the server does not.
   if (!isWebAddress(httpUrl)) return {};
