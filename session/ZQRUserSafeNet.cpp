@@ -36,6 +36,20 @@ void addDevice(json& parameters) {
   parameters["blackBox"] = blackBox();
 }
 
+// The three uses of "api/pay/setupTradePassword": 1 first setting, 2 change, 3 reset.
+json setupParameters(const std::string& passWord, int setupType, bool withDevice) {
+  json parameters = passwordBase();
+  if (withDevice) addDevice(parameters);
+  parameters["tradePassWord"] = passWord;
+  parameters["setupType"] = setupType;
+  return parameters;
+}
+
+void postSetup(json parameters, bool sign, ZQRUserSafeNet::Completion complete) {
+  ZQRNetworkManager::postRequestWithUrl("api/pay/setupTradePassword", parameters, sign,
+                                        ZQRModelClass::of<network::ZQRMinePostModel>(), std::move(complete));
+}
+
 }  // namespace
 
 bool ZQRUserSafeNet::secureMode() {
@@ -68,35 +82,23 @@ void ZQRUserSafeNet::fetchPassWordFactorWithComplete(Completion complete) {
 }
 
 void ZQRUserSafeNet::postSetTradePassWordWithPassWord(const std::string& passWord, Completion complete) {
-  json parameters = passwordBase();
-  parameters["tradePassWord"] = passWord;
-  parameters["setupType"] = 1;
-  ZQRNetworkManager::postRequestWithUrl("api/pay/setupTradePassword", parameters, false,
-                                        ZQRModelClass::of<network::ZQRMinePostModel>(), std::move(complete));
+  postSetup(setupParameters(passWord, 1, false), false, std::move(complete));
 }
 
 void ZQRUserSafeNet::postChangeTradePassWordWithCheck(const CheckObject& check, Completion complete) {
-  json parameters = passwordBase();
-  addDevice(parameters);
-  parameters["tradePassWord"] = check.passWord;
-  parameters["setupType"] = 2;
+  json parameters = setupParameters(check.passWord, 2, true);
   parameters["messageCode"] = check.messageCode;
   parameters["originPassWord"] = check.originPass;
-  ZQRNetworkManager::postRequestWithUrl("api/pay/setupTradePassword", parameters, true,
-                                        ZQRModelClass::of<network::ZQRMinePostModel>(), std::move(complete));
+  postSetup(std::move(parameters), true, std::move(complete));
 }
 
 void ZQRUserSafeNet::postResetTradePassWordWithCheck(const CheckObject& check, Completion complete) {
-  json parameters = passwordBase();
-  addDevice(parameters);
-  parameters["tradePassWord"] = check.passWord;
-  parameters["setupType"] = 3;
+  json parameters = setupParameters(check.passWord, 3, true);
   parameters["messageCode"] = check.messageCode;
   parameters["bankCardNo"] = check.bankCardNo;
   parameters["userName"] = check.userName;
   parameters["cardId"] = check.cardId;
-  ZQRNetworkManager::postRequestWithUrl("api/pay/setupTradePassword", parameters, true,
-                                        ZQRModelClass::of<network::ZQRMinePostModel>(), std::move(complete));
+  postSetup(std::move(parameters), true, std::move(complete));
 }
 
 void ZQRUserSafeNet::fetchOriginTradePassWord(const std::string& passWord, Completion complete) {
