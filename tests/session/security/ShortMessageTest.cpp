@@ -7,6 +7,7 @@
 
 #include "features/holdings/net/ZQRNetworkClientCurrent.h"
 #include "network/Functions.h"
+#include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -281,7 +282,10 @@ TEST_F(ShortMessageTest, SendBoxLayoutAndMaskedPhone) {
   EXPECT_EQ(box->btn->frame(), (uikit::Rect{0, 150, 260, 50}));
   EXPECT_EQ(box->infoLabel->frame(), (uikit::Rect{16, 65, 228, 12.5}));
   EXPECT_EQ(box->viewWithTag(ShortMsSendBox::kCloseTag)->frame(), (uikit::Rect{214, 10, 30, 30}));
-  EXPECT_DOUBLE_EQ(box->offHeight(), uikit::Screen::height() / 5);
+  EXPECT_DOUBLE_EQ(box->offHeight(), 667.0 / 5);
+  platform::Device::current().screen = {320, 480, 2};
+  EXPECT_DOUBLE_EQ(box->offHeight(), 480.0 / 5 - 50) << "higher on the smallest screen";
+  platform::Device::resetCurrent();
 
   const std::pair<const char*, std::optional<std::string>> phones[] = {
       {"13800138000", "138****000"}, {"12345", "123****345"}, {"1234", std::nullopt}, {"", std::nullopt}};
