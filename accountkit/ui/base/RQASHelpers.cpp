@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "accountkit/service/RQASResourceBundle.h"
+#include "platform/media/ImageCodec.h"
 
 namespace qf::accountkit::ui {
 
@@ -53,6 +54,11 @@ void RQAS_adaptCursor(uikit::TextField& field) {
   std::string text = field.text();
   field.setText(text + " ");
   field.setText(text);
+}
+
+std::shared_ptr<uikit::Image> RQAS_captchaImage(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return nullptr;
+  return platform::media::ImageCodec::shared().decode(bytes);
 }
 
 }  // namespace qf::accountkit::ui

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
@@ -29,5 +30,8 @@ void RQAS_infiniteRotateWithDuration(uikit::View& view, double secondsPerTurn);
 // Refreshes the caret and rendering of a field whose secure entry was just
 // switched off; a secure field is left alone.
 void RQAS_adaptCursor(uikit::TextField& field);
+
+// A downloaded captcha as an image; none when the codec cannot read it.
+std::shared_ptr<uikit::Image> RQAS_captchaImage(const std::vector<uint8_t>& bytes);
 
 }  // namespace qf::accountkit::ui
