@@ -1,6 +1,6 @@
 #include "accountkit/ui/flow/RQASCountryCodeTableController.h"
 
-#include "platform/ui/TableViewCell.h"
+#include "accountkit/ui/flow/RQASCountryCodeTableViewCell.h"
 #include "platform/ui/ViewAnimation.h"
 
 namespace qf::accountkit::ui {
@@ -17,9 +17,9 @@ std::shared_ptr<RQASCountryCodeTableController> RQASCountryCodeTableController::
   if (tableView) {
     tableView->setDataSource(controller);
     tableView->setDelegate(controller);
-    tableView->registerCell(kCellIdentifier, [] {
-      return std::make_shared<uikit::TableViewCell>(uikit::TableViewCell::Style::Value1, kCellIdentifier);
-    });
+    // The chooser's row, pooled under its own identifier.
+    tableView->registerCell(RQASCountryCodeTableViewCell::kReuseIdentifier,
+                            [] { return RQASCountryCodeTableViewCell::make(); });
   }
   if (!controller->countryCodeArray.empty()) {
     controller->currentCountryCode_ = controller->countryCodeArray.front()->code;
@@ -96,11 +96,11 @@ int RQASCountryCodeTableController::numberOfRows(uikit::TableView&, int) {
 
 std::shared_ptr<uikit::TableViewCell> RQASCountryCodeTableController::cellForRow(uikit::TableView& table,
                                                                                  uikit::IndexPath indexPath) {
-  auto cell = table.dequeueReusableCell(kCellIdentifier);
-  if (!cell || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= countryCodeArray.size()) return cell;
-  const auto& row = countryCodeArray[static_cast<size_t>(indexPath.row)];
-  cell->textLabel()->setText(row->countryName);
-  cell->detailTextLabel()->setText(row->code);
+  auto cell = std::dynamic_pointer_cast<RQASCountryCodeTableViewCell>(
+      table.dequeueReusableCell(RQASCountryCodeTableViewCell::kReuseIdentifier));
+  if (!cell) cell = RQASCountryCodeTableViewCell::make();
+  if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < countryCodeArray.size())
+    cell->refreshData(*countryCodeArray[static_cast<size_t>(indexPath.row)]);
   return cell;
 }
 

@@ -20,7 +20,6 @@ namespace qf::accountkit::ui {
 // chosen code and name, and tells observers of every choice.
 class RQASCountryCodeTableController : public uikit::TableView::DataSource, public uikit::TableView::Delegate {
  public:
-  static constexpr const char* kCellIdentifier = "com.Quor.LoginSDK.SMSLoginCountryCodeCellIdentifier";
   static constexpr const char* kDefaultCode = "0086";
   static constexpr double kRowHeight = 40;
   static constexpr double kAnimationDuration = 0.3;

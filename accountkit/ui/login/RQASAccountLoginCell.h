@@ -12,6 +12,8 @@ namespace qf::accountkit::ui {
 // One remembered account: a wide button with the account's title on it.
 class RQASAccountLoginCell : public uikit::TableViewCell {
  public:
+  // A cell with its button and title built.
+  static std::shared_ptr<RQASAccountLoginCell> initWithStyle(Style style, std::string reuseIdentifier);
   RQASAccountLoginCell(Style style, std::string reuseIdentifier);
   std::string className() const override { return "RQASAccountLoginCell"; }
 
