@@ -11,6 +11,7 @@
 #include "accountkit/ui/widgets/RQASToastView.h"
 #include "platform/partners/PartnerSdks.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
@@ -200,11 +201,14 @@ void RQASLoginViewController::loginBoundFaceAccount(const std::string& uid, cons
   manager().updateUserInfoWithUID(
       uid,
       [keep, ssoToken](std::shared_ptr<RQUserModel> user) {
-        // The session store is the main loop's, as for every other login.
+        // The session store is the main loop's, as for every other login;
+        // the rest follows the history record the save queued.
         manager().saveUser(user, ssoToken, ssoToken);
-        platform::NotificationCenter::defaultCenter().post(kRQASDidLoginNotification, user, nullptr, keep.get());
-        RQASToastView::showWithMessage(RQAS_kitText("登录成功"), RQASToastTypeSuccess);
-        keep->closeKitQuietly();
+        platform::RunLoop::main().post([keep, user] {
+          platform::NotificationCenter::defaultCenter().post(kRQASDidLoginNotification, user, nullptr, keep.get());
+          RQASToastView::showWithMessage(RQAS_kitText("登录成功"), RQASToastTypeSuccess);
+          keep->closeKitQuietly();
+        });
       },
       [keep](const std::optional<RQASError>& error, const nlohmann::json&, const std::string& message) {
         RQASToastView::showWithMessage(message.empty() && error ? error->description : message, RQASToastTypeError);
