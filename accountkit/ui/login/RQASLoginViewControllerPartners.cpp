@@ -55,22 +55,22 @@ void RQASLoginViewController::thirdPartyAction() {
   view()->addSubview(panel);
   auto weak = weakSelf();
   panel->thirdActionBlock = [weak](const std::string& key) {
+    static const std::pair<const char*, void (RQASLoginViewController::*)()> kActions[] = {
+        {kThirdLoginSuperID, &RQASLoginViewController::superIDAction},
+        {kThirdLoginQQ, &RQASLoginViewController::qqAction},
+        {kThirdLoginWechat, &RQASLoginViewController::wechatAction},
+        {kThirdLoginWeibo, &RQASLoginViewController::weiboAction},
+        {kThirdLoginFacebook, &RQASLoginViewController::facebookAction},
+        {kThirdLoginTwitter, &RQASLoginViewController::twitterAction},
+        {kThirdLoginGoogle, &RQASLoginViewController::googleAction},
+    };
     auto s = weak.lock();
     if (!s) return;
-    if (key == kThirdLoginSuperID) {
-      s->superIDAction();
-    } else if (key == kThirdLoginQQ) {
-      s->qqAction();
-    } else if (key == kThirdLoginWechat) {
-      s->wechatAction();
-    } else if (key == kThirdLoginWeibo) {
-      s->weiboAction();
-    } else if (key == kThirdLoginFacebook) {
-      s->facebookAction();
-    } else if (key == kThirdLoginTwitter) {
-      s->twitterAction();
-    } else if (key == kThirdLoginGoogle) {
-      s->googleAction();
+    for (const auto& [name, action] : kActions) {
+      if (key == name) {
+        ((*s).*action)();
+        return;
+      }
     }
   };
 }

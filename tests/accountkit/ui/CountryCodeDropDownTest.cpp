@@ -2,6 +2,7 @@
 
 #include "accountkit/ui/flow/RQASCountryCodeTableController.h"
 #include "platform/ui/ViewAnimation.h"
+#include "tests/accountkit/ui/CountryRows.h"
 #include "tests/accountkit/ui/KitScreenFixture.h"
 
 namespace qf::accountkit::ui::test {
@@ -9,12 +10,6 @@ namespace {
 
 using Rows = RQASCountryCodeTableController::Rows;
 
-std::shared_ptr<RQASCountryCodeModel> row(const std::string& name, const std::string& code) {
-  auto m = std::make_shared<RQASCountryCodeModel>();
-  m->countryName = name;
-  m->code = code;
-  return m;
-}
 
 class CountryCodeDropDownTest : public KitScreenFixture {
  protected:
@@ -82,7 +77,7 @@ TEST_F(CountryCodeDropDownTest, AnEmptyListReadsTheDefaultCodeSilentlyAndOpensTo
 }
 
 TEST_F(CountryCodeDropDownTest, AListStartsOnItsFirstRowAndOpeningSelectsTheCurrentName) {
-  auto c = make(Rows{row("中国", "0086"), row("美国", "001"), row("中国", "00886")}, false);
+  auto c = make(Rows{countryRow("中国", "0086"), countryRow("美国", "001"), countryRow("中国", "00886")}, false);
   EXPECT_EQ(c->currentCountryCode(), "0086");
   EXPECT_EQ(c->currentCountryName(), "中国");
   c->showCountryCodeTable();
@@ -94,7 +89,7 @@ TEST_F(CountryCodeDropDownTest, AListStartsOnItsFirstRowAndOpeningSelectsTheCurr
 }
 
 TEST_F(CountryCodeDropDownTest, AChoiceTellsObserversOnceWithThePreviousNameStillReadableThenCloses) {
-  auto c = make(Rows{row("中国", "0086"), row("美国", "001")}, true);
+  auto c = make(Rows{countryRow("中国", "0086"), countryRow("美国", "001")}, true);
   std::vector<std::string> told;
   c->addCurrentCountryCodeObserver([&](const std::string& code) {
     told.push_back(code + "/" + c->currentCountryCode() + "/" + c->currentCountryName().value_or("nil"));
@@ -121,7 +116,7 @@ TEST_F(CountryCodeDropDownTest, AChoiceTellsObserversOnceWithThePreviousNameStil
 }
 
 TEST_F(CountryCodeDropDownTest, RowsTheServiceLeftEmptyAreSkipped) {
-  auto c = make(Rows{nullptr, row("", ""), row("美国", "001")}, false);
+  auto c = make(Rows{nullptr, countryRow("", ""), countryRow("美国", "001")}, false);
   EXPECT_EQ(c->countryCodeArray.size(), 2u);
   EXPECT_EQ(c->currentCountryCode(), "");
   c->showCountryCodeTable();

@@ -9,18 +9,12 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
+#include "tests/accountkit/ui/CountryRows.h"
 #include "tests/accountkit/ui/LoginFlowFixture.h"
 
 namespace qf::accountkit::ui::test {
 namespace {
 
-std::shared_ptr<RQASCountryCodeModel> country(const std::string& name, const std::string& code) {
-  auto m = std::make_shared<RQASCountryCodeModel>();
-  m->countryId = name;
-  m->countryName = name;
-  m->code = code;
-  return m;
-}
 
 class RegisterScreenTest : public LoginFlowFixture {
  protected:
@@ -101,7 +95,7 @@ TEST_F(RegisterScreenTest, TheNumberGoesAsTypedOrAfterTheChosenCountrysCode) {
   struct Case {
     std::shared_ptr<RQASCountryCodeModel> model;
     const char* sent;
-  } cases[] = {{nullptr, "13800000000"}, {country("中国", "0086"), "008613800000000"}, {country("中国", "86"), "13800000000"}};
+  } cases[] = {{nullptr, "13800000000"}, {countryRow("中国", "0086"), "008613800000000"}, {countryRow("中国", "86"), "13800000000"}};
   for (const auto& c : cases) EXPECT_EQ(RQASRegisterViewController::numberToSend("13800000000", c.model), c.sent);
 
   // On the wire, after a choice in the chooser.
@@ -111,6 +105,16 @@ TEST_F(RegisterScreenTest, TheNumberGoesAsTypedOrAfterTheChosenCountrysCode) {
   auto chooserNav = std::dynamic_pointer_cast<uikit::NavigationController>(screen->presentedViewController());
   ASSERT_TRUE(chooserNav);
   ASSERT_TRUE(std::dynamic_pointer_cast<RQASCountryCodeViewController>(chooserNav->viewControllers().front()));
+  ASSERT_TRUE(ScreenDriver::tap("中国")) << ScreenDriver::dump();
+  finishAnimations();
+  ASSERT_TRUE(screen->currentModel());
+  EXPECT_EQ(screen->currentModel()->code, "0086");
+  fillAll();
+  screen->getCodeAction();
+  screen->registerButtonAction();
+  served();
+  EXPECT_EQ(lastParams("/SdkAccount/clientSendCode")["mobile"], "008613800000000");
+  EXPECT_EQ(lastParams("/SdkAccount/reg")["mobile"], "008613800000000");
 }
 
 TEST_F(RegisterScreenTest, TheCodeRequestChecksThenSendsAndCountsDown) {
@@ -252,7 +256,7 @@ TEST_F(RegisterScreenTest, TheKeyboardShrinksThePageAndReturnMovesThroughTheFiel
 TEST_F(RegisterScreenTest, TheDropDownCodeRelaysOutThePhoneField) {
   ASSERT_TRUE(open());
   auto controller = screen->tableController();
-  controller->countryCodeArray = {country("美国", "001")};
+  controller->countryCodeArray = {countryRow("美国", "001")};
   auto table = std::dynamic_pointer_cast<uikit::TableView>(controller->countryCodeTableView.lock());
   ASSERT_TRUE(table);
   table->reloadData();

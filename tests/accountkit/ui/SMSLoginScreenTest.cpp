@@ -9,17 +9,14 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Utf16.h"
+#include "tests/accountkit/ui/CountryRows.h"
 #include "tests/accountkit/ui/LoginFlowFixture.h"
 
 namespace qf::accountkit::ui::test {
 namespace {
 
 std::shared_ptr<RQASCountryCodeModel> country(const std::string& id, const std::string& name, const std::string& code) {
-  auto m = std::make_shared<RQASCountryCodeModel>();
-  m->countryId = id;
-  m->countryName = name;
-  m->code = code;
-  return m;
+  return countryRow(name, code, id);
 }
 
 class SMSLoginScreenTest : public LoginFlowFixture {
@@ -239,7 +236,26 @@ TEST_F(SMSLoginScreenTest, TheCountryLabelFollowsTheKitCountryTheChooserAndTheDr
   ASSERT_TRUE(chooserNav);
   auto chooser = std::dynamic_pointer_cast<RQASCountryCodeViewController>(chooserNav->viewControllers().front());
   ASSERT_TRUE(chooser);
-  EXPECT_EQ(screen->countryCodeLabel()->text(), "中国香港");
+  host->dismiss(false);
+  finishAnimations();
+
+  // The kit's own country again changes nothing; another one takes over.
+  RQASUserManager::defaultUserManager().setCurrentCountryCodeModel(nullptr);
+  ASSERT_TRUE(open());
+  auto kitCountry = RQASUserManager::defaultUserManager().currentCountryCodeModel();
+  screen->unfoldAction();
+  finishAnimations();
+  ASSERT_TRUE(ScreenDriver::tap("中国")) << ScreenDriver::dump();
+  finishAnimations();
+  EXPECT_EQ(screen->countryCodeLabel()->text(), "中国");
+  EXPECT_EQ(RQASUserManager::defaultUserManager().currentCountryCodeModel(), kitCountry);
+  screen->unfoldAction();
+  finishAnimations();
+  ASSERT_TRUE(ScreenDriver::tap("日本")) << ScreenDriver::dump();
+  finishAnimations();
+  EXPECT_EQ(screen->countryCodeLabel()->text(), "+0081");
+  EXPECT_EQ(RQASUserManager::defaultUserManager().currentCountryCodeModel()->countryId, "JP");
+  EXPECT_EQ(screen->currentModel()->code, "0081");
 
   // The drop-down's code shows with "+".
   ASSERT_TRUE(screen->tableController());
