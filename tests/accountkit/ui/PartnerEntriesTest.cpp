@@ -111,6 +111,7 @@ TEST_F(PartnerEntriesTest, EachPartnerActionRecordsItsEventAndStartsItsLogin) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().rfind(c.call, 0), 0u) << calls.back();
   }
+  EXPECT_EQ(partners.wechat->page, static_cast<void*>(login.get())) << "the login screen is the presenting page";
   // The others record theirs too, whatever their SDK does (here: no web
   // screen for Twitter's web login, no SDK for the rest).
   accountkit::RQASWebScreen::installPresenter(nullptr);
@@ -138,6 +139,14 @@ TEST_F(PartnerEntriesTest, APartnerLoginClosesTheKitWithTheHostsBlockOrShowsTheF
   served();
   EXPECT_EQ(toastOnScreen(), "QQ 登录失败");
   EXPECT_EQ(topScreen(), login);
+  // An error toast: a host that filters errors out sees nothing.
+  advance(5);
+  accountkit::RQASToastView::setEnabledToastType(3);
+  login->qqAction();
+  RQASUserManager::defaultUserManager().onQQLoginDone({"qq-at", "qq-oid"});
+  served();
+  EXPECT_EQ(toastOnScreen(), "");
+  accountkit::RQASToastView::setEnabledToastType(7);
 
   advance(5);
   server().route("/oauth/appssoqq",

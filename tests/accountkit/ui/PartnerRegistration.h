@@ -19,7 +19,13 @@ struct TwitterDouble : platform::partners::TwitterSdk {
 
 struct WechatMaybeInstalled : accountkit::test::WechatDouble {
   bool isAppInstalled() override { return installed; }
+  bool sendAuthRequest(const std::string& scope, void* viewController,
+                       std::weak_ptr<platform::partners::PartnerSdkDelegate> delegate) override {
+    page = viewController;
+    return WechatDouble::sendAuthRequest(scope, viewController, std::move(delegate));
+  }
   bool installed = true;
+  void* page = nullptr;  // the page the login was started from
 };
 
 // The face-login SDK with a login screen and an error the test chooses.
