@@ -5,6 +5,7 @@
 #include "accountkit/service/RQASResourceBundle.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASHelpers.h"
+#include "accountkit/ui/base/RQASLayoutBuilder.h"
 #include "accountkit/ui/base/RQASPhoneNumberNormaliser.h"
 #include "accountkit/ui/flow/RQASCommonFlowPwdSet.h"
 #include "accountkit/ui/flow/RQASCommonFlowSMSVerify.h"
@@ -16,9 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LayoutResources.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Utf16.h"
 
@@ -36,61 +35,39 @@ constexpr float kCollapsedPriority = 751;
 
 void RQASCommonFlowMobileFill::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
-    uikit::LayoutLoad load;
-    auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
-    double width = root->bounds().size.width;
-    auto add = [&load, &root](const std::string& name, const std::shared_ptr<uikit::View>& view) {
-      view->accessibilityIdentifier = name;
-      root->addSubview(view);
-      load.connect(name, view);
-    };
-    add("sloganImageView", std::make_shared<uikit::ImageView>(uikit::Rect{(width - 120) / 2, 70, 120, 40}));
-    auto slogan = std::make_shared<uikit::Label>(uikit::Rect{15, 115, width - 30, 20});
-    slogan->textAlignment = uikit::TextAlignment::Center;
-    add("sloganLabel", slogan);
-    add("mobileImageView", std::make_shared<uikit::ImageView>(uikit::Rect{15, 162, 20, 20}));
-    auto flag = std::make_shared<uikit::ImageView>(uikit::Rect{45, 162, 24, 20});
-    add("countryImageView", flag);
-    auto more = std::make_shared<uikit::Button>(uikit::Rect{72, 162, 20, 20});
-    add("moreCountryButton", more);
-    load.connect("countryImageViewZeroWidth", uikit::LayoutConstraint::size(flag, uikit::LayoutAttribute::Width, 0));
-    load.connect("moreCountryButtonZeroWidth", uikit::LayoutConstraint::size(more, uikit::LayoutAttribute::Width, 0));
-    auto field = std::make_shared<uikit::TextField>(uikit::Rect{100, 150, width - 145, 44});
-    field->placeholder = RQAS_kitText("请输入手机号");
-    add("phonenumberTextField", field);
-    auto clear = std::make_shared<uikit::Button>(uikit::Rect{width - 40, 162, 20, 20});
-    clear->setTitle("×");
-    add("delPhoneNumberButton", clear);
-    auto next = std::make_shared<uikit::Button>(uikit::Rect{15, 220, width - 30, 44});
-    next->setTitle(RQAS_kitText("下一步"));
-    add("nextStepButton", next);
-    auto tip = std::make_shared<uikit::Label>(uikit::Rect{15, 276, 150, 20});
+    RQASLayoutBuilder b;
+    double width = b.width();
+    b.add("sloganImageView", std::make_shared<uikit::ImageView>(uikit::Rect{(width - 120) / 2, 70, 120, 40}));
+    b.add("sloganLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 115, width - 30, 20}))->textAlignment =
+        uikit::TextAlignment::Center;
+    b.add("mobileImageView", std::make_shared<uikit::ImageView>(uikit::Rect{15, 162, 20, 20}));
+    auto flag = b.add("countryImageView", std::make_shared<uikit::ImageView>(uikit::Rect{45, 162, 24, 20}));
+    auto more = b.add("moreCountryButton", std::make_shared<uikit::Button>(uikit::Rect{72, 162, 20, 20}));
+    b.connect("countryImageViewZeroWidth", uikit::LayoutConstraint::size(flag, uikit::LayoutAttribute::Width, 0));
+    b.connect("moreCountryButtonZeroWidth", uikit::LayoutConstraint::size(more, uikit::LayoutAttribute::Width, 0));
+    b.add("phonenumberTextField", std::make_shared<uikit::TextField>(uikit::Rect{100, 150, width - 145, 44}))
+        ->placeholder = RQAS_kitText("请输入手机号");
+    b.add("delPhoneNumberButton", std::make_shared<uikit::Button>(uikit::Rect{width - 40, 162, 20, 20}))->setTitle("×");
+    b.add("nextStepButton", std::make_shared<uikit::Button>(uikit::Rect{15, 220, width - 30, 44}))
+        ->setTitle(RQAS_kitText("下一步"));
+    auto tip = b.add("tipLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 276, 150, 20}));
     tip->setText(RQAS_kitText("点击下一步即表示同意"));
     tip->textColor = RQAS_colorWithRGBHex(0x999999);
-    add("tipLabel", tip);
-    auto service = std::make_shared<uikit::Button>(uikit::Rect{165, 276, width - 180, 20});
-    service->setTitle(RQAS_kitText("服务条款细则及隐私政策"));
-    add("serviceButton", service);
-    add("smsImageView", std::make_shared<uikit::ImageView>(uikit::Rect{15, 320, 20, 20}));
-    auto smsReg = std::make_shared<uikit::Button>(uikit::Rect{40, 315, 150, 30});
-    smsReg->setTitle(RQAS_kitText("发短信注册"));
-    add("smsRegisterBtn", smsReg);
-    auto kefu = std::make_shared<uikit::Label>(uikit::Rect{15, 360, width - 30, 20});
-    kefu->setText(RQAS_kitText("客服热线：") + platform::AppSettings::shared().accountKitHotline);
-    add("kefuLabel", kefu);
-    load.topLevelObjects.insert(load.topLevelObjects.begin(), root);
-    return load;
+    b.add("serviceButton", std::make_shared<uikit::Button>(uikit::Rect{165, 276, width - 180, 20}))
+        ->setTitle(RQAS_kitText("服务条款细则及隐私政策"));
+    b.add("smsImageView", std::make_shared<uikit::ImageView>(uikit::Rect{15, 320, 20, 20}));
+    b.add("smsRegisterBtn", std::make_shared<uikit::Button>(uikit::Rect{40, 315, 150, 30}))
+        ->setTitle(RQAS_kitText("发短信注册"));
+    b.add("kefuLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 360, width - 30, 20}))
+        ->setText(RQAS_kitText("客服热线：") + platform::AppSettings::shared().accountKitHotline);
+    return b.finish();
   });
 }
 
 std::shared_ptr<RQASCommonFlowMobileFill> RQASCommonFlowMobileFill::initFromNibWithType(long bizType,
                                                                                      unsigned presentationType) {
-  if (!uikit::LayoutResources::hasLayout(kLayoutName)) registerLayout();
-  auto step = std::make_shared<RQASCommonFlowMobileFill>();
-  if (!step->initWithNib()) {
-    failedToBuild(step->className());
-    return nullptr;
-  }
+  auto step = buildFromNib<RQASCommonFlowMobileFill>();
+  if (!step) return nullptr;
   step->bizType_ = bizType;
   step->presentationType_ = presentationType;
   step->textObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
@@ -134,8 +111,7 @@ void RQASCommonFlowMobileFill::viewDidLoad() {
 
 void RQASCommonFlowMobileFill::viewWillAppear(bool animated) {
   RQASCommonFlowStep::viewWillAppear(animated);
-  if (auto nav = navigationController())
-    nav->navigationBar()->setBackgroundImage(RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1}));
+  makeNavigationBarTransparent();
 }
 
 void RQASCommonFlowMobileFill::initializeUI() {
@@ -144,10 +120,7 @@ void RQASCommonFlowMobileFill::initializeUI() {
   if (auto slogan = sloganImageView()) slogan->setImage(RQAS_imageNamed(RQAS_kitText("brand_logo")));
   if (auto next = nextStepButton()) {
     next->setEnabled(false);
-    next->setBackgroundImage(RQAS_imageNamed("login_btn_gray"), uikit::Disabled);
-    next->setBackgroundImage(RQAS_imageNamed("login_btn_blue"), uikit::Normal);
-    next->setTitleColor(RQAS_colorWithRGBHex(0x8DC6ED), uikit::Disabled);
-    next->setTitleColor(RQAS_colorWithRGBHex(0xFFFFFF), uikit::Normal);
+    RQAS_applyMainButtonLook(*next);
     next->addAction([weak](uikit::Control&) { if (auto s = weak.lock()) s->nextStepBtnClick(); }, uikit::TouchUpInside);
   }
   if (auto service = serviceButton()) {

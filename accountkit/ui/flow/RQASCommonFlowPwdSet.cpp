@@ -4,11 +4,10 @@
 #include "accountkit/service/RQASResourceBundle.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASHelpers.h"
+#include "accountkit/ui/base/RQASLayoutBuilder.h"
 #include "accountkit/ui/flow/RQASCommonFlowSMSVerify.h"
 #include "platform/ui/LayoutResources.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Utf16.h"
 
@@ -21,42 +20,27 @@ void record(const char* event) { RQASDataStatistics::addEventKey(event, event); 
 
 void RQASCommonFlowPwdSet::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
-    uikit::LayoutLoad load;
-    auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
-    double width = root->bounds().size.width;
-    auto add = [&load, &root](const std::string& name, const std::shared_ptr<uikit::View>& view) {
-      view->accessibilityIdentifier = name;
-      root->addSubview(view);
-      load.connect(name, view);
-    };
-    add("pwdImageView", std::make_shared<uikit::ImageView>(uikit::Rect{15, 112, 20, 20}));
-    auto field = std::make_shared<uikit::TextField>(uikit::Rect{45, 100, width - 125, 44});
+    RQASLayoutBuilder b;
+    double width = b.width();
+    b.add("pwdImageView", std::make_shared<uikit::ImageView>(uikit::Rect{15, 112, 20, 20}));
+    auto field = b.add("pwdTextField", std::make_shared<uikit::TextField>(uikit::Rect{45, 100, width - 125, 44}));
     field->placeholder = RQAS_kitText("请设置密码");
     field->secureTextEntry = true;
-    add("pwdTextField", field);
-    add("delpwdButton", std::make_shared<uikit::ImageView>(uikit::Rect{width - 75, 112, 20, 20}));
-    add("pwdSwitchButton", std::make_shared<uikit::Button>(uikit::Rect{width - 45, 112, 30, 20}));
-    add("separateLineView", std::make_shared<uikit::View>(uikit::Rect{15, 144, width - 30, 1}));
-    auto tip = std::make_shared<uikit::Label>(uikit::Rect{15, 150, width - 30, 20});
-    tip->setText(RQAS_kitText("密码为6-16位字符"));
-    add("pwdtipLabel", tip);
-    auto next = std::make_shared<uikit::Button>(uikit::Rect{15, 190, width - 30, 44});
-    next->setTitle(RQAS_kitText("下一步"));
-    add("nextstepButton", next);
-    load.topLevelObjects.push_back(root);
-    return load;
+    b.add("delpwdButton", std::make_shared<uikit::ImageView>(uikit::Rect{width - 75, 112, 20, 20}));
+    b.add("pwdSwitchButton", std::make_shared<uikit::Button>(uikit::Rect{width - 45, 112, 30, 20}));
+    b.add("separateLineView", std::make_shared<uikit::View>(uikit::Rect{15, 144, width - 30, 1}));
+    b.add("pwdtipLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 150, width - 30, 20}))
+        ->setText(RQAS_kitText("密码为6-16位字符"));
+    b.add("nextstepButton", std::make_shared<uikit::Button>(uikit::Rect{15, 190, width - 30, 44}))
+        ->setTitle(RQAS_kitText("下一步"));
+    return b.finish();
   });
 }
 
 std::shared_ptr<RQASCommonFlowPwdSet> RQASCommonFlowPwdSet::initFromNibWithModel(
     std::shared_ptr<RQASCommonFlowModel> model) {
-  if (!uikit::LayoutResources::hasLayout(kLayoutName)) registerLayout();
-  auto step = std::make_shared<RQASCommonFlowPwdSet>();
-  if (!step->initWithNib()) {
-    failedToBuild(step->className());
-    return nullptr;
-  }
-  step->flowModel_ = model ? std::move(model) : std::make_shared<RQASCommonFlowModel>();
+  auto step = buildStep<RQASCommonFlowPwdSet>(std::move(model));
+  if (!step) return nullptr;
   step->textObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
       std::weak_ptr<RQASCommonFlowPwdSet>(step), uikit::TextField::kTextDidChangeNotification, nullptr,
       [](RQASCommonFlowPwdSet& s, const platform::Notification& n) { s.textFieldDidChanged(n); });
@@ -73,10 +57,7 @@ void RQASCommonFlowPwdSet::viewDidLoad() {
   if (auto tip = pwdtipLabel()) tip->textColor = RQAS_colorWithRGBHex(0x6B6B6B);
   if (auto line = separateLineView()) line->backgroundColor = RQAS_colorWithRGBHex(0xE1E1E1);
   if (auto next = nextstepButton()) {
-    next->setBackgroundImage(RQAS_imageNamed("login_btn_blue"), uikit::Normal);
-    next->setBackgroundImage(RQAS_imageNamed("login_btn_gray"), uikit::Disabled);
-    next->setTitleColor(RQAS_colorWithRGBHex(0xFFFFFF), uikit::Normal);
-    next->setTitleColor(RQAS_colorWithRGBHex(0x8DC6ED), uikit::Disabled);
+    RQAS_applyMainButtonLook(*next);
     next->setEnabled(false);
     next->addAction([weak](uikit::Control&) { if (auto s = weak.lock()) s->nextStepBtnClick(); }, uikit::TouchUpInside);
   }
@@ -94,7 +75,7 @@ void RQASCommonFlowPwdSet::viewDidLoad() {
   tap->cancelsTouchesInView = false;
   tap->addAction([weak](uikit::GestureRecognizer& g) {
     auto s = weak.lock();
-    if (s && g.view() == s->view()) s->viewSingleTap();
+    if (s && !RQAS_tapLandsOnTextField(g, *s->view())) s->viewSingleTap();
   });
   view()->addGestureRecognizer(tap);
   record("page_Signup2_PV");
@@ -102,8 +83,7 @@ void RQASCommonFlowPwdSet::viewDidLoad() {
 
 void RQASCommonFlowPwdSet::viewWillAppear(bool animated) {
   RQASCommonFlowStep::viewWillAppear(animated);
-  if (auto nav = navigationController())
-    nav->navigationBar()->setBackgroundImage(RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1}));
+  makeNavigationBarTransparent();
 }
 
 // Password rules.

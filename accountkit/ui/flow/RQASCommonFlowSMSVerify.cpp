@@ -6,14 +6,13 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASAccountMasker.h"
 #include "accountkit/ui/base/RQASHelpers.h"
+#include "accountkit/ui/base/RQASLayoutBuilder.h"
 #include "accountkit/ui/profile/RQASUserInfoModifyViewController.h"
 #include "accountkit/ui/widgets/RQASToastView.h"
 #include "platform/partners/PartnerSdks.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/LayoutResources.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace qf::accountkit::ui {
@@ -32,46 +31,30 @@ std::string place(const char* prefix, size_t n) { return prefix + std::to_string
 
 void RQASCommonFlowSMSVerify::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
-    uikit::LayoutLoad load;
-    auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
-    double width = root->bounds().size.width;
-    auto add = [&load, &root](const std::string& name, const std::shared_ptr<uikit::View>& view) {
-      view->accessibilityIdentifier = name;
-      root->addSubview(view);
-      load.connect(name, view);
-    };
-    auto tip = std::make_shared<uikit::Label>(uikit::Rect{15, 90, width - 30, 20});
-    tip->setText(RQAS_kitText("短信验证码已发送至您的手机"));
-    add("tipLabel", tip);
-    add("phoneLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 115, width - 30, 24}));
+    RQASLayoutBuilder b;
+    double width = b.width();
+    b.add("tipLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 90, width - 30, 20}))
+        ->setText(RQAS_kitText("短信验证码已发送至您的手机"));
+    b.add("phoneLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 115, width - 30, 24}));
     double cell = (width - 30) / kCodeLength;
     for (size_t i = 1; i <= kCodeLength; ++i) {
       double x = 15 + cell * static_cast<double>(i - 1);
-      auto label = std::make_shared<uikit::Label>(uikit::Rect{x, 160, cell - 10, 40});
-      label->textAlignment = uikit::TextAlignment::Center;
-      add(place("numLabel", i), label);
-      add(place("underlineView", i), std::make_shared<uikit::View>(uikit::Rect{x, 202, cell - 10, 1}));
+      b.add(place("numLabel", i), std::make_shared<uikit::Label>(uikit::Rect{x, 160, cell - 10, 40}))->textAlignment =
+          uikit::TextAlignment::Center;
+      b.add(place("underlineView", i), std::make_shared<uikit::View>(uikit::Rect{x, 202, cell - 10, 1}));
     }
-    auto retry = std::make_shared<uikit::Label>(uikit::Rect{15, 230, 150, 20});
-    retry->setText(RQAS_kitText("如未收到短信"));
-    add("retryLabel", retry);
-    auto button = std::make_shared<uikit::Button>(uikit::Rect{width - 135, 225, 120, 30});
-    button->setTitle(RQAS_kitText("重新获取"));
-    add("retryButton", button);
-    load.topLevelObjects.push_back(root);
-    return load;
+    b.add("retryLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 230, 150, 20}))
+        ->setText(RQAS_kitText("如未收到短信"));
+    b.add("retryButton", std::make_shared<uikit::Button>(uikit::Rect{width - 135, 225, 120, 30}))
+        ->setTitle(RQAS_kitText("重新获取"));
+    return b.finish();
   });
 }
 
 std::shared_ptr<RQASCommonFlowSMSVerify> RQASCommonFlowSMSVerify::initFromNibWithModel(
     std::shared_ptr<RQASCommonFlowModel> model) {
-  if (!uikit::LayoutResources::hasLayout(kLayoutName)) registerLayout();
-  auto step = std::make_shared<RQASCommonFlowSMSVerify>();
-  if (!step->initWithNib()) {
-    failedToBuild(step->className());
-    return nullptr;
-  }
-  step->flowModel_ = model ? std::move(model) : std::make_shared<RQASCommonFlowModel>();
+  auto step = buildStep<RQASCommonFlowSMSVerify>(std::move(model));
+  if (!step) return nullptr;
   // Only a binding step waits for the binding; one notification must not
   // start a binding on every code step still alive.
   if (step->flowModel_->bizType == 2)
@@ -161,15 +144,17 @@ void RQASCommonFlowSMSVerify::initializeUI() {
 
 void RQASCommonFlowSMSVerify::viewWillAppear(bool animated) {
   RQASCommonFlowStep::viewWillAppear(animated);
-  if (auto nav = navigationController())
-    nav->navigationBar()->setBackgroundImage(RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1}));
+  makeNavigationBarTransparent();
 }
 
 // Code entry.
 
 void RQASCommonFlowSMSVerify::popKeyboard() {
   if (!inputTextField_) {
-    inputTextField_ = std::make_shared<uikit::TextField>(uikit::Rect{});
+    // One point of clear text: on screen for the keyboard, unseen by the user,
+    // who reads the six labels instead.
+    inputTextField_ = std::make_shared<uikit::TextField>(uikit::Rect{0, 0, 1, 1});
+    inputTextField_->textColor = uikit::Color{0, 0, 0, 0};
     inputTextField_->keyboardType = uikit::KeyboardType::NumberPad;
     inputTextField_->accessibilityIdentifier = "inputTextField";
     inputTextField_->setDelegate(

@@ -38,6 +38,13 @@ class RQASCommonFlowStep : public RQASBaseViewController, public RQASCommonFlowP
   void viewWillMoveToSuperview(uikit::View* newSuperview) override;
 
  protected:
+  // A step of class T from its layout, holding `model` (a new one when none).
+  template <class T>
+  static std::shared_ptr<T> buildStep(std::shared_ptr<RQASCommonFlowModel> model) {
+    auto step = buildFromNib<T>();
+    if (step) step->flowModel_ = model ? std::move(model) : std::make_shared<RQASCommonFlowModel>();
+    return step;
+  }
   // A refused code request: code 1048 shows the panel with a fresh image
   // (and the message only when an answer was sent); any other code shows
   // the message, taking the panel away first when `removePanel`.

@@ -3,34 +3,25 @@
 #include "accountkit/service/RQASResourceBundle.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASHelpers.h"
+#include "accountkit/ui/base/RQASLayoutBuilder.h"
 #include "accountkit/ui/flow/RQASCountryCodeTableViewCell.h"
 #include "accountkit/ui/widgets/RQASToastView.h"
 #include "platform/ui/LayoutResources.h"
-#include "platform/ui/Screen.h"
 
 namespace qf::accountkit::ui {
 
 void RQASCountryCodeViewController::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
-    auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
-    auto table = std::make_shared<uikit::TableView>(root->bounds());
-    table->accessibilityIdentifier = "countryCodeTable";
-    root->addSubview(table);
-    uikit::LayoutLoad load;
-    load.topLevelObjects.push_back(root);
-    load.connect("countryCodeTable", std::static_pointer_cast<uikit::View>(table));
-    return load;
+    RQASLayoutBuilder b;
+    b.add("countryCodeTable", std::make_shared<uikit::TableView>(b.root()->bounds()));
+    return b.finish();
   });
 }
 
 std::shared_ptr<RQASCountryCodeViewController> RQASCountryCodeViewController::initFromNibWithCountryCodes(
     std::optional<Continents> codes, ChosenBlock block) {
-  if (!uikit::LayoutResources::hasLayout(kLayoutName)) registerLayout();
-  auto chooser = std::make_shared<RQASCountryCodeViewController>();
-  if (!chooser->initWithNib()) {
-    failedToBuild(chooser->className());
-    return nullptr;
-  }
+  auto chooser = buildFromNib<RQASCountryCodeViewController>();
+  if (!chooser) return nullptr;
   chooser->continents_ = std::move(codes);
   chooser->chosenBlock_ = std::move(block);
   chooser->selectedModel_ = RQASUserManager::defaultUserManager().currentCountryCodeModel();

@@ -191,8 +191,7 @@ void RQASRegisterViewController::viewWillAppear(bool animated) {
                                        [](RQASRegisterViewController& s, const platform::Notification&) {
                                          s.notifyKeyboardWillDisappear();
                                        });
-  if (auto nav = navigationController())
-    nav->navigationBar()->setBackgroundImage(RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1}));
+  makeNavigationBarTransparent();
 }
 
 void RQASRegisterViewController::viewWillDisappear(bool animated) { RQASBaseViewController::viewWillDisappear(animated); }

@@ -167,8 +167,7 @@ void RQASSMSLoginViewController::viewDidLoad() {
   RQASBaseViewController::viewDidLoad();
   std::weak_ptr<RQASSMSLoginViewController> weak = self();
   if (auto logo = layoutLoad().outlet<uikit::ImageView>("logoImageView")) logo->setImage(RQAS_imageNamed("brand_logo"));
-  if (auto nav = navigationController())
-    nav->navigationBar()->setBackgroundImage(RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1}));
+  makeNavigationBarTransparent();
 
   tableController_ = RQASCountryCodeTableController::initWithTableView(countryCodeTableView(), manager().countryCodes());
   tableController_->tableViewHeight = tableViewHeight();
@@ -190,10 +189,7 @@ void RQASSMSLoginViewController::viewDidLoad() {
   if (auto scroll = scrollView()) scroll->backgroundColor = RQAS_colorWithRGBHex(0xF8F8F8);
   if (auto login = loginButton()) {
     login->setEnabled(false);
-    login->setBackgroundImage(RQAS_imageNamed("login_btn_gray"), uikit::Disabled);
-    login->setBackgroundImage(RQAS_imageNamed("login_btn_blue"), uikit::Normal);
-    login->setTitleColor(RQAS_colorWithRGBHex(0x8DC6ED), uikit::Disabled);
-    login->setTitleColor(RQAS_colorWithRGBHex(0xFFFFFF), uikit::Normal);
+    RQAS_applyMainButtonLook(*login);
     login->addAction([weak](uikit::Control&) { if (auto s = weak.lock()) s->loginAction(); }, uikit::TouchUpInside);
   }
   if (auto sms = smsCodeButton())

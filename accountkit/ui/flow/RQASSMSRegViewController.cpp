@@ -4,52 +4,34 @@
 #include "accountkit/service/RQASResourceBundle.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASHelpers.h"
+#include "accountkit/ui/base/RQASLayoutBuilder.h"
 #include "accountkit/ui/web/RQASUserProtocolViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LayoutResources.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 
 namespace qf::accountkit::ui {
 
 void RQASSMSRegViewController::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
-    uikit::LayoutLoad load;
-    auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
-    double width = root->bounds().size.width;
-    auto add = [&load, &root](const std::string& name, const std::shared_ptr<uikit::View>& view) {
-      view->accessibilityIdentifier = name;
-      root->addSubview(view);
-      load.connect(name, view);
-    };
-    auto tip = std::make_shared<uikit::Label>(uikit::Rect{15, 90, width - 30, 40});
+    RQASLayoutBuilder b;
+    double width = b.width();
+    auto tip = b.add("tipLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 90, width - 30, 40}));
     tip->numberOfLines = 0;
     tip->setText(RQAS_kitText("编辑短信“注册”发送至以下号码，即可完成注册"));
     tip->textColor = RQAS_colorWithRGBHex(0x999999);
-    add("tipLabel", tip);
-    auto channel = std::make_shared<uikit::Label>(uikit::Rect{15, 140, width - 30, 30});
-    channel->textAlignment = uikit::TextAlignment::Center;
-    add("smsChannelLabel", channel);
-    add("agreeButton", std::make_shared<uikit::Button>(uikit::Rect{15, 190, 20, 20}));
-    auto service = std::make_shared<uikit::Button>(uikit::Rect{40, 190, width - 55, 20});
-    add("serviceButton", service);
-    auto send = std::make_shared<uikit::Button>(uikit::Rect{15, 230, width - 30, 44});
-    send->setTitle(RQAS_kitText("发送短信"));
-    add("sendButton", send);
-    load.topLevelObjects.push_back(root);
-    return load;
+    b.add("smsChannelLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 140, width - 30, 30}))->textAlignment =
+        uikit::TextAlignment::Center;
+    b.add("agreeButton", std::make_shared<uikit::Button>(uikit::Rect{15, 190, 20, 20}));
+    b.add("serviceButton", std::make_shared<uikit::Button>(uikit::Rect{40, 190, width - 55, 20}));
+    b.add("sendButton", std::make_shared<uikit::Button>(uikit::Rect{15, 230, width - 30, 44}))
+        ->setTitle(RQAS_kitText("发送短信"));
+    return b.finish();
   });
 }
 
 std::shared_ptr<RQASSMSRegViewController> RQASSMSRegViewController::make() {
-  if (!uikit::LayoutResources::hasLayout(kLayoutName)) registerLayout();
-  auto screen = std::make_shared<RQASSMSRegViewController>();
-  if (!screen->initWithNib()) {
-    failedToBuild(screen->className());
-    return nullptr;
-  }
-  return screen;
+  return buildFromNib<RQASSMSRegViewController>();
 }
 
 void RQASSMSRegViewController::viewDidLoad() {
@@ -65,10 +47,7 @@ void RQASSMSRegViewController::viewDidLoad() {
   }
   if (auto send = sendButton()) {
     send->setEnabled(true);
-    send->setBackgroundImage(RQAS_imageNamed("login_btn_blue"), uikit::Normal);
-    send->setBackgroundImage(RQAS_imageNamed("login_btn_gray"), uikit::Disabled);
-    send->setTitleColor(RQAS_colorWithRGBHex(0xFFFFFF), uikit::Normal);
-    send->setTitleColor(RQAS_colorWithRGBHex(0x8DC6ED), uikit::Disabled);
+    RQAS_applyMainButtonLook(*send);
     send->addAction([weak](uikit::Control&) { if (auto s = weak.lock()) s->sendSMSAction(); }, uikit::TouchUpInside);
   }
   if (auto service = serviceButton()) {
@@ -86,11 +65,7 @@ void RQASSMSRegViewController::viewDidLoad() {
 
 void RQASSMSRegViewController::viewWillAppear(bool animated) {
   RQASBaseViewController::viewWillAppear(animated);
-  if (auto nav = navigationController()) {
-    auto clear = RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1});
-    nav->navigationBar()->shadowImage = clear;
-    nav->navigationBar()->setBackgroundImage(clear);
-  }
+  makeNavigationBarTransparent(true);
 }
 
 void RQASSMSRegViewController::agreeAction() {

@@ -82,11 +82,7 @@ void RQASAccountLoginViewController::historyLoaded(const std::optional<std::vect
 
 void RQASAccountLoginViewController::viewWillAppear(bool animated) {
   RQASBaseViewController::viewWillAppear(animated);
-  if (auto nav = navigationController()) {
-    auto& bar = nav->navigationBar();
-    bar->shadowImage = RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1});
-    bar->setBackgroundImage(RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1}));
-  }
+  makeNavigationBarTransparent(true);
 }
 
 void RQASAccountLoginViewController::initializeUI() {

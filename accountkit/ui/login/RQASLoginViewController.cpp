@@ -6,6 +6,7 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASFingerprintOffer.h"
 #include "accountkit/ui/base/RQASHelpers.h"
+#include "accountkit/ui/base/RQASLayoutBuilder.h"
 #include "accountkit/ui/base/RQASPhoneNumberNormaliser.h"
 #include "accountkit/ui/flow/RQASCommonFlowMobileFill.h"
 #include "accountkit/ui/flow/RQASCountryCodeViewController.h"
@@ -15,9 +16,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LayoutResources.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/ViewAnimation.h"
@@ -29,90 +28,62 @@ void record(const char* event) { RQASDataStatistics::addEventKey(event, event); 
 
 RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
 
-std::shared_ptr<uikit::View> asView(const std::shared_ptr<uikit::View>& v) { return v; }
-
 }  // namespace
 
 void RQASLoginViewController::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
-    uikit::LayoutLoad load;
-    auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
-    double width = root->bounds().size.width;
-    auto scroll = std::make_shared<uikit::ScrollView>(root->bounds());
-    root->addSubview(scroll);
-    auto logo = std::make_shared<uikit::ImageView>(uikit::Rect{(width - 120) / 2, 60, 120, 40});
-    scroll->addSubview(logo);
-
-    auto add = [&load](const std::string& name, const std::shared_ptr<uikit::View>& view,
-                       const std::shared_ptr<uikit::View>& parent) {
-      view->accessibilityIdentifier = name;
-      parent->addSubview(view);
-      load.connect(name, view);
-    };
-    auto field = [&](const std::string& name, double y, const char* placeholder,
-                     const std::shared_ptr<uikit::View>& parent, double x, double w) {
-      auto f = std::make_shared<uikit::TextField>(uikit::Rect{x, y, w, 44});
+    RQASLayoutBuilder b;
+    double width = b.width();
+    auto scroll = b.add("scrollView", std::make_shared<uikit::ScrollView>(b.root()->bounds()));
+    b.add("logoImageView", std::make_shared<uikit::ImageView>(uikit::Rect{(width - 120) / 2, 60, 120, 40}), scroll);
+    auto field = [&](const std::string& name, uikit::Rect frame, const char* placeholder,
+                     const std::shared_ptr<uikit::View>& parent) {
+      auto f = b.add(name, std::make_shared<uikit::TextField>(frame), parent);
       f->placeholder = RQAS_kitText(placeholder);
-      add(name, f, parent);
       return f;
     };
     auto icon = [&](const std::string& name, double y, const std::shared_ptr<uikit::View>& parent) {
-      add(name, std::make_shared<uikit::ImageView>(uikit::Rect{15, y + 12, 20, 20}), parent);
+      b.add(name, std::make_shared<uikit::ImageView>(uikit::Rect{15, y + 12, 20, 20}), parent);
     };
 
     // Account row: flag and chooser, then the field.
     icon("accountImageView", 130, scroll);
-    auto flag = std::make_shared<uikit::ImageView>(uikit::Rect{45, 142, 24, 20});
-    add("countryImageView", flag, scroll);
-    auto more = std::make_shared<uikit::Button>(uikit::Rect{72, 142, 20, 20});
-    add("moreCountryBtn", more, scroll);
-    auto flagZero = uikit::LayoutConstraint::size(flag, uikit::LayoutAttribute::Width, 0);
-    auto moreZero = uikit::LayoutConstraint::size(more, uikit::LayoutAttribute::Width, 0);
-    load.connect("countryImageViewZeroWidth", flagZero);
-    load.connect("moreCountryBtnZeroWidth", moreZero);
-    auto account = field("accountTextField", 130, "手机号/邮箱/用户名", scroll, 100, width - 115);
+    auto flag = b.add("countryImageView", std::make_shared<uikit::ImageView>(uikit::Rect{45, 142, 24, 20}), scroll);
+    auto more = b.add("moreCountryBtn", std::make_shared<uikit::Button>(uikit::Rect{72, 142, 20, 20}), scroll);
+    b.connect("countryImageViewZeroWidth", uikit::LayoutConstraint::size(flag, uikit::LayoutAttribute::Width, 0));
+    b.connect("moreCountryBtnZeroWidth", uikit::LayoutConstraint::size(more, uikit::LayoutAttribute::Width, 0));
+    auto account = field("accountTextField", {100, 130, width - 115, 44}, "手机号/邮箱/用户名", scroll);
     account->keyboardType = uikit::KeyboardType::EmailAddress;
     account->returnKeyType = uikit::ReturnKeyType::Next;
 
     icon("pwdImageView", 180, scroll);
-    auto password = field("passwordTextField", 180, "密码", scroll, 45, width - 95);
+    auto password = field("passwordTextField", {45, 180, width - 95, 44}, "密码", scroll);
     password->secureTextEntry = true;
     password->returnKeyType = uikit::ReturnKeyType::Done;
-    add("pwdSwitchBtn", std::make_shared<uikit::Button>(uikit::Rect{width - 45, 192, 30, 20}), scroll);
+    b.add("pwdSwitchBtn", std::make_shared<uikit::Button>(uikit::Rect{width - 45, 192, 30, 20}), scroll);
 
-    auto captchaRow = std::make_shared<uikit::View>(uikit::Rect{0, 230, width, kCaptchaRowHeight});
-    add("captchaContainer", captchaRow, scroll);
-    load.connect("captchaHeight", uikit::LayoutConstraint::size(captchaRow, uikit::LayoutAttribute::Height,
-                                                                kCaptchaRowHeight));
-    icon("captchaImageView", 0, captchaRow);
-    auto captcha = field("captchaTextField", 0, "验证码", captchaRow, 45, width - 175);
-    captcha->returnKeyType = uikit::ReturnKeyType::Done;
-    add("captchaButton", std::make_shared<uikit::Button>(uikit::Rect{width - 115, 3, 100, 40}), captchaRow);
-    auto spinner = std::make_shared<uikit::ActivityIndicatorView>(uikit::ActivityIndicatorView::Style::Gray);
+    auto row = b.add("captchaContainer", std::make_shared<uikit::View>(uikit::Rect{0, 230, width, kCaptchaRowHeight}), scroll);
+    b.connect("captchaHeight", uikit::LayoutConstraint::size(row, uikit::LayoutAttribute::Height, kCaptchaRowHeight));
+    icon("captchaImageView", 0, row);
+    field("captchaTextField", {45, 0, width - 175, 44}, "验证码", row)->returnKeyType = uikit::ReturnKeyType::Done;
+    b.add("captchaButton", std::make_shared<uikit::Button>(uikit::Rect{width - 115, 3, 100, 40}), row);
+    auto spinner = b.add("captchaIndicator",
+                         std::make_shared<uikit::ActivityIndicatorView>(uikit::ActivityIndicatorView::Style::Gray), row);
     spinner->setFrame({{width - 75, 13}, {20, 20}});
     spinner->hidden = true;
-    add("captchaIndicator", spinner, captchaRow);
 
     auto button = [&](const std::string& name, uikit::Rect frame, const char* title) {
-      auto b = std::make_shared<uikit::Button>(frame);
-      b->setTitle(RQAS_kitText(title));
-      add(name, b, scroll);
-      return b;
+      b.add(name, std::make_shared<uikit::Button>(frame), scroll)->setTitle(RQAS_kitText(title));
     };
     button("loginButton", {15, 296, width - 30, 44}, "登录");
     button("smsLoginButton", {15, 350, 140, 30}, "短信验证码登录");
     button("forgetPasswordButton", {width - 115, 350, 100, 30}, "忘记密码");
     button("registerButton", {(width - 120) / 2, 400, 120, 30}, "注册新帐号");
     button("thirdPartyButton", {(width - 120) / 2, 440, 120, 30}, "合作方登录");
-    auto hint = std::make_shared<uikit::Label>(uikit::Rect{15, 276, width - 30, 18});
-    add("errorHintLabel", hint, scroll);
+    b.add("errorHintLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 276, width - 30, 18}), scroll);
     for (const char* name : {"qqContainer", "wechatContainer", "weiboContainer"})
-      add(name, std::make_shared<uikit::View>(uikit::Rect{0, 480, 60, 60}), scroll);
-
-    load.connect("logoImageView", asView(logo));
-    load.connect("scrollView", asView(scroll));
-    load.topLevelObjects.push_back(root);
-    return load;
+      b.add(name, std::make_shared<uikit::View>(uikit::Rect{0, 480, 60, 60}), scroll);
+    return b.finish();
   });
 }
 
@@ -147,10 +118,7 @@ void RQASLoginViewController::viewDidLoad() {
 
   if (auto login = loginButton()) {
     login->setEnabled(false);
-    login->setBackgroundImage(RQAS_imageNamed("login_btn_gray"), uikit::Disabled);
-    login->setBackgroundImage(RQAS_imageNamed("login_btn_blue"), uikit::Normal);
-    login->setTitleColor(RQAS_colorWithRGBHex(0x8DC6ED), uikit::Disabled);
-    login->setTitleColor(RQAS_colorWithRGBHex(0xFFFFFF), uikit::Normal);
+    RQAS_applyMainButtonLook(*login);
     login->addAction([weak](uikit::Control&) { if (auto s = weak.lock()) s->loginAction(); }, uikit::TouchUpInside);
   }
   if (auto partner = thirdPartyButton()) {
@@ -185,7 +153,8 @@ void RQASLoginViewController::viewDidLoad() {
     tap->cancelsTouchesInView = false;
     tap->addAction([weak](uikit::GestureRecognizer& g) {
       auto s = weak.lock();
-      if (s && g.view() == s->view()) s->singleTapAction();
+      if (!s) return;
+      if (!RQAS_tapLandsOnTextField(g, *s->view())) s->singleTapAction();
     });
     background->addGestureRecognizer(tap);
   }
@@ -211,8 +180,7 @@ void RQASLoginViewController::viewDidLoad() {
 void RQASLoginViewController::viewWillAppear(bool animated) {
   RQASBaseViewController::viewWillAppear(animated);
   if (auto logo = logoImageView()) logo->setImage(RQAS_imageNamed(RQAS_kitText("brand_logo")));
-  if (auto nav = navigationController())
-    nav->navigationBar()->setBackgroundImage(RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1}));
+  makeNavigationBarTransparent();
 }
 
 bool RQASLoginViewController::presentThirdParty() const {

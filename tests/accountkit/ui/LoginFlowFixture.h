@@ -51,7 +51,6 @@ class LoginFlowFixture : public ProfileFixture {
   }
   void TearDown() override {
     uikit::ImageLoader::setShared(nullptr);
-    platform::AppSettings::setShared(platform::AppSettings());
     ProfileFixture::TearDown();
   }
 

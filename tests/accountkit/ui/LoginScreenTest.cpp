@@ -251,6 +251,59 @@ TEST_F(LoginScreenTest, WithNoCountryAnywhereTheAccountGoesAsTyped) {
 namespace qf::accountkit::ui::test {
 namespace {
 
+TEST_F(LoginScreenTest, EntriesPushTheirScreensAndRecordTheirEvents) {
+  struct Case {
+    const char* title;
+    const char* event;
+    long bizType;  // -1: the password recovery
+  } cases[] = {{"短信验证码登录", "page_login_click_SMSlogin", 0},
+               {"注册新帐号", "page_login_click_signup", 1},
+               {"忘记密码", "page_login_click_resetpassword", -1}};
+  openLogin();
+  for (const auto& c : cases) {
+    tapText(c.title);
+    EXPECT_EQ(count(c.event), 1u) << c.title;
+    if (c.bizType < 0) {
+      EXPECT_TRUE(top<RQASFindPasswordViewController>()) << c.title;
+    } else {
+      auto step = top<RQASCommonFlowMobileFill>();
+      ASSERT_TRUE(step) << c.title;
+      EXPECT_EQ(step->bizType(), c.bizType);
+      EXPECT_EQ(step->presentationType(), 0u);
+      // A pushed step shows the back button.
+      EXPECT_EQ(ScreenDriver::findByAccessibilityId("nav_back_button").size(), 1u);
+    }
+    ASSERT_TRUE(ScreenDriver::back());
+    finishAnimations();
+  }
+  EXPECT_EQ(analytics->names, (std::vector<std::string>{"page_login_PV", "page_login_click_SMSlogin", "page_SMSlogin1_PV",
+                                                         "page_login_click_signup", "page_Signup1_PV",
+                                                         "page_login_click_resetpassword"}));
+}
+
+TEST_F(LoginScreenTest, ATapBesideTheFieldsTakesTheKeyboardAway) {
+  openLogin();
+  tap(login->accountTextField());
+  EXPECT_TRUE(login->accountTextField()->isFirstResponder());
+  tap(login->passwordTextField());
+  EXPECT_TRUE(login->passwordTextField()->isFirstResponder());
+  tap(login->logoImageView());
+  EXPECT_FALSE(login->passwordTextField()->isFirstResponder());
+  EXPECT_FALSE(login->accountTextField()->isFirstResponder());
+}
+
+TEST_F(LoginScreenTest, ThePasswordSwitchShowsAndHidesTheText) {
+  openLogin();
+  auto password = login->passwordTextField();
+  ASSERT_TRUE(password->secureTextEntry);
+  tap(login->pwdSwitchBtn());
+  EXPECT_FALSE(password->secureTextEntry);
+  EXPECT_EQ(login->pwdSwitchBtn()->imageForState(uikit::Normal)->name(), "sdk_pwdswitch_mingwen");
+  tap(login->pwdSwitchBtn());
+  EXPECT_TRUE(password->secureTextEntry);
+  EXPECT_EQ(login->pwdSwitchBtn()->imageForState(uikit::Normal)->name(), "sdk_pwdswitch");
+}
+
 class LoginFailureTest : public LoginScreenTest {};
 
 TEST_F(LoginFailureTest, AnAccountAtRiskOffersTheSmsLogin) {
