@@ -435,12 +435,8 @@ void RQASRegisterViewController::userProtocolAction() {
 }
 
 void RQASRegisterViewController::MessRegisterButtonAction() {
-  auto page = std::make_shared<RQASSMSRegViewController>();
-  if (!page->initWithNib()) {
-    failedToBuild(page->className());
-    return;
-  }
-  if (auto nav = navigationController()) nav->push(page, true);
+  auto page = buildFromNib<RQASSMSRegViewController>();
+  if (auto nav = navigationController(); nav && page) nav->push(page, true);
 }
 
 void RQASRegisterViewController::singleTap() {

@@ -5,6 +5,7 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASHelpers.h"
 #include "accountkit/ui/base/RQASKitHotline.h"
+#include "accountkit/ui/base/RQASLayoutBuilder.h"
 #include "accountkit/ui/flow/RQASCountryCodeViewController.h"
 #include "accountkit/ui/widgets/RQASRegVerifyTimer.h"
 #include "accountkit/ui/widgets/RQASToastView.h"
@@ -21,16 +22,10 @@ namespace {
 
 RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
 
-template <class T>
-std::shared_ptr<uikit::View> asView(const std::shared_ptr<T>& v) {
-  return std::static_pointer_cast<uikit::View>(v);
-}
-
-std::shared_ptr<uikit::TextField> field(double x, double y, double w, const char* placeholder, const char* id) {
+std::shared_ptr<uikit::TextField> field(double x, double y, double w, const char* placeholder) {
   auto f = std::make_shared<uikit::TextField>(uikit::Rect{x, y, w, 40});
   f->placeholder = RQAS_kitText(placeholder);
   f->font = uikit::Font::system(15);
-  f->accessibilityIdentifier = id;
   return f;
 }
 
@@ -44,85 +39,46 @@ constexpr std::pair<const char*, const char*> kFlags[] = {
 
 void RQASSMSLoginViewController::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
-    uikit::Rect screen = uikit::Screen::bounds();
-    double w = screen.size.width;
-    auto root = std::make_shared<uikit::View>(screen);
-    auto scroll = std::make_shared<uikit::ScrollView>(screen);
-    root->addSubview(scroll);
-    auto logo = std::make_shared<uikit::ImageView>(uikit::Rect{(w - 120) / 2, 30, 120, 40});
-    scroll->addSubview(logo);
-    auto flag = std::make_shared<uikit::ImageView>(uikit::Rect{20, 113, 21, 14});
-    scroll->addSubview(flag);
-    auto code = std::make_shared<uikit::Label>(uikit::Rect{46, 106, 44, 28});
-    code->font = uikit::Font::system(15);
-    scroll->addSubview(code);
-    auto unfold = std::make_shared<uikit::Button>(uikit::Rect{90, 114, 12, 12});
+    RQASLayoutBuilder b;
+    double w = b.width();
+    auto scroll = b.add("scrollView", std::make_shared<uikit::ScrollView>(uikit::Screen::bounds()));
+    b.add("logoImageView", std::make_shared<uikit::ImageView>(uikit::Rect{(w - 120) / 2, 30, 120, 40}), scroll);
+    b.add("currentCountryImageView", std::make_shared<uikit::ImageView>(uikit::Rect{20, 113, 21, 14}), scroll);
+    b.add("countryCodeLabel", std::make_shared<uikit::Label>(uikit::Rect{46, 106, 44, 28}), scroll)->font =
+        uikit::Font::system(15);
+    auto unfold = b.add("unfoldButton", std::make_shared<uikit::Button>(uikit::Rect{90, 114, 12, 12}), scroll);
     unfold->setImage(RQAS_imageNamed("unfold_icon"), uikit::Normal);
     unfold->setImage(RQAS_imageNamed("fold_icon"), uikit::Selected);
-    unfold->accessibilityIdentifier = "unfoldButton";
-    scroll->addSubview(unfold);
-    auto account = field(110, 100, w - 130, "请输入手机号", "accountTextField");
-    account->keyboardType = uikit::KeyboardType::NumberPad;
-    scroll->addSubview(account);
-    auto code2 = field(20, 150, w - 150, "请输入验证码", "verifyCodeTextField");
-    code2->keyboardType = uikit::KeyboardType::NumberPad;
-    scroll->addSubview(code2);
-    auto sms = std::make_shared<uikit::Button>(uikit::Rect{w - 120, 155, 100, 30});
-    sms->setTitle(RQAS_kitText("获取验证码"), uikit::Normal);
-    sms->accessibilityIdentifier = "smsCodeButton";
-    scroll->addSubview(sms);
-    auto container = std::make_shared<uikit::View>(uikit::Rect{0, 196, w, kCaptchaRowHeight});
+    b.add("accountTextField", field(110, 100, w - 130, "请输入手机号"), scroll)->keyboardType =
+        uikit::KeyboardType::NumberPad;
+    b.add("verifyCodeTextField", field(20, 150, w - 150, "请输入验证码"), scroll)->keyboardType =
+        uikit::KeyboardType::NumberPad;
+    b.add("smsCodeButton", std::make_shared<uikit::Button>(uikit::Rect{w - 120, 155, 100, 30}), scroll)
+        ->setTitle(RQAS_kitText("获取验证码"), uikit::Normal);
+    auto container = b.add("captchaContainer", std::make_shared<uikit::View>(uikit::Rect{0, 196, w, kCaptchaRowHeight}), scroll);
     container->setClipsToBounds(true);
-    scroll->addSubview(container);
     auto captchaHeight = uikit::LayoutConstraint::size(container, uikit::LayoutAttribute::Height, kCaptchaRowHeight);
     captchaHeight->activate();
-    auto captcha = field(20, 3, w - 150, "请输入图片验证码", "captchaTextField");
-    container->addSubview(captcha);
-    auto image = std::make_shared<uikit::Button>(uikit::Rect{w - 120, 5, 100, 36});
-    image->accessibilityIdentifier = "verifyCodeButton";
-    container->addSubview(image);
-    auto spinner = std::make_shared<uikit::ActivityIndicatorView>(uikit::ActivityIndicatorView::Style::Gray);
-    spinner->setCenter(image->frame().center());
-    container->addSubview(spinner);
-    auto login = std::make_shared<uikit::Button>(uikit::Rect{20, 262, w - 40, 44});
-    login->setTitle(RQAS_kitText("登录"), uikit::Normal);
-    login->accessibilityIdentifier = "loginButton";
-    scroll->addSubview(login);
-    auto hint = std::make_shared<uikit::Label>(uikit::Rect{20, 312, w - 40, 20});
-    scroll->addSubview(hint);
+    b.connect("captchaHeight", captchaHeight);
+    b.add("captchaTextField", field(20, 3, w - 150, "请输入图片验证码"), container);
+    auto image = b.add("verifyCodeButton", std::make_shared<uikit::Button>(uikit::Rect{w - 120, 5, 100, 36}), container);
+    b.add("captchaIndicator", std::make_shared<uikit::ActivityIndicatorView>(uikit::ActivityIndicatorView::Style::Gray),
+          container)
+        ->setCenter(image->frame().center());
+    b.add("loginButton", std::make_shared<uikit::Button>(uikit::Rect{20, 262, w - 40, 44}), scroll)
+        ->setTitle(RQAS_kitText("登录"), uikit::Normal);
+    b.add("hintLabel", std::make_shared<uikit::Label>(uikit::Rect{20, 312, w - 40, 20}), scroll);
     // Drawn over the rows below the number, as the list folds out there.
-    auto table = std::make_shared<uikit::TableView>(uikit::Rect{15, 140, w - 30, 0});
+    auto table = b.add("countryCodeTableView", std::make_shared<uikit::TableView>(uikit::Rect{15, 140, w - 30, 0}), scroll);
     table->hidden = true;
-    scroll->addSubview(table);
     auto tableHeight = uikit::LayoutConstraint::size(table, uikit::LayoutAttribute::Height, 0);
     tableHeight->activate();
-    auto kefu = std::make_shared<uikit::Label>(uikit::Rect{0, screen.size.height - 110, w, 20});
+    b.connect("tableViewHeight", tableHeight);
+    auto kefu = b.add("kefuLabel", std::make_shared<uikit::Label>(uikit::Rect{0, uikit::Screen::height() - 110, w, 20}), scroll);
     kefu->textAlignment = uikit::TextAlignment::Center;
     kefu->font = uikit::Font::system(12);
     kefu->setText(RQAS_kitHotlineLine());
-    scroll->addSubview(kefu);
-
-    uikit::LayoutLoad load;
-    load.topLevelObjects.push_back(root);
-    load.connect("scrollView", asView(scroll));
-    load.connect("logoImageView", asView(logo));
-    load.connect("currentCountryImageView", asView(flag));
-    load.connect("countryCodeLabel", asView(code));
-    load.connect("unfoldButton", asView(unfold));
-    load.connect("accountTextField", asView(account));
-    load.connect("verifyCodeTextField", asView(code2));
-    load.connect("smsCodeButton", asView(sms));
-    load.connect("captchaContainer", container);
-    load.connect("captchaHeight", captchaHeight);
-    load.connect("captchaTextField", asView(captcha));
-    load.connect("verifyCodeButton", asView(image));
-    load.connect("captchaIndicator", asView(spinner));
-    load.connect("loginButton", asView(login));
-    load.connect("hintLabel", asView(hint));
-    load.connect("countryCodeTableView", asView(table));
-    load.connect("tableViewHeight", tableHeight);
-    load.connect("kefuLabel", asView(kefu));
-    return load;
+    return b.finish();
   });
 }
 

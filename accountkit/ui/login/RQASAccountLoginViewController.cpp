@@ -34,7 +34,9 @@ std::shared_ptr<RQASBaseViewController> RQASAccountLoginViewController::presentV
   auto history = manager().keychainHistoryUserInfo();
   if (history && !history->empty())
     return RQASBaseViewController::presentViewControllerFrom<RQASAccountLoginViewController>(from);
-  return RQASBaseViewController::presentViewControllerFrom<RQASLoginViewController>(from);
+  auto login = buildFromNib<RQASLoginViewController>();
+  if (login) presentInNewNavigation(login, from);
+  return login;
 }
 
 std::shared_ptr<RQASAccountLoginViewController> RQASAccountLoginViewController::self() {
@@ -367,12 +369,7 @@ void RQASAccountLoginViewController::deleteDisableUserInKeychain(const RQASLiteU
 void RQASAccountLoginViewController::otherLoginWay() {
   auto nav = navigationController();
   if (!nav) return;
-  auto login = std::make_shared<RQASLoginViewController>();
-  if (!login->initWithNib()) {
-    failedToBuild(login->className());
-    return;
-  }
-  nav->push(login, true);
+  if (auto login = buildFromNib<RQASLoginViewController>()) nav->push(login, true);
 }
 
 void RQASAccountLoginViewController::pressCustomNumber() { RQAS_callKitHotline(); }
