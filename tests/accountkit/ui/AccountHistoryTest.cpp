@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "accountkit/service/RQASUserManager.h"
@@ -29,10 +31,14 @@ struct AuthenticatorDouble : Authenticator {
     reasons.push_back(r);
     fallbacks.push_back(fallback);
     auto result = answer;
-    platform::DispatchQueue::global().async([reply, result] {
-      reply(!result, result);
-    });
+    if (replyThread) {
+      worker = std::thread([reply, result] { reply(!result, result); });
+      return;
+    }
+    platform::DispatchQueue::global().async([reply, result] { reply(!result, result); });
   }
+  bool replyThread = false;
+  std::thread worker;
   bool possible = true;
   std::optional<Error> answer;  // none: success
   std::vector<std::string> reasons, fallbacks;
@@ -369,6 +375,16 @@ TEST_F(AccountHistoryTest, FailedFingerprintChecksShowTheirToastOnTheMainLoop) {
   settle();
   EXPECT_TRUE(checked.empty());
   EXPECT_EQ(topOfKit(), screen);
+
+  // A reply from another thread reaches the screen only through the main loop.
+  authenticator->replyThread = true;
+  authenticator->answer = Authenticator::Error{-2, "cancelled"};
+  advance(6);
+  tapAccount(0);
+  authenticator->worker.join();
+  EXPECT_EQ(toastOnScreen(), "");
+  runUntilIdle();
+  EXPECT_EQ(toastOnScreen(), "您已取消指纹验证");
 }
 
 TEST_F(AccountHistoryTest, AOneTapLoginClosesTheKitWithoutTheHostsBlock) {

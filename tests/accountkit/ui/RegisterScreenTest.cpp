@@ -27,6 +27,7 @@ class RegisterScreenTest : public LoginFlowFixture {
     server().route("/SdkAccount/reg", json{{"status", 1}, {"bean", {{"ssouid", "42"}, {"sso_tk", "reg-token"}}}});
     secret("reg-token");
     secret("pass-word-1");
+    secret("998877");  // the activation code
   }
   std::shared_ptr<RQASRegisterViewController> open() {
     screen = RQASRegisterViewController::presentRegisterViewControllerFrom(host.get());

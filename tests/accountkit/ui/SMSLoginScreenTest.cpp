@@ -27,6 +27,7 @@ class SMSLoginScreenTest : public LoginFlowFixture {
     server().route("/SdkAccount/mobileShortRegAndLogin",
                    json{{"status", 1}, {"sso_tk", "sms-token"}, {"bean", {{"uid", "s1"}, {"mobile", "13800000000"}}}});
     secret("sms-token");
+    secret("123456");  // the SMS codes the tests type
   }
   std::shared_ptr<RQASSMSLoginViewController> open() {
     screen = RQASBaseViewController::presentViewControllerFrom<RQASSMSLoginViewController>(host.get());
