@@ -194,8 +194,6 @@ void RQASRegisterViewController::viewWillAppear(bool animated) {
   makeNavigationBarTransparent();
 }
 
-void RQASRegisterViewController::viewWillDisappear(bool animated) { RQASBaseViewController::viewWillDisappear(animated); }
-
 std::shared_ptr<uikit::TableViewCell> RQASRegisterViewController::cellForRow(uikit::TableView& table,
                                                                             uikit::IndexPath indexPath) {
   auto cell = std::dynamic_pointer_cast<RQASRegisterCellTableViewCell>(table.dequeueReusableCell(kCellIdentifier));

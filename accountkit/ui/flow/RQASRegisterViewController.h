@@ -64,7 +64,6 @@ class RQASRegisterViewController : public RQASBaseViewController,
 
   void loadView() override;
   void viewWillAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
 
   void registerButtonAction();
   void getCodeAction();
