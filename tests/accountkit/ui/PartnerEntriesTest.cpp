@@ -147,6 +147,15 @@ TEST_F(PartnerEntriesTest, APartnerLoginClosesTheKitWithTheHostsBlockOrShowsTheF
   served();
   EXPECT_EQ(toastOnScreen(), "");
   accountkit::RQASToastView::setEnabledToastType(7);
+  // An SDK answer without a token goes nowhere: no exchange, the screen stays.
+  advance(5);
+  size_t exchanges = server().operationsOn("/oauth/appssoqq").size();
+  login->qqAction();
+  RQASUserManager::defaultUserManager().onQQLoginDone({"", "qq-oid"});
+  served();
+  EXPECT_EQ(server().operationsOn("/oauth/appssoqq").size(), exchanges);
+  EXPECT_EQ(topScreen(), login);
+  EXPECT_EQ(completions, 0);
 
   advance(5);
   server().route("/oauth/appssoqq",
