@@ -116,6 +116,10 @@ Device& Device::operator=(Device&& other) noexcept {
 
 void Device::selectScreen(ScreenSize size) {
   switch (size) {
+    case ScreenSize::Tiny320x480:
+      screen = {320, 480, 2};
+      modelIdentifier = "iPhone4,1";
+      break;
     case ScreenSize::Small320x568:
       screen = {320, 568, 2};
       modelIdentifier = "iPhone8,4";

@@ -18,8 +18,9 @@ class Device {
     double height = 667;  // points
     double scale = 2;
   };
-  // The three phone screens the pages are laid out for.
-  enum class ScreenSize { Small320x568, Medium375x667, Large414x736 };
+  // The phone screens the pages are laid out for; the oldest, 480 points
+  // high, still gets its own layouts in a few places.
+  enum class ScreenSize { Tiny320x480, Small320x568, Medium375x667, Large414x736 };
   // Phones and tablets lay some things out apart (action sheets as popovers).
   enum class Idiom { Phone, Pad };
 
@@ -53,7 +54,7 @@ class Device {
   std::string wifiName;              // empty: not on Wi-Fi or not readable
   Idiom idiom = Idiom::Phone;
 
-  // Picks one of the three phone screens together with a model of that size.
+  // Picks one of the phone screens together with a model of that size.
   void selectScreen(ScreenSize size);
 
   // Up interfaces carrying an IPv4 or IPv6 address: the machine's own

@@ -20,7 +20,8 @@ TEST_F(DeviceTest, SelectableScreensComeWithAMatchingModel) {
     double width, height, scale;
     const char* model;
   };
-  for (const auto& c : {Case{Device::ScreenSize::Small320x568, 320, 568, 2, "iPhone8,4"},
+  for (const auto& c : {Case{Device::ScreenSize::Tiny320x480, 320, 480, 2, "iPhone4,1"},
+                        Case{Device::ScreenSize::Small320x568, 320, 568, 2, "iPhone8,4"},
                         Case{Device::ScreenSize::Medium375x667, 375, 667, 2, "iPhone9,1"},
                         Case{Device::ScreenSize::Large414x736, 414, 736, 3, "iPhone9,2"}}) {
     auto& device = Device::current();
