@@ -121,6 +121,12 @@ void SafeHandle::logOutSuccess() {
   if (tabs) tabs->setSelectedIndex(0);
   if (ZQRGuestureCache::getPath()) open_ = true;
   dismissAllWeakVc();
+  // The gate's own gesture page went with the others, without running its
+  // dismissal block: a verify page left marked as showing would never be
+  // shown again.
+  isGesLock_ = false;
+  isSetLocking_ = false;
+  makeVisible();
   if (tabs) {
     for (const auto& tab : tabs->viewControllers())
       if (auto nav = std::dynamic_pointer_cast<uikit::NavigationController>(tab)) nav->popToRoot(false);
