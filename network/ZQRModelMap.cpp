@@ -10,13 +10,29 @@ namespace qf::network {
 
 using nlohmann::json;
 
-void ZQRModelMap::add(std::string name, std::string keyPath, Reader read, Writer write, Kind kind) {
+namespace {
+
+// The field a property's accessor was given, as its declared type.
+template <typename T>
+T& at(void* field) {
+  return *static_cast<T*>(field);
+}
+template <typename T>
+const T& at(const void* field) {
+  return *static_cast<const T*>(field);
+}
+
+}  // namespace
+
+void ZQRModelMap::add(std::string name, std::string keyPath, const void* field, Reader read, Writer write,
+                      Kind kind) {
   Property p;
   p.kind = kind;
   if (keyPath.empty()) keyPath = name;
   p.name = std::move(name);
   p.keyPath = std::move(keyPath);
   p.level = level_;
+  p.offset = reinterpret_cast<const std::byte*>(field) - base_;
   p.read = std::move(read);
   p.write = std::move(write);
   properties_.push_back(std::move(p));
@@ -78,99 +94,122 @@ std::optional<bool> ZQRModelMap::boolOf(const json& value) {
 }
 
 void ZQRModelMap::field(std::string name, std::string& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        if (auto t = textOf(v)) ref = *t;
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        if (auto t = textOf(v)) at<std::string>(field) = std::move(*t);
         return true;
       },
-      [&ref]() -> json { return ref; }, Kind::Text);
+      [](const void* field) -> json { return at<std::string>(field); }, Kind::Text);
 }
 
 void ZQRModelMap::field(std::string name, std::optional<std::string>& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        if (auto t = textOf(v)) ref = *t;
+  using Field = std::optional<std::string>;
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        if (auto t = textOf(v)) at<Field>(field) = std::move(*t);
         return true;
       },
-      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); }, Kind::Text);
-  properties_.back().fillEmptyText = [&ref] {
+      [](const void* field) -> json {
+        const auto& ref = at<Field>(field);
+        return ref ? json(*ref) : json(nullptr);
+      },
+      Kind::Text);
+  properties_.back().fillEmptyText = [](void* field) {
+    auto& ref = at<Field>(field);
     if (!ref) ref = std::string();
   };
 }
 
 void ZQRModelMap::field(std::string name, int64_t& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        if (auto n = integerOf(v)) ref = *n;
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        if (auto n = integerOf(v)) at<int64_t>(field) = *n;
         return true;
       },
-      [&ref]() -> json { return ref; }, Kind::Number);
+      [](const void* field) -> json { return at<int64_t>(field); }, Kind::Number);
 }
 
 void ZQRModelMap::field(std::string name, int& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
         auto n = integerOf(v);
-        if (n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max()) ref = static_cast<int>(*n);
-        return true;
-      },
-      [&ref]() -> json { return ref; }, Kind::Number);
-}
-
-void ZQRModelMap::field(std::string name, double& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        if (auto n = numberOf(v)) ref = *n;
-        return true;
-      },
-      [&ref]() -> json { return ref; }, Kind::Number);
-}
-
-void ZQRModelMap::field(std::string name, bool& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        if (auto b = boolOf(v)) ref = *b;
-        return true;
-      },
-      [&ref]() -> json { return ref; });
-}
-
-void ZQRModelMap::field(std::string name, std::optional<int64_t>& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        if (auto n = integerOf(v)) ref = *n;
-        return true;
-      },
-      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); }, Kind::Number);
-}
-
-void ZQRModelMap::field(std::string name, std::optional<double>& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        if (auto n = numberOf(v)) ref = *n;
-        return true;
-      },
-      [&ref]() -> json { return ref ? json(*ref) : json(nullptr); }, Kind::Number);
-}
-
-void ZQRModelMap::field(std::string name, json& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        ref = v;
-        return true;
-      },
-      [&ref]() -> json { return ref; });
-}
-
-void ZQRModelMap::date(std::string name, std::optional<Date>& ref, std::string keyPath) {
-  add(std::move(name), std::move(keyPath),
-      [&ref](const json& v, std::string*) {
-        if (v.is_string()) {
-          if (auto d = DateText::readModelDate(v.get_ref<const std::string&>())) ref = *d;
+        if (n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max()) {
+          at<int>(field) = static_cast<int>(*n);
         }
         return true;
       },
-      [&ref]() -> json { return ref ? json(DateText::writeModelDate(*ref)) : json(nullptr); }, Kind::Date);
+      [](const void* field) -> json { return at<int>(field); }, Kind::Number);
+}
+
+void ZQRModelMap::field(std::string name, double& ref, std::string keyPath) {
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        if (auto n = numberOf(v)) at<double>(field) = *n;
+        return true;
+      },
+      [](const void* field) -> json { return at<double>(field); }, Kind::Number);
+}
+
+void ZQRModelMap::field(std::string name, bool& ref, std::string keyPath) {
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        if (auto b = boolOf(v)) at<bool>(field) = *b;
+        return true;
+      },
+      [](const void* field) -> json { return at<bool>(field); });
+}
+
+void ZQRModelMap::field(std::string name, std::optional<int64_t>& ref, std::string keyPath) {
+  using Field = std::optional<int64_t>;
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        if (auto n = integerOf(v)) at<Field>(field) = *n;
+        return true;
+      },
+      [](const void* field) -> json {
+        const auto& ref = at<Field>(field);
+        return ref ? json(*ref) : json(nullptr);
+      },
+      Kind::Number);
+}
+
+void ZQRModelMap::field(std::string name, std::optional<double>& ref, std::string keyPath) {
+  using Field = std::optional<double>;
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        if (auto n = numberOf(v)) at<Field>(field) = *n;
+        return true;
+      },
+      [](const void* field) -> json {
+        const auto& ref = at<Field>(field);
+        return ref ? json(*ref) : json(nullptr);
+      },
+      Kind::Number);
+}
+
+void ZQRModelMap::field(std::string name, json& ref, std::string keyPath) {
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        at<json>(field) = v;
+        return true;
+      },
+      [](const void* field) -> json { return at<json>(field); });
+}
+
+void ZQRModelMap::date(std::string name, std::optional<Date>& ref, std::string keyPath) {
+  using Field = std::optional<Date>;
+  add(std::move(name), std::move(keyPath), &ref,
+      [](void* field, const json& v, std::string*) {
+        if (v.is_string()) {
+          if (auto d = DateText::readModelDate(v.get_ref<const std::string&>())) at<Field>(field) = *d;
+        }
+        return true;
+      },
+      [](const void* field) -> json {
+        const auto& ref = at<Field>(field);
+        return ref ? json(DateText::writeModelDate(*ref)) : json(nullptr);
+      },
+      Kind::Date);
 }
 
 }  // namespace qf::network

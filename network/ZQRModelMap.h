@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,9 +18,15 @@ namespace qf::network {
 
 class ZQRNetworkModel;
 
-// The property table of one model instance: which JSON key (or dotted key
-// path) feeds which field, and how the value is converted. Models fill it in
+// The property table of one model class: which JSON key (or dotted key path)
+// feeds which field, and how the value is converted. Models fill it in
 // describe(); the mapping and the dictionary conversion both read it.
+//
+// The table is taken once per class, from whichever instance maps first, and
+// serves every instance of that class after it: a property keeps where its
+// field lies inside the model, not the field's address. So describe() binds
+// only the model's own data members, and lists the same properties whatever
+// the instance holds.
 //
 // Rules every model inherits: a JSON null or missing key leaves the field at
 // its default, transformers included; keys without a property are ignored; a
@@ -27,9 +34,10 @@ class ZQRNetworkModel;
 // list of models of the wrong kind is a mapping error.
 class ZQRModelMap {
  public:
-  // Reads a present, non-null value. Returns false with `error` for a mapping error.
-  using Reader = std::function<bool(const nlohmann::json& value, std::string* error)>;
-  using Writer = std::function<nlohmann::json()>;
+  // Reads a present, non-null value into the field. Returns false with
+  // `error` for a mapping error.
+  using Reader = std::function<bool(void* field, const nlohmann::json& value, std::string* error)>;
+  using Writer = std::function<nlohmann::json(const void* field)>;
 
   // The declared type of a field, as far as type-driven defaults care.
   enum class Kind { Text, Number, Date, Other };
@@ -38,12 +46,23 @@ class ZQRModelMap {
     std::string name;
     std::string keyPath;
     int level = 0;
+    // Where the field lies, in bytes from the model the table was taken from.
+    std::ptrdiff_t offset = 0;
     Reader read;
     Writer write;
     Kind kind = Kind::Other;
     // Text fields that can hold no value: gives them the empty text.
-    std::function<void()> fillEmptyText;
+    std::function<void(void* field)> fillEmptyText;
+
+    // This property's field in `model`, an instance of the table's class.
+    void* in(ZQRNetworkModel& model) const { return reinterpret_cast<std::byte*>(&model) + offset; }
+    const void* in(const ZQRNetworkModel& model) const {
+      return reinterpret_cast<const std::byte*>(&model) + offset;
+    }
   };
+
+  // A table for `model`'s class; describe() fills it.
+  explicit ZQRModelMap(const ZQRNetworkModel& model) : base_(reinterpret_cast<const std::byte*>(&model)) {}
 
   // Each class's describe() calls this first after its base's, so that the
   // properties of the most derived class can be told apart.
@@ -74,7 +93,9 @@ class ZQRModelMap {
   void custom(std::string name, T& ref, std::function<std::optional<T>(const nlohmann::json&)> forward,
               std::function<nlohmann::json(const T&)> backward, std::string keyPath = {});
 
-  void add(std::string name, std::string keyPath, Reader read, Writer write, Kind kind = Kind::Other);
+  // `field` is the member of the described model the property reads and writes.
+  void add(std::string name, std::string keyPath, const void* field, Reader read, Writer write,
+           Kind kind = Kind::Other);
   const std::vector<Property>& properties() const { return properties_; }
 
   // Conversions shared by the field kinds and by models' own transformers.
@@ -86,32 +107,38 @@ class ZQRModelMap {
   static const nlohmann::json* lookup(const nlohmann::json& object, std::string_view keyPath);
 
  private:
+  const std::byte* base_;
   std::vector<Property> properties_;
   int level_ = 0;
 };
 
 template <typename M>
 void ZQRModelMap::model(std::string name, std::optional<M>& ref, std::string keyPath) {
+  using Field = std::optional<M>;
   add(
-      name, std::move(keyPath),
-      [&ref, name](const nlohmann::json& value, std::string* error) {
+      name, std::move(keyPath), &ref,
+      [name](void* field, const nlohmann::json& value, std::string* error) {
         if (!value.is_object()) {
           if (error) *error = "\"" + name + "\" is not an object";
           return false;
         }
         M item;
         if (!item.initWithDictionary(value, error)) return false;
-        ref = std::move(item);
+        *static_cast<Field*>(field) = std::move(item);
         return true;
       },
-      [&ref]() -> nlohmann::json { return ref ? ref->dictionaryFromModel() : nlohmann::json(nullptr); });
+      [](const void* field) -> nlohmann::json {
+        const auto& ref = *static_cast<const Field*>(field);
+        return ref ? ref->dictionaryFromModel() : nlohmann::json(nullptr);
+      });
 }
 
 template <typename M>
 void ZQRModelMap::models(std::string name, std::optional<std::vector<M>>& ref, std::string keyPath) {
+  using Field = std::optional<std::vector<M>>;
   add(
-      name, std::move(keyPath),
-      [&ref, name](const nlohmann::json& value, std::string* error) {
+      name, std::move(keyPath), &ref,
+      [name](void* field, const nlohmann::json& value, std::string* error) {
         if (!value.is_array()) {
           if (error) *error = "\"" + name + "\" is not an array";
           return false;
@@ -126,10 +153,11 @@ void ZQRModelMap::models(std::string name, std::optional<std::vector<M>>& ref, s
           if (!item.initWithDictionary(element, error)) return false;
           items.push_back(std::move(item));
         }
-        ref = std::move(items);
+        *static_cast<Field*>(field) = std::move(items);
         return true;
       },
-      [&ref]() -> nlohmann::json {
+      [](const void* field) -> nlohmann::json {
+        const auto& ref = *static_cast<const Field*>(field);
         if (!ref) return nullptr;
         nlohmann::json out = nlohmann::json::array();
         for (const auto& item : *ref) out.push_back(item.dictionaryFromModel());
@@ -140,16 +168,18 @@ void ZQRModelMap::models(std::string name, std::optional<std::vector<M>>& ref, s
 template <typename T>
 void ZQRModelMap::valueMap(std::string name, T& ref, std::map<std::string, T> table, std::string keyPath) {
   add(
-      name, std::move(keyPath),
-      [&ref, table](const nlohmann::json& value, std::string*) {
+      name, std::move(keyPath), &ref,
+      [table](void* field, const nlohmann::json& value, std::string*) {
         if (value.is_string()) {
-          if (auto it = table.find(value.get<std::string>()); it != table.end()) ref = it->second;
+          if (auto it = table.find(value.get_ref<const std::string&>()); it != table.end()) {
+            *static_cast<T*>(field) = it->second;
+          }
         }
         return true;
       },
-      [&ref, table]() -> nlohmann::json {
+      [table](const void* field) -> nlohmann::json {
         for (const auto& [text, v] : table) {
-          if (v == ref) return text;
+          if (v == *static_cast<const T*>(field)) return text;
         }
         return nullptr;
       });
@@ -159,12 +189,12 @@ template <typename T>
 void ZQRModelMap::custom(std::string name, T& ref, std::function<std::optional<T>(const nlohmann::json&)> forward,
                          std::function<nlohmann::json(const T&)> backward, std::string keyPath) {
   add(
-      name, std::move(keyPath),
-      [&ref, forward](const nlohmann::json& value, std::string*) {
-        if (auto v = forward(value)) ref = std::move(*v);
+      name, std::move(keyPath), &ref,
+      [forward](void* field, const nlohmann::json& value, std::string*) {
+        if (auto v = forward(value)) *static_cast<T*>(field) = std::move(*v);
         return true;
       },
-      [&ref, backward]() -> nlohmann::json { return backward(ref); });
+      [backward](const void* field) -> nlohmann::json { return backward(*static_cast<const T*>(field)); });
 }
 
 }  // namespace qf::network

@@ -1,5 +1,11 @@
 #include "network/ZQRNetworkModel.h"
 
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "network/NSObjectDic.h"
 #include "network/ZQRModelMap.h"
 #include "platform/runtime/RunLoop.h"
@@ -10,18 +16,35 @@ using nlohmann::json;
 
 void ZQRNetworkModel::describe(ZQRModelMap& map) { map.beginClass(); }
 
+const ZQRModelMap& ZQRNetworkModel::propertyTable() const {
+  // Never destroyed, so that a model mapped while the process exits still
+  // finds its table.
+  static auto* mutex = new std::shared_mutex;
+  static auto* tables = new std::unordered_map<std::type_index, std::unique_ptr<const ZQRModelMap>>;
+  const std::type_index type(typeid(*this));
+  {
+    std::shared_lock lock(*mutex);
+    if (auto it = tables->find(type); it != tables->end()) return *it->second;
+  }
+  // Taken outside the lock; when two threads race, both tables are alike and
+  // the first one stays.
+  auto map = std::make_unique<ZQRModelMap>(*this);
+  // describe() only records where the fields lie; nothing is written here.
+  const_cast<ZQRNetworkModel*>(this)->describe(*map);
+  std::unique_lock lock(*mutex);
+  return *tables->try_emplace(type, std::move(map)).first->second;
+}
+
 bool ZQRNetworkModel::initWithDictionary(const json& dictionary, std::string* error) {
   if (!dictionary.is_object()) {
     if (error) *error = "the value to map is not an object";
     return false;
   }
   try {
-    ZQRModelMap map;
-    describe(map);
-    for (const auto& property : map.properties()) {
+    for (const auto& property : propertyTable().properties()) {
       const json* value = ZQRModelMap::lookup(dictionary, property.keyPath);
       if (!value || value->is_null()) continue;
-      if (!property.read(*value, error)) return false;
+      if (!property.read(property.in(*this), *value, error)) return false;
     }
     didMap();
     return true;
@@ -32,22 +55,18 @@ bool ZQRNetworkModel::initWithDictionary(const json& dictionary, std::string* er
 }
 
 json ZQRNetworkModel::dictionaryFromModel() const {
-  ZQRModelMap map;
-  // describe() only binds references to the fields; nothing is written here.
-  const_cast<ZQRNetworkModel*>(this)->describe(map);
+  const ZQRModelMap& map = propertyTable();
   json out = json::object();
   for (const auto& property : map.properties()) {
     if (property.level != map.level()) continue;
-    json value = property.write();
+    json value = property.write(property.in(*this));
     out[property.name] = (value.is_array() || value.is_object()) ? idFromObject(value) : value;
   }
   return out;
 }
 
 ZQRNetworkModel::VarDefault ZQRNetworkModel::getVarType(std::string_view propertyName) const {
-  ZQRModelMap map;
-  const_cast<ZQRNetworkModel*>(this)->describe(map);
-  const auto& properties = map.properties();
+  const auto& properties = propertyTable().properties();
   // The most derived declaration of a name wins.
   for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
     const auto& property = *it;
@@ -66,10 +85,9 @@ ZQRNetworkModel::VarDefault ZQRNetworkModel::getVarType(std::string_view propert
 }
 
 void ZQRNetworkModel::propertyNameList() {
-  ZQRModelMap map;
-  describe(map);
+  const ZQRModelMap& map = propertyTable();
   for (const auto& property : map.properties()) {
-    if (property.level == map.level() && property.fillEmptyText) property.fillEmptyText();
+    if (property.level == map.level() && property.fillEmptyText) property.fillEmptyText(property.in(*this));
   }
 }
 

@@ -52,10 +52,15 @@ class ZQRNetworkModel {
 
  protected:
   // Subclasses call their base's describe(), then map.beginClass(), then list
-  // their own properties.
+  // their own properties. It runs once per class (see ZQRModelMap).
   virtual void describe(ZQRModelMap& map);
   // Runs after a successful mapping.
   virtual void didMap() {}
+
+ private:
+  // The table of this object's class, taken on first use and shared by all
+  // instances and threads.
+  const ZQRModelMap& propertyTable() const;
 };
 
 // A model class as a value: what the request core needs to make an instance.

@@ -476,6 +476,13 @@ void RQASUserManager::onSuperIDLogin(const platform::partners::SuperIDLoginResul
 }
 
 void RQASUserManager::onSuperIDUserCreated(const platform::partners::SuperIDLoginResult& result) {
+  // The code step waits for the binding notification, so a user the SDK
+  // could not make still ends in one, without user info.
+  if (result.errorCode || RQAS_isBlankString(result.serverRequestToken)) {
+    RQASToastView::showWithMessage(RQAS_kitText(kTextBindingEmpty));
+    platform::NotificationCenter::defaultCenter().post(kRQASSuperIDBindingNotification, this, nullptr, this);
+    return;
+  }
   superIDExchange(result.serverRequestToken, result.phone, true);
 }
 

@@ -130,6 +130,9 @@ class SuperIDSdk {
   virtual void setLanguageMode(int mode) = 0;
   virtual void removeThemeColor() = 0;
   virtual void setDelegate(std::weak_ptr<PartnerSdkDelegate> delegate) = 0;
+  // Makes the SDK's user for a kit account from its SSO token; the outcome
+  // comes back through the delegate's onSuperIDUserCreated.
+  virtual void createUserWithSsoToken(const std::string& ssoToken, std::weak_ptr<PartnerSdkDelegate> delegate) = 0;
 };
 
 // The SDKs present in this process; each is none (absent) on Linux.

@@ -78,6 +78,16 @@ std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Op
     return true;
   };
   try {
+    // The parser with a callback is much slower, so it runs only
+    // when keys must be checked, or named after a failure.
+    if (!options.refuseDuplicateKeys) {
+      try {
+        return nlohmann::json::parse(text.begin(), text.end());
+      } catch (const nlohmann::json::out_of_range&) {
+        // The same text fails at the same place again, this time with its key.
+        return nlohmann::json::parse(text.begin(), text.end(), callback);
+      }
+    }
     auto value = nlohmann::json::parse(text.begin(), text.end(), callback);
     if (duplicate) return fail("names the key \"" + printableText(*duplicate) + "\" twice");
     return value;

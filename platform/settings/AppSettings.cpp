@@ -198,6 +198,18 @@ class Reader {
     *out = *value;
   }
 
+  // Goes into a "tel:" address: digits with the usual separators only.
+  void telephoneNumber(const json& parent, const char* key, const std::string& path, std::string* out) {
+    auto value = string(parent, key, path);
+    if (!value) return;
+    if (value->find_first_of("0123456789") == std::string::npos ||
+        value->find_first_not_of("0123456789+-() ") != std::string::npos) {
+      fail(keyName(path) + " must be a telephone number (digits, \"+\", \"-\", spaces, brackets)");
+      return;
+    }
+    *out = *value;
+  }
+
   void seconds(const json& parent, const char* key, const std::string& path, double* out) {
     const auto it = parent.find(key);
     if (it == parent.end() || failed()) return;
@@ -249,6 +261,7 @@ AppSettings::AppSettings() {
   accountService = "https://passport.qorfinity.example/";
   accountServiceWebHost = "passport-web.qorfinity.example";
   accountCentreHost = "account.qorfinity.example";
+  accountKitHotline = "400-000-0000";
   webUserAgent =
       "Mozilla/5.0 (iPhone; CPU iPhone OS 10_3 like Mac OS X) AppleWebKit/603.1.30 (KHTML, like Gecko) "
       "Mobile/14E277";
@@ -301,7 +314,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.checkKeys(doc,
                 "",
                 {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
-                 "accountService", "accountServiceWebHost", "accountCentreHost", "wechatApiHost", "webUserAgent", "fileServer",
+                 "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
                  "secureKeyboardCertificate"});
@@ -363,6 +376,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.singleLine(doc, "accountServiceWebHost", "accountServiceWebHost", &s.accountServiceWebHost);
     r.singleLine(doc, "accountCentreHost", "accountCentreHost", &s.accountCentreHost);
     r.singleLine(doc, "wechatApiHost", "wechatApiHost", &s.wechatApiHost);
+    r.telephoneNumber(doc, "accountKitHotline", "accountKitHotline", &s.accountKitHotline);
     r.singleLine(doc, "webUserAgent", "webUserAgent", &s.webUserAgent);
     r.url(doc, "fileServer", "fileServer", &s.fileServer, false);
 
@@ -507,6 +521,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
       {"accountService", accountService},
       {"accountServiceWebHost", accountServiceWebHost},
       {"accountCentreHost", accountCentreHost},
+      {"accountKitHotline", accountKitHotline},
       {"wechatApiHost", wechatApiHost},
       {"webUserAgent", webUserAgent},
       {"fileServer", fileServer},

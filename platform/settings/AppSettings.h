@@ -87,6 +87,8 @@ class AppSettings {
   // The account centre's web host (host with optional port).
   std::string accountCentreHost;
   std::string wechatApiHost;
+  // The account kit's service hotline, dialled through a "tel:" address.
+  std::string accountKitHotline;
   std::string webUserAgent;
   std::string fileServer;
   // host:port, an IPv6 address in brackets ("[::1]:80"); port 80 when the

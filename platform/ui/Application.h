@@ -56,12 +56,12 @@ class Application {
   int64_t applicationIconBadgeNumber = 0;
 
   // Outgoing URLs (telephone, store, other apps) are recorded, not opened.
-  // canOpenURL answers true for the schemes allowed (tel, http, https and
+  // canOpenURL answers true for the schemes allowed (tel, sms, http, https and
   // the store's by default).
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
   const std::vector<std::string>& openedURLs() const { return opened_; }
-  std::set<std::string> openableSchemes{"tel", "telprompt", "http", "https", "itms-apps", "itms-apps-https"};
+  std::set<std::string> openableSchemes{"tel", "telprompt", "sms", "http", "https", "itms-apps", "itms-apps-https"};
 
   // Background tasks: work the app asks to finish after it leaves the
   // foreground. The expiry handler runs when the system's time is up

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "network/NSObjectDic.h"
 #include "network/ZQRGHIssue.h"
@@ -230,6 +235,48 @@ TEST_F(ZQRNetworkModelTest, DictionaryFromModelTakesTheClassOwnProperties) {
   EXPECT_EQ(d["assignee"], json::parse(R"({"name":"a","createdAt":null,"meUser":false})"));
   EXPECT_EQ(d["users"], json::parse(R"([{"name":"b","createdAt":null,"meUser":false}])"));
   EXPECT_TRUE(d["title"].is_null());
+}
+
+// The property table is kept per class; each instance must still map into
+// its own fields, whichever instance came first and however it was made.
+TEST_F(ZQRNetworkModelTest, EveryInstanceMapsIntoItsOwnFields) {
+  class Fresh : public KindsChild {};  // no other test maps it: its table is taken here
+  auto first = std::make_unique<Fresh>();
+  ASSERT_TRUE(first->initWithDictionary({{"text", "one"}, {"id", "1"}}));
+  Fresh second;
+  ASSERT_TRUE(second.initWithDictionary({{"text", "two"}, {"id", "2"}}));
+  EXPECT_EQ(first->text, "one");
+  EXPECT_EQ(first->extra, "1");
+  EXPECT_EQ(second.text, "two");
+  EXPECT_EQ(second.extra, "2");
+
+  Fresh copy = second;
+  first.reset();  // the instance the table was taken from is gone
+  ASSERT_TRUE(copy.initWithDictionary(json::parse(R"({"count":5,"nested":{"raw":[1]}})")));
+  EXPECT_EQ(copy.count, 5);
+  EXPECT_EQ(copy.raw, json::parse("[1]"));
+  EXPECT_EQ(second.count, 7);
+  EXPECT_EQ(second.raw, "untouched");
+  EXPECT_EQ(dictionaryFromModel(copy), json({{"extra", "2"}}));
+
+  // Threads racing to map a class none has mapped before.
+  class Raced : public KindsChild {};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 50; ++i) {
+        Raced model;
+        const int64_t n = t * 1000 + i;
+        if (!model.initWithDictionary({{"count", n}, {"id", std::to_string(t)}}) || model.count != n ||
+            model.extra != std::to_string(t) || model.text != "default") {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ZQRNetworkModelTest, TypeDefaultsAndEmptyTextFill) {

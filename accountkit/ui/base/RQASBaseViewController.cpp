@@ -87,6 +87,14 @@ void RQASBaseViewController::dismissSelf() {
   }
 }
 
+void RQASBaseViewController::makeNavigationBarTransparent(bool withShadow) {
+  auto nav = navigationController();
+  if (!nav) return;
+  auto clear = RQAS_imageWithColor(uikit::Color{0, 0, 0, 0}, {1, 1});
+  if (withShadow) nav->navigationBar()->shadowImage = clear;
+  nav->navigationBar()->setBackgroundImage(clear);
+}
+
 void RQASBaseViewController::popSelf() {
   if (auto nav = navigationController()) nav->pop(true);
 }

@@ -45,6 +45,19 @@ class RQASBaseViewController : public uikit::ViewController, public uikit::Gestu
     return screen;
   }
 
+  // A screen of class T from its layout (registered by T::registerLayout on
+  // first use); the "<class> 构造失败" error toast and nil when it yields none.
+  template <class T>
+  static std::shared_ptr<T> buildFromNib() {
+    if (!uikit::LayoutResources::hasLayout(T::kLayoutName)) T::registerLayout();
+    auto screen = std::make_shared<T>();
+    if (!screen->initWithNib()) {
+      failedToBuild(screen->className());
+      return nullptr;
+    }
+    return screen;
+  }
+
   // Runs the layout builder named nibName() when one is registered (false
   // when it yields nothing); a screen without a layout is built plain.
   bool initWithNib();
@@ -67,6 +80,10 @@ class RQASBaseViewController : public uikit::ViewController, public uikit::Gestu
   uikit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
     return uikit::InterfaceOrientation::Portrait;
   }
+
+  // A 1 x 1 clear background (and, when asked, shadow) for the bar of this
+  // screen's navigation, so the bar shows the screen through it.
+  void makeNavigationBarTransparent(bool withShadow = false);
 
   // Objects of the layout kept alive as long as this screen.
   void associate(std::shared_ptr<void> object);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "accountkit/service/RQASResourceBundle.h"
+#include "platform/media/ImageCodec.h"
 
 namespace qf::accountkit::ui {
 
@@ -53,6 +54,22 @@ void RQAS_adaptCursor(uikit::TextField& field) {
   std::string text = field.text();
   field.setText(text + " ");
   field.setText(text);
+}
+
+void RQAS_applyMainButtonLook(uikit::Button& button) {
+  button.setBackgroundImage(RQAS_imageNamed("login_btn_blue"), uikit::Normal);
+  button.setBackgroundImage(RQAS_imageNamed("login_btn_gray"), uikit::Disabled);
+  button.setTitleColor(RQAS_colorWithRGBHex(0xFFFFFF), uikit::Normal);
+  button.setTitleColor(RQAS_colorWithRGBHex(0x8DC6ED), uikit::Disabled);
+}
+
+bool RQAS_tapLandsOnTextField(const uikit::GestureRecognizer& tap, uikit::View& view) {
+  return std::dynamic_pointer_cast<uikit::TextField>(view.hitTest(tap.locationIn(&view))) != nullptr;
+}
+
+std::shared_ptr<uikit::Image> RQAS_captchaImage(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return nullptr;
+  return platform::media::ImageCodec::shared().decode(bytes);
 }
 
 }  // namespace qf::accountkit::ui

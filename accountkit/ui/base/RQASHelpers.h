@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -29,5 +32,16 @@ void RQAS_infiniteRotateWithDuration(uikit::View& view, double secondsPerTurn);
 // Refreshes the caret and rendering of a field whose secure entry was just
 // switched off; a secure field is left alone.
 void RQAS_adaptCursor(uikit::TextField& field);
+
+// The look of a kit screen's main button: blue and white when enabled,
+// grey and pale blue when not.
+void RQAS_applyMainButtonLook(uikit::Button& button);
+
+// Whether a tap on `view` landed on a text field, which takes the keyboard
+// itself rather than giving it up.
+bool RQAS_tapLandsOnTextField(const uikit::GestureRecognizer& tap, uikit::View& view);
+
+// A downloaded captcha as an image; none when the codec cannot read it.
+std::shared_ptr<uikit::Image> RQAS_captchaImage(const std::vector<uint8_t>& bytes);
 
 }  // namespace qf::accountkit::ui

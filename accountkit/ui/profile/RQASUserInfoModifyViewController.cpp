@@ -9,7 +9,7 @@
 #include "accountkit/service/RQASLogger.h"
 #include "accountkit/service/RQASResourceBundle.h"
 #include "accountkit/service/RQASUserManager.h"
-#include "accountkit/ui/base/RQASAccountMasker.h"
+#include "accountkit/ui/base/RQASFingerprintOffer.h"
 #include "accountkit/ui/base/RQASHelpers.h"
 #include "accountkit/ui/profile/RQASNickNameViewController.h"
 #include "accountkit/ui/profile/RQASProfileFields.h"
@@ -524,41 +524,10 @@ void RQASUserInfoModifyViewController::saveButtonAction() {
 }
 
 void RQASUserInfoModifyViewController::offerFingerprintLogin() {
-  auto u = usermodel_;
-  if (!u || !RQASDeviceManager::systemSupportedTouchID() ||
-      RQASUserManager::keychainContainTouchIdTagWithUserId(u->uid)) {
-    skipButtonButtonPressed();
-    return;
-  }
-  // The save's reload queued a history write of this account without the
-  // answer; writing after it keeps the answer.
-  auto record = [u](const char* tag) {
-    auto lite = RQASLiteUserInKeychain::initWithRQUserModel(*u);
-    lite.touchIdTag = tag;
-    platform::RunLoop::main().post([lite] { RQASUserManager::keychainUpdateUser(lite); });
-  };
-  if (!RQASUserManager::readCustomTouchIdFromAppSetting().value_or(false)) {
-    record("NO");
-    skipButtonButtonPressed();
-    return;
-  }
-  std::string message = RQAS_kitText("是否启用指纹服务，用于登录帐号") + "\r\n" +
-                        RQAS_maskedAccount(u->mobile, u->email).value_or("");
   std::weak_ptr<RQASUserInfoModifyViewController> weak = self();
-  auto alert = std::make_shared<RQASMixAlertObject>();
-  alert->showAlertViewFrom(
-      this, RQAS_kitText("登录成功"), message, RQAS_kitText("取消"),
-      [weak, record] {
-        record("NO");
-        RQASUserManager::setCustomTouchIdInAppSetting(false);
-        if (auto s = weak.lock()) s->skipButtonButtonPressed();
-      },
-      RQAS_kitText("启用"),
-      [weak, record] {
-        record("YES");
-        RQASUserManager::setCustomTouchIdInAppSetting(true);
-        if (auto s = weak.lock()) s->skipButtonButtonPressed();
-      });
+  RQAS_offerFingerprintLogin(this, usermodel_, [weak](bool) {
+    if (auto s = weak.lock()) s->skipButtonButtonPressed();
+  });
 }
 
 void RQASUserInfoModifyViewController::skipButtonButtonPressed() {

@@ -245,6 +245,16 @@ TEST_F(PartnersTest, FaceLoginNotifications) {
   ASSERT_TRUE(pump([&] { return notes.size() == 4; }));
   EXPECT_EQ(notes[3], "RQAS_SuperID_Binding_Notify null");
   EXPECT_EQ(toasts.back(), "获取三方token失败,errorCode:8,message:refused");
+
+  // A user the SDK could not make still ends the wait, with nothing to exchange.
+  size_t exchanges = server().operationsOn("/Oauth/getThirdAccessTokenByCode").size();
+  manager().onSuperIDUserCreated({-2, "", "", nullptr});
+  manager().onSuperIDUserCreated({std::nullopt, " ", "", nullptr});
+  ASSERT_EQ(notes.size(), 6u);
+  EXPECT_EQ(notes[4], "RQAS_SuperID_Binding_Notify null");
+  EXPECT_EQ(notes[5], "RQAS_SuperID_Binding_Notify null");
+  EXPECT_EQ(toasts.back(), "三方绑定信息为空");
+  EXPECT_EQ(server().operationsOn("/Oauth/getThirdAccessTokenByCode").size(), exchanges);
 }
 
 TEST_F(PartnersTest, OpenedUrlsGoToTheSdkOfTheirScheme) {

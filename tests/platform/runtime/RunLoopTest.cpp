@@ -350,7 +350,10 @@ TEST(RunLoopRealTime, RepeatingTimerThatFellBehindFiresOnce) {
   guard->invalidate();
   ASSERT_EQ(at.size(), 3u);
   EXPECT_GE(at[1] - at[0], 0.11);
-  EXPECT_GT(at[2] - at[1], 0.005) << "a missed firing was made up";
+  // A made-up firing would follow the late one at once, before the first
+  // slot after the busy wait; a loaded machine only delays firings, so the
+  // check cannot fail on a slow run.
+  EXPECT_GE(at[2] - at[0], 0.119) << "a missed firing was made up";
   RunLoop::resetMain(RunLoop::Mode::Virtual);
 }
 

@@ -41,6 +41,7 @@ TEST(AppSettingsTest, DefaultsAreTheBuiltInValues) {
   EXPECT_TRUE(s.trustedHosts.empty());
   EXPECT_EQ(s.developerTestUrl, "");
   EXPECT_FALSE(s.webUserAgent.empty());
+  EXPECT_EQ(s.accountKitHotline, "400-000-0000");
   for (const auto& part : s.secrets.responseCacheKeyParts) {
     EXPECT_EQ(part.size(), 8u);
     EXPECT_EQ(part.find_first_not_of("0123456789"), std::string::npos);
@@ -141,6 +142,9 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"webUserAgent": "Agent\r\nX-Injected: 1"})", "\"webUserAgent\" must not contain control characters"},
       {R"({"accountServiceWebHost": "a.example\u0000"})", "\"accountServiceWebHost\" must not contain control"},
       {R"({"wechatApiHost": "a\tb"})", "\"wechatApiHost\" must not contain control characters"},
+      // The hotline becomes a "tel:" address.
+      {R"({"accountKitHotline": "400;x=1"})", "\"accountKitHotline\" must be a telephone number"},
+      {R"({"accountKitHotline": "--"})", "\"accountKitHotline\" must be a telephone number"},
       // A number no double holds names its key.
       {R"({"collectorTimeouts": {"read": 1e400}})", "number too large to read in \"read\""},
       {R"({"environment": 1, "environment": 2})", "names the key \"environment\" twice"},

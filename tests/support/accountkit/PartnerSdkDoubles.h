@@ -74,7 +74,14 @@ struct SuperIDDouble : SuperIDSdk {
   void setLanguageMode(int mode) override { modes.push_back(mode); }
   void removeThemeColor() override {}
   void setDelegate(std::weak_ptr<PartnerSdkDelegate>) override {}
+  void createUserWithSsoToken(const std::string& ssoToken, std::weak_ptr<PartnerSdkDelegate> delegate) override {
+    createdFor.push_back(ssoToken);
+    creator = std::move(delegate);
+  }
   std::vector<int> modes;
+  // The SSO tokens users were made for, and who to answer.
+  std::vector<std::string> createdFor;
+  std::weak_ptr<PartnerSdkDelegate> creator;
 };
 
 struct AllPartnerDoubles {
