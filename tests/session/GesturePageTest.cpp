@@ -158,7 +158,7 @@ TEST_F(GesturePageTest, ThreePointsAreRefusedOnEveryKindAndInEveryState) {
 TEST_F(GesturePageTest, SetFlowFreezesThePreviewComparesWithTheFirstAndStores) {
   ZQRGuestureCache::removePath();
   auto page = open(Page::kSet);
-  EXPECT_EQ(page->title(), "设置手势密码");
+  EXPECT_EQ(page->titleLabel()->text(), "设置手势密码");
   EXPECT_EQ(info(*page), "为了您的帐户安全，请设置手势密码");
   EXPECT_TRUE(page->backButton()->hidden) << "the set page cannot be left";
   EXPECT_EQ(page->exposeName(), "IdGesSetVc");
@@ -210,7 +210,7 @@ TEST_F(GesturePageTest, SetBackButtonRestarts) {
 TEST_F(GesturePageTest, ChangeFlowNeverCountsWrongOldGesturesAndPopsToTheSafetyPage) {
   ZQRGuestureCache::cachePath("1478");
   auto page = open(Page::kChange, [](Page& p) { p.fromSafe = true; });
-  EXPECT_EQ(page->title(), "更改手势密码");
+  EXPECT_EQ(page->titleLabel()->text(), "更改手势密码");
   EXPECT_EQ(info(*page), "请输入原手势密码");
   ASSERT_NE(page->view()->viewWithTag(Page::kBottomTag), nullptr);
   for (int i = 0; i < 7; ++i) {
