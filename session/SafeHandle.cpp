@@ -343,7 +343,9 @@ void SafeHandle::disGesVc() {
 bool SafeHandle::flowCheck() {
   auto model = ZQRUserInfoCenter::share()->userModel;
   if (setUpComplete(*model)) return false;
-  auto [page, certify] = makeGatePage<NameCertifyPage>(NameCertifyPage::kClassName);
+  auto made = makeGatePage<NameCertifyPage>(NameCertifyPage::kClassName);
+  auto page = made.first;
+  NameCertifyPage* certify = made.second;
   if (!page) {
     reportMissingPage(NameCertifyPage::kClassName);
     return false;
@@ -400,7 +402,9 @@ void SafeHandle::riskHandle() {
 }
 
 void SafeHandle::riskPresentWithLastAction(bool last) {
-  auto [page, risk] = makeGatePage<RiskEvaluationPage>(RiskEvaluationPage::kClassName);
+  auto made = makeGatePage<RiskEvaluationPage>(RiskEvaluationPage::kClassName);
+  auto page = made.first;
+  RiskEvaluationPage* risk = made.second;
   if (!page) return reportMissingPage(RiskEvaluationPage::kClassName);
   risk->reAskRisk = buyRiskBool_;
   risk->productRiskLevel = productLevel_;

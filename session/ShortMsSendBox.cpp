@@ -7,6 +7,8 @@
 #include "platform/ui/Utf16.h"
 #include "session/MesCodeBtn.h"
 #include "session/ZQRSingleFiled.h"
+#include "session/ZQRUserInfoCenter.h"
+#include "session/ZQRUserInfoModel.h"
 #include "ui/Circle.h"
 
 namespace qf::session {
@@ -57,6 +59,8 @@ void ShortMsSendBox::initBox(std::function<void(int)> action) {
     if (auto self = weak.lock()) self->btn->setEnabled(hasText);
   };
   addSubview(filed);
+
+  setPhoneNumber(ZQRUserInfoCenter::share()->userModel->phoneNumber());
 
   sendBtn = MesCodeBtn::initWithXY(134, 87.5);
   addSubview(sendBtn);
