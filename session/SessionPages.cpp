@@ -7,6 +7,8 @@
 #include "session/ZQRRiskCustomerStatementView.h"
 #include "session/ZQRRiskEvaluationViewController.h"
 #include "session/ZQRRiskResultView.h"
+#include "session/ZQRSafeVC.h"
+#include "session/ZQRSetGuestureVc.h"
 
 namespace qf::session {
 
@@ -19,6 +21,8 @@ void registerSessionPages() {
   registry.registerType<ZQRNameCertifyVc, uikit::ViewController>(NameCertifyPage::kClassName, "ZQRMineScrollVc");
   registry.registerType<ZQRRiskEvaluationViewController, uikit::ViewController>(RiskEvaluationPage::kClassName,
                                                                                 "ZQRBaseViewController");
+  registry.registerType<ZQRSafeVC, uikit::ViewController>("ZQRSafeVC", "ZQRMineScrollVc");
+  registry.registerType<ZQRSetGuestureVc, uikit::ViewController>("ZQRSetGuestureVc", "ZQRMineScrollVc");
   registry.registerClass<uikit::View>(RiskStatementView::kClassName, "View", [] {
     return std::static_pointer_cast<uikit::View>(ZQRRiskCustomerStatementView::loadFromLayout());
   });

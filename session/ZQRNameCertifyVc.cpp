@@ -172,7 +172,7 @@ bool ZQRNameCertifyVc::checkItems() {
   if (kind == 0 && fullySetUp()) return true;
   bool ok = true;
   for (int tag = 1; tag <= 4; ++tag) {
-    if (auto row = inputWithIndex(tag)) ok = !row->formatHandle() && ok;
+    if (auto row = inputWithIndex(tag - 1)) ok = !row->formatHandle() && ok;
   }
   if (kind == 1) {
     const std::string digits = network::strWithOutSub(rowText(2), " ");

@@ -64,7 +64,7 @@ class PagesFixture : public SessionFixture {
     return qf::testing::Reply::json({{"result", 1}, {"code", 0}, {"data", data}});
   }
   static qf::testing::Reply refused(const std::string& message, int code = 500) {
-    return qf::testing::Reply::json({{"result", 0}, {"code", code}, {"message", message}}, code >= 400 ? code : 200);
+    return qf::testing::Reply::json({{"result", 0}, {"code", code}, {"message", message}}, code >= 400 && code < 600 ? code : 200);
   }
 
   // Logs "u1" in with the user info `info`.
