@@ -12,6 +12,7 @@
 #include "features/cards/InPutView.h"
 #include "network/UiComponents.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
 #include "session/CardInputRow.h"
 #include "session/SessionPages.h"
 #include "platform/ui/driver/ScreenDriver.h"
@@ -77,6 +78,18 @@ class PagesFixture : public SessionFixture {
     settle();
   }
   // The server answers on its own thread: routes change under the lock.
+  // What the next user-info loads find.
+  void setUserInfo(const nlohmann::json& info) {
+    std::lock_guard lock(mutex_);
+    userInfo_ = info;
+  }
+  // The top page of what the tab controller presents.
+  template <class Page>
+  std::shared_ptr<Page> presented() const {
+    auto shown = tabs ? tabs->presentedViewController() : nullptr;
+    auto nav = std::dynamic_pointer_cast<uikit::NavigationController>(shown);
+    return std::dynamic_pointer_cast<Page>(nav ? nav->topViewController() : shown);
+  }
   // While set, user-info reloads fail and the local user model stays.
   std::atomic<bool> userInfoDown{false};
   void route(const std::string& prefix, Route route) {
