@@ -7,6 +7,7 @@
 #include "session/SafeInput.h"
 #include "session/SafeKeyBoard.h"
 #include "session/ShortMsSendBox.h"
+#include "session/ZQRNameCertifyVc.h"
 #include "session/ZQRPassVc.h"
 #include "session/ZQRSingleFiled.h"
 #include "tests/session/pages/PagesFixture.h"
@@ -357,6 +358,101 @@ TEST_F(PassVcTest, RefusedOrFailedSetupKeepsTheBox) {
     navs[0]->popToRoot(false);
     settle();
   }
+}
+
+}  // namespace
+}  // namespace qf::session::test
+
+namespace qf::session::test {
+namespace {
+
+TEST_F(PassVcTest, ResetFlowFromTheForgotLink) {
+  route("/api/user/myCards/", [](const qf::testing::RecordedRequest&) {
+    return ok({{"result", json::array({{{"lastNo", "2233"}}})}});
+  });
+  route("/api/user/setupTradePasswordCertification",
+        [](const qf::testing::RecordedRequest&) { return ok({{"result", true}}); });
+  auto first = open(7, false);
+  ASSERT_TRUE(first->forgotButton);
+  first->forgotButton->sendActions(uikit::TouchUpInside);
+  awaitRequests("/api/user/myCards/", 1);
+  advance(1);
+  auto certify = std::dynamic_pointer_cast<ZQRNameCertifyVc>(navs[0]->viewControllers().back());
+  ASSERT_TRUE(certify);
+  EXPECT_EQ(certify->kind, 1);
+  EXPECT_EQ(certify->markVc.lock(), mark);
+  const std::vector<std::string> values{"张三", "11010519491231002X", "6222020200112233"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(certify->inputWithIndex(i)->filed()->becomeFirstResponder());
+    ASSERT_TRUE(ScreenDriver::type(values[i]).ok);
+  }
+  certify->press->sendActions(uikit::TouchUpInside);
+  awaitRequests("/api/user/setupTradePasswordCertification", 1);
+  advance(1);
+  auto newEntry = top();
+  ASSERT_TRUE(newEntry);
+  ASSERT_EQ(newEntry->kind, 3);
+  typeDigits(*newEntry, "314159");
+  advance(0.3);
+  settle();
+  auto confirm = top();
+  ASSERT_EQ(confirm->kind, 4);
+  EXPECT_EQ(confirm->btn->currentTitle(), "确认");
+  typeDigits(*confirm, "314159");
+  press(*confirm);
+  awaitRequests(kSms, 1);
+  confirmCode(*confirm, "2718");
+  awaitRequests(kSetup, 1);
+  auto params = lastTo(kSetup)->paramMap();
+  EXPECT_EQ(params["setupType"], "3");
+  EXPECT_EQ(params["tradePassWord"], "314159");
+  EXPECT_EQ(params["bankCardNo"], "6222020200112233");
+  EXPECT_EQ(params["userName"], "张三");
+  EXPECT_EQ(params["cardId"], "11010519491231002X");
+  EXPECT_EQ(params["messageCode"], "2718");
+  EXPECT_TRUE(params.count("appKey"));
+  EXPECT_EQ(params.size(), 13u);
+  // In own-keyboard mode the flow carries the digits themselves.
+  EXPECT_EQ(confirm->check->md5Pass, "314159");
+  EXPECT_EQ(confirm->check->passWord, "314159");
+  advance(0.3);
+  auto view = successView();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->kind(), 4);
+  view->mainButton->sendActions(uikit::TouchUpInside);
+  advance(1);
+  EXPECT_EQ(navs[0]->viewControllers().back(), mark);
+}
+
+TEST_F(PassVcTest, FirstSettingOnTheThirdTabOpensTheQuestionnaireForAnUntestedUser) {
+  tabs->setSelectedIndex(2);
+  mark = navs[2]->viewControllers().front();
+  auto page = std::make_shared<ZQRPassVc>();
+  page->kind = 6;
+  page->check->markVc = mark;
+  page->check->md5Pass = "999999";
+  navs[2]->push(page, false);
+  settle();
+  typeDigits(*page, "999999");
+  press(*page);
+  awaitRequests(kSetup, 1);
+  advance(0.3);
+  ASSERT_TRUE(successView());
+  successView()->mainButton->sendActions(uikit::TouchUpInside);
+  advance(1);
+  settle();
+  EXPECT_EQ(presentedClassName(), "ZQRRiskEvaluationViewController");
+  EXPECT_EQ(statistics("IdGotoRisk"), 1u);
+}
+
+TEST_F(PassVcTest, TimersOfAPageThatWentDoNothing) {
+  auto page = open(1);
+  typeDigits(*page, "123456");
+  navs[0]->popToRoot(false);
+  page.reset();
+  advance(1);
+  settle();
+  EXPECT_EQ(navs[0]->viewControllers().size(), 1u);
 }
 
 }  // namespace
