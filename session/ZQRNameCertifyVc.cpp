@@ -11,6 +11,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "session/PopToMark.h"
 #include "session/SafeHandle.h"
 #include "session/ZQRBindMark.h"
 #include "session/ZQRCetiModel.h"
@@ -300,15 +301,7 @@ void ZQRNameCertifyVc::backAction() {
 void ZQRNameCertifyVc::returnVc() {
   auto keep = self();
   if (NameCertifyPage::completeBlock) return NameCertifyPage::completeBlock(0, resultDic);
-  auto nav = navigationController();
-  if (!nav) return;
-  auto mark = markVc.lock();
-  const auto stack = nav->viewControllers();
-  if (mark && std::find(stack.begin(), stack.end(), mark) != stack.end()) {
-    nav->popTo(mark, true);
-  } else {
-    nav->pop(true);
-  }
+  popToMark(*this, markVc, true);
 }
 
 }  // namespace qf::session

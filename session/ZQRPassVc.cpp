@@ -13,6 +13,7 @@
 #include "platform/ui/TabBarController.h"
 #include "session/GatePages.h"
 #include "session/MesCodeBtn.h"
+#include "session/PopToMark.h"
 #include "session/SafeHandle.h"
 #include "session/SafeInput.h"
 #include "session/ShortMsSendBox.h"
@@ -346,16 +347,6 @@ void ZQRPassVc::animBack(bool animated) {
   popAction(animated);
 }
 
-void ZQRPassVc::popAction(bool animated) {
-  auto nav = navigationController();
-  if (!nav) return;
-  auto mark = check->markVc.lock();
-  const auto stack = nav->viewControllers();
-  if (mark && std::find(stack.begin(), stack.end(), mark) != stack.end()) {
-    nav->popTo(mark, animated);
-  } else {
-    nav->pop(animated);
-  }
-}
+void ZQRPassVc::popAction(bool animated) { popToMark(*this, check->markVc, animated); }
 
 }  // namespace qf::session

@@ -275,13 +275,21 @@ void ZQRRiskEvaluationViewController::willDisplayCell(uikit::TableView& table, u
   }
 }
 
-void ZQRRiskEvaluationViewController::selectedChanged(ui::ZQRRadioboxView& box, bool) {
-  auto indexes = getQuestionAllIndexs(box.tag);
-  if (!indexes) return;
+std::optional<std::pair<int, int>> ZQRRiskEvaluationViewController::answerAt(int64_t tag) const {
+  auto indexes = getQuestionAllIndexs(tag);
+  if (!indexes) return std::nullopt;
   const int section = (*indexes)["questionIndex"].get<int>() - 1;
   const int chosen = (*indexes)["questionAnswerIndex"].get<int>() - 1;
   auto* q = question(section);
-  if (!q || !q->options) return;
+  if (!q || !q->options || chosen >= static_cast<int>(q->options->size())) return std::nullopt;
+  return std::pair{section, chosen};
+}
+
+void ZQRRiskEvaluationViewController::selectedChanged(ui::ZQRRadioboxView& box, bool) {
+  auto answer = answerAt(box.tag);
+  if (!answer) return;
+  const auto [section, chosen] = *answer;
+  auto* q = question(section);
   for (size_t i = 0; i < q->options->size(); ++i) (*q->options)[i].setSelected(static_cast<int>(i) == chosen);
   currentSectionIndex = static_cast<size_t>(section);
   if (auto table = mainTableView.lock()) table->reloadData();
@@ -302,13 +310,10 @@ void ZQRRiskEvaluationViewController::selectedChanged(ui::ZQRRadioboxView& box, 
 }
 
 void ZQRRiskEvaluationViewController::valueChanged(ui::ZQRCheckboxView& box, bool) {
-  auto indexes = getQuestionAllIndexs(box.tag);
-  if (!indexes) return;
-  const int section = (*indexes)["questionIndex"].get<int>() - 1;
-  const int chosen = (*indexes)["questionAnswerIndex"].get<int>() - 1;
-  auto* q = question(section);
-  if (!q || !q->options || chosen >= static_cast<int>(q->options->size())) return;
-  auto& option = (*q->options)[chosen];
+  auto answer = answerAt(box.tag);
+  if (!answer) return;
+  const auto [section, chosen] = *answer;
+  auto& option = (*question(section)->options)[chosen];
   option.setSelected(!option.isSelected());
   currentSectionIndex = static_cast<size_t>(section);
   if (auto table = mainTableView.lock()) table->reloadData();

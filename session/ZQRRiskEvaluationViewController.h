@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -99,6 +100,8 @@ class ZQRRiskEvaluationViewController : public shell::ZQRBaseViewController,
     return std::static_pointer_cast<ZQRRiskEvaluationViewController>(sharedController());
   }
   home::ZQRRiskQuestionModel* question(int section) const;
+  // (section, option) of an answer box's tag, counted from 0; none for a tag of no option.
+  std::optional<std::pair<int, int>> answerAt(int64_t tag) const;
   void configFooter();
   void installBack();
   // Reports to the opener, or, opened by a link, leaves the page.
