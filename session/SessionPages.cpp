@@ -28,11 +28,4 @@ void registerSessionPages() {
   });
 }
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
-  registerSessionPages();
-  return true;
-}();
-}  // namespace
-
 }  // namespace qf::session

@@ -17,12 +17,6 @@ using uikit::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool installed = [] {
-  session::CardInputRow::setFactory(
-      [](double y) { return std::static_pointer_cast<session::CardInputRow>(InPutView::initWithTopOff(y)); });
-  return true;
-}();
-
 const Color kTextColor = Color::rgb(51, 51, 51);
 const Color kHintColor = Color::rgb(254, 78, 78);
 
