@@ -13,6 +13,7 @@
 #include "session/ZQRPassVc.h"
 #include "session/ZQRRiskCustomerStatementView.h"
 #include "session/ZQRRiskEvaluationViewController.h"
+#include "session/ZQRSafeVC.h"
 #include "session/ZQRUserCheckBox.h"
 #include "tests/session/pages/PagesFixture.h"
 #include "ui/AnimationLabel.h"
@@ -254,6 +255,26 @@ TEST_F(GateRoadsTest, UntestedBuyerSkipsToTheDeclaration) {
   ASSERT_TRUE(ScreenDriver::tapView(declaration->confirmButton.lock()).ok);
   advance(1);
   EXPECT_EQ(outcomes.kinds, std::vector<int>{1});
+}
+
+TEST_F(GateRoadsTest, SafetyPageSetUpEndingInATestGoesToTheWealthTab) {
+  unlocked({{"userProperties", userFlags({})}, {"riskLevel", 0}});
+  tabs->setSelectedIndex(3);
+  auto safe = std::make_shared<ZQRSafeVC>();
+  navs[3]->push(safe, false);
+  settle();
+  safe->itemClick(ZQRSafeVC::kSetUp);
+  advance(1);
+  settle();
+  // Box kind 4: straight to the certification page, then on to the risk test.
+  certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
+  ASSERT_TRUE(presented<ZQRRiskEvaluationViewController>()) << presentedClassName();
+  setUserInfo({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 2}});
+  answer({1, 1, 0, 0});
+  tapDecision("立即投资");
+  advance(1);
+  EXPECT_EQ(tabs->selectedIndex(), 1u);
+  EXPECT_EQ(navs[3]->viewControllers().size(), 1u);
 }
 
 }  // namespace
