@@ -12,7 +12,10 @@
 #include "session/ZQRPassVc.h"
 #include "session/ZQRSafeVC.h"
 #include "session/ZQRSetGuestureVc.h"
+#include "session/ZQRGuestureCache.h"
 #include "tests/session/pages/PagesFixture.h"
+#include "tests/session/security/GestureDrawing.h"
+#include "ui/AnimationLabel.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 
 namespace qf::session::test {
@@ -156,6 +159,27 @@ TEST_F(SafePagesTest, SwitchesStoreTheirValues) {
   ASSERT_TRUE(lock);
   EXPECT_EQ(lock->pathKind, ZQRGuestureLockVC::kChange);
   EXPECT_TRUE(lock->fromSafe);
+}
+
+TEST_F(SafePagesTest, AChangedGestureReturnsToTheSafetyPage) {
+  auto page = open(withPassword);
+  ZQRGuestureCache::cachePath("1478");
+  page->itemClick(ZQRSafeVC::kGesture);
+  advance(1);
+  auto settings = std::dynamic_pointer_cast<ZQRSetGuestureVc>(navs[3]->viewControllers().back());
+  ASSERT_TRUE(settings);
+  settings->changeGesture();
+  advance(1);
+  auto lock = std::dynamic_pointer_cast<ZQRGuestureLockVC>(navs[3]->viewControllers().back());
+  ASSERT_TRUE(lock);
+  for (const char* points : {"1478", "2589", "2589"}) {
+    ASSERT_TRUE(draw(lock->mlock(), points)) << points;
+    runUntilIdle();
+    advance(1);
+  }
+  advance(1.5);
+  EXPECT_EQ(lock->infoLabel()->str(), "手势密码已修改!");
+  EXPECT_EQ(navs[3]->viewControllers().back(), page);
 }
 
 TEST_F(SafePagesTest, OfflinePullDownOnlyEndsTheRefreshing) {
