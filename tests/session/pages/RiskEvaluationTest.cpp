@@ -456,3 +456,27 @@ TEST_F(RiskEvaluationTest, StatementClosesBesideAndConfirmsOnItsButton) {
 
 }  // namespace
 }  // namespace qf::session::test
+
+namespace qf::session::test {
+namespace {
+
+TEST_F(RiskEvaluationTest, AReplyForAPageThatWentDoesNothing) {
+  signIn({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
+  backend().hold();
+  std::weak_ptr<ZQRRiskEvaluationViewController> weak;
+  {
+    auto page = open(2, std::nullopt);
+    weak = page;
+    ASSERT_TRUE(backend().waitForHeldRequest());
+    navs[0]->popToRoot(false);
+  }
+  settle();
+  EXPECT_FALSE(weak.lock());
+  backend().release();
+  awaitRequests(kQuestions, 1);
+  advance(1);
+  EXPECT_TRUE(riskCalls.empty());
+}
+
+}  // namespace
+}  // namespace qf::session::test
