@@ -4,6 +4,7 @@
 #include "network/Functions.h"
 #include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
+#include "platform/partners/SecurePasswordField.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Button.h"
@@ -106,6 +107,8 @@ void ZQRPassVc::viewDidLoad() {
   scroll->addSubview(label);
 
   input = SafeInput::initWithCount(6, label->frame().maxY() + 20, check->ranNum.empty());
+  // The flow's factor serves every page of it: no page fetches it twice.
+  if (input->mfield() && !check->ranNum.empty()) input->mfield()->setFactor(check->ranNum);
   input->insertChangeBlock = [weak](SafeInput& in) {
     auto page = weak.lock();
     if (page && page->btn) page->btn->setEnabled(in.max());
@@ -180,6 +183,7 @@ void ZQRPassVc::openForgot() {
 }
 
 void ZQRPassVc::btnAction() {
+  if (input->mfield()) input->mfield()->resignFirstResponder();
   if (checkBool()) return checkPassAction();
   if (secondBool()) newPassPost();
 }
@@ -215,10 +219,13 @@ void ZQRPassVc::checkPassAction() {
 }
 
 std::shared_ptr<CheckObject> ZQRPassVc::loadCheck() {
+  const auto& field = input->mfield();
   if (kind == 0) {
     check->originPass = input->outString();
+    check->ranNum = field ? field->factor() : std::string();
   } else if (newBool()) {
     check->md5Pass = input->compareString();
+    if (field && check->ranNum.empty() && !field->factor().empty()) check->ranNum = field->factor();
   } else if (secondBool()) {
     check->passWord = input->outString();
   }
@@ -291,6 +298,7 @@ void ZQRPassVc::commonHandle(const std::shared_ptr<network::ZQRNetworkModel>& re
   }
   auto model = std::dynamic_pointer_cast<network::ZQRMinePostModel>(reply);
   if (!model || !model->result) {
+    if (input->mfield()) input->showKeyBoard();
     network::Functions::infoHandle(model ? model->message() : kServiceErrorText);
     return;
   }

@@ -10,7 +10,9 @@
 #include "session/ZQRNameCertifyVc.h"
 #include "session/ZQRPassVc.h"
 #include "session/ZQRSingleFiled.h"
+#include "platform/settings/AppSettings.h"
 #include "tests/session/pages/PagesFixture.h"
+#include "tests/session/security/SecureFieldDouble.h"
 #include "ui/AnimationLabel.h"
 #include "ui/LongPressButton.h"
 #include "ui/UIApplicationMCAlertView.h"
@@ -453,6 +455,41 @@ TEST_F(PassVcTest, TimersOfAPageThatWentDoNothing) {
   advance(1);
   settle();
   EXPECT_EQ(navs[0]->viewControllers().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qf::session::test
+
+namespace qf::session::test {
+namespace {
+
+// With the secure keyboard component: the entries travel in its forms and one
+// factor serves the whole flow.
+TEST_F(PassVcTest, SecureModeCarriesTheFactorAndTheComponentsForms) {
+  SecureModeOn secure;
+  auto settings = platform::AppSettings::shared();
+  settings.secureKeyboardCertificate = "MIIBCgKCAQEAcert==";
+  platform::AppSettings::setShared(settings);
+  route("/api/pay/passwordFactor", [](const qf::testing::RecordedRequest&) { return ok({{"result", "F4C70R"}}); });
+  auto first = open(0);
+  awaitRequests("/api/pay/passwordFactor", 1);
+  ASSERT_EQ(secure.made.size(), 1u);
+  for (char c : std::string("135790")) secure.made.back()->typeKeys(std::string(1, c));
+  press(*first);
+  awaitRequests(kVerify, 1);
+  EXPECT_EQ(first->check->originPass, first->input->outString());
+  EXPECT_NE(first->check->originPass, "135790");
+  EXPECT_EQ(first->check->ranNum, "F4C70R");
+  auto second = top();
+  ASSERT_EQ(second->kind, 1);
+  ASSERT_EQ(secure.made.size(), 2u);
+  EXPECT_EQ(secure.made.back()->factor(), "F4C70R");
+  for (char c : std::string("246802")) secure.made.back()->typeKeys(std::string(1, c));
+  advance(0.3);
+  settle();
+  EXPECT_EQ(second->check->md5Pass, "DIG(246802)");
+  advance(1);
+  EXPECT_EQ(requestsTo("/api/pay/passwordFactor"), 1u);
 }
 
 }  // namespace
