@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
+#include "network/SessionSource.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "network/ZQRNetworkManager.h"
 #include "network/ZQRNetworkModel.h"
@@ -15,6 +16,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
+#include "session/ZQRUserInfoCenter.h"
 
 namespace qf::app {
 namespace {
@@ -122,6 +124,9 @@ int requestCommand(const std::vector<std::string>& args) {
     start.sandboxRoot = sandboxRoot;
     start.mainLoop = platform::RunLoop::Mode::RealTime;
     platform::Runtime::start(start);
+    // No start-up step runs here: the request carries the session the
+    // account kit keeps in this sandbox, read without setting the kit up.
+    network::setSessionSource(session::ZQRUserInfoCenter::share());
 
     bool done = false;
     bool success = false;

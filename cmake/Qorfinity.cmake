@@ -72,3 +72,18 @@ function(qf_test name)
     PROPERTIES LABELS "${label}" TIMEOUT 300
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
+
+# Links each existing target whole into the consumer (scope PRIVATE, or
+# INTERFACE/PUBLIC for an OBJECT library whose executables need it), so that
+# the static registrars in its sources (routes, pages made by name) run
+# although nothing refers to them.
+function(qf_link_registrars consumer scope)
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep})
+      target_link_libraries(${consumer} ${scope} ${dep})
+      # One SHELL: group, since link options are de-duplicated one by one.
+      target_link_options(${consumer} ${scope}
+        "SHELL:-Wl,--whole-archive $<TARGET_FILE:${dep}> -Wl,--no-whole-archive")
+    endif()
+  endforeach()
+endfunction()

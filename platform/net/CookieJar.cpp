@@ -150,6 +150,8 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
       cookie.path = (!value.empty() && value.front() == '/') ? std::string(value) : defaultPath(parts->path);
     } else if (name == "secure") {
       cookie.secure = true;
+    } else if (name == "httponly") {
+      cookie.httpOnly = true;
     } else if (name == "max-age") {
       long long seconds = 0;
       auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

@@ -16,6 +16,8 @@ struct Cookie {
   bool hostOnly = true;
   std::string path = "/";
   bool secure = false;
+  // Kept from page scripts ("document.cookie").
+  bool httpOnly = false;
   std::optional<double> expires;  // wall seconds since the epoch; none: session cookie
 };
 

@@ -605,6 +605,11 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   outcome.status = status;
   outcome.headers = std::move(job->headers);
   outcome.effectiveUrl = effective ? effective : job->url;
+  if (!job->request.followRedirects && isRedirectStatus(status)) {
+    char* location = nullptr;
+    curl_easy_getinfo(job->easy, CURLINFO_REDIRECT_URL, &location);
+    if (location) outcome.redirectUrl = location;
+  }
   if (rc != CURLE_OK) {
     if (job->localError) {
       outcome.error = *job->localError;
@@ -694,7 +699,7 @@ void HttpTransport::Impl::run() {
         continue;
       }
       std::optional<HttpError> refusal;
-      auto hop = rc == CURLE_OK ? redirected(*job, refusal) : nullptr;
+      auto hop = rc == CURLE_OK && job->request.followRedirects ? redirected(*job, refusal) : nullptr;
       if (!hop && !refusal) {
         finish(job, rc);
         --inFlight;

@@ -75,6 +75,9 @@ struct HttpRequest {
   std::function<void(int64_t sent, int64_t sendTotal, int64_t received, int64_t receiveTotal)> progress;
 
   std::shared_ptr<CookieJar> cookies;
+  // Off: a redirect reply is the outcome (its target in `redirectUrl`), for
+  // a caller that follows redirects itself.
+  bool followRedirects = true;
   // DER certificates. When non-empty they are the only trust anchors and the
   // chain must contain one of them byte for byte.
   std::vector<std::vector<uint8_t>> pins;
@@ -88,6 +91,8 @@ struct HttpOutcome {
   std::vector<uint8_t> body;                                 // empty when downloadTo was set
   std::optional<std::filesystem::path> savedPath;
   std::string effectiveUrl;
+  // The absolute target of a redirect reply that was not followed.
+  std::string redirectUrl;
   std::optional<HttpError> error;  // set on any failure, status outside 200-299 included
 
   bool ok() const { return !error.has_value(); }

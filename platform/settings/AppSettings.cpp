@@ -316,7 +316,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                 {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
                  "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
-                 "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "secrets"});
+                 "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets"});
 
     if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
@@ -433,6 +433,20 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
       }
     }
 
+    if (const json* sso = r.object(doc, "ssoWeb", "ssoWeb")) {
+      if (r.checkKeys(*sso, "ssoWeb.", {"primaryHost", "secondaryHost", "domainText"})) {
+        // Checked where they are used: a bad host only stops the synchroniser.
+        for (auto [key, slot] : {std::pair{"primaryHost", &s.ssoWeb.primaryHost},
+                                 std::pair{"secondaryHost", &s.ssoWeb.secondaryHost}}) {
+          if (!sso->contains(key)) continue;
+          std::string value;
+          r.singleLine(*sso, key, std::string("ssoWeb.") + key, &value);
+          *slot = value;
+        }
+        r.singleLine(*sso, "domainText", "ssoWeb.domainText", &s.ssoWeb.domainText);
+      }
+    }
+
     if (const json* sec = r.object(doc, "secrets", "secrets")) {
       if (r.checkKeys(*sec, "secrets.",
                       {"responseCacheKeyParts", "accountTokenSalt", "wechatAppSecret", "weiboAppSecret",
@@ -527,6 +541,8 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
         {"weiboAppKey", share.weiboAppKey},
         {"redirectUrl", share.redirectUrl},
         {"weiboRedirectUrl", share.weiboRedirectUrl}}},
+      {"ssoWeb",
+       {{"primaryHost", ssoPrimaryHost()}, {"secondaryHost", ssoSecondaryHost()}, {"domainText", ssoWeb.domainText}}},
       {"secrets",
        {{"responseCacheKeyParts", cacheParts},
         {"accountTokenSalt", secret(secrets.accountTokenSalt)},

@@ -60,6 +60,16 @@ struct ShareSettings {
   std::string weiboRedirectUrl;
 };
 
+// The account service's SSO web hosts the web-session synchroniser loads its
+// set-status page from: the primary one when the web pages' address
+// contains `domainText` (any case; an empty text matches nothing), else the
+// secondary one. A host left unset is `accountServiceWebHost`.
+struct SsoWebSettings {
+  std::optional<std::string> primaryHost;
+  std::optional<std::string> secondaryHost;
+  std::string domainText;
+};
+
 class AppSettings {
  public:
   // Built-in values.
@@ -92,6 +102,7 @@ class AppSettings {
   // App key of the share service, also the push client's.
   std::string pushAppKey;
   ShareSettings share;
+  SsoWebSettings ssoWeb;
   AppSecrets secrets;
 
   // Notes for the person starting the client (a setting that was ignored),
@@ -101,6 +112,9 @@ class AppSettings {
   // REST and web host of the configured environment ("" outside 0 to 3).
   std::string restHost() const;
   std::string webHost() const;
+  // The SSO web hosts in effect.
+  std::string ssoPrimaryHost() const { return ssoWeb.primaryHost.value_or(accountServiceWebHost); }
+  std::string ssoSecondaryHost() const { return ssoWeb.secondaryHost.value_or(accountServiceWebHost); }
   static const char* environmentName(int environment);
 
   // Whether requests use https with pinning, given the configured value and

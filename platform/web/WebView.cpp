@@ -5,6 +5,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include "platform/net/CookieJar.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/MainThread.h"
@@ -15,13 +16,16 @@ namespace {
 std::mutex gTrustMutex;
 std::optional<std::filesystem::path> gTrustedCaBundle;
 
+bool sameHeaderName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 bool hasHeader(const platform::HttpRequest& request, std::string_view name) {
-  for (const auto& [n, v] : request.headers) {
-    if (n.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < n.size() && same; ++i) same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-    if (same) return true;
-  }
+  for (const auto& [n, v] : request.headers)
+    if (sameHeaderName(n, name)) return true;
   return false;
 }
 
@@ -110,14 +114,51 @@ void WebView::load(platform::HttpRequest request) {
     std::lock_guard<std::mutex> lock(gTrustMutex);
     if (gTrustedCaBundle && request.pins.empty()) request.caBundle = gTrustedCaBundle;
   }
+  if (!request.cookies) request.cookies = platform::CookieJar::shared();
+  request.followRedirects = false;
   request_ = request;
+  redirects_ = 0;
   uint64_t generation = ++generation_;
+  send(std::move(request), generation);
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+void WebView::send(platform::HttpRequest request, uint64_t generation) {
   std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(sharedView());
   // The transport never completes inside send(), so the task is stored first.
   task_ = platform::HttpTransport::shared().send(std::move(request), [weak, generation](const platform::HttpOutcome& outcome) {
     if (auto self = weak.lock()) self->finish(generation, outcome);
   });
-  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+bool WebView::followRedirect(uint64_t generation, const platform::HttpOutcome& outcome) {
+  if (outcome.redirectUrl.empty() || !request_) return false;
+  auto fail = [this](const char* why) {
+    task_.reset();
+    platform::HttpError error{platform::kHttpErrorDomain, platform::kHttpErrorRedirect, why};
+    if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
+    return true;
+  };
+  if (redirects_ >= kMaxRedirects) return fail("The server redirected the request too many times.");
+  const std::string& target = outcome.redirectUrl;
+  bool toHttps = target.rfind("https://", 0) == 0;
+  if (!toHttps && target.rfind("http://", 0) != 0) return fail("The server redirected the request to an address that is not valid.");
+  if (request_->url.rfind("https://", 0) == 0 && !toHttps)
+    return fail("The server redirected the request away from a secure connection.");
+  ++redirects_;
+  platform::HttpRequest next = *request_;
+  next.url = target;
+  next.method = "GET";
+  next.bodyKind = platform::HttpRequest::BodyKind::None;
+  next.formFields.clear();
+  next.parts.clear();
+  next.bytes.clear();
+  // What the page's first request carried for its own host (a token, a
+  // signature) never follows a redirect.
+  std::erase_if(next.headers, [](const auto& header) { return !sameHeaderName(header.first, "User-Agent"); });
+  request_ = next;
+  send(std::move(next), generation);
+  return true;
 }
 
 void WebView::stopLoading() {
@@ -128,6 +169,7 @@ void WebView::finish(uint64_t generation, const platform::HttpOutcome& outcome) 
   auto keep = sharedView();
   // A replaced load was reported when it was replaced.
   if (generation != generation_) return;
+  if (outcome.status >= 300 && outcome.status < 400 && followRedirect(generation, outcome)) return;
   task_.reset();
   // A page that answered (any status) is shown; only a load that got no
   // answer fails.
@@ -152,7 +194,29 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
   std::string s = trimmed(script);
   if (!s.empty() && s.back() == ';') s = trimmed(s.substr(0, s.size() - 1));
   if (s == "document.title") return titleOfDocument(document_).value_or("");
+  if (s == "document.cookie") {
+    if (documentURL_.empty()) return "";
+    auto jar = request_ && request_->cookies ? request_->cookies : platform::CookieJar::shared();
+    std::string text;
+    for (const auto& cookie : jar->cookiesForUrl(documentURL_)) {
+      if (cookie.httpOnly) continue;
+      if (!text.empty()) text += "; ";
+      text += cookie.name + "=" + cookie.value;
+    }
+    return text;
+  }
   return "";
+}
+
+void WebView::evaluateJavaScript(const std::string& script, const ScriptHandler& handler) {
+  auto keep = sharedView();
+  if (scriptError_) {
+    scripts_.push_back(script);
+    if (handler) handler("", scriptError_);
+    return;
+  }
+  std::string result = stringByEvaluatingJavaScript(script);
+  if (handler) handler(result, std::nullopt);
 }
 
 std::string WebView::describeContent() const {

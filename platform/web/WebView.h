@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,14 +37,20 @@ class WebViewDelegate {
 };
 
 // A web view of the older kind. It fetches main-frame documents through the
-// shared HttpTransport and keeps their text; no page script ever runs. A
-// test plays what a page would do with startNavigation(). Of the scripts
-// evaluated, "document.title" answers the document's title element; every
-// other script is recorded and answers "".
+// shared HttpTransport with the shared cookie jar (unless a request names its
+// own), following at most kMaxRedirects redirects itself: a redirect keeps
+// only the User-Agent of the request's headers. No page script ever runs. A
+// test plays what a page would do with startNavigation() and
+// setScriptError(). Of the scripts evaluated, "document.title" answers the
+// document's title element and "document.cookie" the jar's cookies for the
+// document's address that scripts may see (not HttpOnly ones); every other
+// script is recorded and answers "".
 class WebView : public View {
  public:
   static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
   static constexpr size_t kMaxDocumentBytes = 8u << 20;
+  static constexpr int kMaxRedirects = 5;
+  using ScriptHandler = std::function<void(const std::string& result, const std::optional<std::string>& error)>;
 
   WebView();
   std::string className() const override { return "WebView"; }
@@ -69,6 +76,11 @@ class WebView : public View {
   const std::vector<WebNavigation>& subFrameNavigations() const { return subFrames_; }
 
   std::string stringByEvaluatingJavaScript(const std::string& script);
+  // Evaluates at once and hands the handler the result, or the error while
+  // the page's scripts fail.
+  void evaluateJavaScript(const std::string& script, const ScriptHandler& handler);
+  // The page's scripts fail with this message (none: they work again).
+  void setScriptError(std::optional<std::string> message) { scriptError_ = std::move(message); }
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
 
   // The CA bundle (PEM) that replaces the system's trust anchors; none
@@ -83,7 +95,9 @@ class WebView : public View {
 
  private:
   void load(platform::HttpRequest request);
+  void send(platform::HttpRequest request, uint64_t generation);
   void finish(uint64_t generation, const platform::HttpOutcome& outcome);
+  bool followRedirect(uint64_t generation, const platform::HttpOutcome& outcome);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::optional<platform::HttpRequest> request_;
@@ -93,6 +107,8 @@ class WebView : public View {
   std::string document_;
   std::vector<WebNavigation> subFrames_;
   std::vector<std::string> scripts_;
+  std::optional<std::string> scriptError_;
+  int redirects_ = 0;
 };
 
 }  // namespace qf::uikit

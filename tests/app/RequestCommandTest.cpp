@@ -7,7 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accountkit/service/RQASUserManager.h"
 #include "network/ZQRNetworkManager.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SecureItemStore.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/net/CertificateFactory.h"
 #include "tests/support/net/LoopbackServer.h"
@@ -175,6 +179,41 @@ TEST_F(RequestCommandTest, UsageAndSettingsErrorsExitTwoWithNothingOnStandardOut
     EXPECT_FALSE(result.err.empty()) << c.name;
   }
   EXPECT_EQ(server_->requestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace qf::app::test
+
+namespace qf::app::test {
+namespace {
+
+// What an earlier run of the client left in the sandbox: the account kit's
+// saved session. Written in this process, which then lets go of the sandbox.
+void storeSession(const fs::path& sandbox, const std::string& uid, const std::string& token) {
+  platform::SecureItemStore::setSharedStorage(platform::SecureItemStore::Storage::File);
+  platform::Runtime::StartOptions start;
+  start.sandboxRoot = sandbox;
+  start.mainLoop = platform::RunLoop::Mode::Virtual;
+  platform::Runtime::start(start);
+  accountkit::RQASUserManager::resetShared();
+  auto user = std::make_shared<accountkit::RQUserModel>(accountkit::RQUserModel::initWithDictionary({{"uid", uid}}));
+  accountkit::RQASUserManager::defaultUserManager().saveUser(user, token, token);
+  accountkit::RQASUserManager::resetShared();
+  platform::SecureItemStore::resetShared();
+  ASSERT_EQ(platform::Runtime::lockSandbox(sandbox.parent_path() / "released"), std::nullopt);
+}
+
+TEST_F(RequestCommandTest, SendsTheSessionStoredInItsSandbox) {
+  server_->route("/api/who", Reply::text(R"({"result":1})", "application/json"));
+  auto anonymous = request({"api/who"});
+  EXPECT_EQ(anonymous.status, 0) << anonymous.err;
+  ASSERT_TRUE(server_->lastRequest());
+  EXPECT_FALSE(server_->lastRequest()->hasHeader("Extensions")) << "logged out: no header";
+
+  storeSession(dir_ / "sandbox", "u9", "tk-stored");
+  auto signedIn = request({"api/who"});
+  EXPECT_EQ(signedIn.status, 0) << signedIn.err;
+  EXPECT_EQ(server_->lastRequest()->header("Extensions"), "token=tk-stored&uid=u9");
 }
 
 }  // namespace

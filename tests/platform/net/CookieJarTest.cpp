@@ -83,3 +83,20 @@ TEST(CookieJar, LooksUpByNameAndOrdersLongerPathsFirst) {
 
 }  // namespace
 }  // namespace qf::platform
+
+namespace qf::platform {
+namespace {
+
+TEST(CookieJarHttpOnly, TheAttributeIsKeptInAnyCase) {
+  CookieJar jar;
+  jar.setCookieFromHeader("https://example.com/", "a=1; Path=/", 1000);
+  jar.setCookieFromHeader("https://example.com/", "b=2; HttpOnly; Path=/", 1000);
+  jar.setCookieFromHeader("https://example.com/", "c=3; path=/; httponly", 1000);
+  EXPECT_FALSE(jar.cookieNamed("a")->httpOnly);
+  EXPECT_TRUE(jar.cookieNamed("b")->httpOnly);
+  EXPECT_TRUE(jar.cookieNamed("c")->httpOnly);
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/", 1000), "a=1; b=2; c=3") << "requests still carry them";
+}
+
+}  // namespace
+}  // namespace qf::platform

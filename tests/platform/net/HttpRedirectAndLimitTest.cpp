@@ -238,3 +238,23 @@ TEST_F(TransportPeers, EndlessReplyFailsOnceItPassesTheDefaultLimit) {
 
 }  // namespace
 }  // namespace qf::platform
+
+namespace qf::platform {
+namespace {
+
+TEST_F(TransportPeers, ARedirectLeftToTheCallerIsItsOutcomeWithTheTargetAndCookiesStored) {
+  Reply hop = redirectTo(302, "/next?x=1");
+  hop.headers.emplace_back("Set-Cookie", "hop=1; Path=/");
+  ours_->route("/start", hop);
+  ours_->route("/next", Reply::text("never", "text/plain"));
+  HttpRequest r = signedIn("/start");
+  r.followRedirects = false;
+  HttpOutcome o = exchange(r);
+  EXPECT_EQ(o.status, 302);
+  EXPECT_EQ(o.redirectUrl, ours_->baseUrl() + "/next?x=1") << "made absolute";
+  EXPECT_EQ(ours_->requestCount(), 1u);
+  EXPECT_TRUE(r.cookies->cookieNamed("hop"));
+}
+
+}  // namespace
+}  // namespace qf::platform

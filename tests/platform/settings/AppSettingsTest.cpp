@@ -306,3 +306,38 @@ TEST_F(AppSettingsFileTest, LoadFileReplacesSharedOnlyOnSuccess) {
 
 }  // namespace
 }  // namespace qf::platform
+
+namespace qf::platform {
+namespace {
+
+TEST(AppSettingsSsoWebTest, HostsFollowTheKitsWebHostUntilSetAndTheDomainTextIsEmpty) {
+  struct Case {
+    const char* text;
+    std::string primary, secondary, domain;
+  };
+  const Case cases[] = {
+      {R"({})", "passport-web.qorfinity.example", "passport-web.qorfinity.example", ""},
+      {R"({"accountServiceWebHost":"sso.example:8443"})", "sso.example:8443", "sso.example:8443", ""},
+      {R"({"ssoWeb":{"primaryHost":"a.example","domainText":"Qorfinity"}})", "a.example",
+       "passport-web.qorfinity.example", "Qorfinity"},
+      {R"({"ssoWeb":{"secondaryHost":""}})", "passport-web.qorfinity.example", "", ""},
+  };
+  for (const auto& c : cases) {
+    auto s = ok(parse(c.text));
+    EXPECT_EQ(s.ssoPrimaryHost(), c.primary) << c.text;
+    EXPECT_EQ(s.ssoSecondaryHost(), c.secondary) << c.text;
+    EXPECT_EQ(s.ssoWeb.domainText, c.domain) << c.text;
+    auto again = ok(parse(s.toJson(true).dump()));
+    EXPECT_EQ(again.ssoPrimaryHost(), c.primary) << c.text;
+    EXPECT_EQ(again.ssoSecondaryHost(), c.secondary) << c.text;
+  }
+  for (const char* bad : {R"({"ssoWeb":{"primaryHost":"a\nb"}})", R"({"ssoWeb":{"host":"a"}})",
+                          R"({"ssoWeb":"a.example"})", R"({"ssoWeb":{"domainText":5}})"}) {
+    auto result = parse(bad);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << bad;
+    EXPECT_NE(std::get<std::string>(result).find("ssoWeb"), std::string::npos) << std::get<std::string>(result);
+  }
+}
+
+}  // namespace
+}  // namespace qf::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/net/CookieJar.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -171,6 +172,77 @@ TEST_F(WebViewTest, PageNavigationsAskTheDelegateAndOnlyMainFramesLoad) {
   blocked.request = get("/blocked");
   EXPECT_FALSE(web_->startNavigation(blocked));
   EXPECT_FALSE(web_->isLoading());
+}
+
+}  // namespace
+}  // namespace qf::uikit
+
+namespace qf::uikit {
+namespace {
+
+class WebViewRedirectTest : public WebViewTest {
+ protected:
+  void SetUp() override {
+    WebViewTest::SetUp();
+    platform::CookieJar::shared()->clear();
+  }
+  void TearDown() override {
+    platform::CookieJar::shared()->clear();
+    WebViewTest::TearDown();
+  }
+  Reply redirectTo(const std::string& path, std::vector<std::string> cookies = {}) {
+    Reply reply = Reply::text("", "text/html", 302);
+    reply.headers.emplace_back("Location", server_->baseUrl() + path);
+    for (auto& c : cookies) reply.headers.emplace_back("Set-Cookie", std::move(c));
+    return reply;
+  }
+};
+
+TEST_F(WebViewRedirectTest, FollowsRedirectsItselfWithTheSharedJarAndOnlyItsUserAgent) {
+  server_->route("/start", redirectTo("/middle", {"a=1; Path=/"}));
+  server_->route("/middle", redirectTo("/end", {"h=2; Path=/; HttpOnly"}));
+  server_->route("/end", Reply::text("<html><head><title>End</title></head></html>", "text/html"));
+  auto request = get("/start");
+  request.headers.emplace_back("X-Token", "secret-for-start");
+  web_->loadRequest(request);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"should:" + request.url, "start", "finish:End"}))
+      << "one load, however many hops";
+  auto seen = server_->requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].header("X-Token"), "secret-for-start");
+  EXPECT_FALSE(seen[1].hasHeader("X-Token")) << "a header for the first address never follows a redirect";
+  EXPECT_FALSE(seen[2].hasHeader("X-Token"));
+  EXPECT_EQ(seen[2].header("User-Agent"), "SettingsAgent/1.0");
+  EXPECT_EQ(seen[1].header("Cookie"), "a=1") << "cookies set on the way are sent on";
+  EXPECT_EQ(web_->documentURL(), server_->baseUrl() + "/end");
+  EXPECT_EQ(web_->stringByEvaluatingJavaScript("document.cookie"), "a=1") << "scripts do not see HttpOnly cookies";
+  ASSERT_EQ(platform::CookieJar::shared()->allCookies().size(), 2u);
+}
+
+TEST_F(WebViewRedirectTest, MoreThanFiveRedirectsFail) {
+  server_->route("/loop", redirectTo("/loop"));
+  web_->loadRequest(get("/loop"));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(delegate_->events.back(), "fail:" + std::to_string(platform::kHttpErrorRedirect));
+  EXPECT_EQ(server_->requestCount(), 6u);
+  EXPECT_EQ(web_->documentURL(), "");
+}
+
+TEST_F(WebViewRedirectTest, ScriptsAnswerTheirResultOrThePagesError) {
+  server_->route("/page", Reply::text("<html><head><title>T</title></head></html>", "text/html"));
+  web_->loadRequest(get("/page"));
+  ASSERT_TRUE(settled());
+  std::vector<std::string> answers;
+  auto record = [&](const std::string& result, const std::optional<std::string>& error) {
+    answers.push_back(error ? "error:" + *error : "ok:" + result);
+  };
+  web_->evaluateJavaScript("document.title", record);
+  web_->setScriptError("ReferenceError");
+  web_->evaluateJavaScript("document.cookie", record);
+  web_->setScriptError(std::nullopt);
+  web_->evaluateJavaScript("document.cookie", record);
+  EXPECT_EQ(answers, (std::vector<std::string>{"ok:T", "error:ReferenceError", "ok:"}));
 }
 
 }  // namespace

@@ -19,6 +19,37 @@ std::string Record::prop(const std::string& key) const {
   return "<absent>";
 }
 
+void useTestCollector(platform::AppSettings& s, const tracker::testing::TestCollector& collector,
+                      const tracker::testing::ClosedPort& closedPort) {
+  const std::string a = collector.address();
+  s.collector = a;
+  s.collectorHosts = {a, a, a, a, a};
+  s.collectorTimeouts = {5, 5, 5};
+  // The configuration query is refused at once.
+  s.collectorConfigUrl = "http://" + closedPort.address() + "/olvan_home/config/query";
+  s.collectorConfigTimeout = 1;
+}
+
+std::shared_ptr<tracker::Olvan> makeTestTracker(std::unique_ptr<tracker::MsgProc>& engine,
+                                                std::unique_ptr<platform::UserDefaults>& defaults,
+                                                platform::Reachability& reachability,
+                                                platform::NotificationCenter& center) {
+  engine = std::make_unique<tracker::MsgProc>();
+  defaults = std::make_unique<platform::UserDefaults>(platform::Sandbox::shared().library() / "tracker.plist");
+  // A boot already reported: no environment record in the way.
+  defaults->setInteger("bootuptime", 1'699'000'000'000);
+  tracker::Olvan::Collaborators c;
+  c.engine = engine.get();
+  c.status = &tracker::ConUtil::sharedConUtil();
+  c.reachability = &reachability;
+  c.center = &center;
+  c.defaults = defaults.get();
+  c.systemInfo = [] { return tracker::Environment::SystemInfo{1'699'000'000, "iPhone", "10.3.3"}; };
+  auto olvan = tracker::Olvan::initWithArea(0, c);
+  ZQRStatistic::setTracker(olvan);
+  return olvan;
+}
+
 void StatisticFixture::SetUp() {
   ShellServicesFixture::SetUp();
   setKeyChainStore(keychain_);
@@ -26,15 +57,7 @@ void StatisticFixture::SetUp() {
   platform::Device::current().setVendorIdentifier("VENDOR-1");
   ZQRStatistic::share();
   restart();  // the facade starts over with this keychain
-  changeSettings([this](platform::AppSettings& s) {
-    const std::string a = collector_.address();
-    s.collector = a;
-    s.collectorHosts = {a, a, a, a, a};
-    s.collectorTimeouts = {5, 5, 5};
-    // The configuration query is refused at once.
-    s.collectorConfigUrl = "http://" + closedPort_.address() + "/olvan_home/config/query";
-    s.collectorConfigTimeout = 1;
-  });
+  changeSettings([this](platform::AppSettings& s) { useTestCollector(s, collector_, closedPort_); });
   tracker::resetKitValues();
   tracker::Config::reset();
   tracker::setArea(0);
@@ -50,19 +73,7 @@ void StatisticFixture::SetUp() {
 }
 
 void StatisticFixture::makeTracker() {
-  engine_ = std::make_unique<tracker::MsgProc>();
-  trackerDefaults_ = std::make_unique<platform::UserDefaults>(platform::Sandbox::shared().library() / "tracker.plist");
-  // A boot already reported: no environment record in the way.
-  trackerDefaults_->setInteger("bootuptime", 1'699'000'000'000);
-  tracker::Olvan::Collaborators c;
-  c.engine = engine_.get();
-  c.status = &tracker::ConUtil::sharedConUtil();
-  c.reachability = &reachability_;
-  c.center = &trackerCenter_;
-  c.defaults = trackerDefaults_.get();
-  c.systemInfo = [] { return tracker::Environment::SystemInfo{1'699'000'000, "iPhone", "10.3.3"}; };
-  olvan_ = tracker::Olvan::initWithArea(0, c);
-  ZQRStatistic::setTracker(olvan_);
+  olvan_ = makeTestTracker(engine_, trackerDefaults_, reachability_, trackerCenter_);
 }
 
 void StatisticFixture::TearDown() {

@@ -56,6 +56,17 @@ struct Record {
   bool hasProp(const std::string& key) const { return prop(key) != "<absent>"; }
 };
 
+// Points the tracker's settings at the test's collector; the configuration
+// query is refused at once.
+void useTestCollector(platform::AppSettings& settings, const tracker::testing::TestCollector& collector,
+                      const tracker::testing::ClosedPort& closedPort);
+// A tracker over an engine and defaults made here (a boot already reported),
+// installed as the statistics facade's tracker.
+std::shared_ptr<tracker::Olvan> makeTestTracker(std::unique_ptr<tracker::MsgProc>& engine,
+                                                std::unique_ptr<platform::UserDefaults>& defaults,
+                                                platform::Reachability& reachability,
+                                                platform::NotificationCenter& center);
+
 // The statistics facade over a tracker of its own: a fresh sandbox, the
 // collector of the test on the loopback interface, a memory keychain, a
 // logged-out session and a logger that keeps its lines.

@@ -1,0 +1,19 @@
+// Installs the web container that the session's pages, the routing and the
+// start-up open web pages through.
+
+#include "app/LaunchHooks.h"
+#include "session/WebContainer.h"
+#include "web/ZQRWebViewUtils.h"
+
+namespace qf::app {
+namespace {
+
+const LaunchHooks::Registrar kWebContainerWiring([] {
+  LaunchHooks::registerStartupStep(70, "web container", [](const LaunchContext&) -> std::optional<std::string> {
+    session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
+    return std::nullopt;
+  });
+});
+
+}  // namespace
+}  // namespace qf::app

@@ -1,0 +1,14 @@
+#include "shell/routing/ZQRPromotionConnector.h"
+
+#include "shell/routing/ZQBusMediator.h"
+
+namespace qf::shell {
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+  ZQBusMediator::shared().registerConnector(ZQRPromotionConnector::shared());
+  return true;
+}();
+
+}  // namespace
+}  // namespace qf::shell

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "accountkit/service/RQASUserManager.h"
+#include "app/LaunchHooks.h"
+#include "network/AccountAvatarSource.h"
+#include "network/Functions.h"
+#include "network/SessionGate.h"
+#include "network/SessionSource.h"
+#include "network/UiComponents.h"
+#include "network/ZQRNetworkErrorModel.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/settings/AppSettings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/driver/ScreenDriver.h"
+#include "session/GatePages.h"
+#include "session/LoginPage.h"
+#include "session/SafeHandle.h"
+#include "session/ZQRGuestureCache.h"
+#include "shell/pages/ZQRBaseViewController.h"
+#include "shell/pages/ZQRNav.h"
+#include "shell/services/KeyChainStore.h"
+#include "shell/services/ZQRStatistic.h"
+#include "tests/support/runtime/RuntimeFixture.h"
+
+namespace qf::app::test {
+namespace {
+
+using uikit::driver::ScreenDriver;
+
+// The gesture page as far as these tests need it: it shows until dismissed.
+class WiringGesturePage : public shell::ZQRBaseViewController, public session::GestureLockPage {
+ public:
+  std::string className() const override { return kClassName; }
+  void viewDidLoad() override {
+    ZQRBaseViewController::viewDidLoad();
+    shown = std::static_pointer_cast<WiringGesturePage>(sharedController());
+  }
+  static inline std::weak_ptr<WiringGesturePage> shown;
+};
+
+bool gesturePageShows() {
+  auto page = WiringGesturePage::shown.lock();
+  return page && page->isVisible();
+}
+
+class SessionWiringTest : public qf::testing::RuntimeFixture {
+ protected:
+  void SetUp() override {
+    RuntimeFixture::SetUp();
+    uikit::Application::reset();
+    accountkit::RQASUserManager::resetShared();
+    // The kit's start-up lookups fail at once instead of leaving the machine.
+    platform::AppSettings settings;
+    settings.accountService = "https://127.0.0.1:1/";
+    platform::AppSettings::setShared(settings);
+  }
+  void TearDown() override {
+    network::setSessionSource(nullptr);
+    network::setSessionGate(nullptr);
+    network::setAccountAvatarSource(nullptr);
+    network::setUiComponents(nullptr);
+    shell::setKeyChainStore(nullptr);
+    session::setLoginPage(nullptr);
+    platform::ClassRegistry::shared().clear();
+    window.reset();
+    uikit::Application::reset();
+    accountkit::RQASUserManager::resetShared();
+    platform::AppSettings::setShared(platform::AppSettings());
+    RuntimeFixture::TearDown();
+  }
+  void runSteps() {
+    for (const auto& step : LaunchHooks::startupSteps()) {
+      if (step.name == "session keychain" || step.name == "environment and statistics" ||
+          step.name == "shared components and response cache" || step.name == "user session and access gate") {
+        EXPECT_EQ(step.fn(LaunchContext{}), std::nullopt) << step.name;
+      }
+    }
+  }
+  void makeTabs() {
+    auto tabs = std::make_shared<uikit::TabBarController>();
+    std::vector<std::shared_ptr<uikit::ViewController>> children;
+    for (int i = 0; i < 4; ++i)
+      children.push_back(shell::ZQRNav::initWithRootViewController(std::make_shared<shell::ZQRBaseViewController>()));
+    tabs->setViewControllers(children);
+    window = std::make_shared<uikit::Window>(uikit::Screen::bounds());
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+  }
+  void saveUser(const std::string& uid, const std::string& token) {
+    auto user = std::make_shared<accountkit::RQUserModel>(accountkit::RQUserModel::initWithDictionary(
+        {{"uid", uid}, {"mobile", "13800000000"}, {"picture", "https://img.example/a.png"}}));
+    user->avatar200 = "https://img.example/a_200.png";
+    accountkit::RQASUserManager::defaultUserManager().saveUser(user, token, token);
+  }
+  std::shared_ptr<uikit::Window> window;
+};
+
+TEST_F(SessionWiringTest, TheRequestCoreAndTheAvatarSeeTheSession) {
+  runSteps();
+  EXPECT_FALSE(network::sessionSource().isUserLogin());
+  EXPECT_EQ(network::accountAvatarSource().avatar200(), "");
+  saveUser("u7", "tk-wired");
+  EXPECT_TRUE(network::sessionSource().isUserLogin());
+  EXPECT_EQ(network::sessionSource().ssoToken(), "tk-wired");
+  EXPECT_EQ(network::sessionSource().userId(), "u7");
+  EXPECT_EQ(network::Functions::headImgWithLoc({0, 0})->imageUrl(), "https://img.example/a_200.png");
+}
+
+TEST_F(SessionWiringTest, TheGatePresentsTheInterimLoginPage) {
+  runSteps();
+  makeTabs();
+  session::SafeHandle::presentWithStep(1, nullptr);
+  advance(1);
+  EXPECT_FALSE(ScreenDriver::findByText("登录").empty());
+  EXPECT_FALSE(ScreenDriver::findByText("关闭").empty());
+  EXPECT_TRUE(ScreenDriver::tap("关闭"));
+  advance(1);
+  EXPECT_TRUE(ScreenDriver::findByText("关闭").empty());
+}
+
+TEST_F(SessionWiringTest, TheStatisticsIdentifierSurvivesARestart) {
+  runSteps();
+  std::string first = shell::ZQRStatistic::share()->idfv();
+  ASSERT_FALSE(first.empty());
+  restart();
+  runSteps();
+  EXPECT_EQ(shell::ZQRStatistic::share()->idfv(), first);
+}
+
+TEST_F(SessionWiringTest, AnExpiredSessionClosesTheVerifyPageAndLogsOut) {
+  platform::ClassRegistry::shared().registerType<WiringGesturePage, uikit::ViewController>(
+      session::GestureLockPage::kClassName, "");
+  runSteps();
+  makeTabs();
+  saveUser("u8", "tk-expired");
+  session::ZQRGuestureCache::cachePath("1478");
+  session::SafeHandle::presentWithStep(1, nullptr);
+  advance(1);
+  ASSERT_TRUE(gesturePageShows()) << ScreenDriver::dump();
+  network::Functions::errorHandle(network::ZQRNetworkErrorModel::modelWithCode(1014, std::nullopt, std::nullopt));
+  advance(1);
+  std::shared_ptr<uikit::View> confirm;
+  for (const auto& v : ScreenDriver::findByText("重新登录"))
+    if (std::dynamic_pointer_cast<uikit::Button>(v)) confirm = v;
+  ASSERT_TRUE(confirm);
+  ASSERT_TRUE(ScreenDriver::tapView(confirm));
+  advance(1);
+  EXPECT_FALSE(gesturePageShows());
+  EXPECT_FALSE(accountkit::RQASUserManager::defaultUserManager().isUserLogin());
+}
+
+}  // namespace
+}  // namespace qf::app::test

@@ -1,0 +1,183 @@
+#include "tests/session/SessionFixture.h"
+
+#include "accountkit/service/RQASUserManager.h"
+#include "network/SessionGate.h"
+#include "network/SessionSource.h"
+#include "network/Functions.h"
+#include "network/ServerConfig.h"
+#include "platform/net/CookieJar.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/settings/AppSettings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/web/WebView.h"
+#include "session/ZQRUserInfoCenter.h"
+#include "network/NSStringMD5.h"
+#include "platform/runtime/Runtime.h"
+#include "shell/services/ZLogger.h"
+#include "shell/services/ZQRConstant.h"
+
+namespace qf::session::test {
+
+namespace {
+
+// The gate is made on first use, as in the app.
+struct LazyGate : network::SessionGate {
+  void disGesVc() override { SafeHandle::share()->disGesVc(); }
+  void logOut() override { SafeHandle::share()->logOut(); }
+  void addHashVc(const std::shared_ptr<uikit::ViewController>& page) override { SafeHandle::share()->addHashVc(page); }
+  void addHashVc(const std::shared_ptr<uikit::View>& box) override { SafeHandle::share()->addHashVc(box); }
+};
+
+// Keeps the app logger's lines for the secret check.
+class KeepingAppender : public shell::ZAppender {
+ public:
+  explicit KeepingAppender(std::vector<std::string>* lines)
+      : ZAppender(std::make_shared<shell::ZLayout>()), lines_(lines) {}
+  void handleMessage(const std::string& message, int64_t) override { lines_->push_back(message); }
+
+ private:
+  std::vector<std::string>* lines_;
+};
+
+// What no log line or runtime report may hold: the tests' tokens (all begin
+// with "tk") and the digests of the gesture paths they draw. (A path's own
+// digits could turn up in any number, such as a port.)
+std::vector<std::string> forbiddenInLogs() {
+  std::vector<std::string> out{"tk-", "tk1"};
+  for (const char* path : {"1478", "1234", "4321", "12369", "98741"}) out.push_back(network::md532BitUpper(path));
+  return out;
+}
+
+}  // namespace
+
+void SessionFixture::SetUp() {
+  AccountKitFixture::SetUp();
+  uikit::Application::reset();
+  uikit::ViewAnimation::clearRecords();
+  platform::CookieJar::shared()->clear();
+  scriptStartup();
+  backend_ = qf::testing::LoopbackServer::tls(certificate());
+  backend_->route("/api/user/login", qf::testing::Reply::json({{"result", 1}, {"code", 0}, {"data", nullptr}}));
+  platform::AppSettings settings = platform::AppSettings::shared();
+  settings.pinnedCertificate = certificate().derFile.string();
+  settings.hosts.production = backend_->hostAndPort();
+  platform::AppSettings::setShared(settings);
+  network::setServerConfig(shell::ZQRConstant::share());
+  uikit::WebView::setTrustedCaBundle(certificate().certFile);
+  network::setSessionSource(ZQRUserInfoCenter::share());
+  network::setSessionGate(std::make_shared<LazyGate>());
+  login = std::make_shared<TestLoginPage>();
+  setLoginPage(login);
+  registerTestGatePages();
+  shell::ZLogger::share().setAppender(std::make_shared<KeepingAppender>(&loggerLines));
+  userInfo({{"userProperties", "0000000000000000"}});
+}
+
+void SessionFixture::TearDown() {
+  settle();
+  std::vector<std::string> lines = loggerLines;
+  for (const auto& report : platform::Runtime::reports()) lines.push_back(report.message);
+  for (const auto& line : lines)
+    for (const auto& secret : forbiddenInLogs())
+      if (line.find(secret) != std::string::npos) ADD_FAILURE() << "a log line holds a secret: " << line;
+  shell::ZLogger::share().setAppender(nullptr);
+  network::setSessionGate(nullptr);
+  network::setSessionSource(nullptr);
+  network::setServerConfig(nullptr);
+  setLoginPage(nullptr);
+  uikit::WebView::setTrustedCaBundle(std::nullopt);
+  platform::ClassRegistry::shared().clear();
+  navs.clear();
+  tabs.reset();
+  window.reset();
+  uikit::Application::reset();
+  platform::CookieJar::shared()->clear();
+  backend_.reset();
+  AccountKitFixture::TearDown();
+}
+
+void SessionFixture::userInfo(const nlohmann::json& data) {
+  backend_->setDefault([data](const qf::testing::RecordedRequest& request) {
+    if (request.path.rfind("/api/user/userInfo/", 0) == 0)
+      return qf::testing::Reply::json({{"result", 1}, {"code", 0}, {"data", data}});
+    return qf::testing::Reply::json({{"result", 0}, {"code", 404}, {"message", "no such route"}}, 404);
+  });
+}
+
+void SessionFixture::logIn(const std::string& uid, const std::string& token) {
+  saveSession(uid, token);
+  auto user = accountkit::RQASUserManager::defaultUserManager().currentUser();
+  platform::NotificationCenter::defaultCenter().post(accountkit::kRQASDidLoginNotification, user);
+  settle();
+}
+
+void SessionFixture::logOutThroughKit() {
+  accountkit::RQASUserManager::defaultUserManager().logout();
+  settle();
+}
+
+void SessionFixture::makeTabs() {
+  tabs = std::make_shared<uikit::TabBarController>();
+  std::vector<std::shared_ptr<uikit::ViewController>> children;
+  for (const char* name :
+       {"ZQRHomePageViewController", "ZQRProductViewController", "ZQRFinderViewController", "ZQRMineViewController"}) {
+    auto nav = shell::ZQRNav::initWithRootViewController(std::make_shared<TabRootPage>(name));
+    navs.push_back(nav);
+    children.push_back(nav);
+  }
+  tabs->setViewControllers(children);
+  window = std::make_shared<uikit::Window>(uikit::Screen::bounds());
+  window->setRootViewController(tabs);
+  window->makeKeyAndVisible();
+  window->layoutIfNeeded();
+}
+
+std::shared_ptr<SafeHandle> SessionFixture::gate() { return SafeHandle::share(); }
+
+std::shared_ptr<TestGesturePage> SessionFixture::gesturePage() const {
+  for (const auto& w : uikit::Application::shared().windows()) {
+    std::vector<std::shared_ptr<uikit::View>> stack{w};
+    while (!stack.empty()) {
+      auto v = stack.back();
+      stack.pop_back();
+      if (auto page = std::dynamic_pointer_cast<TestGesturePage>(v->owningViewController());
+          page && page->isVisible())
+        return page;
+      for (const auto& s : v->subviews()) stack.push_back(s);
+    }
+  }
+  return nullptr;
+}
+
+template <class Page>
+std::shared_ptr<Page> SessionFixture::presentedPage() const {
+  auto presented = tabs ? tabs->presentedViewController() : nullptr;
+  auto nav = std::dynamic_pointer_cast<uikit::NavigationController>(presented);
+  auto top = nav ? nav->topViewController() : presented;
+  return std::dynamic_pointer_cast<Page>(top);
+}
+
+template std::shared_ptr<TestCertifyPage> SessionFixture::presentedPage<TestCertifyPage>() const;
+template std::shared_ptr<TestRiskPage> SessionFixture::presentedPage<TestRiskPage>() const;
+template std::shared_ptr<TestGesturePage> SessionFixture::presentedPage<TestGesturePage>() const;
+template std::shared_ptr<TestLoginPage::Screen> SessionFixture::presentedPage<TestLoginPage::Screen>() const;
+
+std::string SessionFixture::presentedClassName() const {
+  auto presented = tabs ? tabs->presentedViewController() : nullptr;
+  if (!presented) return "";
+  auto nav = std::dynamic_pointer_cast<uikit::NavigationController>(presented);
+  auto top = nav ? nav->topViewController() : presented;
+  return top ? top->className() : presented->className();
+}
+
+void SessionFixture::leaveApp() {
+  gate()->setEnterForeground(false);
+  gate()->resetDate();
+}
+
+void SessionFixture::returnToApp() { gate()->setEnterForeground(true); }
+
+}  // namespace qf::session::test

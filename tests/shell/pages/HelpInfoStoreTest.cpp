@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/runtime/Bundle.h"
+#include "shell/pages/HelpInfoStore.h"
+#include "tests/shell/pages/PagesFixture.h"
+
+namespace qf::shell::testing {
+namespace {
+
+class HelpInfoStoreTest : public PagesFixture {
+ protected:
+  // A bundle of the test whose help file holds `text`.
+  void bundleWithHelpFile(const std::string& text) {
+    root_ = sandboxRoot() / "bundle";
+    std::filesystem::create_directories(root_ / "Attachments");
+    std::ofstream(root_ / "Attachments" / "helpContent.plist", std::ios::binary) << text;
+    platform::Bundle::main().setRoot(root_);
+  }
+  std::filesystem::path root_;
+};
+
+std::string plist(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
+}
+
+TEST_F(HelpInfoStoreTest, TheBundledHelpFileListsPagesWithTitledItems) {
+  auto dic = HelpInfoStore::shared().loadHelpInfoDic();
+  ASSERT_TRUE(dic);
+  ASSERT_TRUE(dic->count("ZQRExperienceViewController"));
+  const auto& items = dic->at("ZQRExperienceViewController");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_FALSE(items[1].title.empty());
+  EXPECT_FALSE(items[1].content.empty());
+  // Stored for the run: the same dictionary without reading again.
+  EXPECT_EQ(HelpInfoStore::shared().helpInfoDic(), dic);
+}
+
+TEST_F(HelpInfoStoreTest, DamagedHelpFilesGiveNoHelpAndAreReadAgainLater) {
+  const std::string good = plist(
+      "<dict><key>ZQRCardVc</key><array><dict><key>title</key><string>T</string>"
+      "<key>content</key><string>C &amp; D</string></dict></array></dict>");
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case bad[] = {
+      {"not XML", "garbage <<"},
+      {"truncated", good.substr(0, good.size() - 20)},
+      {"root not a dictionary", plist("<array/>")},
+      {"entry not an array", plist("<dict><key>ZQRCardVc</key><string>x</string></dict>")},
+      {"item not a dictionary", plist("<dict><key>ZQRCardVc</key><array><string>x</string></array></dict>")},
+      {"key without value", plist("<dict><key>ZQRCardVc</key></dict>")},
+      {"item value not text", plist("<dict><key>ZQRCardVc</key><array><dict><key>title</key><integer>1</integer>"
+                                    "</dict></array></dict>")},
+      {"other root", "<?xml version=\"1.0\"?><html/>"},
+      {"larger than the limit", plist("<!--" + std::string(HelpInfoStore::kMaxFileBytes, 'x') + "-->")},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.name);
+    bundleWithHelpFile(c.text);
+    EXPECT_FALSE(HelpInfoStore::shared().loadHelpInfoDic());
+    EXPECT_FALSE(HelpInfoStore::shared().helpInfoDic());
+    auto page = std::make_shared<CardPage>();
+    showStack({page});
+    EXPECT_TRUE(page->navigationItem().rightBarButtonItems.empty());
+  }
+  // Mended, it is read on the next page.
+  bundleWithHelpFile(good);
+  auto page = std::make_shared<CardPage>();
+  showStack({page});
+  ASSERT_TRUE(page->helpDicArray());
+  EXPECT_EQ(page->helpDicArray()->front(), (HelpItem{"T", "C & D"}));
+  // Once stored, the file is not read again.
+  bundleWithHelpFile("garbage");
+  auto later = std::make_shared<CardPage>();
+  showStack({later});
+  EXPECT_TRUE(later->helpDicArray());
+}
+
+TEST_F(HelpInfoStoreTest, AMissingHelpFileOrADirectoryInItsPlaceGivesNoHelp) {
+  root_ = sandboxRoot() / "empty-bundle";
+  std::filesystem::create_directories(root_ / "Attachments" / "helpContent.plist");
+  platform::Bundle::main().setRoot(root_);
+  EXPECT_FALSE(HelpInfoStore::shared().loadHelpInfoDic());
+  std::filesystem::remove_all(root_ / "Attachments");
+  EXPECT_FALSE(HelpInfoStore::shared().loadHelpInfoDic());
+}
+
+}  // namespace
+}  // namespace qf::shell::testing

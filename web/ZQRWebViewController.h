@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "shell/pages/ZQRBaseViewController.h"
+
+namespace qf::web {
+
+// A web page: it shows its title and keeps its address. Loading the address
+// comes with the web container's own view.
+class ZQRWebViewController : public shell::ZQRBaseViewController {
+ public:
+  ZQRWebViewController(std::string url, std::string title);
+  std::string className() const override { return "ZQRWebViewController"; }
+  void viewDidLoad() override;
+
+  const std::string& url() const { return url_; }
+  const std::string& webTitle() const { return title_; }
+
+ private:
+  std::string url_;
+  std::string title_;
+};
+
+}  // namespace qf::web
