@@ -13,6 +13,7 @@
 #include "session/ZQRUserCheckBox.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "shell/pages/ZQRNav.h"
+#include "shell/services/ZLogger.h"
 #include "shell/services/ZQRStatistic.h"
 
 namespace qf::session {
@@ -22,6 +23,12 @@ namespace {
 bool loggedIn() { return accountkit::RQASUserManager::defaultUserManager().isUserLogin(); }
 
 std::shared_ptr<uikit::ViewController> rootTabs() { return network::Functions::rootVc(); }
+
+// A page the gate needs that no part of the app registered: the run stops
+// there, and the log says why.
+void reportMissingPage(const char* className) {
+  shell::ZLogger::share().log(2, std::string("The access gate cannot open ") + className + ": no such page is registered");
+}
 
 std::optional<int64_t> integerOf(const nlohmann::json& value) {
   if (value.is_number_integer() || value.is_number_unsigned()) return value.get<int64_t>();
@@ -222,7 +229,7 @@ std::function<void(ZQRUserCheckBox&)> SafeHandle::skipBlock(const char* clickNam
     shell::ZQRStatistic::zqr_clickName(name, std::nullopt);
     platform::RunLoop::main().postAfter(0.25, [weak] {
       auto [view, statement] = makeGatePage<RiskStatementView, uikit::View>(RiskStatementView::kClassName);
-      if (!statement) return;
+      if (!statement) return reportMissingPage(RiskStatementView::kClassName);
       statement->showUp([weak] {
         if (auto self = weak.lock()) self->lastActionWithKind(1);
       });
@@ -248,7 +255,7 @@ bool SafeHandle::buyRiskWithInfo(std::string* info) {
 
 void SafeHandle::lockActionWithKind(int kind) {
   auto [page, lock] = makeGatePage<GestureLockPage>(GestureLockPage::kClassName);
-  if (!page) return;
+  if (!page) return reportMissingPage(GestureLockPage::kClassName);
   lock->pathKind = kind;
   if (foregroundIn_ || gesOpenNoAnimation_) lock->stopTap = true;
   if (gesOpenNoAnimation_) lock->dismisAnimation = false;
@@ -336,8 +343,13 @@ void SafeHandle::disGesVc() {
 bool SafeHandle::flowCheck() {
   auto model = ZQRUserInfoCenter::share()->userModel;
   if (setUpComplete(*model)) return false;
-  auto [page, certify] = makeGatePage<NameCertifyPage>(NameCertifyPage::kClassName);
-  if (!page) return false;
+  auto made = makeGatePage<NameCertifyPage>(NameCertifyPage::kClassName);
+  auto page = made.first;
+  NameCertifyPage* certify = made.second;
+  if (!page) {
+    reportMissingPage(NameCertifyPage::kClassName);
+    return false;
+  }
   certify->kind = 0;
   certify->mParam = std::move(param_);
   param_ = nullptr;
@@ -390,8 +402,10 @@ void SafeHandle::riskHandle() {
 }
 
 void SafeHandle::riskPresentWithLastAction(bool last) {
-  auto [page, risk] = makeGatePage<RiskEvaluationPage>(RiskEvaluationPage::kClassName);
-  if (!page) return;
+  auto made = makeGatePage<RiskEvaluationPage>(RiskEvaluationPage::kClassName);
+  auto page = made.first;
+  RiskEvaluationPage* risk = made.second;
+  if (!page) return reportMissingPage(RiskEvaluationPage::kClassName);
   risk->reAskRisk = buyRiskBool_;
   risk->productRiskLevel = productLevel_;
   risk->from = productLevel_ ? 1 : 2;

@@ -161,7 +161,10 @@ void ZQRUserInfoCenter::loadEyeClose() {
   auto user = RQUser();
   if (!user) return;
   auto it = dic->find(user->uid);
-  giveEyeClose(it != dic->end() && it->is_boolean() && it->get<bool>());
+  bool close = false;
+  if (it != dic->end() && it->is_boolean()) close = it->get<bool>();
+  if (it != dic->end() && it->is_number()) close = it->get<double>() != 0;
+  giveEyeClose(close);
 }
 
 std::optional<nlohmann::json> ZQRUserInfoCenter::eye_close_dic() const {

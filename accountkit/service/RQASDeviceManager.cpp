@@ -6,6 +6,7 @@
 #include "accountkit/service/RQASKeychainItemWrapper.h"
 #include "accountkit/service/RQASSettingManager.h"
 #include "accountkit/service/RQASUserManager.h"
+#include "platform/biometrics/Authenticator.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/Device.h"
 
@@ -138,8 +139,8 @@ int RQASDeviceManager::getDevicePlatform() {
 }
 
 bool RQASDeviceManager::systemSupportedTouchID() {
-  const auto& device = platform::Device::current();
-  return RQAS_integerValueOfText(device.systemVersion) >= 8 && device.biometrics;
+  return RQAS_integerValueOfText(platform::Device::current().systemVersion) >= 8 &&
+         platform::biometrics::Authenticator::current()->canEvaluateBiometrics();
 }
 
 std::string RQASDeviceManager::currentLanguage() { return RQASUserManager::defaultUserManager().language(); }

@@ -7,6 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace qf::uikit {
+class ViewController;
+}
+
 // The partner login SDKs the account kit can drive. None of them exists on
 // Linux: the installed SDKs are all absent until something installs one.
 namespace qf::platform::partners {
@@ -123,9 +127,22 @@ class GoogleSdk {
                          const nlohmann::json& annotation) = 0;
 };
 
+// The face-login SDK's own login screen, an error, or both.
+struct SuperIDLoginView {
+  struct Error {
+    long code = 0;
+    std::string description;
+  };
+  std::shared_ptr<uikit::ViewController> screen;
+  std::optional<Error> error;
+};
+
 class SuperIDSdk {
  public:
   virtual ~SuperIDSdk() = default;
+  // The screen on which the user shows their face; its result goes to the
+  // delegate. An SDK without one answers neither screen nor error.
+  virtual SuperIDLoginView obtainLoginViewController() { return {}; }
   virtual void registerApp(const std::string& appId, const std::string& appSecret) = 0;
   virtual void setLanguageMode(int mode) = 0;
   virtual void removeThemeColor() = 0;

@@ -67,6 +67,34 @@ void TableView::reloadData() {
   tile();
 }
 
+void TableView::deleteRows(const std::vector<IndexPath>& rows, RowAnimation animation) {
+  assertMainThread();
+  deletions_.push_back({rows, animation});
+  // Rows of one section shift up by the number of deleted rows above them.
+  auto shifted = [&rows](IndexPath ip) -> std::optional<IndexPath> {
+    int above = 0;
+    for (const auto& d : rows) {
+      if (d.section != ip.section) continue;
+      if (d.row == ip.row) return std::nullopt;
+      if (d.row < ip.row) ++above;
+    }
+    return IndexPath{ip.section, ip.row - above};
+  };
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
+  for (auto& [ip, cell] : visible_) {
+    if (auto to = shifted(ip)) {
+      kept[*to] = cell;
+    } else {
+      cell->removeFromSuperview();
+      pool_[cell->reuseIdentifier()].push_back(cell);
+    }
+  }
+  visible_ = std::move(kept);
+  if (selected_) selected_ = shifted(*selected_);
+  computeLayout();
+  tile();
+}
+
 void TableView::computeLayout() {
   dirty_ = false;
   for (auto& s : sections_) {

@@ -23,6 +23,12 @@ class TableView : public ScrollView {
  public:
   enum class Style { Plain, Grouped };
   enum class ScrollPosition { None, Top, Middle, Bottom };
+  enum class RowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
+  // One deleteRows call as a test reads it back.
+  struct RowDeletion {
+    std::vector<IndexPath> rows;
+    RowAnimation animation = RowAnimation::Automatic;
+  };
   static constexpr double kDefaultRowHeight = 44;
 
   class DataSource {
@@ -82,6 +88,12 @@ class TableView : public ScrollView {
   std::shared_ptr<View> headerView(int section) const;
   std::shared_ptr<View> footerView(int section) const;
 
+  // Takes the rows out after the data source has dropped them: their cells
+  // go back to the pool and the rows below move up. The animation is only
+  // recorded.
+  void deleteRows(const std::vector<IndexPath>& rows, RowAnimation animation);
+  const std::vector<RowDeletion>& rowDeletions() const { return deletions_; }
+
   void selectRow(IndexPath ip, bool animated);
   void deselectRow(IndexPath ip, bool animated);
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
@@ -112,6 +124,7 @@ class TableView : public ScrollView {
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
   std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
   std::optional<IndexPath> selected_;
+  std::vector<RowDeletion> deletions_;
   bool dirty_ = true;
   bool tiling_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "accountkit/service/RQASUserManager.h"
 #include "network/SessionGate.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "session/ZQRGuestureCache.h"
@@ -58,6 +59,7 @@ TEST_F(GateEventsTest, CreationSetsTheKitUpAndTakesTheTabBar) {
 }
 
 TEST_F(GateEventsTest, ALoginLoadsTheUserReportsItAndAppliesTheEye) {
+  recordStatistics();
   gate();
   settle();
   platform::UserDefaults::standard().setDictionary(ZQRUserInfoCenter::kEyeCloseKey, {{"u1", true}});
@@ -67,6 +69,7 @@ TEST_F(GateEventsTest, ALoginLoadsTheUserReportsItAndAppliesTheEye) {
   EXPECT_EQ(requestsTo("/api/user/login"), 1u);
   EXPECT_TRUE(ZQRUserInfoCenter::share()->hasData);
   EXPECT_TRUE(ZQRUserInfoCenter::share()->eyeClose);
+  EXPECT_EQ(statistics("IdLoginSuccess"), 1u) << "the login event";
 }
 
 TEST_F(GateEventsTest, LogoutCleansUpInOrderAndDropsTheStoppedRun) {
@@ -221,6 +224,7 @@ TEST_F(GateEventsTest, ReturningAfterAPauseLocksPrivatePagesAgain) {
 }
 
 TEST_F(GateEventsTest, TheMineTabAsksForLoginFirst) {
+  recordStatistics();
   gate();
   settle();
   EXPECT_TRUE(tabs->userSelect(1)) << "other tabs answer YES";
@@ -239,6 +243,21 @@ TEST_F(GateEventsTest, TheMineTabAsksForLoginFirst) {
   advance(1);
   settle();
   EXPECT_EQ(tabs->selectedIndex(), 3u);
+  EXPECT_EQ(statistics("IdClickTabbarProduct"), 1u);
+  EXPECT_EQ(statistics("IdClickTabbarMine"), 2u) << "the tap and the selection after the gate";
+  EXPECT_EQ(statistics("IdLoginVcShow"), 1u);
+}
+
+TEST_F(GateEventsTest, LeavingTheAppTellsTheMinePage) {
+  gate();
+  settle();
+  int told = 0;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      SafeHandle::kResignNotification, nullptr, [&](const platform::Notification&) { ++told; });
+  leaveApp();
+  EXPECT_EQ(told, 1);
+  returnToApp();
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(GateEventsTest, AppExitLogsOutOnlyAUserWithoutAGesture) {
@@ -246,11 +265,11 @@ TEST_F(GateEventsTest, AppExitLogsOutOnlyAUserWithoutAGesture) {
   settle();
   logIn("u1", "tk-exit");
   ZQRGuestureCache::cachePath("1478");
-  gate()->appExit();
+  terminateApp();
   settle();
   EXPECT_TRUE(ZQRUserInfoCenter::share()->isUserLogin());
   ZQRGuestureCache::removePath();
-  gate()->appExit();
+  terminateApp();
   settle();
   EXPECT_FALSE(ZQRUserInfoCenter::share()->isUserLogin());
   advance(1);

@@ -449,3 +449,22 @@ TEST_F(GateRunTest, DisGesVcClosesTheVerifyPageAndItsOverlay) {
 
 }  // namespace
 }  // namespace qf::session::test
+
+namespace qf::session::test {
+namespace {
+
+TEST_F(GateRunTest, AMissingPageStopsTheRunWithALogLine) {
+  platform::ClassRegistry::shared().clear();
+  logIn("u1", "tk-missing");
+  Calls calls;
+  SafeHandle::presentWithStep(1, calls.block());
+  advance(1);
+  EXPECT_EQ(presentedClassName(), "");
+  EXPECT_TRUE(calls.kinds().empty());
+  bool logged = false;
+  for (const auto& line : loggerLines) logged = logged || line.find("ZQRGuestureLockVC") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace qf::session::test

@@ -10,16 +10,35 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/web/WebView.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "network/NSStringMD5.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/net/Reachability.h"
+#include "platform/runtime/Sandbox.h"
+#include "platform/runtime/UserDefaults.h"
 #include "shell/services/ZLogger.h"
+#include "shell/services/ZQRStatistic.h"
+#include "tests/support/net/TestCollector.h"
+#include "tracker/ConUtil.h"
+#include "tracker/Environment.h"
+#include "tracker/MsgProc.h"
+#include "tracker/Olvan.h"
 #include "shell/services/ZQRConstant.h"
 
 namespace qf::session::test {
+
+struct SessionFixture::StatisticsTracker {
+  tracker::testing::ClosedPort closed;
+  platform::Reachability reachability;
+  platform::NotificationCenter center;
+  std::unique_ptr<tracker::MsgProc> engine;
+  std::unique_ptr<platform::UserDefaults> defaults;
+  std::shared_ptr<tracker::Olvan> olvan;
+};
 
 namespace {
 
@@ -51,7 +70,21 @@ std::vector<std::string> forbiddenInLogs() {
   return out;
 }
 
+// The application delegate's calls of the gate.
+class AppDelegateDriver : public uikit::ApplicationDelegate {
+ public:
+  void willResignActive(uikit::Application&) override {
+    SafeHandle::share()->setEnterForeground(false);
+    SafeHandle::share()->resetDate();
+  }
+  void willEnterForeground(uikit::Application&) override { SafeHandle::share()->setEnterForeground(true); }
+  void willTerminate(uikit::Application&) override { SafeHandle::share()->appExit(); }
+};
+
 }  // namespace
+
+SessionFixture::SessionFixture() = default;
+SessionFixture::~SessionFixture() = default;
 
 void SessionFixture::SetUp() {
   AccountKitFixture::SetUp();
@@ -76,8 +109,46 @@ void SessionFixture::SetUp() {
   userInfo({{"userProperties", "0000000000000000"}});
 }
 
+void SessionFixture::recordStatistics() {
+  statistics_ = std::make_unique<StatisticsTracker>();
+  auto& t = *statistics_;
+  auto settings = platform::AppSettings::shared();
+  const std::string nowhere = t.closed.address();
+  settings.collector = nowhere;
+  settings.collectorHosts = {nowhere, nowhere, nowhere, nowhere, nowhere};
+  settings.collectorConfigUrl = "http://" + nowhere + "/olvan_home/config/query";
+  settings.collectorConfigTimeout = 1;
+  platform::AppSettings::setShared(settings);
+  t.reachability.setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
+  t.engine = std::make_unique<tracker::MsgProc>();
+  t.defaults = std::make_unique<platform::UserDefaults>(platform::Sandbox::shared().library() / "tracker.plist");
+  t.defaults->setInteger("bootuptime", 1'699'000'000'000);
+  tracker::Olvan::Collaborators c;
+  c.engine = t.engine.get();
+  c.status = &tracker::ConUtil::sharedConUtil();
+  c.reachability = &t.reachability;
+  c.center = &t.center;
+  c.defaults = t.defaults.get();
+  c.systemInfo = [] { return tracker::Environment::SystemInfo{1'699'000'000, "iPhone", "10.3.3"}; };
+  t.olvan = tracker::Olvan::initWithArea(0, c);
+  shell::ZQRStatistic::setTracker(t.olvan);
+}
+
+size_t SessionFixture::statistics(const std::string& widgetName) const {
+  size_t n = 0;
+  for (const auto& line : loggerLines) n += line.rfind("统计---[" + widgetName + "]", 0) == 0;
+  return n;
+}
+
 void SessionFixture::TearDown() {
   settle();
+  if (statistics_) {
+    shell::ZQRStatistic::setTracker(nullptr);
+    statistics_->olvan.reset();
+    statistics_->engine.reset();
+    statistics_.reset();
+    tracker::Olvan::resetShared();
+  }
   std::vector<std::string> lines = loggerLines;
   for (const auto& report : platform::Runtime::reports()) lines.push_back(report.message);
   for (const auto& line : lines)
@@ -133,6 +204,8 @@ void SessionFixture::makeTabs() {
   window->setRootViewController(tabs);
   window->makeKeyAndVisible();
   window->layoutIfNeeded();
+  uikit::Application::shared().setDelegate(std::make_shared<AppDelegateDriver>());
+  uikit::Application::shared().launch();
 }
 
 std::shared_ptr<SafeHandle> SessionFixture::gate() { return SafeHandle::share(); }
@@ -173,11 +246,10 @@ std::string SessionFixture::presentedClassName() const {
   return top ? top->className() : presented->className();
 }
 
-void SessionFixture::leaveApp() {
-  gate()->setEnterForeground(false);
-  gate()->resetDate();
-}
+void SessionFixture::leaveApp() { uikit::Application::shared().enterBackground(); }
 
-void SessionFixture::returnToApp() { gate()->setEnterForeground(true); }
+void SessionFixture::returnToApp() { uikit::Application::shared().enterForeground(); }
+
+void SessionFixture::terminateApp() { uikit::Application::shared().terminate(); }
 
 }  // namespace qf::session::test

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ class TestLoginPage : public LoginPage {
 // the test gate pages and the test login page.
 class SessionFixture : public accountkit::test::AccountKitFixture {
  protected:
+  SessionFixture();
+  ~SessionFixture() override;
   void SetUp() override;
   void TearDown() override;
 
@@ -85,9 +88,11 @@ class SessionFixture : public accountkit::test::AccountKitFixture {
   std::shared_ptr<Page> presentedPage() const;
   std::string presentedClassName() const;
 
-  // App-delegate calls of the gate.
+  // The application's life cycle, told to the gate by the test's app
+  // delegate as the app's own delegate tells it.
   void leaveApp();
   void returnToApp();
+  void terminateApp();
 
   std::shared_ptr<uikit::TabBarController> tabs;
   std::vector<std::shared_ptr<shell::ZQRNav>> navs;
@@ -95,8 +100,15 @@ class SessionFixture : public accountkit::test::AccountKitFixture {
   std::shared_ptr<TestLoginPage> login;
   // Logger lines written during the test.
   std::vector<std::string> loggerLines;
+  // Gives the statistics facade a tracker of its own (its uploads go
+  // nowhere), so that its events show as logger lines.
+  void recordStatistics();
+  // How many events the statistics facade recorded under the widget name.
+  size_t statistics(const std::string& widgetName) const;
 
  private:
+  struct StatisticsTracker;
+  std::unique_ptr<StatisticsTracker> statistics_;
   std::unique_ptr<qf::testing::LoopbackServer> backend_;
 };
 

@@ -136,6 +136,8 @@ void RQASLoginViewController::viewDidLoad() {
   wire("pwdSwitchBtn", &RQASLoginViewController::showPasswordAction);
   wire("moreCountryBtn", &RQASLoginViewController::showMoreCountryAction);
   wire("captchaButton", &RQASLoginViewController::captchaAction);
+  wire("thirdPartyButton", &RQASLoginViewController::thirdPartyAction);
+  observePartnerNotifications();
 
   showCaptchaView(false, false);
   if (auto hint = errorHintLabel()) hint->hidden = true;
@@ -172,6 +174,7 @@ void RQASLoginViewController::viewDidLoad() {
       weak, uikit::TextField::kTextDidChangeNotification, nullptr,
       [](RQASLoginViewController& s, const platform::Notification& n) { s.textfieldDidChange(n); });
   record("page_login_PV");
+  presentGuideViewWithSuperIDIfNeed();
 }
 
 void RQASLoginViewController::viewWillAppear(bool animated) {
@@ -181,12 +184,8 @@ void RQASLoginViewController::viewWillAppear(bool animated) {
 }
 
 bool RQASLoginViewController::presentThirdParty() const {
-  auto keys = manager().partnerKeys();
-  auto set = [](const std::optional<std::string>& key) { return !RQAS_isBlankString(key); };
-  if (manager().region() == "CN")
-    return set(keys.superIDAppId) || set(keys.qqAppKey) ||
-           (set(keys.wechatAppKey) && RQASUserManager::isWechatAppInstalled()) || set(keys.weiboAppKey);
-  return set(keys.facebookAppID) || set(keys.twitterConsumerKey) || set(keys.googleClientID);
+  // The button shows exactly when the panel would list someone.
+  return !RQASIntegratedThirdPartyEntranceView::activeThirdLoginKeys().empty();
 }
 
 bool RQASLoginViewController::guideDue() const {

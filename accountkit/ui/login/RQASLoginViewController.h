@@ -7,7 +7,10 @@
 #include "accountkit/service/RQASCountryCodeModel.h"
 #include "accountkit/service/RQASError.h"
 #include "accountkit/service/RQUserModel.h"
+#include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASBaseViewController.h"
+#include "accountkit/ui/login/RQASIntegratedThirdPartyEntranceView.h"
+#include "accountkit/ui/login/RQASLoginGuideView.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -102,6 +105,24 @@ class RQASLoginViewController : public RQASBaseViewController, public uikit::Tex
   void refreshCaptcha();
   void textfieldDidChange(const platform::Notification& note);
 
+  // Partner, face-login and guide entries.
+  void thirdPartyAction();
+  void qqAction();
+  void wechatAction();
+  void weiboAction();
+  void facebookAction();
+  void twitterAction();
+  void googleAction();
+  void superIDAction();
+  void verifyMobileNotify(const platform::Notification& note);
+  void verifyMobileDic(const nlohmann::json& info);
+  void checkBindingNotify(const platform::Notification& note);
+  void checkBindingToken(const std::string& token, const std::string& phone);
+  void presentGuideViewWithSuperIDIfNeed();
+  // The newest partner panel and the guide, once made.
+  const std::shared_ptr<RQASIntegratedThirdPartyEntranceView>& thirdView() const { return thirdView_; }
+  const std::shared_ptr<RQASLoginGuideView>& guideView() const { return guideView_; }
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   bool shouldChangeCharacters(uikit::TextField& field, uikit::TextRange range, const std::string& replacement) override;
@@ -122,11 +143,20 @@ class RQASLoginViewController : public RQASBaseViewController, public uikit::Tex
   void showFlag(const std::shared_ptr<RQASCountryCodeModel>& model);
   void resignFields();
   void pushMobileFill(long bizType, const std::optional<std::string>& phone);
+  void observePartnerNotifications();
+  RQASUserManager::UserBlock partnerSuccess();
+  RQASFailureBlock partnerFailure();
+  void loginBoundFaceAccount(const std::string& uid, const std::string& ssoToken);
+  // Closes the kit without the host's block.
+  void closeKitQuietly();
 
   std::optional<std::string> captchaId_;
   std::shared_ptr<uikit::Image> captchaImage_;
   std::shared_ptr<RQASCountryCodeModel> currentModel_;
   std::shared_ptr<platform::ObserverToken> textObserver_;
+  std::shared_ptr<RQASIntegratedThirdPartyEntranceView> thirdView_;
+  std::shared_ptr<RQASLoginGuideView> guideView_;
+  std::shared_ptr<platform::ObserverToken> verifyMobileObserver_, checkBindingObserver_;
 };
 
 }  // namespace qf::accountkit::ui
