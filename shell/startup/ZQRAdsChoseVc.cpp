@@ -119,12 +119,11 @@ void ZQRAdsChoseVc::viewDidLoad() {
     scroll->addSubview(button);
     return button;
   };
-  y += 50 - 50 + 30;
   buttons_[0] = bigButton(kReset, "恢复默认", uikit::Color::rgb(37, 145, 255), y);
   y += 40;
   markTop = -y;
   scroll->contentInset.top = markTop;
-  scroll->setContentOffset({0, markTop});
+  scroll->setContentOffset({0, -markTop});
   y += 30;
   buttons_[1] = bigButton(kReveal, "域名配置", uikit::Color::rgb(255, 168, 1), y);
   y += 60;
