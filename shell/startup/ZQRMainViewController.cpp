@@ -19,6 +19,7 @@
 #include "session/ZQRUserInfoModel.h"
 #include "shell/routing/PageInputs.h"
 #include "shell/routing/ZQBusMediator.h"
+#include "shell/routing/ZQRBannerClickHandler.h"
 #include "shell/routing/ZQBusNavigator.h"
 #include "shell/services/ZQRConstant.h"
 #include "shell/startup/ZQRPushMessageModel.h"
@@ -63,18 +64,8 @@ std::optional<std::string> textMember(const json& object, const char* key) {
   return it->dump();
 }
 
-bool isWebAddress(const std::string& url) {
-  auto lower = url.substr(0, 8);
-  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
-void pushHidingTabBar(const std::shared_ptr<uikit::NavigationController>& nav,
-                      const std::shared_ptr<uikit::ViewController>& page) {
-  if (!nav || !page) return;
-  page->hidesBottomBarWhenPushed = true;
-  nav->push(page, true);
-}
+constexpr auto pushHidingTabBar = &ZQRBannerClickHandler::pushHidingTabBar;
+constexpr auto isWebAddress = &ZQRBannerClickHandler::isWebAddress;
 
 }  // namespace
 
