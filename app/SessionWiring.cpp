@@ -2,11 +2,11 @@
 // reader the session facade, the shared error handler and the popups the
 // access gate, the statistics the keychain, and the gate its login page.
 
+#include "app/KitLoginPage.h"
 #include "app/LaunchHooks.h"
 #include "network/AccountAvatarSource.h"
 #include "network/SessionGate.h"
 #include "network/SessionSource.h"
-#include "session/InterimLoginPage.h"
 #include "session/LoginPage.h"
 #include "session/SafeHandle.h"
 #include "session/ZQRKeyChain.h"
@@ -43,8 +43,7 @@ const LaunchHooks::Registrar kSessionWiring([] {
                                      network::setSessionSource(center);
                                      network::setAccountAvatarSource(center);
                                      network::setSessionGate(std::make_shared<SafeHandleGate>());
-                                     // Until the kit's login screens are installed.
-                                     session::setLoginPage(std::make_shared<session::InterimLoginPage>());
+                                     session::setLoginPage(std::make_shared<KitLoginPage>());
                                      return std::nullopt;
                                    });
 });

@@ -171,8 +171,12 @@ std::optional<nlohmann::json> ZQRUserInfoCenter::eye_close_dic() const {
   return platform::UserDefaults::standard().dictionaryForKey(kEyeCloseKey);
 }
 
-nlohmann::json ZQRUserInfoCenter::helpInfoDic() const { return helpInfoDic_; }
+std::optional<shell::HelpInfoDic> ZQRUserInfoCenter::helpInfoDic() const {
+  return shell::HelpInfoStore::shared().helpInfoDic();
+}
 
-void ZQRUserInfoCenter::setHelpInfoDic(nlohmann::json dic) { helpInfoDic_ = std::move(dic); }
+void ZQRUserInfoCenter::setHelpInfoDic(std::optional<shell::HelpInfoDic> dic) {
+  shell::HelpInfoStore::shared().setHelpInfoDic(std::move(dic));
+}
 
 }  // namespace qf::session

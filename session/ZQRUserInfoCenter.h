@@ -15,6 +15,7 @@
 #include "network/ZQRNetworkErrorModel.h"
 #include "network/ZQRNetworkModel.h"
 #include "session/ZQRUserInfoModel.h"
+#include "shell/pages/HelpInfoStore.h"
 #include "shell/pages/UserReloadTarget.h"
 
 namespace qf::accountkit {
@@ -76,8 +77,9 @@ class ZQRUserInfoCenter : public network::SessionSource,
   std::shared_ptr<network::ZQRNetworkModel> cardsModel;
   bool eyeClose = false;
   // Help content kept for the base pages.
-  nlohmann::json helpInfoDic() const;
-  void setHelpInfoDic(nlohmann::json dic);
+  // The run's help dictionary, the one the base pages read.
+  std::optional<shell::HelpInfoDic> helpInfoDic() const;
+  void setHelpInfoDic(std::optional<shell::HelpInfoDic> dic);
 
   ZQRUserInfoCenter();
 
@@ -85,7 +87,6 @@ class ZQRUserInfoCenter : public network::SessionSource,
   void fanOutReload();
   std::vector<std::weak_ptr<shell::UserReloadTarget>> reloadTargets_;
   std::vector<std::weak_ptr<const void>> changeTargets_;
-  nlohmann::json helpInfoDic_;
   std::shared_ptr<platform::DispatchQueue> eyeQueue_;
 };
 

@@ -316,7 +316,8 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                 {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
                  "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
-                 "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets"});
+                 "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
+                 "secureKeyboardCertificate"});
 
     if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
@@ -423,6 +424,10 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     }
 
     r.text(doc, "pushAppKey", "pushAppKey", &s.pushAppKey);
+    r.text(doc, "secureKeyboardCertificate", "secureKeyboardCertificate", &s.secureKeyboardCertificate);
+    if (!r.failed() && s.secureKeyboardCertificate.find_first_not_of(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") != std::string::npos)
+      r.fail("\"secureKeyboardCertificate\" must be base64 text without line breaks");
     if (const json* share = r.object(doc, "share", "share")) {
       if (r.checkKeys(*share, "share.", {"wechatAppId", "qqAppId", "weiboAppKey", "redirectUrl", "weiboRedirectUrl"})) {
         r.text(*share, "wechatAppId", "share.wechatAppId", &s.share.wechatAppId);
@@ -535,6 +540,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
       {"collectorConfigTimeout", collectorConfigTimeout},
       {"trustedHosts", trustedHosts},
       {"pushAppKey", pushAppKey},
+      {"secureKeyboardCertificate", secureKeyboardCertificate},
       {"share",
        {{"wechatAppId", share.wechatAppId},
         {"qqAppId", share.qqAppId},

@@ -101,6 +101,9 @@ class AppSettings {
   std::vector<std::string> trustedHosts;
   // App key of the share service, also the push client's.
   std::string pushAppKey;
+  // The secure password keyboard's certificate: base64 of its DER form, no
+  // line breaks; empty when the deployment has none.
+  std::string secureKeyboardCertificate;
   ShareSettings share;
   SsoWebSettings ssoWeb;
   AppSecrets secrets;

@@ -110,16 +110,22 @@ TEST_F(SessionWiringTest, TheRequestCoreAndTheAvatarSeeTheSession) {
   EXPECT_EQ(network::Functions::headImgWithLoc({0, 0})->imageUrl(), "https://img.example/a_200.png");
 }
 
-TEST_F(SessionWiringTest, TheGatePresentsTheInterimLoginPage) {
+TEST_F(SessionWiringTest, TheGatePresentsTheKitLoginScreenAndItsCloseEndsTheRoadQuietly) {
   runSteps();
   makeTabs();
-  session::SafeHandle::presentWithStep(1, nullptr);
+  bool called = false;
+  session::SafeHandle::presentWithStep(1, [&](int, const nlohmann::json&) { called = true; });
   advance(1);
-  EXPECT_FALSE(ScreenDriver::findByText("登录").empty());
-  EXPECT_FALSE(ScreenDriver::findByText("关闭").empty());
-  EXPECT_TRUE(ScreenDriver::tap("关闭"));
+  auto accountField = ScreenDriver::findByText("手机号/邮箱/用户名");
+  ASSERT_FALSE(accountField.empty());
+  EXPECT_EQ(accountField.front()->className(), "TextField");
+  auto close = ScreenDriver::findByAccessibilityId("nav_dismiss_button");
+  ASSERT_EQ(close.size(), 1u);
+  EXPECT_TRUE(ScreenDriver::tapView(close.front()));
   advance(1);
-  EXPECT_TRUE(ScreenDriver::findByText("关闭").empty());
+  EXPECT_TRUE(ScreenDriver::findByText("手机号/邮箱/用户名").empty());
+  // Closed without a login: the protected action does not run.
+  EXPECT_FALSE(called);
 }
 
 TEST_F(SessionWiringTest, TheStatisticsIdentifierSurvivesARestart) {

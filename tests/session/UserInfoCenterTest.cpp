@@ -212,5 +212,30 @@ TEST_F(UserInfoCenterTest, AnEyeStoreThatIsNoDictionaryIsReplacedOnTheNextSwitch
   EXPECT_EQ(*stored, (json{{"userA", true}}));
 }
 
+TEST_F(UserInfoCenterTest, AStoredEyeSwitchReadsNumbersAsBooleansAndAnythingElseAsOpen) {
+  struct Case {
+    json stored;
+    bool closed;
+  };
+  for (const auto& c : {Case{true, true}, Case{false, false}, Case{1, true}, Case{0, false}, Case{2.5, true},
+                        Case{"yes", false}, Case{json::object(), false}, Case{nullptr, false}}) {
+    platform::UserDefaults::standard().setDictionary(ZQRUserInfoCenter::kEyeCloseKey, json{{"userA", c.stored}});
+    saveSession("userA", "tk-a");
+    auto center = ZQRUserInfoCenter::share();
+    center->loadEyeClose();
+    EXPECT_EQ(center->eyeClose, c.closed) << c.stored.dump();
+    logOutThroughKit();
+  }
+}
+
+TEST_F(UserInfoCenterTest, TheHelpDictionaryIsTheOneTheBasePagesRead) {
+  auto center = ZQRUserInfoCenter::share();
+  shell::HelpInfoDic dic{{"ZQRCardVc", {{"title", "content"}}}};
+  center->setHelpInfoDic(dic);
+  EXPECT_EQ(shell::HelpInfoStore::shared().helpInfoDic(), dic);
+  shell::HelpInfoStore::shared().setHelpInfoDic(std::nullopt);
+  EXPECT_EQ(center->helpInfoDic(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qf::session::test

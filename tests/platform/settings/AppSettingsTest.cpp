@@ -116,6 +116,9 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
        "\"secrets.responseCacheKeyParts\" must be three texts"},
       {R"({"secrets": {"accountTokenSalt": "short"}})", "\"secrets.accountTokenSalt\" must be exactly 40"},
       {R"({"pushAppKey": 12})", "\"pushAppKey\" must be a string"},
+      {R"({"secureKeyboardCertificate": "MIIB\nAAA="})", "\"secureKeyboardCertificate\" must be base64 text"},
+      {R"({"secureKeyboardCertificate": "MIIB AAA="})", "\"secureKeyboardCertificate\" must be base64 text"},
+      {R"({"secureKeyboardCertificate": 1})", "\"secureKeyboardCertificate\" must be a string"},
       {R"({"share": "wx"})", "\"share\" must be an object"},
       {R"({"share": {"wechatAppId": ["wx"]}})", "\"share.wechatAppId\" must be a string"},
       {R"({"share": {"redirectUrl": "www.example"}})", "\"share.redirectUrl\" must be an http:// or https:// URL"},
@@ -201,6 +204,9 @@ TEST(AppSettingsTest, ShareKeysAreReadAndItsSecretsHidden) {
   EXPECT_EQ(ok(parse(s.toJson(true).dump())).toJson(true), s.toJson(true)) << "the full form reads back";
   const AppSettings defaults;
   EXPECT_EQ(defaults.pushAppKey, "");
+  EXPECT_EQ(defaults.secureKeyboardCertificate, "");
+  EXPECT_EQ(ok(parse(R"({"secureKeyboardCertificate": "MIIBCgKCAQEA+/x="})")).secureKeyboardCertificate,
+            "MIIBCgKCAQEA+/x=");
   EXPECT_EQ(defaults.share.wechatAppId, "");
   for (const auto& part : defaults.secrets.scriptPatchKeyParts) {
     EXPECT_EQ(part.size(), 8u);
