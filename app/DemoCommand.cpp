@@ -33,7 +33,9 @@ using nlohmann::json;
 constexpr char kDemoUsage[] = "usage: qorfinity demo [--sandbox DIR] [--script FILE|-]";
 constexpr int kReadySeconds = 10;
 
-// The first start of the demo's app sandbox: the guide, then the tabs.
+// The first start of the demo's app sandbox: the guide, the tabs, a login
+// through the kit's login screen and the gesture set twice (points 1, 4, 7,
+// 8 of the grid), then Home logged in.
 constexpr char kFirstStartScript[] =
     "idle\n"
     "dump\n"
@@ -43,13 +45,37 @@ constexpr char kFirstStartScript[] =
     "tap #welcome_button\n"
     "advance 2\n"
     "dump\n"
+    "tap 我的\n"
+    "idle\n"
+    "advance 1\n"
+    "tap #accountTextField\n"
+    "type 13800000000\n"
+    "tap #passwordTextField\n"
+    "type sandbox123\n"
+    "dump\n"
+    "tap #loginButton\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5\n"
+    "advance 2\n"
+    "drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5\n"
+    "advance 2\n"
+    "idle\n"
+    "tap 首页\n"
+    "dump\n"
     "quit\n";
-// Later starts: the launch view or the ad the previous start cached.
+// Later starts: the launch view or the ad the previous start cached, then
+// the gesture check of the logged-in user, then Home.
 constexpr char kLaterStartScript[] =
     "idle\n"
     "dump\n"
     "advance 5\n"
     "idle\n"
+    "dump\n"
+    "drag 102.5,252.5 102.5,337.5 102.5,422.5 187.5,422.5\n"
+    "advance 2\n"
     "dump\n"
     "quit\n";
 

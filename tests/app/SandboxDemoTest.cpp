@@ -49,7 +49,16 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   for (const char* title : {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\""}) {
     EXPECT_GE(count(first.out, title), 2u) << title;
   }
+  EXPECT_NE(first.out.find("id=\"accountTextField\""), std::string::npos) << "the kit's login screen";
+  EXPECT_NE(first.out.find("text=\"设置手势密码\""), std::string::npos) << "the gesture-set page";
+  // Home, logged in: the last screen shows the tabs and no page above them.
+  const std::string last = first.out.substr(first.out.rfind("> dump"));
+  EXPECT_NE(last.find("title=\"首页\" image=\"tabbar_home_focus\" selected"), std::string::npos) << last;
+  EXPECT_EQ(last.find("GestureLockView"), std::string::npos) << last;
+  EXPECT_EQ(last.find("accountTextField"), std::string::npos) << last;
   EXPECT_NE(first.err.find("GET /api/extra/systemParams/v3/"), std::string::npos);
+  EXPECT_NE(first.err.find("POST /SdkAccount/login"), std::string::npos);
+  EXPECT_NE(first.err.find("GET /api/user/userInfo/"), std::string::npos);
   EXPECT_EQ(first.err.find("no fixture"), std::string::npos) << first.err;
   EXPECT_EQ(first.err.find("GET /api/app/startPage/"), std::string::npos) << "the first start shows the guide";
 
@@ -72,8 +81,12 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(second.err.find("GET /sandbox/ad.png"), std::string::npos);
   EXPECT_EQ(second.out.find("<ZQRStartUpGuideView>"), std::string::npos);
 
+  EXPECT_NE(second.out.find("text=\"请输入手势密码\""), std::string::npos) << "the check of the logged-in user";
+
   const auto third = demo();
   ASSERT_EQ(third.status, 0) << third.err;
+  const std::string thirdLast = third.out.substr(third.out.rfind("> dump"));
+  EXPECT_EQ(thirdLast.find("GestureLockView"), std::string::npos) << "the check passed: " << thirdLast;
   EXPECT_NE(third.out.find("<ZQRStartUpADView>"), std::string::npos);
   EXPECT_NE(third.out.find("id=\"startup_skip\""), std::string::npos);
 }
