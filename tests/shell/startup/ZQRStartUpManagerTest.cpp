@@ -192,6 +192,7 @@ TEST_F(ZQRStartUpManagerTest, CleanUpFadesTheLastViewOverOneSecondThenRemovesEve
   ASSERT_EQ(ends->chosen.size(), 1u);
   auto launch = manager->launchView();
   ASSERT_TRUE(shows(launch));
+  EXPECT_TRUE(launch->backgroundView()->image()) << "the bundle's launch image for 375 x 667";
   std::weak_ptr<ZQRStartUpManager> weak = manager;
   manager->cleanUpWithAnimated(true);
   manager.reset();
@@ -289,6 +290,10 @@ TEST_F(ZQRStartUpManagerTest, GuideGeometryPagesAndButton) {
     EXPECT_NEAR(frame.size.width, c.button.size.width, 1e-9);
     EXPECT_NEAR(frame.size.height, c.button.size.height, 1e-9);
     EXPECT_EQ(button->superview()->frame().origin.x, 3 * w) << "on the last page";
+    // The bundle carries the guide for 375 x 667 only; other sizes show blank pages.
+    auto lastPage = std::dynamic_pointer_cast<uikit::ImageView>(button->superview());
+    ASSERT_TRUE(lastPage);
+    EXPECT_EQ(lastPage->image() != nullptr, c.suffix == "-375x667");
 
     guide->scrollView()->setContentOffset({w * 2.6, 0});
     EXPECT_EQ(guide->pageControl()->currentPage, 3);
