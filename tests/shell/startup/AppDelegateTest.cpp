@@ -24,6 +24,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewAnimation.h"
+#include "session/WebContainer.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "shell/pages/ZQRNav.h"
 #include "shell/startup/AppDelegate.h"
@@ -285,6 +286,49 @@ TEST_F(AppDelegateTest, ForegroundReloadsHomeOnlyOnTheHomeTabAndClearsABadge) {
     EXPECT_EQ(home->reloads() - before, c.reloads);
     EXPECT_EQ(application.applicationIconBadgeNumber, c.badgeAfter);
   }
+}
+
+// A web container that says whether the web session is ready and counts
+// the updates asked of it.
+class RecordingWebContainer : public session::WebContainer {
+ public:
+  std::shared_ptr<uikit::ViewController> createWebViewWithUrl(const std::string&, const std::string&) override {
+    return nullptr;
+  }
+  void resetWebViewUserAgent() override { ++agentResets; }
+  bool isUserStatusReadyForWebView() override { return ready; }
+  void updateUserStatusForWebView() override { ++updates; }
+  bool ready = false;
+  int updates = 0;
+  int agentResets = 0;
+};
+
+TEST_F(AppDelegateTest, ReachabilityBringsTheWebSessionUpToDateWhenReachableAndNotReady) {
+  auto web = std::make_shared<RecordingWebContainer>();
+  session::setWebContainer(web);
+  launch();
+  EXPECT_EQ(web->agentResets, 1);
+  EXPECT_GE(web->updates, 1) << "start-up brings it up to date once";
+  struct Case {
+    platform::ReachabilityStatus status;
+    bool ready;
+    int updates;
+  };
+  using S = platform::ReachabilityStatus;
+  for (const Case& c : {Case{S::NotDetermined, false, 0}, Case{S::NotReachable, false, 0},
+                        Case{S::ReachableViaWWAN, false, 1}, Case{S::ReachableViaWiFi, false, 1},
+                        Case{S::ReachableViaWWAN, true, 0}, Case{S::ReachableViaWiFi, true, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.status) * 10 + c.ready);
+    // From another status, so that the change is reported.
+    platform::Reachability::shared().setStatus(c.status == S::NotReachable ? S::NotDetermined : S::NotReachable);
+    settle();
+    web->ready = c.ready;
+    int before = web->updates;
+    platform::Reachability::shared().setStatus(c.status);
+    settle();
+    EXPECT_EQ(web->updates - before, c.updates);
+  }
+  session::setWebContainer(nullptr);
 }
 
 TEST_F(AppDelegateTest, TerminationDropsTheCachedRegionList) {
