@@ -436,3 +436,30 @@ TEST(RunLoopRealTime, QueuesRunOnTheirOwnThreadsAndReportBack) {
 
 }  // namespace
 }  // namespace qf::platform
+
+namespace qf::platform {
+namespace {
+
+// A worker that took the main loop just before a test replaced it posts
+// afterwards: that lands in the retired loop (never run), not in freed
+// memory, and what the old loop held when it was replaced is released.
+TEST(RunLoopReset, AReplacedMainLoopStaysUsableByThoseWhoHeldItAndDropsItsTasks) {
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+  auto& old = RunLoop::main();
+  auto held = std::make_shared<int>(1);
+  old.post([held] {});
+  std::weak_ptr<int> released = held;
+  held.reset();
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+  EXPECT_TRUE(released.expired()) << "the replaced loop's tasks are dropped";
+
+  bool ran = false;
+  std::thread late([&old, &ran] { old.post([&ran] { ran = true; }); });
+  late.join();
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(ran) << "a late post reaches no loop that runs";
+  EXPECT_EQ(old.pendingCount(), 1u);
+}
+
+}  // namespace
+}  // namespace qf::platform
