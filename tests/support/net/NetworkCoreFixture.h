@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/RequestStatistics.h"
@@ -84,13 +86,15 @@ class NetworkCoreFixture : public qf::testing::RuntimeFixture {
     platform::AppSettings::setShared(settings);
   }
   void TearDown() override {
-    // A request the test left running is answered while its server still
-    // stands, and delivered here, not after the loop it reports to is gone.
-    if (transport_) {
-      qf::testing::pumpUntil([this] { return transport_->inFlight() == 0; });
-      runUntilIdle();
-    }
     servers_.clear();
+    // A request the test left running fails once its server is gone; its
+    // reply goes to this test's loop, which drops it undelivered (the
+    // completion may hold the test's locals), never to the next test's.
+    if (transport_) {
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (transport_->inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    }
     ZQRNetworkManager::setTransport(nullptr);
     transport_.reset();
     setSessionSource(nullptr);
