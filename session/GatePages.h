@@ -48,6 +48,9 @@ class NameCertifyPage {
   nlohmann::json mParam;
   // (1 on success, else 0; the certification's result dictionary or none).
   std::function<void(int result, const nlohmann::json& resultDic)> completeBlock;
+  // Where the page returns when it has no completion (kind 1: the page the
+  // trade-password flow came from).
+  std::weak_ptr<uikit::ViewController> markVc;
 };
 
 // "ZQRRiskEvaluationViewController": the risk questionnaire.

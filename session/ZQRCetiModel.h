@@ -1,24 +1,23 @@
 #pragma once
 
-#include <string>
+#include <nlohmann/json.hpp>
 
+#include "features/cards/base/ZQRCardBindModel.h"
 #include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
 
 namespace qf::session {
 
-// The reply of the certification with card binding.
-class ZQRCetiModel : public network::ZQRNetworkModel {
+// The reply of the certification with card binding; `ldResult` is what the
+// page hands on to its opener.
+class ZQRCetiModel : public cards::ZQRCardBindModel {
  public:
-  bool result = false;
-  std::string message;
+  nlohmann::json ldResult;
 
  protected:
   void describe(network::ZQRModelMap& map) override {
-    ZQRNetworkModel::describe(map);
+    ZQRCardBindModel::describe(map);
     map.beginClass();
-    map.field("result", result);
-    map.field("message", message);
+    map.field("ldResult", ldResult);
   }
 };
 

@@ -5,6 +5,12 @@
 
 #include "network/ZQRNetworkManager.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "features/cards/base/ZQRBankCardModel.h"
+
 namespace qf::cards {
 
 // Requests of the bank-card pages.
@@ -15,6 +21,13 @@ class ZQRBankCardNet {
   // Sends the SMS code that authorises binding a card to the given phone.
   static std::shared_ptr<network::ZQRNetworkTask> postShortMessageCodeBeforeBankCardRelationToTelePhone(
       const std::string& telephone, network::ZQRCompletion complete);
+
+  // Lists the user's cards and hands one of them, picked at random, to the
+  // closure; none when the list fails or is empty.
+  static std::shared_ptr<network::ZQRNetworkTask> fetchDefaultBankCardModel(
+      std::function<void(std::optional<ZQRBankCardModel> card)> block);
+  // The picking source (uniform 32-bit values); none restores the platform's.
+  static void setRandomSource(std::function<uint32_t()> source);
 };
 
 }  // namespace qf::cards

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "features/cards/base/ZQRBankCardModel.h"
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::cards {
+
+// The user's cards, in the server's order.
+class ZQRMineBankCardsModel : public network::ZQRNetworkModel {
+ public:
+  std::optional<std::vector<ZQRBankCardModel>> result;
+
+ protected:
+  void describe(network::ZQRModelMap& map) override {
+    ZQRNetworkModel::describe(map);
+    map.beginClass();
+    map.models("result", result);
+  }
+};
+
+}  // namespace qf::cards

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "features/cards/base/ZQRSuccessView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "session/SafeHandle.h"
+#include "session/SafeInput.h"
+#include "session/SafeKeyBoard.h"
+#include "session/ZQRGuestureCache.h"
+#include "session/ZQRNameCertifyVc.h"
+#include "session/ZQRPassVc.h"
+#include "session/ZQRRiskCustomerStatementView.h"
+#include "session/ZQRRiskEvaluationViewController.h"
+#include "session/ZQRSafeVC.h"
+#include "session/ZQRUserCheckBox.h"
+#include "tests/session/pages/PagesFixture.h"
+#include "ui/AnimationLabel.h"
+#include "ui/LongPressButton.h"
+#include "ui/ZQRButton.h"
+
+namespace qf::session::test {
+namespace {
+
+using nlohmann::json;
+
+// Scores 5/10, 5/20, 1/30, 4/40: the first options give 15 (type 1), the
+// second ones of the first two questions 30 (type 2), all second ones 100 (type 5).
+json fourQuestions() {
+  json list = json::array();
+  const int scores[4][2] = {{5, 10}, {5, 20}, {1, 30}, {4, 40}};
+  for (int q = 0; q < 4; ++q) {
+    list.push_back({{"name", "q" + std::to_string(q + 1)},
+                    {"questionType", 2},
+                    {"options",
+                     {{{"name", "a"}, {"score", scores[q][0]}, {"selected", "false"}},
+                      {{"name", "b"}, {"score", scores[q][1]}, {"selected", "false"}}}}});
+  }
+  return {{"questions", list}};
+}
+
+struct Outcomes {
+  std::vector<int> kinds;
+  std::vector<bool> riskSuccess;
+  SafeHandle::ActionBlock block() {
+    return [this](int kind, const json&) {
+      kinds.push_back(kind);
+      riskSuccess.push_back(SafeHandle::share()->riskSuccess());
+    };
+  }
+};
+
+// Every road of the gate on the real pages, against the loopback backend.
+class GateRoadsTest : public PagesFixture {
+ protected:
+  void SetUp() override {
+    PagesFixture::SetUp();
+    route("/api/app/riskRate/", [](const qf::testing::RecordedRequest&) { return ok(fourQuestions()); });
+    route("/api/user/saveRiskRateApp/", [](const qf::testing::RecordedRequest&) { return ok({{"result", 1}}); });
+    route("/api/user/certAndBind", [](const qf::testing::RecordedRequest&) { return ok({{"result", true}}); });
+    route("/api/pay/setupTradePassword", [](const qf::testing::RecordedRequest&) { return ok({{"result", true}}); });
+  }
+  // Logged in with a stored gesture, the first lock passed.
+  void unlocked(const json& info) {
+    signIn(info);
+    ZQRGuestureCache::cachePath("1478");
+    Outcomes first;
+    SafeHandle::presentWithStep(1, first.block());
+    advance(0.1);
+    if (auto page = gesturePage()) {
+      page->pass();
+      advance(1);
+    }
+    settle();
+    ASSERT_EQ(first.kinds, std::vector<int>{1});
+  }
+  void buy(Outcomes& outcomes, int level, int flag) {
+    gate()->setProductLevel(level);
+    gate()->setRiskFlag(flag);
+    SafeHandle::presentWithStep(0, outcomes.block());
+    settle();
+    advance(1);
+  }
+  std::shared_ptr<ZQRUserCheckBox> box() const {
+    for (const auto& v : window->subviews())
+      if (v->tag == ui::InfoBox::kVisionTag)
+        for (const auto& b : v->subviews())
+          if (auto box = std::dynamic_pointer_cast<ZQRUserCheckBox>(b); box && box->showing()) return box;
+    return nullptr;
+  }
+  std::vector<std::string> boxButtons() const {
+    std::vector<std::string> titles;
+    if (auto b = box())
+      for (const auto& v : b->subviews())
+        if (auto button = std::dynamic_pointer_cast<uikit::Button>(v)) titles.push_back(button->currentTitle());
+    return titles;
+  }
+  void tapBoxButton(const std::string& title) {
+    auto b = box();
+    ASSERT_TRUE(b);
+    for (const auto& v : b->subviews())
+      if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->currentTitle() == title) {
+        button->sendActions(uikit::TouchUpInside);
+        advance(1);
+        settle();
+        return;
+      }
+    FAIL() << "no button " << title;
+  }
+  // Answers the questionnaire on screen with the given option of each question and submits.
+  void answer(const std::vector<int>& options) {
+    auto page = presented<ZQRRiskEvaluationViewController>();
+    ASSERT_TRUE(page);
+    awaitRequests("/api/app/riskRate/", requestsTo("/api/app/riskRate/") > 0 ? requestsTo("/api/app/riskRate/") : 1);
+    auto table = page->mainTableView.lock();
+    ASSERT_EQ(table->numberOfSections(), 4);
+    for (int q = 0; q < 4; ++q) {
+      table->scrollToRow({q, options[q]}, uikit::TableView::ScrollPosition::Top, false);
+      table->layoutIfNeeded();
+      auto boxes = ScreenDriver::findByTag(ZQRRiskEvaluationViewController::answerTag(q, options[q]));
+      ASSERT_EQ(boxes.size(), 1u);
+      ASSERT_TRUE(ScreenDriver::tapView(boxes.front()).ok);
+    }
+    const size_t posts = requestsTo("/api/user/saveRiskRateApp/");
+    page->commitButton->sendActions(uikit::TouchUpInside);
+    advance(0.3);
+    awaitRequests("/api/user/saveRiskRateApp/", posts + 1);
+    advance(1);
+    settle();
+  }
+  void tapDecision(const std::string& title) {
+    auto page = presented<ZQRRiskEvaluationViewController>();
+    ASSERT_TRUE(page);
+    auto view = std::dynamic_pointer_cast<ZQRRiskResultView>(
+        page->view()->viewWithTag(ZQRRiskEvaluationViewController::kResultViewTag));
+    ASSERT_TRUE(view);
+    auto next = view->nextButton.lock();
+    ASSERT_EQ(next->currentTitle(), title);
+    next->sendActions(uikit::TouchUpInside);
+    advance(1);
+    settle();
+  }
+  std::shared_ptr<ZQRRiskCustomerStatementView> statement() const {
+    auto found = ScreenDriver::findByClassName("ZQRRiskCustomerStatementView");
+    return found.empty() ? nullptr : std::dynamic_pointer_cast<ZQRRiskCustomerStatementView>(found.front());
+  }
+  void typeDigits(ZQRPassVc& page, const std::string& digits) {
+    auto& keyboard = *page.input->keyBoard();
+    for (char d : digits)
+      for (int64_t tag : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11})
+        if (auto key = std::dynamic_pointer_cast<uikit::Button>(keyboard.viewWithTag(tag));
+            key && key->currentTitle() == std::string(1, d)) {
+          ASSERT_TRUE(ScreenDriver::tapView(key).ok);
+          break;
+        }
+  }
+  // The certification and first trade password of an uncertified user, ending
+  // on the success view's main button.
+  void certifyAndSetPassword(const json& infoAfter) {
+    auto certify = presented<ZQRNameCertifyVc>();
+    ASSERT_TRUE(certify);
+    const std::vector<std::string> values{"张三", "11010519491231002X", "6222020200112233", "13800138000", "123456"};
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(certify->inputWithIndex(i)->filed()->becomeFirstResponder());
+      ASSERT_TRUE(ScreenDriver::type(values[i]).ok);
+    }
+    certify->press->sendActions(uikit::TouchUpInside);
+    awaitRequests("/api/user/certAndBind", 1);
+    advance(1);
+    auto first = presented<ZQRPassVc>();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->kind, 5);
+    typeDigits(*first, "112233");
+    advance(0.3);
+    settle();
+    auto second = presented<ZQRPassVc>();
+    ASSERT_EQ(second->kind, 6);
+    typeDigits(*second, "112233");
+    setUserInfo(infoAfter);
+    second->btn->sendActions(uikit::TouchUpInside);
+    awaitRequests("/api/pay/setupTradePassword", 1);
+    advance(0.3);
+    settle();
+    auto found = ScreenDriver::findByClassName("ZQRSuccessView");
+    ASSERT_EQ(found.size(), 1u);
+    std::dynamic_pointer_cast<cards::ZQRSuccessView>(found.front())->mainButton->sendActions(uikit::TouchUpInside);
+    advance(1);
+    settle();
+  }
+};
+
+TEST_F(GateRoadsTest, UncertifiedBuyerGivesUpAfterALowResult) {
+  unlocked({{"userProperties", userFlags({})}, {"riskLevel", 0}});
+  Outcomes outcomes;
+  buy(outcomes, 3, 1);
+  ASSERT_TRUE(box());
+  tapBoxButton(boxButtons().back());
+  certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
+  // The gate goes on to the risk check.
+  ASSERT_TRUE(presented<ZQRRiskEvaluationViewController>()) << presentedClassName();
+  setUserInfo({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 2}});
+  answer({1, 1, 0, 0});
+  tapDecision("放弃购买");
+  EXPECT_EQ(outcomes.kinds, std::vector<int>{2});
+}
+
+TEST_F(GateRoadsTest, UncertifiedBuyerContinuesAfterAHighResult) {
+  unlocked({{"userProperties", userFlags({})}, {"riskLevel", 0}});
+  Outcomes outcomes;
+  buy(outcomes, 3, 1);
+  tapBoxButton(boxButtons().back());
+  certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
+  ASSERT_TRUE(presented<ZQRRiskEvaluationViewController>());
+  setUserInfo({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 4}});
+  answer({1, 1, 1, 0});  // 10 + 20 + 30 + 4 = 64: type 4
+  tapDecision("继续购买");
+  EXPECT_EQ(outcomes.kinds, std::vector<int>{1});
+  EXPECT_EQ(outcomes.riskSuccess, std::vector<bool>{true});
+}
+
+TEST_F(GateRoadsTest, UntestedBuyerTestsThenConfirmsTheDeclaration) {
+  unlocked({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
+  Outcomes outcomes;
+  buy(outcomes, 3, 2);
+  EXPECT_EQ(boxButtons(), (std::vector<std::string>{"跳过", "立即测评"}));
+  tapBoxButton("立即测评");
+  ASSERT_TRUE(presented<ZQRRiskEvaluationViewController>());
+  setUserInfo({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 2}});
+  answer({1, 1, 0, 0});  // 10 + 20 + 1 + 4 = 35: type 2
+  tapDecision("继续购买");
+  auto declaration = statement();
+  ASSERT_TRUE(declaration);
+  EXPECT_TRUE(outcomes.kinds.empty());
+  ASSERT_TRUE(ScreenDriver::tapView(declaration->confirmButton.lock()).ok);
+  advance(1);
+  settle();
+  EXPECT_EQ(outcomes.kinds, std::vector<int>{1});
+}
+
+TEST_F(GateRoadsTest, UntestedBuyerSkipsToTheDeclaration) {
+  unlocked({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
+  Outcomes outcomes;
+  buy(outcomes, 3, 2);
+  auto b = box();
+  ASSERT_TRUE(b);
+  for (const auto& v : b->subviews())
+    if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->currentTitle() == "跳过")
+      button->sendActions(uikit::TouchUpInside);
+  advance(0.2);
+  EXPECT_FALSE(statement());
+  advance(0.1);
+  auto declaration = statement();
+  ASSERT_TRUE(declaration);
+  ASSERT_TRUE(ScreenDriver::tapView(declaration->confirmButton.lock()).ok);
+  advance(1);
+  EXPECT_EQ(outcomes.kinds, std::vector<int>{1});
+}
+
+TEST_F(GateRoadsTest, SafetyPageSetUpEndingInATestGoesToTheWealthTab) {
+  unlocked({{"userProperties", userFlags({})}, {"riskLevel", 0}});
+  tabs->setSelectedIndex(3);
+  auto safe = std::make_shared<ZQRSafeVC>();
+  navs[3]->push(safe, false);
+  settle();
+  safe->itemClick(ZQRSafeVC::kSetUp);
+  advance(1);
+  settle();
+  // Box kind 4: straight to the certification page, then on to the risk test.
+  certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
+  ASSERT_TRUE(presented<ZQRRiskEvaluationViewController>()) << presentedClassName();
+  setUserInfo({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 2}});
+  answer({1, 1, 0, 0});
+  tapDecision("立即投资");
+  advance(1);
+  EXPECT_EQ(tabs->selectedIndex(), 1u);
+  EXPECT_EQ(navs[3]->viewControllers().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qf::session::test
