@@ -14,6 +14,7 @@ using SubcommandFn = int (*)(const std::vector<std::string>& args);
 
 int runCommand(const std::vector<std::string>& args);
 int requestCommand(const std::vector<std::string>& args);
+int demoCommand(const std::vector<std::string>& args);
 
 struct Subcommand {
   const char* name;
@@ -27,6 +28,8 @@ inline constexpr Subcommand kSubcommands[] = {
      "start the client headless and drive it from a script"},
     {"request", requestCommand, "request [--settings FILE] [--sandbox DIR] [--post] [--signed] PATH [key=value ...]",
      "send one backend request and print its outcome"},
+    {"demo", demoCommand, "demo [--sandbox DIR] [--script FILE|-]",
+     "run the client against a local sandbox backend"},
 };
 
 inline constexpr int kExitOk = 0;

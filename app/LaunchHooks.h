@@ -22,6 +22,8 @@ struct LaunchContext {
 struct ScriptContext {
   std::ostream& out;
   bool quitRequested = false;
+  // The line after the command's name as written, quotes kept.
+  std::string rawArguments = {};
 };
 
 // Returns an error text, or nothing on success.

@@ -1,8 +1,11 @@
 // Gives the network layer its shared UI components and lets the response
-// cache forget the previous user's replies on logout.
+// cache forget the previous user's replies on logout; pictures from
+// addresses come through the request core's downloads.
 
 #include "app/LaunchHooks.h"
 #include "network/ZQRCacheDataManager.h"
+#include "network/ZQRImageLoader.h"
+#include "platform/ui/ImageLoader.h"
 #include "ui/ZQRUiComponents.h"
 #include "network/UiComponents.h"
 
@@ -14,6 +17,7 @@ const LaunchHooks::Registrar kNetworkWiring([] {
                                    [](const LaunchContext&) -> std::optional<std::string> {
                                      network::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
                                      network::ZQRCacheDataManager::observeLogout();
+                                     uikit::ImageLoader::setShared(std::make_shared<network::ZQRImageLoader>());
                                      return std::nullopt;
                                    });
 });

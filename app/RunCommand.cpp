@@ -16,6 +16,7 @@
 #include "platform/runtime/SecureItemStore.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/ui/Application.h"
 
 namespace qf::app {
 namespace {
@@ -93,6 +94,14 @@ int runRealTime() {
   pthread_kill(waiter.native_handle(), SIGUSR1);
   waiter.join();
   return kExitOk;
+}
+
+// The end of a run is the application's termination, as on the phone.
+void terminateApplication(bool scripted) {
+  auto& application = uikit::Application::shared();
+  if (!application.delegate()) return;
+  application.terminate();
+  if (scripted) platform::RunLoop::main().runUntilIdle();
 }
 
 }  // namespace
@@ -191,9 +200,14 @@ int runCommand(const std::vector<std::string>& args) {
     }
   }
 
-  if (!script) return runRealTime();
+  if (!script) {
+    const int status = runRealTime();
+    terminateApplication(false);
+    return status;
+  }
   ScriptRunner runner(std::cout, std::cerr);
   const int status = runner.run(*script);
+  terminateApplication(true);
   std::cout.flush();
   return status;
 }

@@ -118,6 +118,7 @@ int ScriptRunner::run(std::istream& script) {
     if (words->empty()) continue;
     out_ << "> " << platform::printableText(line, kMaxPrintedLine) << "\n";
     bool quit = false;
+    line_ = line;
     if (auto failure = execute(*words, &quit)) {
       err_ << "script line " << lineNumber << ": " << platform::printableText(*failure, kMaxPrintedLine) << "\n";
       return 1;
@@ -152,6 +153,14 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
   const auto command = LaunchHooks::scriptCommand(name);
   if (!command) return "unknown command \"" + name + "\"";
   ScriptContext context{out_};
+  // The text after the command's name, quotes kept (a JSON argument).
+  const auto start = line_.find_first_not_of(" \t");
+  const auto rest = start == std::string::npos ? std::string::npos : line_.find_first_of(" \t", start);
+  if (rest != std::string::npos) {
+    context.rawArguments = line_.substr(rest);
+    const auto first = context.rawArguments.find_first_not_of(" \t");
+    context.rawArguments = first == std::string::npos ? "" : context.rawArguments.substr(first);
+  }
   std::optional<std::string> failure;
   try {
     failure = command->fn(args, context);

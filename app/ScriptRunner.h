@@ -33,6 +33,7 @@ class ScriptRunner {
 
   std::ostream& out_;
   std::ostream& err_;
+  std::string line_;  // the line being run, as written
 };
 
 }  // namespace qf::app

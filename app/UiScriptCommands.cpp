@@ -30,9 +30,16 @@ std::optional<std::string> outcome(const DriverResult& r) {
 }
 
 const LaunchHooks::Registrar kUiCommands([] {
-  registerScriptCommand("tap", "tap TEXT", [](const std::vector<std::string>& args, ScriptContext&) {
+  registerScriptCommand("tap", "tap TEXT|#ID", [](const std::vector<std::string>& args, ScriptContext&) {
     if (args.empty()) return std::optional<std::string>("tap needs the text shown on what to tap");
-    return outcome(ScreenDriver::tap(joined(args)));
+    const std::string target = joined(args);
+    if (target.size() > 1 && target[0] == '#') {
+      // By accessibility identifier: views that show no text (the guide's button).
+      auto found = ScreenDriver::findByAccessibilityId(target.substr(1));
+      if (found.empty()) return std::optional<std::string>("nothing on screen has the identifier " + target);
+      return outcome(ScreenDriver::tapView(found.front()));
+    }
+    return outcome(ScreenDriver::tap(target));
   });
   registerScriptCommand("type", "type TEXT", [](const std::vector<std::string>& args, ScriptContext&) {
     if (args.empty()) return std::optional<std::string>("type needs a text");

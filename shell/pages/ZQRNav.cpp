@@ -1,7 +1,9 @@
 #include "shell/pages/ZQRNav.h"
 
 #include "platform/ui/Color.h"
+#include "network/Functions.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 #include "shell/pages/UIViewControllerZQRParam.h"
 
 namespace qf::shell {
@@ -18,6 +20,9 @@ class ZQRNav::BarFollower : public uikit::NavigationController::Delegate {
 ZQRNav::ZQRNav(std::shared_ptr<uikit::ViewController> root)
     : NavigationController(std::move(root)), follower_(std::make_shared<BarFollower>()) {
   navigationBar()->barTintColor = uikit::Color::rgb(17, 123, 206);
+  // The same solid blue on every bar, whatever the global tint.
+  navigationBar()->setBackgroundImage(
+      network::Functions::imageWithColor(uikit::Color::rgb(17, 123, 206), {uikit::Screen::width(), 64}));
   navigationBar()->shadowImage = std::make_shared<uikit::Image>("", uikit::Size{}, 1, std::nullopt);
   navigationBar()->setTranslucent(false);
   setDelegate(follower_);

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+namespace qf::home {
+class ZQRBannerItemModel;
+}
+namespace qf::wealth {
+class ZQRProjectDetailModel;
+}
 
 namespace qf::shell {
 
@@ -29,6 +37,31 @@ class ZQRFinancialStyleInput {
   virtual ~ZQRFinancialStyleInput() = default;
   virtual void setFinancialStyle(long long style) = 0;
   virtual long long financialStyle() const = 0;
+};
+
+// The Home tab's root page: the start-up hands it a tapped ad and asks it to
+// reload on return to the foreground.
+class ZQRHomePageActions {
+ public:
+  virtual ~ZQRHomePageActions() = default;
+  virtual void showADWebPage(const std::shared_ptr<home::ZQRBannerItemModel>& ad) = 0;
+  virtual void reloadData() = 0;
+};
+
+// The product a detail page shows, set before the push.
+class ZQRProjectDetailInput {
+ public:
+  virtual ~ZQRProjectDetailInput() = default;
+  virtual void setProjectDetailMoel(std::shared_ptr<wealth::ZQRProjectDetailModel> model) = 0;
+  virtual std::shared_ptr<wealth::ZQRProjectDetailModel> projectDetailMoel() const = 0;
+};
+
+// The display code of the current-deposit product page, set before the push.
+class ZQRDisplayCodeInput {
+ public:
+  virtual ~ZQRDisplayCodeInput() = default;
+  virtual void setDisplayCode(const std::string& code) = 0;
+  virtual std::string displayCode() const = 0;
 };
 
 }  // namespace qf::shell

@@ -34,21 +34,8 @@ bool startsWith(const std::string& text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool isWebAddress(const std::string& url) {
-  std::string lower(url.substr(0, 8));
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return startsWith(lower, "http://") || startsWith(lower, "https://");
-}
-
 std::shared_ptr<uikit::ViewController> makePage(const std::string& name) {
   return platform::ClassRegistry::shared().create<uikit::ViewController>(name);
-}
-
-void pushHidingTabBar(const std::shared_ptr<uikit::NavigationController>& nav,
-                      const std::shared_ptr<uikit::ViewController>& page) {
-  if (!nav || !page) return;
-  page->hidesBottomBarWhenPushed = true;
-  nav->push(page, true);
 }
 
 }  // namespace
@@ -168,6 +155,19 @@ void ZQRBannerClickHandler::changeTabbarPage(const std::shared_ptr<uikit::Naviga
   if (nav && nav->viewControllers().size() > 1) nav->popToRoot(false);
   if (auto tabs = std::dynamic_pointer_cast<uikit::TabBarController>(network::shellHooks().rootViewController()))
     tabs->setSelectedIndex(index);
+}
+
+bool ZQRBannerClickHandler::isWebAddress(const std::string& url) {
+  std::string lower(url.substr(0, 8));
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return startsWith(lower, "http://") || startsWith(lower, "https://");
+}
+
+void ZQRBannerClickHandler::pushHidingTabBar(const std::shared_ptr<uikit::NavigationController>& nav,
+                                              const std::shared_ptr<uikit::ViewController>& page) {
+  if (!nav || !page) return;
+  page->hidesBottomBarWhenPushed = true;
+  nav->push(page, true);
 }
 
 }  // namespace qf::shell

@@ -38,6 +38,12 @@ class ZQRBannerClickHandler : public std::enable_shared_from_this<ZQRBannerClick
   // The address a web item opens: the bundled test page for "html5_test",
   // an http(s) address with its variables filled, else nothing.
   static std::string webAddress(const std::string& httpUrl);
+  // Whether the address is http or https (any case): the only addresses
+  // outside input may open in a web page.
+  static bool isWebAddress(const std::string& url);
+  // Pushes the page, animated, with the tab bar hidden; nothing for none.
+  static void pushHidingTabBar(const std::shared_ptr<uikit::NavigationController>& nav,
+                               const std::shared_ptr<uikit::ViewController>& page);
 
  private:
   void pushMoreList(const std::shared_ptr<home::ZQRBannerItemModel>& item,

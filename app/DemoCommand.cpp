@@ -1,0 +1,225 @@
+// `qorfinity demo`: the client against the local sandbox backend. The
+// sandbox runs as a child process; the settings written into the app's
+// sandbox point every host at it and pin its certificate.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "accountkit/service/RQASNetworkManager.h"
+#include "app/Commands.h"
+#include "platform/runtime/PrintableText.h"
+#include "platform/web/WebView.h"
+
+namespace qf::app {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr char kDemoUsage[] = "usage: qorfinity demo [--sandbox DIR] [--script FILE|-]";
+constexpr int kReadySeconds = 10;
+
+// The first start of the demo's app sandbox: the guide, the tabs, a login
+// through the kit's login screen and the gesture set twice (points 1, 4, 7,
+// 8 of the grid), then Home logged in.
+constexpr char kFirstStartScript[] =
+    "idle\n"
+    "dump\n"
+    "drag 300,300 40,300\n"
+    "drag 300,300 40,300\n"
+    "drag 300,300 40,300\n"
+    "tap #welcome_button\n"
+    "advance 2\n"
+    "dump\n"
+    "tap 我的\n"
+    "idle\n"
+    "advance 1\n"
+    "tap #accountTextField\n"
+    "type 13800000000\n"
+    "tap #passwordTextField\n"
+    "type sandbox123\n"
+    "dump\n"
+    "tap #loginButton\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5\n"
+    "advance 2\n"
+    "drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5\n"
+    "advance 2\n"
+    "idle\n"
+    "tap 首页\n"
+    "dump\n"
+    "quit\n";
+// Later starts: the launch view or the ad the previous start cached, then
+// the gesture check of the logged-in user, then Home.
+constexpr char kLaterStartScript[] =
+    "idle\n"
+    "dump\n"
+    "advance 5\n"
+    "idle\n"
+    "dump\n"
+    "drag 102.5,252.5 102.5,337.5 102.5,422.5 187.5,422.5\n"
+    "advance 2\n"
+    "dump\n"
+    "quit\n";
+
+fs::path executableDir() {
+  std::error_code ec;
+  auto self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : self.parent_path();
+}
+
+fs::path fixturesDir() {
+  const fs::path installed = executableDir() / ".." / "share" / "qorfinity" / "sandbox";
+  std::error_code ec;
+  if (fs::exists(installed / "routes.json", ec)) return installed;
+  return fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures";
+}
+
+struct Sandbox {
+  pid_t pid = -1;
+  int input = -1;  // closing it stops the sandbox
+  json ready;
+};
+
+// Starts the sandbox and reads its ready line; none when it does not come.
+std::optional<Sandbox> startSandbox(const fs::path& state, std::string* error) {
+  const fs::path exe = executableDir() / "qorfinity-sandbox";
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+    *error = "no pipe for the sandbox";
+    return std::nullopt;
+  }
+  const std::string fixtures = fixturesDir().string();
+  const std::string stateText = state.string();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    *error = "cannot start the sandbox";
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    ::dup2(in[0], STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::execl(exe.c_str(), exe.c_str(), "--fixtures", fixtures.c_str(), "--state", stateText.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  Sandbox sandbox;
+  sandbox.pid = pid;
+  sandbox.input = in[1];
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadySeconds);
+  while (line.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{out[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[512];
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    line.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  sandbox.ready = json::parse(line.substr(0, line.find('\n')), nullptr, false);
+  if (line.find('\n') == std::string::npos || !sandbox.ready.is_object() || !sandbox.ready.contains("tls")) {
+    *error = "the sandbox did not report ready within 10 s";
+    ::close(sandbox.input);
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return std::nullopt;
+  }
+  return sandbox;
+}
+
+void stopSandbox(Sandbox& sandbox) {
+  ::close(sandbox.input);
+  ::kill(sandbox.pid, SIGTERM);
+  ::waitpid(sandbox.pid, nullptr, 0);
+}
+
+// Every host at the sandbox, https and pinning on with its certificate.
+json demoSettings(const json& ready) {
+  const std::string tlsHost = "127.0.0.1:" + std::to_string(ready["tls"].get<int>());
+  const std::string httpHost = "127.0.0.1:" + std::to_string(ready["http"].get<int>());
+  return {{"environment", 3},
+          {"hosts", {{"development", tlsHost}, {"test", tlsHost}, {"preProduction", tlsHost}, {"production", tlsHost}}},
+          {"pinnedCertificate", ready["certificate"]},
+          {"accountService", "https://" + tlsHost},
+          {"accountServiceWebHost", tlsHost},
+          {"accountCentreHost", tlsHost},
+          {"fileServer", "https://" + tlsHost + "/"},
+          {"collector", "127.0.0.1:" + std::to_string(ready["collector"].get<int>())},
+          {"collectorConfigUrl", "http://" + httpHost + "/olvan_home/config/query"}};
+}
+
+}  // namespace
+
+int demoCommand(const std::vector<std::string>& args) {
+  std::optional<fs::path> appSandbox;
+  std::optional<std::string> script;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::cout << kDemoUsage << "\n";
+      return kExitOk;
+    }
+    if ((args[i] == "--sandbox" || args[i] == "--script") && i + 1 < args.size() && !args[i + 1].empty()) {
+      if (args[i] == "--sandbox") appSandbox = args[++i];
+      else script = args[++i];
+      continue;
+    }
+    std::cerr << "qorfinity demo: bad option \"" << platform::printableText(args[i]) << "\"\n" << kDemoUsage << "\n";
+    return kExitUsage;
+  }
+  std::error_code ec;
+  if (!appSandbox) {
+    std::string pattern = (fs::temp_directory_path() / "qorfinity-demo-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      std::cerr << "qorfinity demo: cannot make a temporary sandbox\n";
+      return kExitFailure;
+    }
+    appSandbox = pattern;
+  }
+  fs::create_directories(*appSandbox, ec);
+  const fs::path settingsFile = *appSandbox / "settings.json";
+  const bool firstStart = !fs::exists(settingsFile, ec);
+
+  std::string error;
+  auto sandbox = startSandbox(*appSandbox / "sandbox-state", &error);
+  if (!sandbox) {
+    std::cerr << "qorfinity demo: " << error << "\n";
+    return kExitFailure;
+  }
+  std::ofstream(settingsFile) << demoSettings(sandbox->ready).dump(2) << "\n";
+  // Only the demo trusts a certificate of its own making.
+  const fs::path pem = sandbox->ready.value("pem", "");
+  accountkit::RQASNetworkManager::setTrustedCaBundle(pem);
+  uikit::WebView::setTrustedCaBundle(pem);
+
+  if (!script) {
+    const fs::path builtIn = *appSandbox / "demo.script";
+    std::ofstream(builtIn) << (firstStart ? kFirstStartScript : kLaterStartScript);
+    script = builtIn.string();
+  }
+  const int status = runCommand({"--sandbox", appSandbox->string(), "--script", *script});
+  stopSandbox(*sandbox);
+  return status;
+}
+
+}  // namespace qf::app

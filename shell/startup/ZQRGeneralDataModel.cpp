@@ -1,0 +1,16 @@
+#include "shell/startup/ZQRGeneralDataModel.h"
+
+#include "network/ZQRModelMap.h"
+
+namespace qf::shell {
+
+void ZQRGeneralDataModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("nowTime", nowTime_);
+  map.model("payBasicParams", payBasicParams_);
+  map.model("versionCheck", versionCheck_);
+  map.model("hotfixPatch", hotfixPatch);
+}
+
+}  // namespace qf::shell

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#ifdef QORFINITY_SANDBOX_EXE
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/ChildProcess.h"
+#include "tools/sandbox/SandboxRoutes.h"
+
+namespace qf::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class SandboxDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("qf-demo-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  ChildProcess::Result demo() {
+    return ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string()});
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
+  const auto first = demo();
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("<ZQRStartUpGuideView>"), std::string::npos);
+  for (const char* title : {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\""}) {
+    EXPECT_GE(count(first.out, title), 2u) << title;
+  }
+  EXPECT_NE(first.out.find("id=\"accountTextField\""), std::string::npos) << "the kit's login screen";
+  EXPECT_NE(first.out.find("text=\"设置手势密码\""), std::string::npos) << "the gesture-set page";
+  // Home, logged in: the last screen shows the tabs and no page above them.
+  const std::string last = first.out.substr(first.out.rfind("> dump"));
+  EXPECT_NE(last.find("title=\"首页\" image=\"tabbar_home_focus\" selected"), std::string::npos) << last;
+  EXPECT_EQ(last.find("GestureLockView"), std::string::npos) << last;
+  EXPECT_EQ(last.find("accountTextField"), std::string::npos) << last;
+  EXPECT_NE(first.err.find("GET /api/extra/systemParams/v3/"), std::string::npos);
+  EXPECT_NE(first.err.find("POST /SdkAccount/login"), std::string::npos);
+  EXPECT_NE(first.err.find("GET /api/user/userInfo/"), std::string::npos);
+  EXPECT_EQ(first.err.find("no fixture"), std::string::npos) << first.err;
+  EXPECT_EQ(first.err.find("GET /api/app/startPage/"), std::string::npos) << "the first start shows the guide";
+
+  // Every host the settings name is the sandbox's.
+  std::ifstream in(dir_ / "app" / "settings.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const json settings = json::parse(text.str());
+  for (const auto& [name, host] : settings["hosts"].items()) {
+    EXPECT_EQ(host.get<std::string>().rfind("127.0.0.1:", 0), 0u) << name;
+  }
+  for (const char* key : {"accountService", "fileServer", "collectorConfigUrl"}) {
+    EXPECT_NE(settings[key].get<std::string>().find("//127.0.0.1:"), std::string::npos) << key;
+  }
+  EXPECT_EQ(settings["collector"].get<std::string>().rfind("127.0.0.1:", 0), 0u);
+
+  const auto second = demo();
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.err.find("GET /api/app/startPage/"), std::string::npos);
+  EXPECT_NE(second.err.find("GET /sandbox/ad.png"), std::string::npos);
+  EXPECT_EQ(second.out.find("<ZQRStartUpGuideView>"), std::string::npos);
+
+  EXPECT_NE(second.out.find("text=\"请输入手势密码\""), std::string::npos) << "the check of the logged-in user";
+
+  const auto third = demo();
+  ASSERT_EQ(third.status, 0) << third.err;
+  const std::string thirdLast = third.out.substr(third.out.rfind("> dump"));
+  EXPECT_EQ(thirdLast.find("GestureLockView"), std::string::npos) << "the check passed: " << thirdLast;
+  EXPECT_NE(third.out.find("<ZQRStartUpADView>"), std::string::npos);
+  EXPECT_NE(third.out.find("id=\"startup_skip\""), std::string::npos);
+}
+
+TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "a.json") << R"({"which":"short"})";
+  std::ofstream(dir_ / "fixtures" / "b.json") << R"({"at":"{{sandbox}}/x","again":"{{sandbox}}"})";
+  std::ofstream(dir_ / "fixtures" / "routes.json")
+      << R"([{"path":"/api/","file":"a.json"},{"path":"/api/app/","file":"b.json","status":201},)"
+      << R"({"method":"POST","path":"/api/app/startPage/","file":"a.json"}])";
+  std::string error;
+  auto routes = sandbox::SandboxRoutes::load(dir_ / "fixtures", &error);
+  ASSERT_TRUE(routes) << error;
+  struct Case {
+    const char* method;
+    const char* path;
+    int status;  // 0: no route
+  };
+  for (const Case& c : {Case{"GET", "/api/x", 200}, Case{"GET", "/api/app/startPage/v3", 201},
+                        Case{"POST", "/api/app/startPage/v3", 200}, Case{"POST", "/api/x", 0},
+                        Case{"GET", "/other", 0}}) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path);
+    const auto* route = routes->find(c.method, c.path);
+    EXPECT_EQ(route ? route->status : 0, c.status);
+  }
+  EXPECT_EQ(sandbox::SandboxRoutes::expand(routes->find("GET", "/api/app/")->body, "https://h:1"),
+            R"({"at":"https://h:1/x","again":"https://h:1"})");
+}
+
+TEST_F(SandboxDemoTest, SandboxReportsReadyAndStopsWhenItsInputCloses) {
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "routes.json") << "[]";
+  ChildProcess sandbox({QORFINITY_SANDBOX_EXE, "--fixtures", (dir_ / "fixtures").string(), "--state",
+                        (dir_ / "state").string()});
+  ASSERT_TRUE(sandbox.start());
+  ASSERT_TRUE(sandbox.waitForOutput("\n"));
+  const auto result = sandbox.finish();
+  EXPECT_EQ(result.status, 0) << "standard input closed";
+  const json ready = json::parse(result.out.substr(0, result.out.find('\n')));
+  for (const char* key : {"tls", "http", "collector"}) EXPECT_GT(ready[key].get<int>(), 0) << key;
+  EXPECT_TRUE(fs::exists(ready["certificate"].get<std::string>()));
+  EXPECT_TRUE(fs::exists(ready["pem"].get<std::string>()));
+}
+
+TEST_F(SandboxDemoTest, MalformedFixturesStopTheSandboxNamingTheFile) {
+  struct Case {
+    const char* name;
+    const char* routes;
+    const char* named;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", "[{", "routes.json"},
+      {"no path", R"([{"file":"x.json"}])", "routes.json"},
+      {"missing reply file", R"([{"path":"/a","file":"missing.json"}])", "missing.json"},
+      {"file outside", R"([{"path":"/a","file":"../secret"}])", "routes.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "fixtures");
+    fs::create_directories(dir_ / "fixtures");
+    std::ofstream(dir_ / "fixtures" / "routes.json") << c.routes;
+    const auto r = ChildProcess::run({QORFINITY_SANDBOX_EXE, "--fixtures", (dir_ / "fixtures").string(), "--state",
+                                      (dir_ / "state").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace qf::app::test
+
+#endif

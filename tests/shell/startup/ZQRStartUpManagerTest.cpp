@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "network/Functions.h"
+#include "platform/runtime/Device.h"
+#include "platform/runtime/Sandbox.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/driver/ScreenDriver.h"
+#include "shell/services/ZQRHotfixPatchManager.h"
+#include "shell/startup/ZQRStartUpManager.h"
+#include "tests/support/net/NetworkCoreFixture.h"
+#include "tests/support/ui/RecordingImageLoader.h"
+
+namespace qf::shell {
+namespace {
+
+using home::ZQRBannerItemModel;
+using network::testing::NetworkCoreFixture;
+using nlohmann::json;
+using qf::testing::Reply;
+
+// What the delegate heard, in order.
+struct Ends : ZQRStartUpManagerDelegate {
+  std::vector<std::shared_ptr<ZQRBannerItemModel>> chosen;
+  void startUpEndWithUserChoose(const std::shared_ptr<ZQRBannerItemModel>& ad) override { chosen.push_back(ad); }
+};
+
+class ZQRStartUpManagerTest : public NetworkCoreFixture {
+ protected:
+  void SetUp() override {
+    NetworkCoreFixture::SetUp();
+    loader = std::make_shared<uikit::RecordingImageLoader>();
+    uikit::ImageLoader::setShared(loader);
+    window = std::make_shared<uikit::Window>();
+    window->makeKeyAndVisible();
+    ends = std::make_shared<Ends>();
+    restServer().setDefault([this](const qf::testing::RecordedRequest&) { return startPageReply; });
+  }
+  void TearDown() override {
+    manager.reset();
+    window.reset();
+    uikit::ImageLoader::setShared(nullptr);
+    platform::Device::resetCurrent();
+    NetworkCoreFixture::TearDown();
+  }
+
+  std::shared_ptr<ZQRStartUpManager> start(unsigned mode) {
+    manager = ZQRStartUpManager::make();
+    manager->delegate = ends;
+    manager->startUp(mode);
+    runUntilIdle();
+    return manager;
+  }
+  static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+  static void markGuideShown() { defaults().setString(ZQRStartUpManager::guideKey(), "1"); }
+  static void cacheAd(const std::string& pic = "https://ads/cached.png") {
+    ZQRStartUpManager::saveADInfo(ZQRBannerItemModel::modelWithPic(pic, "native://x", "", "ad", "", ""));
+  }
+  bool shows(const std::shared_ptr<uikit::View>& view) const { return view && view->window() == window; }
+  size_t startPageRequests() {
+    size_t n = 0;
+    for (const auto& r : restServer().requests()) n += r.path.rfind("/api/app/startPage/", 0) == 0;
+    return n;
+  }
+  // Files the first start of a version must empty.
+  void fillCaches() {
+    auto dir = platform::Sandbox::shared().caches() / "DataCache";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "entry") << "x";
+    ZQRHotfixPatchManager::saveJSData({'j', 's'}, "patch");
+  }
+  bool cachesEmpty() const {
+    auto dir = platform::Sandbox::shared().caches() / "DataCache";
+    bool responseEmpty = !std::filesystem::exists(dir) || std::filesystem::is_empty(dir);
+    return responseEmpty && !ZQRHotfixPatchManager::loadJSData("patch");
+  }
+
+  Reply startPageReply = Reply::json({{"result", 1}, {"data", nullptr}});
+  std::shared_ptr<uikit::RecordingImageLoader> loader;
+  std::shared_ptr<uikit::Window> window;
+  std::shared_ptr<Ends> ends;
+  std::shared_ptr<ZQRStartUpManager> manager;
+};
+
+TEST_F(ZQRStartUpManagerTest, WhatEachStartShows) {
+  enum Shown { Guide, LaunchThenEnd, Ad, LaunchHeld };
+  struct Case {
+    const char* name;
+    unsigned mode;
+    bool firstOfVersion;
+    bool cachedAd;
+    Shown shown;
+    bool cachesEmptied;
+    bool requestsStartPage;
+  };
+  const std::vector<Case> cases = {
+      {"first start", 0, true, false, Guide, true, false},
+      {"first start with an old ad", 0, true, true, Guide, true, false},
+      {"later start, no ad", 0, false, false, LaunchThenEnd, false, true},
+      {"later start, cached ad", 0, false, true, Ad, false, true},
+      {"guide replay", 1, false, true, Guide, false, false},
+      {"guide replay before the first start", 1, true, false, Guide, false, false},
+      {"from a notification", 2, false, true, LaunchHeld, false, false},
+      {"from a notification, first start", 2, true, false, Guide, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    defaults().removeObjectForKey(ZQRStartUpManager::guideKey());
+    ZQRStartUpManager::saveADInfo(nullptr);
+    window = std::make_shared<uikit::Window>();
+    window->makeKeyAndVisible();
+    ends->chosen.clear();
+    if (!c.firstOfVersion) markGuideShown();
+    if (c.cachedAd) cacheAd();
+    fillCaches();
+    size_t requestsBefore = startPageRequests();
+    start(c.mode);
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return !c.requestsStartPage || startPageRequests() > requestsBefore; }));
+    runUntilIdle();
+
+    EXPECT_EQ(shows(manager->guideView()), c.shown == Guide);
+    EXPECT_EQ(shows(manager->adView()), c.shown == Ad);
+    EXPECT_EQ(shows(manager->launchView()), c.shown == LaunchThenEnd || c.shown == LaunchHeld);
+    EXPECT_EQ(ends->chosen.size(), c.shown == LaunchThenEnd ? 1u : 0u);
+    const bool flagWanted = c.mode != 1 ? true : !c.firstOfVersion;
+    EXPECT_EQ(defaults().stringForKey(ZQRStartUpManager::guideKey()).has_value(), flagWanted);
+    EXPECT_EQ(cachesEmpty(), c.cachesEmptied);
+    EXPECT_EQ(startPageRequests() - requestsBefore, c.requestsStartPage ? 1u : 0u);
+    if (c.shown == LaunchHeld) {
+      advance(0.99);
+      EXPECT_TRUE(ends->chosen.empty());
+      advance(0.02);
+      ASSERT_EQ(ends->chosen.size(), 1u);
+      EXPECT_EQ(ends->chosen[0], nullptr);
+      EXPECT_TRUE(ZQRStartUpManager::loadADInfo()) << "the cached ad stays";
+    }
+    manager->clean();
+  }
+}
+
+TEST_F(ZQRStartUpManagerTest, AdCountsDownAndEndsOnceByTimeoutSkipOrTap) {
+  enum End { Timeout, SkipAtTwo, TapPicture };
+  for (End end : {Timeout, SkipAtTwo, TapPicture}) {
+    SCOPED_TRACE(end);
+    ends->chosen.clear();
+    markGuideShown();
+    cacheAd();
+    start(0);
+    auto ad = manager->adView();
+    ASSERT_TRUE(shows(ad));
+    ASSERT_FALSE(loader->requests().empty());
+    EXPECT_EQ(loader->requests().back().url, "https://ads/cached.png");
+    EXPECT_EQ(ad->skipCount()->text(), "3");
+    advance(1);
+    EXPECT_EQ(ad->skipCount()->text(), "2");
+    if (end == Timeout) {
+      advance(1);
+      EXPECT_EQ(ad->skipCount()->text(), "1");
+      EXPECT_TRUE(ends->chosen.empty());
+      advance(1);
+      ASSERT_EQ(ends->chosen.size(), 1u);
+      EXPECT_EQ(ends->chosen[0], nullptr);
+    } else if (end == SkipAtTwo) {
+      ASSERT_TRUE(uikit::TouchInjector::tap(ad->skipView()));
+      ASSERT_EQ(ends->chosen.size(), 1u);
+      EXPECT_EQ(ends->chosen[0], nullptr);
+    } else {
+      ASSERT_TRUE(uikit::TouchInjector::tap(ad->imageView(), uikit::Point{100, 300}));
+      ASSERT_EQ(ends->chosen.size(), 1u);
+      ASSERT_TRUE(ends->chosen[0]);
+      EXPECT_EQ(ends->chosen[0]->nativeUrl, "native://x");
+    }
+    advance(10);
+    EXPECT_EQ(ends->chosen.size(), 1u) << "the count-down stopped";
+    manager->clean();
+  }
+}
+
+TEST_F(ZQRStartUpManagerTest, CleanUpFadesTheLastViewOverOneSecondThenRemovesEverything) {
+  markGuideShown();
+  start(0);
+  ASSERT_EQ(ends->chosen.size(), 1u);
+  auto launch = manager->launchView();
+  ASSERT_TRUE(shows(launch));
+  EXPECT_TRUE(launch->backgroundView()->image()) << "the bundle's launch image for 375 x 667";
+  std::weak_ptr<ZQRStartUpManager> weak = manager;
+  manager->cleanUpWithAnimated(true);
+  manager.reset();
+  EXPECT_EQ(launch->alpha, 0);
+  advance(0.99);
+  EXPECT_TRUE(shows(launch)) << "still fading";
+  advance(0.02);
+  EXPECT_FALSE(shows(launch));
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(ZQRStartUpManagerTest, StartPageRepliesRefreshTheCachedAd) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::optional<std::shared_ptr<uikit::Image>> download;  // none: nothing to download
+    std::string cachedPic;                                   // "" for none
+  };
+  auto picture = uikit::Image::solid(uikit::Color::black(), {10, 10});
+  const json newAd = {{"pic", "https://ads/new.png"}, {"httpUrl", "https://ads/page"}, {"title", "N"}};
+  const std::vector<Case> cases = {
+      {"no data", Reply::json({{"result", 1}}), std::nullopt, ""},
+      {"no picture", Reply::json({{"result", 1}, {"data", {{"title", "t"}}}}), std::nullopt, ""},
+      {"server error", Reply::text("busy", "text/plain", 500), std::nullopt, "https://ads/cached.png"},
+      {"not an envelope", Reply::text("[1]", "application/json"), std::nullopt, "https://ads/cached.png"},
+      {"data of the wrong type", Reply::json({{"result", 1}, {"data", "x"}}), std::nullopt, "https://ads/cached.png"},
+      {"picture downloads", Reply::json({{"result", 1}, {"data", newAd}}), picture, "https://ads/new.png"},
+      {"picture fails", Reply::json({{"result", 1}, {"data", newAd}}), nullptr, "https://ads/cached.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    markGuideShown();
+    cacheAd();
+    startPageReply = c.reply;
+    size_t before = startPageRequests();
+    manager = ZQRStartUpManager::make();
+    manager->checkAndStartRetrieveNetworkADData();
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return startPageRequests() > before; }));
+    ASSERT_TRUE(qf::testing::pumpUntil([&] {
+      runUntilIdle();
+      if (c.download) return loader->pendingCount() > 0;
+      auto ad = ZQRStartUpManager::loadADInfo();
+      if (c.cachedPic.empty()) return ad == nullptr;
+      return transport_->inFlight() == 0;
+    }));
+    runUntilIdle();
+    if (c.download) {
+      EXPECT_EQ(loader->deliver("https://ads/new.png", *c.download), 1u);
+      runUntilIdle();
+    }
+    auto cached = ZQRStartUpManager::loadADInfo();
+    EXPECT_EQ(cached ? cached->pic : "", c.cachedPic);
+    if (c.cachedPic == "https://ads/new.png") {
+      EXPECT_EQ(cached->httpUrl, "https://ads/page");
+      EXPECT_EQ(defaults().stringForKey("startup_adnativeurl"), "");
+    }
+    if (c.cachedPic.empty()) {
+      for (const char* key : {"startup_adpic", "startup_adnativeurl", "startup_adhttpurl", "startup_adtitle",
+                              "startup_adsubtitle", "startup_adrequire"}) {
+        EXPECT_FALSE(defaults().stringForKey(key)) << key;
+      }
+    }
+  }
+}
+
+TEST_F(ZQRStartUpManagerTest, GuideGeometryPagesAndButton) {
+  struct Case {
+    platform::Device::ScreenSize size;
+    std::string suffix;
+    uikit::Rect button;
+  };
+  const std::vector<Case> cases = {
+      {platform::Device::ScreenSize::Small320x568, "-320x568",
+       {(320 - 320 * 140.0 / 375) / 2, 568 - 320 * 130.0 / 375 - 8, 320 * 140.0 / 375, 320 * 140.0 / 375 * 11 / 35}},
+      {platform::Device::ScreenSize::Medium375x667, "-375x667", {117.5, 529, 140, 44}},
+      {platform::Device::ScreenSize::Large414x736, "-414x736",
+       {(414 - 414 * 140.0 / 375) / 2, 736 - 414 * 130.0 / 375 - 8, 414 * 140.0 / 375, 414 * 140.0 / 375 * 11 / 35}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.suffix);
+    platform::Device::current().selectScreen(c.size);
+    ends->chosen.clear();
+    EXPECT_EQ(ZQRStartUpGuideView::makeArrayImagesSuffix(), c.suffix);
+    start(1);
+    auto guide = manager->guideView();
+    ASSERT_TRUE(guide);
+    const double w = uikit::Screen::width();
+    EXPECT_EQ(guide->scrollView()->contentSize().width, w * 4);
+    auto button = guide->welcomeButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->accessibilityIdentifier, "welcome_button");
+    const auto frame = button->frame();
+    EXPECT_NEAR(frame.origin.x, c.button.origin.x, 1e-9);
+    EXPECT_NEAR(frame.origin.y, c.button.origin.y, 1e-9);
+    EXPECT_NEAR(frame.size.width, c.button.size.width, 1e-9);
+    EXPECT_NEAR(frame.size.height, c.button.size.height, 1e-9);
+    EXPECT_EQ(button->superview()->frame().origin.x, 3 * w) << "on the last page";
+    // The bundle carries the guide for 375 x 667 only; other sizes show blank pages.
+    auto lastPage = std::dynamic_pointer_cast<uikit::ImageView>(button->superview());
+    ASSERT_TRUE(lastPage);
+    EXPECT_EQ(lastPage->image() != nullptr, c.suffix == "-375x667");
+
+    guide->scrollView()->setContentOffset({w * 2.6, 0});
+    EXPECT_EQ(guide->pageControl()->currentPage, 3);
+    guide->scrollView()->setContentOffset({w * 3, 0});
+    EXPECT_TRUE(uikit::TouchInjector::tap(button));
+    EXPECT_EQ(ends->chosen.size(), 1u);
+    manager->clean();
+  }
+}
+
+}  // namespace
+}  // namespace qf::shell

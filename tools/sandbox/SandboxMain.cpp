@@ -1,0 +1,117 @@
+// qorfinity-sandbox: a local backend for the demo. It serves canned replies
+// over TLS (a fresh self-signed certificate) and plain HTTP, and answers the
+// collector's frames, all on 127.0.0.1 at free ports.
+
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/net/CertificateFactory.h"
+#include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/TestCollector.h"
+#include "tools/sandbox/SandboxRoutes.h"
+
+namespace {
+
+using qf::sandbox::SandboxRoutes;
+using qf::testing::LoopbackServer;
+using qf::testing::RecordedRequest;
+using qf::testing::Reply;
+
+constexpr char kUsage[] = "usage: qorfinity-sandbox --fixtures DIR --state DIR";
+
+std::mutex gLogMutex;
+
+void log(const std::string& line) {
+  std::lock_guard lock(gLogMutex);
+  std::cerr << line << std::endl;
+}
+
+LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, const std::string& baseUrl) {
+  return [&routes, baseUrl](const RecordedRequest& request) {
+    log(request.method + " " + request.path);
+    const auto* route = routes.find(request.method, request.path);
+    if (!route) {
+      log("no fixture: " + request.method + " " + request.path);
+      return Reply::text("no fixture", "text/plain", 404);
+    }
+    const bool text = route->contentType.find("json") != std::string::npos ||
+                      route->contentType.find("text") != std::string::npos;
+    Reply reply = Reply::text(text ? SandboxRoutes::expand(route->body, baseUrl) : route->body, route->contentType,
+                              route->status);
+    for (const auto& [name, value] : route->headers) {
+      reply.headers.emplace_back(name, SandboxRoutes::expand(value, baseUrl));
+    }
+    return reply;
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::filesystem::path> fixtures, state;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if ((arg == "--fixtures" || arg == "--state") && i + 1 < argc) {
+      (arg == "--fixtures" ? fixtures : state) = argv[++i];
+    } else {
+      std::cerr << kUsage << "\n";
+      return 2;
+    }
+  }
+  if (!fixtures || !state) {
+    std::cerr << kUsage << "\n";
+    return 2;
+  }
+  std::string error;
+  auto routes = SandboxRoutes::load(*fixtures, &error);
+  if (!routes) {
+    std::cerr << "qorfinity-sandbox: " << error << "\n";
+    return 1;
+  }
+
+  // SIGTERM is taken by a waiting thread, never in signal context.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  std::error_code ec;
+  std::filesystem::create_directories(*state, ec);
+  auto certificate = qf::testing::CertificateFactory::selfSigned();
+  qf::testing::CertificateFactory::write(certificate, *state, "sandbox");
+
+  auto tls = LoopbackServer::tls(certificate);
+  auto http = LoopbackServer::http();
+  tls->setDefault(handlerFor(*routes, tls->baseUrl()));
+  http->setDefault(handlerFor(*routes, tls->baseUrl()));
+  qf::tracker::testing::TestCollector collector;
+
+  const nlohmann::json ready = {{"tls", tls->port()},
+                                {"http", http->port()},
+                                {"collector", collector.port()},
+                                {"certificate", std::filesystem::absolute(certificate.derFile).string()},
+                                {"pem", std::filesystem::absolute(certificate.certFile).string()}};
+  std::cout << ready.dump() << std::endl;
+
+  // Ends on SIGTERM or when standard input closes.
+  std::thread stdinWatch([] {
+    char buffer[256];
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+    ::kill(::getpid(), SIGTERM);
+  });
+  stdinWatch.detach();
+  int received = 0;
+  sigwait(&signals, &received);
+  return 0;
+}

@@ -1,0 +1,94 @@
+#include "tools/sandbox/SandboxRoutes.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace qf::sandbox {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::uintmax_t kMaxFixtureBytes = 8u << 20;
+
+std::optional<std::string> readFile(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxFixtureBytes) {
+    *error = path.string() + ": not a readable fixture file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::string* error) {
+  const fs::path file = fixtures / "routes.json";
+  auto text = readFile(file, error);
+  if (!text) return std::nullopt;
+  json doc = json::parse(*text, nullptr, false);
+  auto bad = [&](const std::string& why) {
+    *error = file.string() + ": " + why;
+    return std::nullopt;
+  };
+  if (doc.is_discarded() || !doc.is_array()) return bad("not a JSON array of routes");
+  SandboxRoutes routes;
+  for (size_t i = 0; i < doc.size(); ++i) {
+    const json& entry = doc[i];
+    const std::string where = "route " + std::to_string(i);
+    if (!entry.is_object() || !entry.value("path", json()).is_string()) return bad(where + " has no path");
+    Route route;
+    route.method = entry.value("method", "GET");
+    route.prefix = entry["path"].get<std::string>();
+    route.status = entry.value("status", 200);
+    route.contentType = entry.value("contentType", "application/json");
+    if (auto headers = entry.find("headers"); headers != entry.end()) {
+      if (!headers->is_object()) return bad(where + ": headers is not an object");
+      for (const auto& [name, value] : headers->items()) {
+        if (!value.is_string()) return bad(where + ": header " + name + " is not text");
+        route.headers.emplace_back(name, value.get<std::string>());
+      }
+    }
+    if (auto reply = entry.find("file"); reply != entry.end()) {
+      if (!reply->is_string()) return bad(where + ": file is not text");
+      const fs::path name = reply->get<std::string>();
+      // Reply files stay inside the fixtures folder.
+      if (name.is_absolute() || name.lexically_normal().string().rfind("..", 0) == 0) {
+        return bad(where + ": file leaves the fixtures folder");
+      }
+      auto body = readFile(fixtures / name, error);
+      if (!body) return std::nullopt;
+      route.body = std::move(*body);
+    }
+    routes.routes.push_back(std::move(route));
+  }
+  return routes;
+}
+
+const Route* SandboxRoutes::find(const std::string& method, const std::string& path) const {
+  const Route* best = nullptr;
+  for (const auto& route : routes) {
+    if (route.method != method || path.rfind(route.prefix, 0) != 0) continue;
+    if (!best || route.prefix.size() > best->prefix.size()) best = &route;
+  }
+  return best;
+}
+
+std::string SandboxRoutes::expand(const std::string& body, const std::string& baseUrl) {
+  static const std::string kMarker = "{{sandbox}}";
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = body.find(kMarker, from)) != std::string::npos; from = at + kMarker.size()) {
+    out.append(body, from, at - from);
+    out += baseUrl;
+  }
+  out.append(body, from, std::string::npos);
+  return out;
+}
+
+}  // namespace qf::sandbox

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qf::sandbox {
+
+// One canned answer: a method and path prefix (the longest prefix wins),
+// the status, content type, extra headers and the reply body.
+struct Route {
+  std::string method;
+  std::string prefix;
+  int status = 200;
+  std::string contentType = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
+class SandboxRoutes {
+ public:
+  // Reads "routes.json" of the folder and every reply file it names. On
+  // failure: none, with a message naming the file in `error`.
+  static std::optional<SandboxRoutes> load(const std::filesystem::path& fixtures, std::string* error);
+
+  // The route for a request, or none.
+  const Route* find(const std::string& method, const std::string& path) const;
+  // The body with "{{sandbox}}" replaced by the base URL.
+  static std::string expand(const std::string& body, const std::string& baseUrl);
+
+  std::vector<Route> routes;
+};
+
+}  // namespace qf::sandbox
