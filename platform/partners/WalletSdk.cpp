@@ -102,8 +102,8 @@ void WalletStandIn::reportCancel() {
   blocks_.reset();
   if (!delegate) return;
   auto page = payPage_.lock();
-  if (page && page->presentingViewController()) {
-    page->dismiss(true, [delegate] { delegate->walletSDKPayDidCancel(); });
+  if (auto presenter = page ? page->presentingViewController() : nullptr) {
+    presenter->dismiss(true, [delegate] { delegate->walletSDKPayDidCancel(); });
     return;
   }
   delegate->walletSDKPayDidCancel();
