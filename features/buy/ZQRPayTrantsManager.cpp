@@ -8,13 +8,13 @@
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/startup/ZQRMainViewController.h"
 
 namespace qf::buy {
 
 namespace {
 
-constexpr const char* kSelectIndexNotification = "NoticeFication_selectIndex";
-constexpr const char* kSelectIndexPushNameNotification = "NoticeFicationSelectIndePushName";
+using shell::ZQRMainViewController;
 
 std::vector<std::string> split(const std::string& path, char separator) {
   std::vector<std::string> parts;
@@ -118,13 +118,13 @@ void popViewControllWithActionType(uikit::ViewController& page, int64_t actionTy
     auto parts = split(*path, '-');
     auto& centre = platform::NotificationCenter::defaultCenter();
     if (parts.size() == 3) {
-      centre.post(kSelectIndexPushNameNotification, nlohmann::json{{"selectindex", parts[1]}, {"className", parts[2]}});
+      centre.post(ZQRMainViewController::kSelectIndexPushNameNotification, nlohmann::json{{"selectindex", parts[1]}, {"className", parts[2]}});
       return;
     }
     if (parts.size() == 2) {
       // A tab that is no number must not select Home by accident.
       if (auto index = decimalInteger(parts[1])) {
-        centre.post(kSelectIndexNotification, nlohmann::json(*index));
+        centre.post(ZQRMainViewController::kSelectIndexNotification, nlohmann::json(*index));
         return;
       }
     }

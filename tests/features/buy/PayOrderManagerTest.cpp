@@ -20,6 +20,7 @@
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/partners/WalletSdk.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "tests/session/SessionFixture.h"
@@ -63,6 +64,8 @@ class PayOrderManagerTest : public session::test::SessionFixture {
     ASSERT_TRUE(params->initWithDictionary({{"serverURL", "https://pay.example"}, {"partnerId", "PID"}, {"appId", "AID"}}));
     ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(params);
     backend().setDefault([this](const RecordedRequest& r) { return answer(r); });
+    exposeToken = platform::NotificationCenter::defaultCenter().addObserver(
+        WalletStandIn::kExposeNotification, nullptr, [this](const platform::Notification&) { ++walletExposures; });
     logIn("u1", "tk123");
     nav = navs[1];
     detail = std::make_shared<PurchasePage>();
@@ -73,6 +76,7 @@ class PayOrderManagerTest : public session::test::SessionFixture {
     for (int64_t type = 1; type <= 3; ++type) ZQRPayTrantsManager::sharePayTrantsManager().removeAllObjectsWithActionType(type);
   }
   void TearDown() override {
+    exposeToken.reset();
     tracker::setLogSink(nullptr);
     WalletSDKHeader::install(nullptr);
     ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(std::make_shared<ZQRBasicParamsModel>());
@@ -149,6 +153,8 @@ class PayOrderManagerTest : public session::test::SessionFixture {
     advance(1);
     settle();
   }
+  std::shared_ptr<platform::ObserverToken> exposeToken;
+  int walletExposures = 0;
   std::mutex trackerMutex;
   size_t trackerEvents = 0;
   // Events the statistics facade handed to the tracker.
@@ -168,6 +174,7 @@ TEST_F(PayOrderManagerTest, ANewOrderRunsThroughTheWalletForEveryStatus) {
     settle();
     const auto purchasesBefore = events_reported();
     const auto loadsBefore = userInfoLoads();
+    const int exposuresBefore = walletExposures;
     order();
     EXPECT_EQ(events, (std::vector<std::string>{"order YES", "params YES after 4 wallet calls"}));
     EXPECT_EQ(wallet->callNames(), kWalletCalls);
@@ -175,6 +182,7 @@ TEST_F(PayOrderManagerTest, ANewOrderRunsThroughTheWalletForEveryStatus) {
     auto payPage = wallet->payPage();
     ASSERT_TRUE(payPage);
     EXPECT_TRUE(page->presentedViewController()) << "the pay page shows over the purchase page";
+    EXPECT_EQ(walletExposures, exposuresBefore + 1) << "the wallet announces its pay page";
 
     const auto& pay = wallet->calls()[3].arguments;
     EXPECT_EQ(pay["payParams"], (json{{"trade_list", "TL"},

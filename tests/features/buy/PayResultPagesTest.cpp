@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "ui/InfoBox.h"
 #include "ui/UIApplicationMCAlertView.h"
 #include "ui/ZQRUiComponents.h"
 
@@ -252,6 +253,20 @@ TEST_F(PayResultPagesTest, AMissingOrMalformedBankListGivesNoNames) {
   EXPECT_TRUE(ZQRSuccessPayResultViewController::readBankList(bad).empty());
   EXPECT_TRUE(ZQRSuccessPayResultViewController::readBankList(dir / "none.plist").empty());
   EXPECT_TRUE(ZQRSuccessPayResultViewController::readBankList(dir).empty()) << "a folder is no file";
+}
+
+TEST_F(PayResultPagesTest, TheHotlineButtonOffersToCallItsNumber) {
+  auto page = show(1, "m", 1);
+  const auto hotline = page->hotlineButton->currentTitle();
+  EXPECT_EQ(hotline, "400-000-0000") << "the string table's number";
+  page->telePhoneBtnClick();
+  advance(1);
+  EXPECT_FALSE(ScreenDriver::findByText(hotline).empty()) << "the call box shows the number";
+  auto boxes = ScreenDriver::findByClassName("TelInfoBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  std::static_pointer_cast<ui::InfoBox>(boxes[0])->hiden();
+  advance(1);
+  page->dissMissShowView();
 }
 
 }  // namespace
