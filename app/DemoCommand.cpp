@@ -188,6 +188,7 @@ int demoCommand(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   std::error_code ec;
+  const bool temporary = !appSandbox;
   if (!appSandbox) {
     std::string pattern = (fs::temp_directory_path() / "qorfinity-demo-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -204,6 +205,7 @@ int demoCommand(const std::vector<std::string>& args) {
   auto sandbox = startSandbox(*appSandbox / "sandbox-state", &error);
   if (!sandbox) {
     std::cerr << "qorfinity demo: " << error << "\n";
+    if (temporary) fs::remove_all(*appSandbox, ec);
     return kExitFailure;
   }
   std::ofstream(settingsFile) << demoSettings(sandbox->ready).dump(2) << "\n";
@@ -219,6 +221,8 @@ int demoCommand(const std::vector<std::string>& args) {
   }
   const int status = runCommand({"--sandbox", appSandbox->string(), "--script", *script});
   stopSandbox(*sandbox);
+  // A sandbox of the demo's own making goes with it.
+  if (temporary) fs::remove_all(*appSandbox, ec);
   return status;
 }
 

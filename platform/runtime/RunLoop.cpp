@@ -208,12 +208,22 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::resetMain(Mode mode) {
-  std::unique_ptr<RunLoop> old;
+  // Another thread may have taken main() just before the swap and post to
+  // it afterwards (a transfer finishing, a queue's drain), so a replaced loop
+  // is retired, never freed: its tasks are dropped now, and what arrives
+  // later waits in a loop nobody runs instead of in freed memory.
+  static auto* retired = new std::vector<std::unique_ptr<RunLoop>>();
+  RunLoop* old = nullptr;
   {
     std::lock_guard lock(g_mainMutex);
-    old = std::move(g_main);
+    if (g_main) {
+      old = g_main.get();
+      retired->push_back(std::move(g_main));
+    }
     g_main = std::make_unique<RunLoop>(mode);
   }
+  // Callbacks' captures are released outside the locks.
+  if (old) auto dropped = old->core_->dropAll();
 }
 
 void RunLoop::post(std::function<void()> fn) { postAfter(0, std::move(fn)); }

@@ -91,6 +91,19 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(third.out.find("id=\"startup_skip\""), std::string::npos);
 }
 
+TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
+  // The demo's temporary sandbox is made under TMPDIR; a private one shows
+  // what it leaves behind.
+  const fs::path temp = dir_ / "tmp";
+  fs::create_directories(temp);
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--script", "-"}, "idle\ndump\nquit\n");
+  ::unsetenv("TMPDIR");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("<ZQRStartUpGuideView>"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(temp));
+}
+
 TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
   fs::create_directories(dir_ / "fixtures");
   std::ofstream(dir_ / "fixtures" / "a.json") << R"({"which":"short"})";

@@ -333,9 +333,11 @@ TEST(RunLoopRealTime, RepeatingTimerThatFellBehindFiresOnce) {
   RunLoop::resetMain(RunLoop::Mode::RealTime);
   auto& loop = RunLoop::main();
   std::vector<double> at;
+  double firstSlot = 0;
   auto timer = loop.scheduleTimer(0.02, true, [&](Timer& t) {
     at.push_back(loop.now());
     if (at.size() == 1) {
+      firstSlot = t.nextFireTime() - 0.02;
       auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(110);
       while (std::chrono::steady_clock::now() < until) {
       }
@@ -350,10 +352,10 @@ TEST(RunLoopRealTime, RepeatingTimerThatFellBehindFiresOnce) {
   guard->invalidate();
   ASSERT_EQ(at.size(), 3u);
   EXPECT_GE(at[1] - at[0], 0.11);
-  // A made-up firing would follow the late one at once, before the first
-  // slot after the busy wait; a loaded machine only delays firings, so the
-  // check cannot fail on a slow run.
-  EXPECT_GE(at[2] - at[0], 0.119) << "a missed firing was made up";
+  // The late firing makes up for nothing: the next one waits for the first
+  // slot after the busy wait. Firings are never early, so a loaded machine
+  // cannot fail this; a made-up firing would follow the late one at once.
+  EXPECT_GE(at[2], firstSlot + 0.12 - 1e-9) << "a missed firing was made up";
   RunLoop::resetMain(RunLoop::Mode::Virtual);
 }
 
@@ -430,6 +432,33 @@ TEST(RunLoopRealTime, QueuesRunOnTheirOwnThreadsAndReportBack) {
   EXPECT_NE(worker, std::this_thread::get_id());
   queue.reset();
   RunLoop::resetMain(RunLoop::Mode::Virtual);
+}
+
+}  // namespace
+}  // namespace qf::platform
+
+namespace qf::platform {
+namespace {
+
+// A worker that took the main loop just before a test replaced it posts
+// afterwards: that lands in the retired loop (never run), not in freed
+// memory, and what the old loop held when it was replaced is released.
+TEST(RunLoopReset, AReplacedMainLoopStaysUsableByThoseWhoHeldItAndDropsItsTasks) {
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+  auto& old = RunLoop::main();
+  auto held = std::make_shared<int>(1);
+  old.post([held] {});
+  std::weak_ptr<int> released = held;
+  held.reset();
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+  EXPECT_TRUE(released.expired()) << "the replaced loop's tasks are dropped";
+
+  bool ran = false;
+  std::thread late([&old, &ran] { old.post([&ran] { ran = true; }); });
+  late.join();
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(ran) << "a late post reaches no loop that runs";
+  EXPECT_EQ(old.pendingCount(), 1u);
 }
 
 }  // namespace

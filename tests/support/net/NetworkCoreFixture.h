@@ -84,6 +84,12 @@ class NetworkCoreFixture : public qf::testing::RuntimeFixture {
     platform::AppSettings::setShared(settings);
   }
   void TearDown() override {
+    // A request the test left running is answered while its server still
+    // stands, and delivered here, not after the loop it reports to is gone.
+    if (transport_) {
+      qf::testing::pumpUntil([this] { return transport_->inFlight() == 0; });
+      runUntilIdle();
+    }
     servers_.clear();
     ZQRNetworkManager::setTransport(nullptr);
     transport_.reset();
