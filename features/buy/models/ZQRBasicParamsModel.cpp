@@ -6,8 +6,15 @@
 namespace qf::buy {
 namespace {
 
-std::string withOverride(const char* key, const std::optional<std::string>& value) {
-  if (auto stored = platform::UserDefaults::standard().stringForKey(key)) return *stored;
+// The overrides redirect payments, so only builds with the developer page
+// (their only writer) read them; there a stored value replaces the field and
+// stays in it after the override is gone.
+std::string withOverride(const char* key, std::optional<std::string>& value) {
+#if QORFINITY_DEVELOPER_TOOLS
+  if (auto stored = platform::UserDefaults::standard().stringForKey(key)) value = *stored;
+#else
+  (void)key;
+#endif
   return value.value_or(std::string());
 }
 
@@ -22,6 +29,11 @@ void storeOverride(const char* key, const std::string& value) {
 std::string ZQRBasicParamsModel::serverURL() const { return withOverride(kUrlKey, serverURL_); }
 std::string ZQRBasicParamsModel::partnerId() const { return withOverride(kPartnerIdKey, partnerId_); }
 std::string ZQRBasicParamsModel::appId() const { return withOverride(kAppIdKey, appId_); }
+
+std::optional<std::string> ZQRBasicParamsModel::partnerIdIfGiven() const {
+  withOverride(kPartnerIdKey, partnerId_);
+  return partnerId_;
+}
 
 void ZQRBasicParamsModel::cacheUrl(const std::string& url) {
   serverURL_ = url;

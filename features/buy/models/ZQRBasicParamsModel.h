@@ -7,8 +7,10 @@
 
 namespace qf::buy {
 
-// The pay service's parameters. A value the developer page stored in the user
-// defaults ("x_url", "x_partnerId", "x_appId") wins over the server's.
+// The pay service's parameters. In builds with developer tools a value the
+// developer page stored in the user defaults ("x_url", "x_partnerId",
+// "x_appId") wins over the server's and stays in the model; other builds
+// ignore the stored values.
 class ZQRBasicParamsModel : public network::ZQRNetworkModel {
  public:
   static constexpr const char* kUrlKey = "x_url";
@@ -18,6 +20,8 @@ class ZQRBasicParamsModel : public network::ZQRNetworkModel {
   std::string serverURL() const;
   std::string partnerId() const;
   std::string appId() const;
+  // The partner id, or none when neither the server nor an override gave one.
+  std::optional<std::string> partnerIdIfGiven() const;
 
   // Set the value and keep it as the override.
   void cacheUrl(const std::string& url);
@@ -31,9 +35,9 @@ class ZQRBasicParamsModel : public network::ZQRNetworkModel {
   void describe(network::ZQRModelMap& map) override;
 
  private:
-  std::optional<std::string> serverURL_;
-  std::optional<std::string> partnerId_;
-  std::optional<std::string> appId_;
+  mutable std::optional<std::string> serverURL_;
+  mutable std::optional<std::string> partnerId_;
+  mutable std::optional<std::string> appId_;
 };
 
 }  // namespace qf::buy

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "ui/ZRQBaseTableViewCell.h"
+
+namespace qf::buy {
+
+// One step after a purchase: done, pending or later, with connector lines
+// above and below its icon.
+class ZQRSuccessPayResultTbleViewCell : public ui::ZRQBaseTableViewCell {
+ public:
+  ZQRSuccessPayResultTbleViewCell();
+  std::string className() const override { return "ZQRSuccessPayResultTbleViewCell"; }
+
+  // `step`: the number of steps done; the row at that index is pending.
+  void tableViewCellTitle(const std::string& title, const std::string& subtitle, int64_t step, int64_t allCount,
+                          const uikit::IndexPath& indexPath);
+
+  std::shared_ptr<uikit::Label> titleLabel;
+  std::shared_ptr<uikit::Label> subtitleLabel;
+  std::shared_ptr<uikit::ImageView> statusIcon;
+  std::shared_ptr<uikit::View> lineAbove;
+  std::shared_ptr<uikit::View> lineBelow;
+  std::string statusIconName;
+
+ private:
+  // The views join the content view once the cell is owned (not while it is
+  // being made).
+  void buildOnce();
+};
+
+}  // namespace qf::buy

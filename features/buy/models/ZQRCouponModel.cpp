@@ -1,0 +1,15 @@
+#include "features/buy/models/ZQRCouponModel.h"
+
+namespace qf::buy {
+
+void ZQRCouponModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("totalCount", totalCount);
+  map.field("totalPageCount", totalPageCount);
+  map.field("pageSize", pageSize);
+  map.field("currentPageNo", currentPageNo);
+  map.models("dataList", dataList);
+}
+
+}  // namespace qf::buy

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "features/buy/models/ZQRPromotionModel.h"
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::buy {
+
+// The coupons that fit one purchase, split into usable and not usable while
+// the reply is mapped; both lists keep the server's order.
+class ZQRPromotionListPageModel : public network::ZQRNetworkModel {
+ public:
+  std::optional<int64_t> totalCount;
+  std::optional<std::vector<ZQRPromotionModel>> allPromotionList;  // JSON key "dataList"
+  std::vector<ZQRPromotionModel> avaliablePromotionList;
+  std::vector<ZQRPromotionModel> disAvaliablePromotionList;
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+  void didMap() override;
+};
+
+}  // namespace qf::buy
