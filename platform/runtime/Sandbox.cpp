@@ -6,8 +6,10 @@
 namespace qf::platform {
 
 Sandbox& Sandbox::shared() {
-  static Sandbox instance;
-  return instance;
+  // Never destroyed: the tracker's queues may still save a message while
+  // the process exits, and must find their folders then.
+  static auto* instance = new Sandbox();
+  return *instance;
 }
 
 std::filesystem::path Sandbox::defaultRoot() {
