@@ -9,6 +9,11 @@ add_library(qf_options INTERFACE)
 target_compile_options(qf_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(QORFINITY_WERROR)
   target_compile_options(qf_options INTERFACE -Werror)
+  # GCC 12's optimiser reports impossible overlaps inside std::string's own
+  # copies (`"literal" + string`): still shown, no longer fatal.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(qf_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict>)
+  endif()
 endif()
 target_include_directories(qf_options INTERFACE "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
 target_link_libraries(qf_options INTERFACE Threads::Threads)
