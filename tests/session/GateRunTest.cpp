@@ -77,15 +77,8 @@ class GateRunTest : public SessionFixture {
     settle();
     advance(1);
   }
-  std::shared_ptr<ZQRUserCheckBox> box() const {
-    for (const auto& v : window->subviews())
-      if (v->tag == ui::InfoBox::kVisionTag)
-        for (const auto& b : v->subviews())
-          if (auto box = std::dynamic_pointer_cast<ZQRUserCheckBox>(b); box && box->showing()) return box;
-    return nullptr;
-  }
   std::string boxText() const {
-    auto b = box();
+    auto b = checkBox();
     if (!b) return "no box";
     std::string text = b->titleLab()->str() + " |";
     for (const auto& v : b->subviews())
@@ -93,7 +86,7 @@ class GateRunTest : public SessionFixture {
     return text;
   }
   void tapBoxButton(const std::string& title) {
-    auto b = box();
+    auto b = checkBox();
     ASSERT_TRUE(b);
     for (const auto& v : b->subviews())
       if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->titleForState(0) == title) {
@@ -145,7 +138,7 @@ TEST_F(GateRunTest, RoadsFromTheStartStateToPagesAndOutcomes) {
     advance(1);
     EXPECT_EQ(boxText(), c.box) << c.name;
     EXPECT_EQ(calls.kinds(), c.kinds) << c.name;
-    if (auto b = box()) b->tap();
+    if (auto b = checkBox()) b->tap();
     advance(1);
     logOutThroughKit();
     advance(1);
@@ -200,7 +193,7 @@ TEST_F(GateRunTest, AMismatchOffersAReTestAndAPassIsRiskSuccessOnlyInsideTheClos
   unlocked({{"userProperties", kCompleteTested}, {"riskLevel", 2}});
   Calls calls;
   buy(calls, 4, 1);
-  EXPECT_EQ(box()->riskInfo, std::string(SafeHandle::kMismatchText));
+  EXPECT_EQ(checkBox()->riskInfo, std::string(SafeHandle::kMismatchText));
   tapBoxButton("再次测评");
   auto risk = presentedPage<TestRiskPage>();
   ASSERT_TRUE(risk);
@@ -239,7 +232,7 @@ TEST_F(GateRunTest, ATapBesideARiskBoxStopsTheRunAndClearsItsInputs) {
   unlocked({{"userProperties", kComplete}});
   Calls calls;
   buy(calls, 3, 1);
-  box()->tap();
+  checkBox()->tap();
   advance(1);
   EXPECT_TRUE(calls.kinds().empty());
   EXPECT_FALSE(gate()->productLevel());

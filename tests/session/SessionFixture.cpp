@@ -15,6 +15,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/web/WebView.h"
 #include "session/ZQRUserInfoCenter.h"
+#include "ui/InfoBox.h"
 #include "network/NSStringMD5.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/net/Reachability.h"
@@ -209,6 +210,14 @@ void SessionFixture::makeTabs() {
 }
 
 std::shared_ptr<SafeHandle> SessionFixture::gate() { return SafeHandle::share(); }
+
+std::shared_ptr<ZQRUserCheckBox> SessionFixture::checkBox() const {
+  for (const auto& v : window->subviews())
+    if (v->tag == ui::InfoBox::kVisionTag)
+      for (const auto& b : v->subviews())
+        if (auto box = std::dynamic_pointer_cast<ZQRUserCheckBox>(b); box && box->showing()) return box;
+  return nullptr;
+}
 
 std::shared_ptr<TestGesturePage> SessionFixture::gesturePage() const {
   for (const auto& w : uikit::Application::shared().windows()) {

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "session/LoginPage.h"
 #include "session/SafeHandle.h"
+#include "session/ZQRUserCheckBox.h"
 #include "shell/pages/ZQRBaseViewController.h"
 #include "shell/pages/ZQRNav.h"
 #include "tests/session/TestGatePages.h"
@@ -84,6 +84,8 @@ class SessionFixture : public accountkit::test::AccountKitFixture {
 
   // The gate's gesture page on screen, if any.
   std::shared_ptr<TestGesturePage> gesturePage() const;
+  // The gate's check box showing on the window, if any.
+  std::shared_ptr<ZQRUserCheckBox> checkBox() const;
   template <class Page>
   std::shared_ptr<Page> presentedPage() const;
   std::string presentedClassName() const;

@@ -82,22 +82,15 @@ class GateRoadsTest : public PagesFixture {
     settle();
     advance(1);
   }
-  std::shared_ptr<ZQRUserCheckBox> box() const {
-    for (const auto& v : window->subviews())
-      if (v->tag == ui::InfoBox::kVisionTag)
-        for (const auto& b : v->subviews())
-          if (auto box = std::dynamic_pointer_cast<ZQRUserCheckBox>(b); box && box->showing()) return box;
-    return nullptr;
-  }
   std::vector<std::string> boxButtons() const {
     std::vector<std::string> titles;
-    if (auto b = box())
+    if (auto b = checkBox())
       for (const auto& v : b->subviews())
         if (auto button = std::dynamic_pointer_cast<uikit::Button>(v)) titles.push_back(button->currentTitle());
     return titles;
   }
   void tapBoxButton(const std::string& title) {
-    auto b = box();
+    auto b = checkBox();
     ASSERT_TRUE(b);
     for (const auto& v : b->subviews())
       if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->currentTitle() == title) {
@@ -194,7 +187,7 @@ TEST_F(GateRoadsTest, UncertifiedBuyerGivesUpAfterALowResult) {
   unlocked({{"userProperties", userFlags({})}, {"riskLevel", 0}});
   Outcomes outcomes;
   buy(outcomes, 3, 1);
-  ASSERT_TRUE(box());
+  ASSERT_TRUE(checkBox());
   tapBoxButton(boxButtons().back());
   certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
   // The gate goes on to the risk check.
@@ -242,7 +235,7 @@ TEST_F(GateRoadsTest, UntestedBuyerSkipsToTheDeclaration) {
   unlocked({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
   Outcomes outcomes;
   buy(outcomes, 3, 2);
-  auto b = box();
+  auto b = checkBox();
   ASSERT_TRUE(b);
   for (const auto& v : b->subviews())
     if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->currentTitle() == "跳过")
