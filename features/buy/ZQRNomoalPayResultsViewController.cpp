@@ -1,10 +1,14 @@
 #include "features/buy/ZQRNomoalPayResultsViewController.h"
 
+#include <mutex>
+
 #include "network/Functions.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutResources.h"
+#include "platform/ui/Screen.h"
 #include "shell/services/ZQRStatistic.h"
 #include "shell/startup/ZQRMainViewController.h"
 #include "ui/MCAlertView.h"
@@ -15,7 +19,72 @@ namespace {
 constexpr int64_t kTransferOrder = 6;
 constexpr int64_t kOrderType7 = 7;
 constexpr int kConfirmIndex = 1;
+
+// Icon, status and message over the main button; the hotline below.
+uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+  const double w = uikit::Screen::width();
+  auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
+  root->backgroundColor = uikit::Color::white();
+  auto icon = std::make_shared<uikit::ImageView>(uikit::Rect{(w - 75) / 2, 40, 75, 75});
+  auto status = std::make_shared<uikit::Label>(uikit::Rect{16, 130, w - 32, 24});
+  status->font = uikit::Font::system(18);
+  status->textColor = uikit::Color::rgb(51, 51, 51);
+  status->textAlignment = uikit::TextAlignment::Center;
+  auto message = std::make_shared<uikit::Label>(uikit::Rect{16, 160, w - 32, 40});
+  message->font = uikit::Font::system(13);
+  message->textColor = uikit::Color::rgb(153, 153, 153);
+  message->textAlignment = uikit::TextAlignment::Center;
+  message->numberOfLines = 0;
+  message->hidden = true;
+  auto main = std::make_shared<ui::ZQRButton>(uikit::Rect{16, 220, w - 32, 44});
+  auto hotline = std::make_shared<uikit::Button>(uikit::Rect{16, 280, w - 32, 30});
+  hotline->setTitle(platform::Bundle::main().localizedString("hotline_left"));
+  hotline->setTitleColor(uikit::Color::rgb(37, 145, 255));
+  for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{icon, status, message, main, hotline}) {
+    root->addSubview(v);
+  }
+  if (auto page = std::dynamic_pointer_cast<ZQRNomoalPayResultsViewController>(owner)) {
+    page->statusIcon = icon;
+    page->statusLabel = status;
+    page->messageLabel = message;
+    page->mainButton = main;
+    page->hotlineButton = hotline;
+    std::weak_ptr<ZQRNomoalPayResultsViewController> weak = page;
+    main->addAction(
+        [weak](uikit::Control&) {
+          if (auto self = weak.lock()) self->showStatuNexBtnClick();
+        },
+        uikit::TouchUpInside);
+    hotline->addAction(
+        [weak](uikit::Control&) {
+          if (auto self = weak.lock()) self->telePhoneBtnClick();
+        },
+        uikit::TouchUpInside);
+  }
+  uikit::LayoutLoad load;
+  load.topLevelObjects = {root};
+  load.connect("view", root);
+  load.connect("statusIcon", icon);
+  load.connect("statusLabel", status);
+  load.connect("messageLabel", message);
+  load.connect("mainButton", main);
+  load.connect("hotlineButton", hotline);
+  return load;
+}
+
 }  // namespace
+
+void ZQRNomoalPayResultsViewController::registerLayout() {
+  static std::once_flag once;
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+}
+
+void ZQRNomoalPayResultsViewController::loadView() {
+  registerLayout();
+  auto root = uikit::LayoutResources::load(kLayoutName, sharedController()).first();
+  if (!root) return ZQRPayResultBaseViewController::loadView();
+  setView(root);
+}
 
 void ZQRNomoalPayResultsViewController::showPayResultWith(int64_t code, const std::string& messge,
                                                           int64_t orderType) {
@@ -32,25 +101,9 @@ std::string ZQRNomoalPayResultsViewController::pageTitle() const {
 void ZQRNomoalPayResultsViewController::viewDidLoad() {
   ZQRPayResultBaseViewController::viewDidLoad();
   configNavTitle(pageTitle());
-  statusIcon = std::make_shared<uikit::ImageView>(uikit::Rect{150, 40, 75, 75});
-  statusLabel = std::make_shared<uikit::Label>(uikit::Rect{16, 130, 343, 24});
-  messageLabel = std::make_shared<uikit::Label>(uikit::Rect{16, 160, 343, 40});
-  mainButton = std::make_shared<uikit::Button>(uikit::Rect{16, 220, 343, 44});
-  hotlineButton = std::make_shared<uikit::Button>(uikit::Rect{16, 280, 343, 30});
-  hotlineButton->setTitle(platform::Bundle::main().localizedString("hotline_left"));
-  for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{statusIcon, statusLabel, messageLabel,
-                                                                          mainButton, hotlineButton}) {
-    view()->addSubview(v);
-  }
-  mainButton->backgroundColor = uikit::Color{37 / 255.0, 145 / 255.0, 1, 1};
-  mainButton->setTitleColor(uikit::Color{1, 1, 1, 1});
+  if (!mainButton) return;  // the layout is missing
+  mainButton->buttonType_blue();
   auto self = std::static_pointer_cast<ZQRNomoalPayResultsViewController>(sharedController());
-  mainButton->addTarget<ZQRNomoalPayResultsViewController>(
-      self, [](ZQRNomoalPayResultsViewController& page, uikit::Control&) { page.showStatuNexBtnClick(); },
-      uikit::TouchUpInside);
-  hotlineButton->addTarget<ZQRNomoalPayResultsViewController>(
-      self, [](ZQRNomoalPayResultsViewController& page, uikit::Control&) { page.telePhoneBtnClick(); },
-      uikit::TouchUpInside);
   if (!message.empty()) messageLabel->setText(message);
   auto cancel = uikit::BarButtonItem::withTitle("取消");
   std::weak_ptr<ZQRNomoalPayResultsViewController> weak = self;

@@ -8,17 +8,21 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "ui/ZQRButton.h"
 
 namespace qf::buy {
 
 // The result of a payment that is being processed (status 3) or failed (any
-// other status but 0).
+// other status but 0). Made from its layout.
 class ZQRNomoalPayResultsViewController : public ZQRPayResultBaseViewController {
  public:
+  static constexpr const char* kLayoutName = "ZQRNomoalPayResultsViewController";
   static constexpr int64_t kProcessing = 3;
   std::string className() const override { return "ZQRNomoalPayResultsViewController"; }
+  static void registerLayout();
 
   void showPayResultWith(int64_t resultCode, const std::string& messge, int64_t orderType);
+  void loadView() override;
   void viewDidLoad() override;
 
   void canCleBtnClcik();
@@ -31,9 +35,10 @@ class ZQRNomoalPayResultsViewController : public ZQRPayResultBaseViewController 
   // The icon asked for, by name (placeholders may have no pixels).
   std::string statusIconName;
 
+  // Outlets of the layout.
   std::shared_ptr<uikit::ImageView> statusIcon;
   std::shared_ptr<uikit::Label> statusLabel;
-  std::shared_ptr<uikit::Button> mainButton;
+  std::shared_ptr<ui::ZQRButton> mainButton;
   std::shared_ptr<uikit::Label> messageLabel;
   std::shared_ptr<uikit::Button> hotlineButton;
 

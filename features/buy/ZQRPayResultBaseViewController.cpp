@@ -4,6 +4,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Screen.h"
 #include "shell/pages/ZQRNav.h"
+#include "ui/InfoBox.h"
 
 namespace qf::buy {
 
@@ -26,6 +27,13 @@ void ZQRPayResultBaseViewController::dissMissShowView() {
   if (presentedViewController()) dismiss(false);
   if (!showWindow_) return;
   auto keep = sharedController();
+  // A box the page opened on its window (the hotline's call box) goes with
+  // the page instead of waiting in the hidden window for its next showing.
+  if (auto dim = showWindow_->viewWithTag(ui::InfoBox::kVisionTag); dim && dim != showWindow_) {
+    for (const auto& v : dim->subviews()) {
+      if (auto box = std::dynamic_pointer_cast<ui::InfoBox>(v)) box->hiden();
+    }
+  }
   showWindow_->hide();
   // The window's stack holds this page; letting it go ends the cycle, so the
   // page (and with it the window) goes once its caller lets go.

@@ -12,11 +12,15 @@
 namespace qf::buy {
 
 // One step after a purchase: done, pending or later, with connector lines
-// above and below its icon.
+// above and below its icon. Made from its layout.
 class ZQRSuccessPayResultTbleViewCell : public ui::ZRQBaseTableViewCell {
  public:
+  static constexpr const char* kLayoutName = "ZQRSuccessPayResultTbleViewCell";
+
   ZQRSuccessPayResultTbleViewCell();
   std::string className() const override { return "ZQRSuccessPayResultTbleViewCell"; }
+  static void registerLayout();
+  static std::shared_ptr<ZQRSuccessPayResultTbleViewCell> loadFromLayout();
 
   // `step`: the number of steps done; the row at that index is pending.
   void tableViewCellTitle(const std::string& title, const std::string& subtitle, int64_t step, int64_t allCount,
@@ -27,12 +31,8 @@ class ZQRSuccessPayResultTbleViewCell : public ui::ZRQBaseTableViewCell {
   std::shared_ptr<uikit::ImageView> statusIcon;
   std::shared_ptr<uikit::View> lineAbove;
   std::shared_ptr<uikit::View> lineBelow;
+  // The icon asked for, by name (placeholders may have no pixels).
   std::string statusIconName;
-
- private:
-  // The views join the content view once the cell is owned (not while it is
-  // being made).
-  void buildOnce();
 };
 
 }  // namespace qf::buy

@@ -7,11 +7,15 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <mutex>
+
 #include "network/Decimal.h"
 #include "network/NSStringCommon.h"
+#include "network/NSStringMeasure.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
 #include "shell/services/ZQRStatistic.h"
 #include "shell/startup/ZQRMainViewController.h"
@@ -25,7 +29,10 @@ namespace {
 constexpr std::uintmax_t kMaxBankListBytes = 256 * 1024;
 constexpr int64_t kWealthTab = 1;
 constexpr int64_t kContinueTag = 1;
-const uikit::Color kBlue{37 / 255.0, 145 / 255.0, 1, 1};
+const uikit::Color kBlue = uikit::Color::rgb(37, 145, 255);
+constexpr double kRowBase = 61;
+constexpr double kRowMax = 71;
+constexpr double kButtonsHeight = 80;
 
 std::string nodeText(xmlNodePtr node) {
   xmlChar* content = xmlNodeGetContent(node);
@@ -43,7 +50,79 @@ xmlNodePtr nextElement(xmlNodePtr node) {
   return node;
 }
 
+// The page: the step table (its header shows the bank, the card and the
+// amount) above the two buttons.
+uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+  const double w = uikit::Screen::width(), h = uikit::Screen::height();
+  auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
+  root->backgroundColor = uikit::Color::rgb(243, 243, 243);
+  auto table = std::make_shared<uikit::TableView>(uikit::Rect{0, 0, w, h - kButtonsHeight});
+  table->separatorNone = true;
+  table->backgroundColor = uikit::Color::clear();
+  auto header = std::make_shared<uikit::View>(uikit::Rect{0, 0, w, 130});
+  header->backgroundColor = uikit::Color::white();
+  auto icon = std::make_shared<uikit::ImageView>(uikit::Rect{16, 20, 30, 30});
+  auto bankName = std::make_shared<uikit::Label>(uikit::Rect{56, 20, w - 72, 20});
+  bankName->font = uikit::Font::system(15);
+  bankName->textColor = uikit::Color::rgb(51, 51, 51);
+  auto card = std::make_shared<uikit::Label>(uikit::Rect{56, 42, w - 72, 18});
+  card->font = uikit::Font::system(12);
+  card->textColor = uikit::Color::rgb(153, 153, 153);
+  auto amount = std::make_shared<uikit::Label>(uikit::Rect{16, 80, w - 32, 24});
+  amount->font = uikit::Font::system(18);
+  amount->textColor = uikit::Color::rgb(51, 51, 51);
+  amount->setText("已支付：--元");
+  for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{icon, bankName, card, amount}) {
+    header->addSubview(v);
+  }
+  const double buttonWidth = (w - 48) / 2, buttonY = h - kButtonsHeight + 18;
+  auto left = std::make_shared<uikit::Button>(uikit::Rect{16, buttonY, buttonWidth, 44});
+  left->tag = 0;
+  left->setTitle("查看我的");
+  left->setTitleColor(kBlue);
+  auto right = std::make_shared<ui::ZQRButton>(uikit::Rect{32 + buttonWidth, buttonY, buttonWidth, 44});
+  right->tag = kContinueTag;
+  right->setTitle("继续理财");
+  for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{table, left, right}) root->addSubview(v);
+
+  if (auto page = std::dynamic_pointer_cast<ZQRSuccessPayResultViewController>(owner)) {
+    page->table = table;
+    page->headerView = header;
+    page->bankIcon = icon;
+    page->bankNameLabel = bankName;
+    page->cardLabel = card;
+    page->amountLabel = amount;
+    page->leftButton = left;
+    page->rightButton = right;
+    std::weak_ptr<ZQRSuccessPayResultViewController> weak = page;
+    for (const std::shared_ptr<uikit::Button>& button : {left, std::static_pointer_cast<uikit::Button>(right)}) {
+      button->addAction(
+          [weak](uikit::Control& c) {
+            if (auto self = weak.lock()) self->btnClcik(static_cast<const uikit::Button&>(c));
+          },
+          uikit::TouchUpInside);
+    }
+  }
+  uikit::LayoutLoad load;
+  load.topLevelObjects = {root};
+  load.connect("view", root);
+  load.connect("table", table);
+  load.connect("headerView", header);
+  load.connect("bankIcon", icon);
+  load.connect("bankNameLabel", bankName);
+  load.connect("cardLabel", card);
+  load.connect("amountLabel", amount);
+  load.connect("leftButton", left);
+  load.connect("rightButton", right);
+  return load;
+}
+
 }  // namespace
+
+void ZQRSuccessPayResultViewController::registerLayout() {
+  static std::once_flag once;
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+}
 
 std::vector<std::pair<std::string, std::string>> ZQRSuccessPayResultViewController::readBankList(
     const std::filesystem::path& path) {
@@ -98,38 +177,30 @@ void ZQRSuccessPayResultViewController::showResultwithShwoTitlesArray(const json
   }
   step_ = step;
   topTitle_ = topTitle;
+  if (table) table->reloadData();
+}
+
+void ZQRSuccessPayResultViewController::loadView() {
+  registerLayout();
+  auto root = uikit::LayoutResources::load(kLayoutName, sharedController()).first();
+  if (!root) return ZQRPayResultBaseViewController::loadView();
+  setView(root);
 }
 
 void ZQRSuccessPayResultViewController::viewDidLoad() {
   ZQRPayResultBaseViewController::viewDidLoad();
   configNavTitle(topTitle_);
-  bankIcon = std::make_shared<uikit::ImageView>(uikit::Rect{16, 20, 30, 30});
-  bankNameLabel = std::make_shared<uikit::Label>(uikit::Rect{56, 20, 200, 20});
-  cardLabel = std::make_shared<uikit::Label>(uikit::Rect{56, 42, 200, 20});
-  amountLabel = std::make_shared<uikit::Label>(uikit::Rect{16, 70, 343, 24});
-  amountLabel->setText("已支付：--元");
-  leftButton = std::make_shared<uikit::Button>(uikit::Rect{16, 500, 160, 44});
-  rightButton = std::make_shared<uikit::Button>(uikit::Rect{199, 500, 160, 44});
-  leftButton->tag = 0;
-  leftButton->setTitle("查看我的");
+  if (!table) return;  // the layout is missing
   leftButton->layer()->cornerRadius = 6;
   leftButton->layer()->borderWidth = 1;
   leftButton->layer()->borderColor = kBlue;
-  rightButton->tag = kContinueTag;
-  rightButton->setTitle("继续理财");
-  rightButton->backgroundColor = kBlue;
-  for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{bankIcon, bankNameLabel, cardLabel,
-                                                                          amountLabel, leftButton, rightButton}) {
-    view()->addSubview(v);
-  }
+  rightButton->buttonType_blue();
+  table->setTableHeaderView(headerView);
   auto self = std::static_pointer_cast<ZQRSuccessPayResultViewController>(sharedController());
-  for (const auto& button : {leftButton, rightButton}) {
-    button->addTarget<ZQRSuccessPayResultViewController>(
-        self, [](ZQRSuccessPayResultViewController& page, uikit::Control& c) {
-          page.btnClcik(static_cast<const uikit::Button&>(c));
-        },
-        uikit::TouchUpInside);
-  }
+  table->registerCell(ZQRSuccessPayResultTbleViewCell::kLayoutName,
+                      [] { return ZQRSuccessPayResultTbleViewCell::loadFromLayout(); });
+  table->setDataSource(std::static_pointer_cast<uikit::TableView::DataSource>(self));
+  table->setDelegate(std::static_pointer_cast<uikit::TableView::Delegate>(self));
 
   const std::string code = text(bankDic_, "bank_code");
   std::string bankName;
@@ -142,6 +213,7 @@ void ZQRSuccessPayResultViewController::viewDidLoad() {
     }
   }
   bankNameLabel->setText(bankName);
+  // An icon the bundle lacks leaves the image view empty.
   bankIconName = "Wallet.bundle/" + code;
   bankIcon->setImage(uikit::Image::named(bankIconName));
 
@@ -151,9 +223,10 @@ void ZQRSuccessPayResultViewController::viewDidLoad() {
 
   auto amount = bankDic_.find("pay_amount");
   if (amount != bankDic_.end() && amount->is_string()) {
-    auto yuan = network::Decimal::fromString(amount->get<std::string>());
     const auto& raw = amount->get_ref<const std::string&>();
-    bool plain = !raw.empty() && std::all_of(raw.begin(), raw.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+    auto yuan = network::Decimal::fromString(raw);
+    bool plain = !raw.empty() &&
+                 std::all_of(raw.begin(), raw.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
                  std::count(raw.begin(), raw.end(), '.') <= 1 && raw.front() != '.' && raw.back() != '.';
     if (plain && !yuan.isNaN()) {
       // Whole fen only: a fraction of a fen would be read as more fen digits.
@@ -162,24 +235,29 @@ void ZQRSuccessPayResultViewController::viewDidLoad() {
       amountLabel->setText("已支付：" + network::pointChangeYuan(fen) + "元");
     }
   }
+  table->reloadData();
 }
 
-std::shared_ptr<ZQRSuccessPayResultTbleViewCell> ZQRSuccessPayResultViewController::cellForRow(int row) const {
-  if (row < 0 || static_cast<size_t>(row) >= titles_.size()) return nullptr;
-  auto cell = std::make_shared<ZQRSuccessPayResultTbleViewCell>();
-  cell->tableViewCellTitle(text(titles_[row], "title"), text(titles_[row], "subtitle"), step_,
-                           static_cast<int64_t>(titles_.size()), uikit::IndexPath{0, row});
+int ZQRSuccessPayResultViewController::numberOfRows(uikit::TableView&, int) {
+  return static_cast<int>(titles_.size());
+}
+
+std::shared_ptr<uikit::TableViewCell> ZQRSuccessPayResultViewController::cellForRow(uikit::TableView& tableView,
+                                                                                    uikit::IndexPath indexPath) {
+  auto cell = std::dynamic_pointer_cast<ZQRSuccessPayResultTbleViewCell>(
+      tableView.dequeueReusableCell(ZQRSuccessPayResultTbleViewCell::kLayoutName));
+  if (!cell || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= titles_.size()) return cell;
+  const auto& entry = titles_[indexPath.row];
+  cell->tableViewCellTitle(text(entry, "title"), text(entry, "subtitle"), step_,
+                           static_cast<int64_t>(titles_.size()), indexPath);
   return cell;
 }
 
-double ZQRSuccessPayResultViewController::heightForRow(int row) const {
-  if (row < 0 || static_cast<size_t>(row) >= titles_.size()) return 0;
-  uikit::Label measure;
-  measure.font = uikit::Font::system(12);
-  measure.numberOfLines = 0;
-  measure.setText(text(titles_[row], "subtitle"));
-  const double width = uikit::Screen::bounds().size.width - 148;
-  return std::min(measure.sizeThatFits({width, 1e6}).height + 61, 71.0);
+double ZQRSuccessPayResultViewController::heightForRow(uikit::TableView&, uikit::IndexPath indexPath) {
+  if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= titles_.size()) return 0;
+  const double width = uikit::Screen::width() - 148;
+  const double subtitle = network::sizeWithFontSize(text(titles_[indexPath.row], "subtitle"), 12, {width, 1e6}).height;
+  return std::min(subtitle + kRowBase, kRowMax);
 }
 
 void ZQRSuccessPayResultViewController::btnClcik(const uikit::Button& button) {

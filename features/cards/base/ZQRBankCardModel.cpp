@@ -8,6 +8,9 @@ void ZQRBankCardModel::describe(network::ZQRModelMap& map) {
   map.field("lastNo", lastNo);
   map.field("bankCardNoMask", bankCardNoMask);
   map.field("mobile", mobile);
+  // Listed under its JSON key: the card's dictionary (the wallet's preselected
+  // card, the saved user) must read back into a card with its id.
+  map.field("id", bankCardId);
 }
 
 }  // namespace qf::cards

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ class ZQRBankCardModel : public network::ZQRNetworkModel {
   std::optional<std::string> bankCardNoMask;
   // The phone number registered with the bank.
   std::optional<std::string> mobile;
+  // The card's record id on the server (JSON "id").
+  std::optional<int64_t> bankCardId;
 
  protected:
   void describe(network::ZQRModelMap& map) override;

@@ -437,13 +437,16 @@ TEST_F(PayOrderManagerTest, AFailedBasicParameterFetchEndsAsAFailedPayment) {
 
 TEST_F(PayOrderManagerTest, TheSelectedCardFollowsTheOrderCall) {
   cards::ZQRBankCardModel card;
-  ASSERT_TRUE(card.initWithDictionary({{"lastNo", "1234"}, {"bankCardNoMask", "6222 **** 1234"}}));
+  ASSERT_TRUE(card.initWithDictionary({{"id", 77}, {"lastNo", "1234"}, {"bankCardNoMask", "6222 **** 1234"}}));
   session::ZQRUserInfoCenter::share()->userModel->setSelectBankCard(card);
   order();
   auto names = kWalletCalls;
   names.push_back("setSelectBankCardInfo:");
   EXPECT_EQ(wallet->callNames(), names);
-  EXPECT_EQ(wallet->calls().back().arguments["lastNo"], "1234");
+  const auto& sent = wallet->calls().back().arguments;
+  EXPECT_EQ(sent, card.dictionaryFromModel());
+  EXPECT_EQ(sent.value("id", json()), 77) << "the card's record id under its JSON key";
+  EXPECT_EQ(sent.value("lastNo", json()), "1234");
   wallet->reportCancel();
   finish();
   session::ZQRUserInfoCenter::share()->userModel->setSelectBankCard(std::nullopt);

@@ -11,6 +11,8 @@
 #include "platform/ui/Color.h"
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutResources.h"
 #include "network/UiComponents.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -86,6 +88,7 @@ TEST_F(PayResultPagesTest, OtherResultsShowTheirStatusByOrderType) {
     EXPECT_EQ(page->messageLabel->text(), c.message);
     EXPECT_FALSE(page->messageLabel->hidden);
     EXPECT_EQ(page->mainButton->currentTitle(), c.button);
+    EXPECT_EQ(page->mainButton->fillColor(), uikit::Color::rgb(37, 145, 255)) << "the filled blue style";
     ASSERT_TRUE(page->titleLabel());
     EXPECT_EQ(page->titleLabel()->text(), c.title);
     page->dissMissShowView();
@@ -148,23 +151,32 @@ std::shared_ptr<ZQRSuccessPayResultViewController> paidPage(const nlohmann::json
   page->showBankDic(dic);
   page->showResultwithShwoTitlesArray(
       {{{"title", "支付成功"}, {"subtitle", "2017-03-05"}},
-       {{"title", "计息"}, {"subtitle", "明日开始计息"}},
+       {{"title", "计息"}},
        {{"title", "到期"}, {"subtitle", std::string(400, 'x')}}},
       1, "购买成功");
   return page;
 }
 
 TEST_F(PayResultPagesTest, PaidPageShowsBankCardAndAmount) {
+  // What the page's layout shows before the result is known.
+  ZQRSuccessPayResultViewController::registerLayout();
+  auto fresh = uikit::LayoutResources::load(ZQRSuccessPayResultViewController::kLayoutName).outlet<uikit::Label>(
+      "amountLabel");
+  ASSERT_TRUE(fresh);
+  const std::string layoutAmount = fresh->text();
   struct Case {
     nlohmann::json dic;
-    std::string bank, icon, card, amount;
+    std::string bank, icon;
+    bool iconFound;
+    std::string card, amount;
   } cases[] = {
       {{{"bank_code", "ICBC"}, {"card_no", "**** 1234"}, {"pay_amount", "100.5"}}, "工商银行", "Wallet.bundle/ICBC",
-       "尾号 1234", "已支付：100.50元"},
+       true, "尾号 1234", "已支付：100.50元"},
       {{{"bank_code", "XYZ"}, {"card_no", "6222 **** 1234"}, {"pay_amount", "100.005"}}, "", "Wallet.bundle/XYZ",
-       "尾号 62221234", "已支付：100.00元"},
-      {{{"bank_code", "CCB"}, {"card_no", "****"}}, "建设银行", "Wallet.bundle/CCB", "尾号 ", "已支付：--元"},
-      {{{"bank_code", 5}, {"card_no", 1234}, {"pay_amount", "abc"}}, "", "Wallet.bundle/", "尾号 ", "已支付：--元"},
+       false, "尾号 62221234", "已支付：100.00元"},
+      {{{"bank_code", "CCB"}, {"card_no", "****"}}, "建设银行", "Wallet.bundle/CCB", true, "尾号 ", layoutAmount},
+      {{{"bank_code", 5}, {"card_no", 1234}, {"pay_amount", "abc"}}, "", "Wallet.bundle/", false, "尾号 ",
+       layoutAmount},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dic.dump());
@@ -174,43 +186,80 @@ TEST_F(PayResultPagesTest, PaidPageShowsBankCardAndAmount) {
     advance(1);
     EXPECT_EQ(page->bankNameLabel->text(), c.bank);
     EXPECT_EQ(page->bankIconName, c.icon);
+    EXPECT_EQ(page->bankIcon->image() != nullptr, c.iconFound) << "an icon the bundle lacks leaves no image";
     EXPECT_EQ(page->cardLabel->text(), c.card);
     EXPECT_EQ(page->amountLabel->text(), c.amount);
     EXPECT_EQ(page->titleLabel()->text(), "购买成功");
     page->dissMissShowView();
   }
+  EXPECT_NE(layoutAmount.find("已支付"), std::string::npos);
+}
+
+TEST_F(PayResultPagesTest, PaidPageHeaderAndButtonsFollowTheirStyles) {
+  auto page = paidPage({{"bank_code", "ICBC"}});
+  page->showViewControllerBtnClickBlock(nullptr);
+  advance(1);
+  ASSERT_TRUE(page->table);
+  EXPECT_EQ(page->table->tableHeaderView(), page->headerView);
+  for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{page->bankIcon, page->bankNameLabel,
+                                                                          page->cardLabel, page->amountLabel}) {
+    EXPECT_EQ(v->superview(), page->headerView) << v->className();
+  }
+  const auto blue = uikit::Color::rgb(37, 145, 255);
+  EXPECT_EQ(page->leftButton->layer()->cornerRadius, 6);
+  EXPECT_EQ(page->leftButton->layer()->borderWidth, 1);
+  EXPECT_EQ(page->leftButton->layer()->borderColor, blue);
+  EXPECT_EQ(page->rightButton->fillColor(), blue);
+  EXPECT_EQ(page->rightButton->titleColorForState(uikit::Normal), uikit::Color::white());
+  page->rightButton->setHighlighted(true);
+  EXPECT_EQ(page->rightButton->fillColor(), uikit::Color::rgb(20, 129, 239));
+  page->rightButton->setHighlighted(false);
+  page->dissMissShowView();
 }
 
 TEST_F(PayResultPagesTest, StepRowsShowDonePendingAndLater) {
   auto page = paidPage({{"bank_code", "ICBC"}});
-  ASSERT_EQ(page->numberOfRows(), 3u);
-  const uikit::Color blue{37 / 255.0, 145 / 255.0, 1, 1};
-  const uikit::Color grey{153 / 255.0, 153 / 255.0, 153 / 255.0, 1};
-  const uikit::Color darkGrey{102 / 255.0, 102 / 255.0, 102 / 255.0, 1};
+  page->showViewControllerBtnClickBlock(nullptr);
+  advance(1);
+  auto& table = *page->table;
+  ASSERT_EQ(table.numberOfRows(0), 3);
+  const auto blue = uikit::Color::rgb(37, 145, 255);
+  const auto grey = uikit::Color::rgb(153, 153, 153);
+  const auto darkGrey = uikit::Color::rgb(102, 102, 102);
   struct Row {
-    std::string icon;
+    std::string title, icon;
     bool aboveHidden, belowHidden;
-    uikit::Color above, below, title;
+    uikit::Color above, below, titleColor;
+    double height;
   } rows[] = {
-      {"pay_result_success", true, false, blue, blue, blue},
-      {"pay_result_waitfor", false, false, blue, grey, darkGrey},
-      {"pay_result_waitfor", false, true, grey, grey, darkGrey},
+      {"支付成功", "pay_result_success", true, false, blue, blue, blue, 71},
+      {"计息", "pay_result_waitfor", false, false, blue, grey, darkGrey, 61},
+      {"到期", "pay_result_waitfor", false, true, grey, grey, darkGrey, 71},
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    auto cell = page->cellForRow(i);
+    auto cell = std::dynamic_pointer_cast<ZQRSuccessPayResultTbleViewCell>(table.cellForRow({0, i}));
     ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->titleLabel->text(), rows[i].title);
     EXPECT_EQ(cell->statusIconName, rows[i].icon);
     EXPECT_EQ(cell->lineAbove->hidden, rows[i].aboveHidden);
     EXPECT_EQ(cell->lineBelow->hidden, rows[i].belowHidden);
     EXPECT_EQ(cell->lineAbove->backgroundColor, rows[i].above);
     EXPECT_EQ(cell->lineBelow->backgroundColor, rows[i].below);
-    EXPECT_EQ(cell->titleLabel->textColor, rows[i].title);
+    EXPECT_EQ(cell->titleLabel->textColor, rows[i].titleColor);
+    auto rect = table.rectForRow({0, i});
+    ASSERT_TRUE(rect);
+    // No subtitle adds nothing to the 61 points; any line of it reaches the cap.
+    EXPECT_EQ(rect->height(), rows[i].height);
   }
-  EXPECT_GT(page->heightForRow(0), 61);
-  EXPECT_LE(page->heightForRow(0), 71);
-  EXPECT_EQ(page->heightForRow(2), 71) << "a long subtitle is capped";
-  EXPECT_FALSE(page->cellForRow(3));
+
+  auto empty = std::make_shared<ZQRSuccessPayResultViewController>();
+  empty->showViewControllerBtnClickBlock(nullptr);
+  advance(1);
+  EXPECT_EQ(empty->table->numberOfRows(0), 0) << "a caller that sets no steps gets an empty table";
+  EXPECT_EQ(empty->titleLabel() ? empty->titleLabel()->text() : "", "");
+  empty->dissMissShowView();
+  page->dissMissShowView();
 }
 
 TEST_F(PayResultPagesTest, PaidPageButtonsSwitchToWealthOrHandTheTagOver) {
@@ -266,6 +315,24 @@ TEST_F(PayResultPagesTest, TheHotlineButtonOffersToCallItsNumber) {
   ASSERT_EQ(boxes.size(), 1u);
   std::static_pointer_cast<ui::InfoBox>(boxes[0])->hiden();
   advance(1);
+  page->dissMissShowView();
+}
+
+TEST_F(PayResultPagesTest, AnOpenCallBoxClosesWithThePage) {
+  auto page = show(1, "m", 1);
+  page->telePhoneBtnClick();
+  advance(1);
+  auto window = page->showWindow();
+  ASSERT_TRUE(window->viewWithTag(ui::InfoBox::kVisionTag)) << "the call box is on the result window";
+  page->showStatuNexBtnClick();
+  advance(1);
+  EXPECT_FALSE(window->viewWithTag(ui::InfoBox::kVisionTag)) << "nothing stays behind in the hidden window";
+  EXPECT_TRUE(mainWindow->isKeyWindow());
+
+  // Shown again, the page has no box left over.
+  page->showViewControllerBtnClickBlock(nullptr);
+  advance(1);
+  EXPECT_TRUE(ScreenDriver::findByClassName("TelInfoBox").empty());
   page->dissMissShowView();
 }
 

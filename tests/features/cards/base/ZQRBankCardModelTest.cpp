@@ -24,5 +24,21 @@ TEST_F(BankCardModelTest, ReadsTheCardFieldsAndKeepsDefaultsForBadValues) {
   EXPECT_EQ(bad.dictionaryFromModel().value("bankCardNoMask", json()), json());
 }
 
+TEST_F(BankCardModelTest, TheWrittenBackDictionaryReadsIntoACardWithItsId) {
+  ZQRBankCardModel card;
+  ASSERT_TRUE(card.initWithDictionary({{"id", 77}, {"lastNo", "2222"}, {"bankCardNoMask", "6217 **** 2222"}}));
+  EXPECT_EQ(card.bankCardId, 77);
+  const json written = card.dictionaryFromModel();
+  EXPECT_EQ(written.value("id", json()), 77) << "under the key the server uses";
+  ZQRBankCardModel again;
+  ASSERT_TRUE(again.initWithDictionary(written));
+  EXPECT_EQ(again.bankCardId, 77);
+  EXPECT_EQ(again.lastNo, "2222");
+
+  ZQRBankCardModel textId;
+  ASSERT_TRUE(textId.initWithDictionary({{"id", "x7"}}));
+  EXPECT_FALSE(textId.bankCardId) << "an id that is no number leaves none";
+}
+
 }  // namespace
 }  // namespace qf::cards
