@@ -17,12 +17,16 @@
 #include "features/cards/ZQRCardRelationVc.h"
 #include "features/cards/base/ZQRBankCardModel.h"
 #include "tests/session/TestGatePages.h"
+#include "network/RequestStatistics.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/partners/WalletSdk.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "session/ZQRUserInfoCenter.h"
+#include "shell/services/ZQRStatistic.h"
 #include "tests/session/SessionFixture.h"
 #include "tracker/KitUtil.h"
 
@@ -56,6 +60,7 @@ class PayOrderManagerTest : public session::test::SessionFixture {
     tracker::setLogSink([this](const std::string& line) {
       std::lock_guard lock(trackerMutex);
       if (line.rfind("reportEvt:", 0) == 0) ++trackerEvents;
+      trackerLines.push_back(line);
     });
     makeTabs();
     wallet = std::make_shared<WalletStandIn>();
@@ -157,6 +162,7 @@ class PayOrderManagerTest : public session::test::SessionFixture {
   int walletExposures = 0;
   std::mutex trackerMutex;
   size_t trackerEvents = 0;
+  std::vector<std::string> trackerLines;
   // Events the statistics facade handed to the tracker.
   size_t events_reported() {
     std::lock_guard lock(trackerMutex);
@@ -479,6 +485,85 @@ TEST_F(PayOrderManagerTest, AForgottenPasswordAndANewCardOpenTheirPages) {
   EXPECT_TRUE(wallet->hasOpenOrder()) << "neither page ends the order";
   wallet->reportCancel();
   finish();
+}
+
+// Request durations as the network layer hands them over, passed on to the
+// statistics facade as the launcher wires it.
+struct RecordingDurations : network::RequestStatistics {
+  std::mutex mutex;
+  std::vector<std::string> urls;
+  void zqr_requestDurationWithUrl(const std::string& url, double seconds) override {
+    {
+      std::lock_guard lock(mutex);
+      urls.push_back(url);
+    }
+    shell::ZQRStatistic::share()->zqr_requestDurationWithUrl(url, seconds);
+  }
+};
+
+TEST_F(PayOrderManagerTest, NoRoadLogsThePayDictionaryTokenCardOrPassword) {
+  auto durations = std::make_shared<RecordingDurations>();
+  network::setRequestStatistics(durations);
+  payParams = {{"tradeList", "TRADELIST-Q9Z"}, {"tradeType", "TT"},         {"requestNo", "REQNO-Q9Z"},
+               {"totalAmout", "1000.00"},      {"outerTradeNoList", "OUTER-Q9Z"}, {"sign", "SIGNATURE-Q9Z"},
+               {"signType", "RSA"},            {"allowedBankCards", "ICBC,CCB"}};
+  cards::ZQRBankCardModel card;
+  ASSERT_TRUE(card.initWithDictionary(
+      {{"id", 77}, {"lastNo", "2222"}, {"bankCardNoMask", "6217 **** 2222"}, {"mobile", "13900007777"}}));
+  session::ZQRUserInfoCenter::share()->userModel->setSelectBankCard(card);
+
+  // A paid order with the password typed, forgotten and a card added on the way.
+  order();
+  ASSERT_TRUE(wallet->hasOpenOrder());
+  wallet->passwordField()->insertText("975310");
+  auto answer = wallet->collectPassword();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->value("pay_pwd", "?"), "") << "typed digits never leave as the password";
+  wallet->reportForgetPassword();
+  finish();
+  wallet->reportAddBankCard();
+  finish();
+  wallet->reportResult({{"bank_code", "ICBC"}, {"card_no", "6217000011112222"}, {"pay_amount", "1000.00"}}, 0);
+  finish();
+  // Paying again, cancelled.
+  nav->setViewControllers({nav->viewControllers()[0], detail, page}, false);
+  settle();
+  ZQRPayOrderManager::make()->payAgianOrderCode("O1", "P1", "V1", page, [](const json&, int64_t) {});
+  settle();
+  wallet->reportCancel();
+  finish();
+  // A web page's payment after the basic parameters are fetched, failed.
+  ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(std::make_shared<ZQRBasicParamsModel>());
+  ZQRPayOrderManager::make()->htm5PayParams(
+      {{"amount", "1.00"}, {"sign", "SIGNATURE-Q9Z"}, {"token", "tk123"}, {"request_no", "REQNO-Q9Z"}}, false, page,
+      [](const json&, int64_t) {}, [] {});
+  settle();
+  wallet->reportResult({{"error_message", "余额不足"}, {"card_no", "6217000011112222"}}, 1);
+  finish();
+  // An order the server refuses.
+  orderReply = Reply::json({{"result", 0}, {"code", 500}, {"message", "下单失败"}}, 500);
+  order();
+  session::ZQRUserInfoCenter::share()->userModel->setSelectBankCard(std::nullopt);
+  network::setRequestStatistics(nullptr);
+
+  std::vector<std::string> lines = loggerLines;
+  {
+    std::lock_guard lock(trackerMutex);
+    lines.insert(lines.end(), trackerLines.begin(), trackerLines.end());
+  }
+  for (const auto& report : platform::Runtime::reports()) lines.push_back(report.message);
+  {
+    std::lock_guard lock(durations->mutex);
+    ASSERT_GE(durations->urls.size(), 4u) << "orders, pay parameters and basic parameters were timed";
+    lines.insert(lines.end(), durations->urls.begin(), durations->urls.end());
+  }
+  ASSERT_GT(statistics("response"), 0u) << "the durations reached the statistics log";
+  for (const auto& line : lines) {
+    for (const char* secret : {"tk123", "Q9Z", "\"sign\"", "sign=", "6217 **** 2222", "6217000011112222",
+                               "13900007777", "975310", "pay_pwd", "random_num"}) {
+      EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;
+    }
+  }
 }
 
 }  // namespace
