@@ -92,6 +92,8 @@ class WalletStandIn : public WalletSDKHeader {
 
   // --- the driver's side
   bool hasOpenOrder() const { return delegate_ != nullptr; }
+  // The delegate the open order holds, if any.
+  std::shared_ptr<WalletSDKPayDelegate> delegate() const { return delegate_; }
   // The pay page of the open (or last) order, inside its navigation controller.
   std::shared_ptr<uikit::ViewController> payPage() const { return payPage_.lock(); }
   std::shared_ptr<uikit::TextField> passwordField() const { return field_; }

@@ -17,7 +17,9 @@
 #include "features/cards/ZQRCardRelationVc.h"
 #include "features/cards/base/ZQRBankCardModel.h"
 #include "tests/session/TestGatePages.h"
+#include "network/GetIPAddress.h"
 #include "network/RequestStatistics.h"
+#include "network/UiComponents.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/partners/WalletSdk.h"
@@ -29,6 +31,8 @@
 #include "shell/services/ZQRStatistic.h"
 #include "tests/session/SessionFixture.h"
 #include "tracker/KitUtil.h"
+#include "ui/TCShortAlertView.h"
+#include "ui/ZQRUiComponents.h"
 
 namespace qf::buy {
 namespace {
@@ -152,6 +156,13 @@ class PayOrderManagerTest : public session::test::SessionFixture {
   std::shared_ptr<network::ZQRNetworkModel> orderObject;
   json lastResult;
   std::weak_ptr<ZQRPayOrderManager> weakManager;
+  // The message a failure shows on the purchase page, if any.
+  std::string toastOnPage() {
+    for (const auto& v : page->view()->subviews()) {
+      if (auto toast = std::dynamic_pointer_cast<ui::TCShortAlertView>(v)) return toast->messageLabel->text();
+    }
+    return "";
+  }
   // Lets requests finish and animated transitions end.
   void finish() {
     settle();
@@ -204,14 +215,18 @@ TEST_F(PayOrderManagerTest, ANewOrderRunsThroughTheWalletForEveryStatus) {
     EXPECT_EQ(pay["isAgainPay"], false);
     EXPECT_EQ(wallet->calls()[1].arguments, (json{"https://pay.example", "PID", "AID", "1", "ICBC,CCB"}));
     EXPECT_EQ(wallet->calls()[2].arguments, false);
-    auto extra = json::parse(wallet->calls()[0].arguments.get<std::string>());
-    EXPECT_EQ(extra["riskCtrlToken"], "");
-    EXPECT_TRUE(extra.contains("ip"));
+    const auto extraText = wallet->calls()[0].arguments.get<std::string>();
+    const auto extra = json::parse(extraText);
+    EXPECT_EQ(extra, (json{{"riskCtrlToken", ""}, {"ip", network::GetIPAddress::getIPAddress(true)}}));
+    EXPECT_EQ(extraText, extra.dump()) << "compact JSON";
     EXPECT_EQ(wallet->collectPassword(),
               (json{{"random_num", ""}, {"access_channel", "SDK"}, {"security_type", "SECURITY"}, {"pay_pwd", ""}}));
 
+    std::weak_ptr<platform::partners::WalletSDKPayDelegate> bridge = wallet->delegate();
+    ASSERT_TRUE(bridge.lock());
     wallet->reportResult({{"error_message", "m"}}, status);
     settle();
+    EXPECT_FALSE(bridge.lock()) << "nothing keeps the bridge once the wallet has reported";
     EXPECT_EQ(events.back(), "result " + std::to_string(status));
     EXPECT_EQ(lastResult, (json{{"error_message", "m"}}));
     reported[status] = events_reported() - purchasesBefore;
@@ -231,6 +246,10 @@ TEST_F(PayOrderManagerTest, ANewOrderRunsThroughTheWalletForEveryStatus) {
   for (const auto& r : requests) {
     if (r.path != "/api/order/orderBuy") continue;
     auto body = r.paramMap();
+    EXPECT_EQ(body["version"], "v2");
+    EXPECT_EQ(body["token"], "tk123");
+    EXPECT_EQ(body["projectCode"], "P1");
+    EXPECT_EQ(body["venderCode"], "V1");
     EXPECT_EQ(body["projectFeeAmount"], "100000");
     EXPECT_EQ(body["orderType"], "1");
     EXPECT_EQ(body["orderOrigin"], "1");
@@ -256,9 +275,12 @@ TEST_F(PayOrderManagerTest, AnAmountOfZeroEndsWithTheCouponsAndAnAbsentOneOpensT
     } else {
       payParams.erase("totalAmout");
     }
+    const auto eventsBefore = events_reported();
     order();
     if (c.walletOpens) {
       EXPECT_EQ(wallet->callNames(), kWalletCalls);
+      EXPECT_EQ(wallet->calls()[3].arguments["payParams"].contains("amount"), c.amount && !c.amount->empty())
+          << "an absent value leaves its key out";
       EXPECT_EQ(events, (std::vector<std::string>{"order YES", "params YES after 4 wallet calls"}));
       wallet->reportCancel();
       finish();
@@ -266,6 +288,7 @@ TEST_F(PayOrderManagerTest, AnAmountOfZeroEndsWithTheCouponsAndAnAbsentOneOpensT
       EXPECT_TRUE(wallet->calls().empty());
       EXPECT_EQ(events, (std::vector<std::string>{"order YES", "coupons YES none", "params YES after 0 wallet calls"}));
       EXPECT_EQ(nav->viewControllers().size(), 3u);
+      EXPECT_EQ(events_reported(), eventsBefore) << "no purchase event";
     }
     nav->setViewControllers({nav->viewControllers()[0], detail, page}, false);
     settle();
@@ -274,18 +297,29 @@ TEST_F(PayOrderManagerTest, AnAmountOfZeroEndsWithTheCouponsAndAnAbsentOneOpensT
 }
 
 TEST_F(PayOrderManagerTest, FailuresStopTheRoadWhereTheyHappen) {
+  network::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
   orderReply = Reply::json({{"result", 0}, {"code", 500}, {"message", "下单失败"}}, 500);
   order();
   EXPECT_EQ(events, std::vector<std::string>{"order NO"});
   EXPECT_EQ(paths(), std::vector<std::string>{"/api/order/orderBuy"}) << "no pay parameters after a failed order";
+  auto refused = std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(orderObject);
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->message().empty());
+  EXPECT_EQ(toastOnPage(), refused->message()) << "the message shows on the page";
+  advance(3);
 
-  events.clear();
-  orderReply = Reply::json({{"result", 1}, {"code", 0}, {"data", {{"other", 1}}}});
-  order();
-  EXPECT_EQ(events, std::vector<std::string>{"order NO"}) << "an order without its code";
-  auto error = std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(orderObject);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->code(), 2);
+  for (const json& data : {json{{"other", 1}}, json{{"result", json::object()}}, json{{"result", ""}}}) {
+    SCOPED_TRACE(data.dump());
+    events.clear();
+    orderReply = Reply::json({{"result", 1}, {"code", 0}, {"data", data}});
+    const auto sent = paths().size();
+    order();
+    EXPECT_EQ(events, std::vector<std::string>{"order NO"}) << "an order without a text code";
+    auto error = std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(orderObject);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 2);
+    EXPECT_EQ(paths().size(), sent + 1) << "nothing more than the order";
+  }
 
   events.clear();
   orderReply = Reply::json({{"result", 1}, {"code", 0}, {"data", {{"result", "O1"}}}});
@@ -296,6 +330,14 @@ TEST_F(PayOrderManagerTest, FailuresStopTheRoadWhereTheyHappen) {
   EXPECT_TRUE(wallet->calls().empty());
   EXPECT_EQ(nav->viewControllers().size(), 3u);
   EXPECT_FALSE(weakManager.lock());
+
+  // A pay-parameter success without its data is a reply-format failure.
+  events.clear();
+  backend().route("/api/order/getPayParams/", Reply::json({{"result", 1}, {"code", 0}}));
+  order();
+  EXPECT_EQ(events, (std::vector<std::string>{"order YES", "params NO after 0 wallet calls"}));
+  EXPECT_TRUE(wallet->calls().empty());
+  advance(3);
 
   for (const auto& [vendor, amount] : std::vector<std::pair<std::string, std::optional<std::string>>>{
            {"", "100000"}, {"V1", std::nullopt}}) {
@@ -308,7 +350,10 @@ TEST_F(PayOrderManagerTest, FailuresStopTheRoadWhereTheyHappen) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->code(), 2);
     EXPECT_EQ(missing->message(), "服务异常，请一会再试");
+    EXPECT_EQ(toastOnPage(), "服务异常，请一会再试") << "shown as the order's failures are";
+    advance(3);
   }
+  network::setUiComponents(nullptr);
 }
 
 TEST_F(PayOrderManagerTest, TheFeatureJoinsTheOrderAndItsDigest) {
@@ -365,6 +410,8 @@ TEST_F(PayOrderManagerTest, PayingAgainSkipsTheOrderAndTheZeroCheck) {
   for (const auto& r : backend().requests()) {
     if (r.path == "/api/order/getPayParams/") query = r.paramMap();
   }
+  EXPECT_EQ(query["version"], "v1");
+  EXPECT_EQ(query["token"], "tk123");
   EXPECT_EQ(query["orderCode"], "O1");
   EXPECT_EQ(query["appKey"], sha512Hex("O1tk123v1"));
   EXPECT_EQ(wallet->callNames(), kWalletCalls) << "a zero amount still opens";
