@@ -22,6 +22,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/driver/ScreenDriver.h"
+#include "shell/services/ZQRStatistic.h"
+#include "tests/session/SessionFixture.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 #include "ui/InfoBox.h"
 #include "ui/UIApplicationMCAlertView.h"
@@ -75,9 +77,11 @@ TEST_F(PayResultPagesTest, OtherResultsShowTheirStatusByOrderType) {
   } cases[] = {
       {3, 1, "wealth_paying", "处理中", "您的订单正在处理中，请耐心等待", "查看订单", "支付结果"},
       {3, 6, "wealth_paying", "处理中", "您的订单正在处理中，请耐心等待", "查看订单", "转让结果"},
+      {3, 7, "wealth_paying", "处理中", "您的订单正在处理中，请耐心等待", "查看订单", "支付结果"},
       {1, 1, "wealth_failure", "支付失败", "余额不足", "重新支付", "支付结果"},
       {1, 7, "wealth_failure", "支付失败", "余额不足", "完成", "支付结果"},
       {2, 6, "wealth_failure", "支付失败", "余额不足", "重新支付", "转让结果"},
+      {2, 7, "wealth_failure", "支付失败", "余额不足", "完成", "支付结果"},
       {9, 1, "wealth_failure", "支付失败", "余额不足", "重新支付", "支付结果"},
   };
   for (const auto& c : cases) {
@@ -144,6 +148,17 @@ TEST_F(PayResultPagesTest, CancellingAskesOnlyForAFailedPayment) {
   EXPECT_EQ(popRoots, 2) << "only the confirmation closes and returns to the root";
   EXPECT_FALSE(failed->showWindow()->isVisible());
   EXPECT_TRUE(tags.empty());
+
+  // The confirmation answered after its page is gone does nothing.
+  auto gone = show(1, "m", 1);
+  gone->canCleBtnClcik();
+  advance(1);
+  gone->dissMissShowView();
+  gone.reset();
+  advance(1);
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("确定"));
+  advance(1);
+  EXPECT_EQ(popRoots, 2);
 }
 
 std::shared_ptr<ZQRSuccessPayResultViewController> paidPage(const nlohmann::json& dic) {
@@ -334,6 +349,68 @@ TEST_F(PayResultPagesTest, AnOpenCallBoxClosesWithThePage) {
   advance(1);
   EXPECT_TRUE(ScreenDriver::findByClassName("TelInfoBox").empty());
   page->dissMissShowView();
+}
+
+// The result pages over the app's tab shell, with the statistics facade
+// recording into the logger.
+class PayResultClicksTest : public session::test::SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    makeTabs();
+    recordStatistics();
+  }
+  // The logger's line for the click, or "" when it was not recorded.
+  std::string click(const std::string& name) const {
+    for (const auto& line : loggerLines) {
+      if (line.rfind("统计---[" + name + "]", 0) == 0) return line;
+    }
+    return "";
+  }
+  static std::string targetOf(const std::string& line) {
+    auto at = line.find("Event参数: ");
+    if (at == std::string::npos) return "<no parameters>";
+    auto props = nlohmann::json::parse(line.substr(at + std::string("Event参数: ").size()), nullptr, false);
+    return props.is_object() && props.contains("tar_page") ? props["tar_page"].get<std::string>() : "";
+  }
+};
+
+TEST_F(PayResultClicksTest, EveryButtonRecordsItsClickWithItsTarget) {
+  const auto widget = [](const char* name) { return shell::ZQRStatistic::getWidgetIDByWidgetName(name).value_or("?"); };
+  std::vector<int64_t> tags;
+  auto paid = std::make_shared<ZQRSuccessPayResultViewController>();
+  paid->showViewControllerBtnClickBlock([&tags](int64_t tag) { tags.push_back(tag); });
+  advance(1);
+  ASSERT_TRUE(paid->rightButton);
+  paid->rightButton->sendActions(uikit::TouchUpInside);
+  advance(1);
+  auto line = click("ZQRWalletPayResultContinueToFinanceClick");
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(targetOf(line), widget("ZQRProductViewController"));
+  EXPECT_TRUE(click("ZQRWalletPayResultCheackMineClick").empty());
+  EXPECT_TRUE(tags.empty());
+
+  paid->showViewControllerBtnClickBlock([&tags](int64_t tag) { tags.push_back(tag); });
+  advance(1);
+  paid->leftButton->sendActions(uikit::TouchUpInside);
+  advance(1);
+  line = click("ZQRWalletPayResultCheackMineClick");
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(targetOf(line), widget("ZQRMineViewController"));
+  EXPECT_EQ(tags, std::vector<int64_t>{0});
+
+  auto failed = std::make_shared<ZQRNomoalPayResultsViewController>();
+  failed->showPayResultWith(1, "m", 1);
+  failed->showViewControllerBtnClickBlock([&tags](int64_t tag) { tags.push_back(tag); });
+  advance(1);
+  failed->mainButton->sendActions(uikit::TouchUpInside);
+  advance(1);
+  line = click("ZQRWalletPayResultAgainPayClick");
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(targetOf(line), "") << "no target page";
+  EXPECT_EQ(tags, (std::vector<int64_t>{0, 0}));
+  EXPECT_FALSE(failed->showWindow()->isVisible());
+  EXPECT_TRUE(window->isKeyWindow());
 }
 
 }  // namespace
