@@ -81,9 +81,7 @@ void ZQRNomoalPayResultsViewController::registerLayout() {
 
 void ZQRNomoalPayResultsViewController::loadView() {
   registerLayout();
-  auto root = uikit::LayoutResources::load(kLayoutName, sharedController()).first();
-  if (!root) return ZQRPayResultBaseViewController::loadView();
-  setView(root);
+  loadViewFromLayout(kLayoutName);
 }
 
 void ZQRNomoalPayResultsViewController::showPayResultWith(int64_t code, const std::string& messge,

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
 #include "shell/pages/ZQRNav.h"
 #include "ui/InfoBox.h"
@@ -21,6 +22,12 @@ void ZQRPayResultBaseViewController::showViewControllerBtnClickBlock(BtnClick bl
   }
   showWindow_->makeKeyAndVisible();
   btnClick_ = std::move(block);
+}
+
+void ZQRPayResultBaseViewController::loadViewFromLayout(const std::string& layoutName) {
+  auto root = uikit::LayoutResources::load(layoutName, sharedController()).first();
+  if (!root) return ZQRBaseViewController::loadView();
+  setView(root);
 }
 
 void ZQRPayResultBaseViewController::dissMissShowView() {

@@ -26,6 +26,11 @@ class ZQRPayResultBaseViewController : public shell::ZQRBaseViewController {
   const std::shared_ptr<uikit::Window>& showWindow() const { return showWindow_; }
   const BtnClick& btnClick() const { return btnClick_; }
 
+ protected:
+  // The page's view from its registered layout (which connects the outlets);
+  // a plain view when the layout is missing.
+  void loadViewFromLayout(const std::string& layoutName);
+
  private:
   std::shared_ptr<uikit::Window> showWindow_;
   BtnClick btnClick_;

@@ -182,9 +182,7 @@ void ZQRSuccessPayResultViewController::showResultwithShwoTitlesArray(const json
 
 void ZQRSuccessPayResultViewController::loadView() {
   registerLayout();
-  auto root = uikit::LayoutResources::load(kLayoutName, sharedController()).first();
-  if (!root) return ZQRPayResultBaseViewController::loadView();
-  setView(root);
+  loadViewFromLayout(kLayoutName);
 }
 
 void ZQRSuccessPayResultViewController::viewDidLoad() {
