@@ -30,6 +30,9 @@
 #include "session/ZQRUserInfoCenter.h"
 #include "shell/services/ZQRStatistic.h"
 #include "tests/session/SessionFixture.h"
+#include "EventRequest.pb.h"
+#include "platform/settings/AppSettings.h"
+#include "tests/support/net/TestCollector.h"
 #include "tracker/KitUtil.h"
 #include "ui/TCShortAlertView.h"
 #include "ui/ZQRUiComponents.h"
@@ -532,6 +535,42 @@ TEST_F(PayOrderManagerTest, AForgottenPasswordAndANewCardOpenTheirPages) {
   EXPECT_TRUE(wallet->hasOpenOrder()) << "neither page ends the order";
   wallet->reportCancel();
   finish();
+}
+
+TEST_F(PayOrderManagerTest, APaidOrderReportsThePurchaseWithItsOrderAndProduct) {
+  // The statistics go to a collector of the test's own.
+  tracker::testing::TestCollector collector;
+  auto settings = platform::AppSettings::shared();
+  settings.collector = collector.address();
+  settings.collectorHosts = {collector.address(), collector.address(), collector.address(), collector.address(),
+                             collector.address()};
+  platform::AppSettings::setShared(settings);
+  tracker::setArea(0);  // the tracker takes its collector from the settings
+  order();
+  wallet->reportResult({}, 0);
+  finish();
+
+  const auto purchaseWidget = shell::ZQRStatistic::getWidgetIDByWidgetName("ZQRWalletPaySucess");
+  ASSERT_TRUE(purchaseWidget);
+  std::vector<msg::EventRequest> purchases;
+  size_t seen = 0;
+  for (int second = 0; second < 300 && purchases.empty(); ++second) {
+    advance(1);
+    settle();
+    const auto frames = collector.connections();
+    for (; seen < frames.size(); ++seen) {
+      if (frames[seen].size() < 7 || static_cast<unsigned char>(frames[seen][0]) != 5) continue;
+      msg::EventRequest event;
+      if (!event.ParseFromString(tracker::testing::frameBody(frames[seen]))) continue;
+      if (event.event_id() == "purchase") purchases.push_back(event);
+    }
+  }
+  ASSERT_EQ(purchases.size(), 1u);
+  EXPECT_EQ(purchases[0].widget_id(), *purchaseWidget);
+  std::map<std::string, std::string> props;
+  for (const auto& p : purchases[0].props()) props[p.key()] = p.value();
+  EXPECT_EQ(props["orderId"], "O1");
+  EXPECT_EQ(props["projectcode"], "P1");
 }
 
 // Request durations as the network layer hands them over, passed on to the
