@@ -120,6 +120,7 @@ void ZQRProductViewController::loadSegmengedControl() {
         });
   }
   if (myNavigationItem) myNavigationItem->titleView = segmengedControl_;
+  if (navigationBar) navigationBar->setNeedsLayout();
   segmengedControl_->setSelectedSegmentIndex(0);
   listClassName_ = {kWealthListClassName, kTransferListClassName};
   if (collectionView_) collectionView_->reloadData();
@@ -129,6 +130,7 @@ void ZQRProductViewController::restTitleView() {
   listClassName_ = {kWealthListClassName};
   if (myNavigationItem) myNavigationItem->titleView = nullptr;
   setTitle("理财产品");
+  if (navigationBar) navigationBar->setNeedsLayout();
   if (collectionView_) collectionView_->reloadData();
 }
 
