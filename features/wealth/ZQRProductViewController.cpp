@@ -129,6 +129,11 @@ void ZQRProductViewController::loadSegmengedControl() {
 void ZQRProductViewController::restTitleView() {
   listClassName_ = {kWealthListClassName};
   if (myNavigationItem) myNavigationItem->titleView = nullptr;
+  // The bar lets go of the old title view first, so that it places the title anew.
+  if (navigationBar) {
+    navigationBar->setNeedsLayout();
+    navigationBar->layoutIfNeeded();
+  }
   setTitle("理财产品");
   if (navigationBar) navigationBar->setNeedsLayout();
   if (collectionView_) collectionView_->reloadData();
