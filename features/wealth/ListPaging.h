@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+
+#include "network/ZQRNetworkManager.h"
 
 namespace qf::wealth {
 
@@ -33,5 +37,21 @@ class ListPaging {
   uint64_t generation_ = 0;
   bool refreshing_ = false;
 };
+
+// The completion of one page request of `page` (whose paging is `paging`):
+// `done` runs first, whatever came; `apply` then runs on the page, while it
+// is alive, only for a current, successful reply.
+template <class Page>
+network::ZQRCompletion pageCompletion(
+    const std::shared_ptr<Page>& page, ListPaging Page::*paging, ListPaging::Ticket ticket, std::function<void()> done,
+    std::function<void(Page&, const ListPaging::Ticket&, const std::shared_ptr<network::ZQRNetworkModel>&)> apply) {
+  std::weak_ptr<Page> weak = page;
+  return [weak, paging, ticket, done, apply](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+    auto alive = weak.lock();
+    if (!alive) return;
+    if (done) done();
+    if (((*alive).*paging).accept(ticket, success)) apply(*alive, ticket, object);
+  };
+}
 
 }  // namespace qf::wealth

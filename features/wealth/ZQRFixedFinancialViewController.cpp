@@ -1,12 +1,12 @@
 #include "features/wealth/ZQRFixedFinancialViewController.h"
 
+#include "features/wealth/PagedListControls.h"
 #include "features/wealth/ProductTaps.h"
 #include "features/wealth/WealthCellLayouts.h"
 #include "features/wealth/ZQRFiedListTableViewCell.h"
 #include "features/wealth/models/ZQRProjectDetailModel.h"
 #include "features/wealth/models/ZQRProjectPageModel.h"
 #include "features/wealth/net/ZQRFixedPrefixHeard.h"
-#include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Button.h"
@@ -74,24 +74,13 @@ void ZQRFixedFinancialViewController::viewDidLoad() {
   }
 
   std::weak_ptr<ZQRFixedFinancialViewController> weak = self();
-  header_ = ui::ZQRPlRefreshNormalHeader::headerWithRefreshingBlock([weak] {
-    auto page = weak.lock();
-    if (!page) return;
-    page->requestNetWorkDataRefresh(true, network::ZQRNetworkErrorMessagePresenter::initWithMessage(page->view()),
-                                    [weak] {
-                                      if (auto alive = weak.lock()) alive->header_->endRefreshing();
-                                    });
-  });
-  footer_ = ui::PlDIYAutoFooter::footerWithRefreshingBlock([weak] {
-    auto page = weak.lock();
-    if (!page) return;
-    page->requestNetWorkDataRefresh(false, network::ZQRNetworkErrorMessagePresenter::initWithMessage(page->view()),
-                                    [weak] {
-                                      if (auto alive = weak.lock()) alive->footer_->endRefreshing();
-                                    });
-  });
-  solidFinancialTableView_->addSubview(header_);
-  solidFinancialTableView_->addSubview(footer_);
+  auto controls = installPagedListControls(
+      *solidFinancialTableView_, view(),
+      [weak](bool refresh, const network::ZQRNetworkClientManager::Presenter& presenter, std::function<void()> done) {
+        if (auto page = weak.lock()) page->requestNetWorkDataRefresh(refresh, presenter, std::move(done));
+      });
+  header_ = controls.header;
+  footer_ = controls.footer;
   footer_->setFooterHidden(true);
   requestNetWorkDataRefresh(true, network::ZQRNetworkStatePresenter::initWithDefaultViews(view()), nullptr);
 }
@@ -108,34 +97,34 @@ void ZQRFixedFinancialViewController::requestNetWorkDataRefresh(
     if (responseBlock) responseBlock();
     return;
   }
-  std::weak_ptr<ZQRFixedFinancialViewController> weak = self();
   ZQRFixedPrefixHeard::fetchProjectsPageWithPageNo(
       ticket->pageNo, kPageSize, projectProperties_, statePresenter,
-      [weak, ticket = *ticket, responseBlock](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
-        auto page = weak.lock();
-        if (!page) return;
-        if (responseBlock) responseBlock();
-        if (!page->paging_.accept(ticket, success)) return;
-        auto& table = *page->solidFinancialTableView_;
-        if (ticket.refresh) {
-          page->list_.clear();
-          page->footer_->resetNoMoreData();
-          table.setTableFooterView(std::make_shared<uikit::View>());
-        }
-        auto reply = std::dynamic_pointer_cast<ZQRProjectPageModel>(object);
-        if (reply && reply->proModelList) {
-          for (const auto& item : *reply->proModelList) page->list_.push_back(std::make_shared<ZQRProjectDetailModel>(item));
-        }
-        page->noProduct_ = page->list_.empty();
-        if (reply && reply->lastPage) {
-          page->footer_->endRefreshingWithNoMoreData();
-          page->footer_->setFooterHidden(true);
-          table.setTableFooterView(page->tableFoterView_);
-        } else {
-          page->footer_->setFooterHidden(false);
-        }
-        table.reloadData();
-      });
+      pageCompletion<ZQRFixedFinancialViewController>(
+          self(), &ZQRFixedFinancialViewController::paging_, *ticket, responseBlock,
+          [](ZQRFixedFinancialViewController& list, const ListPaging::Ticket& ticket,
+             const std::shared_ptr<network::ZQRNetworkModel>& object) {
+            auto& table = *list.solidFinancialTableView_;
+            if (ticket.refresh) {
+              list.list_.clear();
+              list.footer_->resetNoMoreData();
+              table.setTableFooterView(std::make_shared<uikit::View>());
+            }
+            auto reply = std::dynamic_pointer_cast<ZQRProjectPageModel>(object);
+            if (reply && reply->proModelList) {
+              for (const auto& item : *reply->proModelList) {
+                list.list_.push_back(std::make_shared<ZQRProjectDetailModel>(item));
+              }
+            }
+            list.noProduct_ = list.list_.empty();
+            if (reply && reply->lastPage) {
+              list.footer_->endRefreshingWithNoMoreData();
+              list.footer_->setFooterHidden(true);
+              table.setTableFooterView(list.tableFoterView_);
+            } else {
+              list.footer_->setFooterHidden(false);
+            }
+            table.reloadData();
+          }));
 }
 
 void ZQRFixedFinancialViewController::afreshNetWorkRequest(const std::shared_ptr<uikit::View>&) {

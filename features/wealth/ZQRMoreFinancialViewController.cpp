@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "features/wealth/PagedListControls.h"
 #include "features/wealth/ProductTaps.h"
 #include "features/wealth/WealthCellLayouts.h"
 #include "features/wealth/models/ZQRMoreWealthListModel.h"
 #include "features/wealth/models/ZQRSingleProductModel.h"
 #include "features/wealth/net/ZQRProductNetwork.h"
-#include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
@@ -75,24 +75,13 @@ void ZQRMoreFinancialViewController::viewDidLoad() {
   solidFinancialTableView_->backgroundColor = view()->backgroundColor;
 
   std::weak_ptr<ZQRMoreFinancialViewController> weak = self();
-  header_ = ui::ZQRPlRefreshNormalHeader::headerWithRefreshingBlock([weak] {
-    auto page = weak.lock();
-    if (!page) return;
-    page->requestNetWorkDataRefresh(true, network::ZQRNetworkErrorMessagePresenter::initWithMessage(page->view()),
-                                    [weak] {
-                                      if (auto alive = weak.lock()) alive->header_->endRefreshing();
-                                    });
-  });
-  footer_ = ui::PlDIYAutoFooter::footerWithRefreshingBlock([weak] {
-    auto page = weak.lock();
-    if (!page) return;
-    page->requestNetWorkDataRefresh(false, network::ZQRNetworkErrorMessagePresenter::initWithMessage(page->view()),
-                                    [weak] {
-                                      if (auto alive = weak.lock()) alive->footer_->endRefreshing();
-                                    });
-  });
-  solidFinancialTableView_->addSubview(header_);
-  solidFinancialTableView_->addSubview(footer_);
+  auto controls = installPagedListControls(
+      *solidFinancialTableView_, view(),
+      [weak](bool refresh, const network::ZQRNetworkClientManager::Presenter& presenter, std::function<void()> done) {
+        if (auto page = weak.lock()) page->requestNetWorkDataRefresh(refresh, presenter, std::move(done));
+      });
+  header_ = controls.header;
+  footer_ = controls.footer;
   requestNetWorkDataRefresh(true, network::ZQRNetworkStatePresenter::initWithDefaultViews(view()), nullptr);
   configNavTitle(titleStr_);
 }
@@ -113,26 +102,26 @@ void ZQRMoreFinancialViewController::requestNetWorkDataRefresh(
     if (responseBlock) responseBlock();
     return;
   }
-  std::weak_ptr<ZQRMoreFinancialViewController> weak = self();
   ZQRProductNetwork::fetchMoreWealthProductType(
       std::to_string(wealthType_), kPageSize, ticket->pageNo, std::string(), statePresenter,
-      [weak, ticket = *ticket, responseBlock](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
-        auto page = weak.lock();
-        if (!page) return;
-        if (responseBlock) responseBlock();
-        if (!page->paging_.accept(ticket, success)) return;
-        if (ticket.refresh) {
-          page->list_.clear();
-          if (const Kind* kind = kindOf(page->wealthType_)) shell::ZQRStatistic::zqr_exposeName(kind->expose);
-          page->footer_->resetNoMoreData();
-        }
-        auto reply = std::dynamic_pointer_cast<ZQRMoreWealthListModel>(object);
-        if (reply && reply->dataList) {
-          for (const auto& item : *reply->dataList) page->list_.push_back(std::make_shared<ZQRSingleProductModel>(item));
-        }
-        if (reply && reply->lastPage) page->footer_->endRefreshingWithNoMoreData();
-        page->solidFinancialTableView_->reloadData();
-      });
+      pageCompletion<ZQRMoreFinancialViewController>(
+          self(), &ZQRMoreFinancialViewController::paging_, *ticket, responseBlock,
+          [](ZQRMoreFinancialViewController& list, const ListPaging::Ticket& ticket,
+             const std::shared_ptr<network::ZQRNetworkModel>& object) {
+            if (ticket.refresh) {
+              list.list_.clear();
+              if (const Kind* kind = kindOf(list.wealthType_)) shell::ZQRStatistic::zqr_exposeName(kind->expose);
+              list.footer_->resetNoMoreData();
+            }
+            auto reply = std::dynamic_pointer_cast<ZQRMoreWealthListModel>(object);
+            if (reply && reply->dataList) {
+              for (const auto& item : *reply->dataList) {
+                list.list_.push_back(std::make_shared<ZQRSingleProductModel>(item));
+              }
+            }
+            if (reply && reply->lastPage) list.footer_->endRefreshingWithNoMoreData();
+            list.solidFinancialTableView_->reloadData();
+          }));
 }
 
 void ZQRMoreFinancialViewController::afreshNetWorkRequest(const std::shared_ptr<uikit::View>&) {
