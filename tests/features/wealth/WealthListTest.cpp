@@ -157,6 +157,26 @@ TEST_F(WealthListTest, WithoutATopProductTheListStartsBelowASolidBar) {
   EXPECT_EQ(tab->navationBarBankgroudColor, uikit::Color::clear());
 }
 
+TEST_F(WealthListTest, ScrollingColoursTheTabsBar) {
+  auto list = openList(json::array({section(1, "", 1, json::array({productOf("T1", 1)})),
+                                    section(4, "", 9, json::array({productOf("F1", 1)}))}));
+  ASSERT_TRUE(list);
+  auto& table = *list->mainTableView();
+  table.setContentOffset({0, 32});
+  list->scrollViewDidScroll(table);
+  EXPECT_EQ(tab->navigationBar->backgroundColor, uikit::Color::rgb(17, 123, 206, 0.5)) << "half way under the card";
+  table.setContentOffset({0, -30});
+  list->scrollViewDidScroll(table);
+  EXPECT_EQ(tab->navigationBar->frame().y(), 30) << "the bar follows a pull";
+
+  // Without a top product the bar keeps the tab's stored colour.
+  list->reloadSouce(ZQRWealthListModel());
+  tab->navationBarBankgroudColor = uikit::Color::rgb(1, 2, 3);
+  table.setContentOffset({0, 80});
+  list->scrollViewDidScroll(table);
+  EXPECT_EQ(tab->navigationBar->backgroundColor, uikit::Color::rgb(1, 2, 3));
+}
+
 TEST_F(WealthListTest, TapsRecordTheirClickAndOpenTheirPage) {
   struct Case {
     const char* name;
