@@ -14,6 +14,8 @@
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -165,6 +167,7 @@ void ZQRInvestmentViewController::viewDidLoad() {
   configNavTitle("购买");
   // An empty item keeps the help button away.
   hideHelpRightBtn(true);
+  myNavigationItem->setRightBarButtonItem(uikit::BarButtonItem::withCustomView(std::make_shared<uikit::View>()));
   buildViews();
 
   std::weak_ptr<ZQRInvestmentViewController> weak = self();
@@ -346,7 +349,13 @@ void ZQRInvestmentViewController::refeshMainViewData() {
   biggestAmountCanable->setText("最大可投金额：" + yuan(cap()) + "元");
   plceHolderTextView->setText("");
   plceHolderTextView->textChanged();
-  showWaringAmountLableWithText("");
+  waringAmountLable->setText("");
+  waringAmountLable->hidden = true;
+  auto warningFrame = waringContinerView->frame();
+  warningFrame.size.height = 0;
+  waringContinerView->setFrame(warningFrame);
+  // Usable once the amount first changes.
+  nextBtn->setEnabled(false);
 
   const auto& promotions = investmentVCModel_->promotions();
   if (investmentVCModel_->avaliablePromotionCount() == -1 || firstPromotionPreselected()) {
