@@ -22,7 +22,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "session/ZQRUserInfoCenter.h"
-#include "tests/session/SessionFixture.h"
+#include "tests/features/buy/BuyPagesFixture.h"
 #include "ui/UIPlaceHolderTextView.h"
 #include "ui/UIApplicationMCAlertView.h"
 #include "ui/ZQRButton.h"
@@ -32,23 +32,8 @@
 namespace qf::buy {
 namespace {
 
-using nlohmann::json;
-using platform::crypto::sha512Hex;
-using qf::testing::RecordedRequest;
-using qf::testing::Reply;
+using namespace test;
 using uikit::driver::ScreenDriver;
-
-const std::string kStepOne = "/api/app/buyPageStep1/v2/" + sha512Hex("D1tk123v2") + "/tk123/D1";
-const std::string kCard = "/api/user/myCertCard/v3/" + sha512Hex("2tk123v3") + "/tk123/2";
-
-Reply ok(const json& data) { return Reply::json({{"result", 1}, {"code", 0}, {"data", data}}); }
-Reply failure(const std::string& message) { return Reply::json({{"result", 0}, {"code", 500}, {"message", message}}); }
-
-json product() {
-  return {{"displayCode", "D1"},          {"venderCode", "V9"},           {"projectCode", "P1"},
-          {"displayName", "稳盈90天"},    {"userAnnualRate", "8.5"},      {"period", 90},
-          {"minPurchaseAmount", 100000},  {"stepAmount", 100000},         {"maxCanInvestAmount", 10000000}};
-}
 
 // A chooser that answers at once with a card of its own, and remembers what
 // it was given.
@@ -67,81 +52,7 @@ class AnsweringChooser : public cards::ZQRSelectBankViewController {
   }
 };
 
-// The Wealth tab's stack with the buy page for D1/V9 pushed, "tk123" logged
-// in, and a backend that answers buy step one, the certified card, buy step
-// two and the coupon list as the test scripts them.
-class InvestmentPageTest : public session::test::SessionFixture {
- protected:
-  void SetUp() override {
-    SessionFixture::SetUp();
-    network::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
-    recordStatistics();
-    makeTabs();
-    backend().setDefault([this](const RecordedRequest& r) { return answer(r); });
-    logIn("u1", "tk123");
-    nav = navs[1];
-    tabs->setSelectedIndex(1);
-    settle();
-  }
-  void TearDown() override {
-    platform::ClassRegistry::shared().registerType<cards::ZQRSelectBankViewController, uikit::ViewController>(
-        cards::ZQRSelectBankViewController::kClassName, "ZQRBaseViewController");
-    page.reset();
-    nav.reset();
-    network::setUiComponents(nullptr);
-    ui::UIApplicationMCAlertView::resetAlertWindow();
-    SessionFixture::TearDown();
-  }
-
-  Reply answer(const RecordedRequest& r) {
-    if (r.path.rfind("/api/user/userInfo/", 0) == 0) {
-      return Reply::json({{"result", 1}, {"code", 0}, {"data", {{"userProperties", "0000000000000000"}}}});
-    }
-    if (r.path == kStepOne) return stepOne;
-    if (r.path == kCard) return card;
-    if (r.path.rfind("/api/app/buyPageStep2/", 0) == 0) return stepTwo;
-    if (r.path.rfind("/promotion/coupon/benefitlist/", 0) == 0) return coupons;
-    return Reply::json({{"result", 0}, {"code", 404}, {"message", "no such route"}}, 404);
-  }
-  size_t requestsTo(const std::string& prefix) {
-    size_t n = 0;
-    for (const auto& r : backend().requests()) n += r.path.rfind(prefix, 0) == 0;
-    return n;
-  }
-
-  void open() {
-    page = std::make_shared<ZQRInvestmentViewController>();
-    auto model = std::make_shared<wealth::ZQRProjectDetailModel>();
-    model->displayCode = "D1";
-    model->venderCode = "V9";
-    page->setProjectDetailMoel(model);
-    page->setPrivateMark(true);
-    nav->push(page, false);
-    settle();
-    advance(1);
-    settle();
-  }
-  // Replaces the field's text as one typed change (the filter sees it).
-  bool setAmount(const std::string& text) {
-    auto field = page->plceHolderTextView;
-    field->setSelectedRange({0, field->text().size()});
-    const bool accepted = text.empty() ? field->deleteBackward() || field->text().empty() : field->insertText(text);
-    advance(1);
-    return accepted;
-  }
-  bool typeChar(const std::string& c) { return page->plceHolderTextView->insertText(c); }
-  std::string warning() const { return page->waringAmountLable->hidden ? "" : page->waringAmountLable->text(); }
-  std::string income() const { return page->incomeText(); }
-
-  std::shared_ptr<uikit::NavigationController> nav;
-  std::shared_ptr<ZQRInvestmentViewController> page;
-  json productJson = product();
-  Reply stepOne = ok(product());
-  Reply card = ok({{"lastNo", "1234"}, {"bankName", "工商银行"}, {"bankImage", "ICBC"}, {"singleLimit", "5000000"},
-                   {"payCardId", "C1"}});
-  Reply stepTwo = ok({{"projectVo", product()}, {"projectContracts", {{{"contractName", "A"}, {"contractUrl", "u"}}}}});
-  Reply coupons = ok({{"dataList", json::array()}});
-};
+class InvestmentPageTest : public test::BuyPagesFixture {};
 
 TEST_F(InvestmentPageTest, LoadsStepOneAndTheCertifiedCardAndFillsThePage) {
   open();
