@@ -51,8 +51,8 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   int64_t purchaseAmount() const { return purchaseAmount_; }
   const std::optional<ZQRPromotionModel>& promotion() const { return promotion_; }
   const ZQRAgreementText& agreementText() const { return agreementText_; }
-  // The result page last shown.
-  const std::shared_ptr<ZQRPayResultBaseViewController>& resultPage() const { return resultPage_; }
+  // The result page last shown, while it is up (its own window keeps it).
+  std::shared_ptr<ZQRPayResultBaseViewController> resultPage() const { return resultPage_.lock(); }
 
   int64_t payStyle = 0;
   nlohmann::json bankDic = nlohmann::json::object();
@@ -79,7 +79,7 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   int64_t purchaseAmount_ = 0;
   std::optional<ZQRPromotionModel> promotion_;
   ZQRAgreementText agreementText_;
-  std::shared_ptr<ZQRPayResultBaseViewController> resultPage_;
+  std::weak_ptr<ZQRPayResultBaseViewController> resultPage_;
 };
 
 }  // namespace qf::buy
