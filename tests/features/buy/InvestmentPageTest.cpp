@@ -385,6 +385,26 @@ TEST_F(InvestmentPageTest, TheCardChooserGetsTheCardAndItsAnswerBecomesTheChosen
   EXPECT_EQ(page->bankLImitAmoutLable->text(), "");
 }
 
+TEST_F(InvestmentPageTest, LateRepliesForAGonePageDoNothing) {
+  session::ZQRUserInfoCenter::share()->userModel->setDefaultBankCard(std::nullopt);
+  session::ZQRUserInfoCenter::share()->userModel->setSelectBankCard(std::nullopt);
+  page = std::make_shared<ZQRInvestmentViewController>();
+  auto model = std::make_shared<wealth::ZQRProjectDetailModel>();
+  model->displayCode = "D1";
+  page->setProjectDetailMoel(model);
+  nav->push(page, false);
+  runUntilIdle();
+  std::weak_ptr<ZQRInvestmentViewController> weak = page;
+  nav->pop(false);
+  page.reset();
+  settle();
+  advance(1);
+  EXPECT_FALSE(weak.lock());
+  EXPECT_EQ(requestsTo(kStepOne), 1u);
+  EXPECT_EQ(requestsTo(kCard), 1u);
+  EXPECT_FALSE(session::ZQRUserInfoCenter::share()->userModel->selectBankCard());
+}
+
 TEST_F(InvestmentPageTest, TheKeyboardLiftsThePageByTheOverlap) {
   open();
   // Lower the page so that the keyboard covers the warning row.

@@ -187,8 +187,24 @@ TEST_F(InvestmentStepTwoTest, ConfirmOrdersWithTheCouponAndShowsTheResult) {
   ASSERT_TRUE(success->btnClick());
   success->btnClick()(0);
   EXPECT_EQ(notes, (std::vector<std::string>{"tab 3"}));
+  // The steps: paid at the wallet's time, interest from the value day.
+  auto paid = success->cellForRow(0);
+  auto interest = success->cellForRow(1);
+  ASSERT_TRUE(paid && interest);
+  EXPECT_EQ(paid->titleLabel->text(), "支付完成");
+  EXPECT_EQ(paid->subtitleLabel->text(), "2017-03-04 10:11:12");
+  EXPECT_EQ(interest->titleLabel->text(), "开始计息");
+  EXPECT_EQ(interest->subtitleLabel->text(), "2017-03-05");
+  EXPECT_EQ(success->titleLabel()->text(), "支付结果");
+
+  // Another button returns to the registered continue page.
+  auto root = nav->viewControllers().front();
+  ZQRPayTrantsManager::sharePayTrantsManager().registPopVC(root, ZQRPayTrantsManager::kContinue);
   success->btnClick()(2);
+  settle();
+  advance(1);
   EXPECT_EQ(statistics("ZQRWalletPayResultClick"), 1u);
+  EXPECT_EQ(nav->topViewController(), root);
   success->dissMissShowView();
   settle();
 }
@@ -262,6 +278,19 @@ TEST_F(InvestmentStepTwoTest, AFailedOrderOrPayParameterStopsTheSpinnerAndConfir
     nav->push(page, false);
     settle();
   }
+}
+
+TEST_F(InvestmentStepTwoTest, AFailedBasicParameterFetchShowsTheFailureWithItsMessage) {
+  ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(std::make_shared<ZQRBasicParamsModel>());
+  basicReply = Reply::json({{"result", 0}, {"code", 4002}, {"message", "支付参数错误"}});
+  show();
+  confirm();
+  EXPECT_TRUE(wallet->calls().empty());
+  auto other = std::dynamic_pointer_cast<ZQRNomoalPayResultsViewController>(two->resultPage());
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->messageLabel->text(), "支付参数错误");
+  other->dissMissShowView();
+  settle();
 }
 
 TEST_F(InvestmentStepTwoTest, AReplyWithoutTheProductShowsEmptyTextsAndFailsToOrder) {
