@@ -33,6 +33,10 @@ namespace {
 [[maybe_unused]] const bool registered =
     platform::ClassRegistry::shared().registerType<ZQRInvestmentStepTwoViewController, uikit::ViewController>(
         ZQRInvestmentStepTwoViewController::kClassName, "ZQRBaseViewController");
+[[maybe_unused]] const bool layoutRegistered =
+    (uikit::LayoutResources::registerLayout(ZQRInvestmentStepTwoViewController::kClassName,
+                                            &ZQRInvestmentStepTwoViewController::buildLayout),
+     true);
 
 constexpr int64_t kMineTab = 3;
 const char* const kModelDate = "yyyy-MM-dd HH:mm:ss";
@@ -74,8 +78,20 @@ void ZQRInvestmentStepTwoViewController::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   configNavTitle("确认购买");
   hideHelpRightBtn(true);
-  buildViews();
+  uikit::LayoutResources::load(kClassName, sharedController());
   fill();
+}
+
+uikit::LayoutLoad ZQRInvestmentStepTwoViewController::buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+  uikit::LayoutLoad load;
+  auto page = std::dynamic_pointer_cast<ZQRInvestmentStepTwoViewController>(owner);
+  if (!page) return load;
+  page->buildViews();
+  load.topLevelObjects = page->view()->subviews();
+  load.connect("agreementLabel", page->agreementLabel);
+  load.connect("couponView", page->couponView);
+  load.connect("nextBtn", page->nextBtn);
+  return load;
 }
 
 void ZQRInvestmentStepTwoViewController::buildViews() {

@@ -10,6 +10,7 @@
 #include "features/buy/ZQRAgreementText.h"
 #include "features/buy/models/ZQRPromotionModel.h"
 #include "features/buy/pagemodels/ZQRProjectBuyPageModel.h"
+#include "platform/ui/LayoutResources.h"
 #include "shell/pages/ZQRBaseViewController.h"
 #include "ui/ZQRSImplifyTextLink.h"
 
@@ -41,6 +42,9 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   // Step-two data, amount in fen and the coupon chosen on step one.
   void showViewWith(std::shared_ptr<ZQRProjectBuyPageModel> model, int64_t purchaseAmount,
                     std::optional<ZQRPromotionModel> promotionInfo);
+
+  // The page layout registered under the class name.
+  static uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner);
 
   void afreementIconBtnClick();
   void confirmBtnClick();

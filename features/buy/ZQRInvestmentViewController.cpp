@@ -44,6 +44,10 @@ namespace {
 [[maybe_unused]] const bool registered =
     platform::ClassRegistry::shared().registerType<ZQRInvestmentViewController, uikit::ViewController>(
         ZQRInvestmentViewController::kClassName, "ZQRMyNavigationBarViewController");
+[[maybe_unused]] const bool layoutRegistered =
+    (uikit::LayoutResources::registerLayout(ZQRInvestmentViewController::kClassName,
+                                            &ZQRInvestmentViewController::buildLayout),
+     true);
 
 const Color kBlue = Color::rgb(37, 145, 255);
 const Color kRed = Color::rgb(255, 59, 48);
@@ -168,7 +172,7 @@ void ZQRInvestmentViewController::viewDidLoad() {
   // An empty item keeps the help button away.
   hideHelpRightBtn(true);
   myNavigationItem->setRightBarButtonItem(uikit::BarButtonItem::withCustomView(std::make_shared<uikit::View>()));
-  buildViews();
+  uikit::LayoutResources::load(kClassName, sharedController());
 
   std::weak_ptr<ZQRInvestmentViewController> weak = self();
   auto& center = platform::NotificationCenter::defaultCenter();
@@ -188,6 +192,20 @@ void ZQRInvestmentViewController::viewDidLoad() {
 void ZQRInvestmentViewController::viewWillDisappear(bool animated) {
   ZQRMyNavigationBarViewController::viewWillDisappear(animated);
   if (plceHolderTextView) plceHolderTextView->resignFirstResponder();
+}
+
+uikit::LayoutLoad ZQRInvestmentViewController::buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+  uikit::LayoutLoad load;
+  auto page = std::dynamic_pointer_cast<ZQRInvestmentViewController>(owner);
+  if (!page) return load;
+  page->buildViews();
+  load.topLevelObjects.push_back(page->mainScrollView);
+  load.connect("mainScrollView", page->mainScrollView);
+  load.connect("plceHolderTextView", page->plceHolderTextView);
+  load.connect("waringAmountLable", page->waringAmountLable);
+  load.connect("promotionInfoView", page->promotionInfoView);
+  load.connect("nextBtn", page->nextBtn);
+  return load;
 }
 
 void ZQRInvestmentViewController::buildViews() {
