@@ -614,7 +614,7 @@ void ZQRInvestmentViewController::nextBtnClick() {
         auto model = std::dynamic_pointer_cast<ZQRProjectBuyPageModel>(object);
         if (success && model) {
           auto two = std::make_shared<ZQRInvestmentStepTwoViewController>();
-          two->showViewWith(model, amount, page->selectedPromotion_);
+          two->showViewWith(model, amount, promotion);
           if (auto nav = page->navigationController()) nav->push(two, true);
         }
         page->nextBtn->endlodingView();
