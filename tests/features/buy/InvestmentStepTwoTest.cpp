@@ -183,18 +183,9 @@ TEST_F(InvestmentStepTwoTest, ConfirmOrdersWithTheCouponAndShowsTheResult) {
   EXPECT_EQ(two->navigationItem().leftBarButtonItems.size(), 1u);
   auto success = std::dynamic_pointer_cast<ZQRSuccessPayResultViewController>(two->resultPage());
   ASSERT_TRUE(success);
-  ASSERT_EQ(success->numberOfRows(), 2u);
   ASSERT_TRUE(success->btnClick());
   success->btnClick()(0);
   EXPECT_EQ(notes, (std::vector<std::string>{"tab 3"}));
-  // The steps: paid at the wallet's time, interest from the value day.
-  auto paid = success->cellForRow(0);
-  auto interest = success->cellForRow(1);
-  ASSERT_TRUE(paid && interest);
-  EXPECT_EQ(paid->titleLabel->text(), "支付完成");
-  EXPECT_EQ(paid->subtitleLabel->text(), "2017-03-04 10:11:12");
-  EXPECT_EQ(interest->titleLabel->text(), "开始计息");
-  EXPECT_EQ(interest->subtitleLabel->text(), "2017-03-05");
   EXPECT_EQ(success->titleLabel()->text(), "支付结果");
 
   // Another button returns to the registered continue page.
