@@ -23,8 +23,15 @@ std::shared_ptr<uikit::Label> makeLabel(Rect frame, double size, Color color) {
 
 }  // namespace
 
-ZQRExperEnceInvestmentTableViewCell::ZQRExperEnceInvestmentTableViewCell()
-    : ui::ZRQBaseTableViewCell(Style::Default, kIdentifier) {
+ZQRExperEnceInvestmentTableViewCell::ZQRExperEnceInvestmentTableViewCell() : ui::ZRQBaseTableViewCell(Style::Default, kIdentifier) {}
+
+std::shared_ptr<ZQRExperEnceInvestmentTableViewCell> ZQRExperEnceInvestmentTableViewCell::make() {
+  auto cell = std::make_shared<ZQRExperEnceInvestmentTableViewCell>();
+  cell->build();
+  return cell;
+}
+
+void ZQRExperEnceInvestmentTableViewCell::build() {
   const double w = uikit::Screen::width();
   boxView = std::make_shared<uikit::View>(Rect{10, 10, w - 20, 129});
   boxView->layer()->borderWidth = 0.5;

@@ -65,6 +65,11 @@ void ZQRExperEnceInvestmentViewController::viewDidLoad() {
   requestNetWork();
 }
 
+void ZQRExperEnceInvestmentViewController::viewDidLayoutSubviews() {
+  ZQRBaseViewController::viewDidLayoutSubviews();
+  mianTableView->setFrame(view()->bounds());
+}
+
 void ZQRExperEnceInvestmentViewController::requestNetWork() {
   auto presenter = network::ZQRNetworkStatePresenter::initWithDefaultViews(view());
   std::weak_ptr<ZQRExperEnceInvestmentViewController> weak =
@@ -112,7 +117,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRExperEnceInvestmentViewController::cell
   if (indexPath.section == 0) {
     auto cell = std::dynamic_pointer_cast<ZQRExperEnceInvestmentTableViewCell>(
         table.dequeueReusableCell(ZQRExperEnceInvestmentTableViewCell::kIdentifier));
-    if (!cell) cell = std::make_shared<ZQRExperEnceInvestmentTableViewCell>();
+    if (!cell) cell = ZQRExperEnceInvestmentTableViewCell::make();
     cell->setExperienceItemName(experItemName);
     cell->initWithData(experienceOrdelModel, indexPath);
     return cell;

@@ -90,6 +90,13 @@ void ZQRExperienceDetailViewController::viewDidLoad() {
   requestNetWork();
 }
 
+void ZQRExperienceDetailViewController::viewDidLayoutSubviews() {
+  ZQRBaseViewController::viewDidLayoutSubviews();
+  const auto bounds = view()->bounds();
+  mainTableView->setFrame({0, 0, bounds.width(), bounds.height() - 50});
+  buyButton->setFrame({0, bounds.height() - 50, bounds.width(), 50});
+}
+
 void ZQRExperienceDetailViewController::detailBackGoundBeganColor(Color top, Color bottom) {
   auto gradient = std::make_shared<uikit::GradientLayer>();
   gradient->frame = Rect{0, 0, uikit::Screen::width(), tableViewHeardView->frame().size.height};
@@ -149,7 +156,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRExperienceDetailViewController::cellFor
                                                                                       uikit::IndexPath indexPath) {
   auto cell = std::dynamic_pointer_cast<ZQRExperienceDetailViewCell>(
       table.dequeueReusableCell(ZQRExperienceDetailViewCell::kIdentifier));
-  if (!cell) cell = std::make_shared<ZQRExperienceDetailViewCell>();
+  if (!cell) cell = ZQRExperienceDetailViewCell::make();
   cell->initWithData(detailModel_ ? detailModel_->des : std::string(), indexPath);
   return cell;
 }
