@@ -6,6 +6,7 @@
 
 #include "features/wealth/ZQRCurrentDetailsVC.h"
 #include "features/wealth/ZQRCurrentFinancialVC.h"
+#include "network/ZQRNetworkStatePresenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
@@ -67,6 +68,17 @@ TEST_F(CurrentFinancialPagesTest, WithoutADisplayCodeNothingIsSentAndTheButtonSt
   EXPECT_TRUE(requestsTo(kDetailPath).empty());
   EXPECT_FALSE(page->model());
   EXPECT_FALSE(page->btnBuyButton->enabled());
+}
+
+TEST_F(CurrentFinancialPagesTest, DotCodesAreRefusedBeforeAnythingIsSent) {
+  for (const char* code : {".", ".."}) {
+    auto page = open(product(), code);
+    EXPECT_TRUE(requestsTo(kDetailPath).empty()) << code;
+    EXPECT_FALSE(page->model()) << code;
+    EXPECT_TRUE(page->view()->viewWithTag(network::ZQRNetworkStatePresenter::kErrorViewTag)) << code;
+    nav->popToRoot(false);
+    settle();
+  }
 }
 
 TEST_F(CurrentFinancialPagesTest, TheProductBuildsHeaderTabsAndSectionsAtTheirPlaces) {
