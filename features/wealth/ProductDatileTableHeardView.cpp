@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "features/wealth/PageLabels.h"
 #include "network/NSNumberAmount.h"
 #include "network/NSStringCommon.h"
 #include "network/NSStringMeasure.h"
@@ -18,13 +19,6 @@ using uikit::Rect;
 
 const Color kHeaderBlue = Color::rgb(17, 123, 206);
 
-std::shared_ptr<uikit::Label> whiteLabel(Rect frame, double size) {
-  auto l = std::make_shared<uikit::Label>(frame);
-  l->font = Font::system(size);
-  l->textColor = Color::white();
-  return l;
-}
-
 uikit::LayoutLoad buildHeader(const std::shared_ptr<uikit::Responder>&) {
   const double w = uikit::Screen::width();
   auto header = std::make_shared<ProductDatileTableHeardView>(Rect{0, 0, w, ProductDatileTableHeardView::kHeight});
@@ -32,13 +26,13 @@ uikit::LayoutLoad buildHeader(const std::shared_ptr<uikit::Responder>&) {
   header->backGroundView->backgroundColor = kHeaderBlue;
   header->backGroundView->setClipsToBounds(true);
   header->addSubview(header->backGroundView);
-  header->yearRateLable = whiteLabel({16, 84, w - 32, 50}, 40);
+  header->yearRateLable = pageLabel({16, 84, w - 32, 50}, 40, Color::white());
   header->yearRateLable->textAlignment = uikit::TextAlignment::Center;
-  header->limitDateFinancial = whiteLabel({16, 150, w / 3 - 16, 20}, 14);
-  header->beginningAmountLable = whiteLabel({w / 3, 150, w / 3, 20}, 14);
-  header->raskLabel = whiteLabel({2 * w / 3, 150, w / 3 - 16, 20}, 14);
+  header->limitDateFinancial = pageLabel({16, 150, w / 3 - 16, 20}, 14, Color::white());
+  header->beginningAmountLable = pageLabel({w / 3, 150, w / 3, 20}, 14, Color::white());
+  header->raskLabel = pageLabel({2 * w / 3, 150, w / 3 - 16, 20}, 14, Color::white());
   header->sliderView = std::make_shared<ZQRSliderdView>(Rect{0, 205, w, 10});
-  header->showStatueLable = whiteLabel({0, 220, 80, 20}, 12);
+  header->showStatueLable = pageLabel({0, 220, 80, 20}, 12, Color::white());
   for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{
            header->yearRateLable, header->limitDateFinancial, header->beginningAmountLable, header->raskLabel,
            header->sliderView, header->showStatueLable})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "features/wealth/PageLabels.h"
 #include "network/NSDateCommon.h"
 #include "network/NSStringCommon.h"
 #include "network/NSStringMeasure.h"
@@ -13,14 +14,6 @@ namespace {
 using uikit::Color;
 using uikit::Font;
 using uikit::Rect;
-
-std::shared_ptr<uikit::Label> label(Rect frame, double size, Color color, uikit::TextAlignment alignment) {
-  auto l = std::make_shared<uikit::Label>(frame);
-  l->font = Font::system(size);
-  l->textColor = color;
-  l->textAlignment = alignment;
-  return l;
-}
 
 }  // namespace
 
@@ -34,8 +27,8 @@ std::shared_ptr<ZQRFixedFinacialTableViewCell> ZQRFixedFinacialTableViewCell::ma
 
 void ZQRFixedFinacialTableViewCell::build() {
   const double w = uikit::Screen::width();
-  leftLabel = label({15, 0, w / 2 - 15, 50}, 15, Color::rgb(102, 102, 102), uikit::TextAlignment::Left);
-  rightLable = label({w / 2, 0, w / 2 - 15, 50}, 15, Color::rgb(51, 51, 51), uikit::TextAlignment::Right);
+  leftLabel = pageLabel({15, 0, w / 2 - 15, 50}, 15, Color::rgb(102, 102, 102), uikit::TextAlignment::Left);
+  rightLable = pageLabel({w / 2, 0, w / 2 - 15, 50}, 15, Color::rgb(51, 51, 51), uikit::TextAlignment::Right);
   contentView()->addSubview(leftLabel);
   contentView()->addSubview(rightLable);
   selectionStyle = SelectionStyle::None;
@@ -57,7 +50,7 @@ std::shared_ptr<ZQRProductIntroduction> ZQRProductIntroduction::make() {
 }
 
 void ZQRProductIntroduction::build() {
-  describeLabel = label({16, 8, uikit::Screen::width() - 32, 28}, 12, Color::rgb(102, 102, 102),
+  describeLabel = pageLabel({16, 8, uikit::Screen::width() - 32, 28}, 12, Color::rgb(102, 102, 102),
                         uikit::TextAlignment::Left);
   describeLabel->numberOfLines = 0;
   contentView()->addSubview(describeLabel);
@@ -88,9 +81,9 @@ std::shared_ptr<ZQRIntroductionTableViewCell> ZQRIntroductionTableViewCell::make
 
 void ZQRIntroductionTableViewCell::build() {
   const double w = uikit::Screen::width();
-  nameUserLabel = label({15, 10, w / 2 - 15, 20}, 15, Color::rgb(51, 51, 51), uikit::TextAlignment::Left);
-  timeLable = label({15, 32, w / 2 - 15, 18}, 12, Color::rgb(153, 153, 153), uikit::TextAlignment::Left);
-  moneyLabel = label({w / 2, 0, w / 2 - 15, 60}, 15, Color::rgb(51, 51, 51), uikit::TextAlignment::Right);
+  nameUserLabel = pageLabel({15, 10, w / 2 - 15, 20}, 15, Color::rgb(51, 51, 51), uikit::TextAlignment::Left);
+  timeLable = pageLabel({15, 32, w / 2 - 15, 18}, 12, Color::rgb(153, 153, 153), uikit::TextAlignment::Left);
+  moneyLabel = pageLabel({w / 2, 0, w / 2 - 15, 60}, 15, Color::rgb(51, 51, 51), uikit::TextAlignment::Right);
   for (const auto& l : {nameUserLabel, timeLable, moneyLabel}) contentView()->addSubview(l);
   selectionStyle = SelectionStyle::None;
 }
