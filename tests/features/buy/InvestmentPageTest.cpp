@@ -392,11 +392,19 @@ TEST_F(InvestmentPageTest, LateRepliesForAGonePageDoNothing) {
   auto model = std::make_shared<wealth::ZQRProjectDetailModel>();
   model->displayCode = "D1";
   page->setProjectDetailMoel(model);
+  // Both replies wait at the server until the page is gone, however fast
+  // the machine answers.
+  backend().hold();
   nav->push(page, false);
   runUntilIdle();
+  for (int spins = 0; spins < 100 && (requestsTo(kStepOne) == 0 || requestsTo(kCard) == 0); ++spins) {
+    ASSERT_TRUE(backend().waitForHeldRequest());
+    runUntilIdle();
+  }
   std::weak_ptr<ZQRInvestmentViewController> weak = page;
   nav->pop(false);
   page.reset();
+  backend().release();
   settle();
   advance(1);
   EXPECT_FALSE(weak.lock());
