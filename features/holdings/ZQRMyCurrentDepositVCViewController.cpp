@@ -1,5 +1,6 @@
 #include "features/holdings/ZQRMyCurrentDepositVCViewController.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -43,6 +44,27 @@ constexpr double kLadderHeight = ZQRMyCurrentDepositVCViewController::kRowHeight
                                  (ZQRMyCurrentDepositVCViewController::kPlaceholderRows + 1);
 const Color kCaption = Color::rgb(255, 255, 255, 0.7);
 
+using Page = ZQRMyCurrentDepositVCViewController;
+using LabelOutlet = std::shared_ptr<uikit::Label> Page::*;
+
+// The six asset details: caption, and the outlets of amount and caption.
+struct Detail {
+  const char* caption;
+  const char* amountName;
+  LabelOutlet amount;
+  const char* tipName;
+  LabelOutlet tip;
+};
+const std::array<Detail, 6> kDetails{{
+    {"计息金额", "interestAmount", &Page::interestAmount, "interestAmountTip", &Page::interestAmountTip},
+    {"未计息金额", "noInterestAmount", &Page::noInterestAmount, "noInterestAmountTip", &Page::noInterestAmountTip},
+    {"持有金额", "holdAmount", &Page::holdAmount, "holdAmountTip", &Page::holdAmountTip},
+    {"购买待确认", "buyToConfirmAmount", &Page::buyToConfirmAmount, "buyToConfirmAmountTip", &Page::buyToConfirmAmountTip},
+    {"赎回待确认", "redeemToConfirmAmount", &Page::redeemToConfirmAmount, "redeemToConfirmAmountTip",
+     &Page::redeemToConfirmAmountTip},
+    {"赎回待到账", "redeemToPayAmount", &Page::redeemToPayAmount, "redeemToPayAmoutTip", &Page::redeemToPayAmoutTip},
+}};
+
 std::shared_ptr<uikit::Label> label(const Rect& frame, double size, const Color& color, const std::string& text = {}) {
   auto l = std::make_shared<uikit::Label>(frame);
   l->font = Font::system(size);
@@ -84,13 +106,12 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
   // Six details in three rows of two: caption above amount.
   auto details = std::make_shared<uikit::View>(Rect{0, 255, w, 120});
   top->addSubview(details);
-  const char* captions[] = {"计息金额", "未计息金额", "持有金额", "购买待确认", "赎回待确认", "赎回待到账"};
   std::vector<std::shared_ptr<uikit::Label>> tips;
   std::vector<std::shared_ptr<uikit::Label>> amounts;
   for (int i = 0; i < 6; ++i) {
     const double x = i % 2 == 0 ? 16 : w / 2;
     const double y = (i / 2) * 40;
-    tips.push_back(label({x, y, w / 2 - 16, 16}, 13, kCaption, captions[i]));
+    tips.push_back(label({x, y, w / 2 - 16, 16}, 13, kCaption, kDetails[i].caption));
     amounts.push_back(label({x, y + 16, w / 2 - 16, 20}, 13, Color::white(), "0.00元"));
     details->addSubview(tips.back());
     details->addSubview(amounts.back());
@@ -106,48 +127,25 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
 
   uikit::LayoutLoad load;
   load.topLevelObjects.push_back(scroll);
-  auto connect = [&load](const std::string& name, uikit::LayoutObject object) { load.connect(name, std::move(object)); };
-  connect("scrollViewList", scroll);
-  connect("scrollViewContentView", content);
-  connect("topView", top);
-  connect("topViewHeight", topHeight);
-  connect("insertContentView", details);
-  connect("rotateImageView", arrow);
-  connect("listTableView", table);
-  connect("assets", assets);
-  connect("totallIncome", income);
-  connect("proceeds", proceeds);
-  const char* amountNames[] = {"interestAmount", "noInterestAmount", "holdAmount",
-                               "buyToConfirmAmount", "redeemToConfirmAmount", "redeemToPayAmount"};
-  const char* tipNames[] = {"interestAmountTip", "noInterestAmountTip", "holdAmountTip",
-                            "buyToConfirmAmountTip", "redeemToConfirmAmountTip", "redeemToPayAmoutTip"};
-  for (int i = 0; i < 6; ++i) {
-    connect(amountNames[i], amounts[i]);
-    connect(tipNames[i], tips[i]);
-  }
-  if (auto page = std::dynamic_pointer_cast<ZQRMyCurrentDepositVCViewController>(owner)) {
-    page->scrollViewList = scroll;
-    page->scrollViewContentView = content;
-    page->topView = top;
-    page->topViewHeight = topHeight;
-    page->insertContentView = details;
-    page->rotateImageView = arrow;
-    page->listTableView = table;
-    page->assets = assets;
-    page->totallIncome = income;
-    page->proceeds = proceeds;
-    page->interestAmount = amounts[0];
-    page->noInterestAmount = amounts[1];
-    page->holdAmount = amounts[2];
-    page->buyToConfirmAmount = amounts[3];
-    page->redeemToConfirmAmount = amounts[4];
-    page->redeemToPayAmount = amounts[5];
-    page->interestAmountTip = tips[0];
-    page->noInterestAmountTip = tips[1];
-    page->holdAmountTip = tips[2];
-    page->buyToConfirmAmountTip = tips[3];
-    page->redeemToConfirmAmountTip = tips[4];
-    page->redeemToPayAmoutTip = tips[5];
+  auto page = std::dynamic_pointer_cast<ZQRMyCurrentDepositVCViewController>(owner);
+  // Each outlet under its name, and on the owning page when there is one.
+  auto outlet = [&load, &page](const std::string& name, auto Page::*member, const auto& object) {
+    load.connect(name, object);
+    if (page) (*page).*member = object;
+  };
+  outlet("scrollViewList", &Page::scrollViewList, scroll);
+  outlet("scrollViewContentView", &Page::scrollViewContentView, content);
+  outlet("topView", &Page::topView, top);
+  outlet("topViewHeight", &Page::topViewHeight, topHeight);
+  outlet("insertContentView", &Page::insertContentView, details);
+  outlet("rotateImageView", &Page::rotateImageView, arrow);
+  outlet("listTableView", &Page::listTableView, table);
+  outlet("assets", &Page::assets, assets);
+  outlet("totallIncome", &Page::totallIncome, income);
+  outlet("proceeds", &Page::proceeds, proceeds);
+  for (size_t i = 0; i < kDetails.size(); ++i) {
+    outlet(kDetails[i].amountName, kDetails[i].amount, amounts[i]);
+    outlet(kDetails[i].tipName, kDetails[i].tip, tips[i]);
   }
   return load;
 }
@@ -165,10 +163,9 @@ void ZQRMyCurrentDepositVCViewController::viewDidLoad() {
 
 void ZQRMyCurrentDepositVCViewController::setUpUI() {
   if (uikit::Screen::height() <= 568) {
-    for (const auto& l : {interestAmount, noInterestAmount, holdAmount, buyToConfirmAmount, redeemToConfirmAmount,
-                          redeemToPayAmount, interestAmountTip, noInterestAmountTip, holdAmountTip,
-                          buyToConfirmAmountTip, redeemToConfirmAmountTip, redeemToPayAmoutTip}) {
-      l->font = Font::system(10);
+    for (const auto& detail : kDetails) {
+      (this->*detail.amount)->font = Font::system(10);
+      (this->*detail.tip)->font = Font::system(10);
     }
   }
   topView->backgroundColor = Color::rgb(17, 123, 206);
