@@ -174,12 +174,7 @@ std::shared_ptr<ZQRSuccessPayResultTbleViewCell> ZQRSuccessPayResultViewControll
 
 double ZQRSuccessPayResultViewController::heightForRow(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= titles_.size()) return 0;
-  uikit::Label measure;
-  measure.font = uikit::Font::system(12);
-  measure.numberOfLines = 0;
-  measure.setText(text(titles_[row], "subtitle"));
-  const double width = uikit::Screen::bounds().size.width - 148;
-  return std::min(measure.sizeThatFits({width, 1e6}).height + 61, 71.0);
+  return ZQRSuccessPayResultTbleViewCell::stepHeight(text(titles_[row], "subtitle"));
 }
 
 void ZQRSuccessPayResultViewController::btnClcik(const uikit::Button& button) {
