@@ -13,7 +13,8 @@ void popToSecondPage(uikit::ViewController& page) {
   auto nav = page.navigationController();
   if (!nav) return;
   const auto stack = nav->viewControllers();
-  if (stack.size() >= 2) {
+  // A page that is itself the second would go nowhere: the root then.
+  if (stack.size() >= 2 && stack[1].get() != &page) {
     nav->popTo(stack[1], true);
   } else {
     nav->popToRoot(true);
@@ -25,7 +26,7 @@ void ZQRRedeemFailVc::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   hideBackBtn();
   configNavTitle("赎回结果");
-  const double width = view()->bounds().width(), height = view()->bounds().height();
+  const double width = view()->bounds().width();
   iconView = std::make_shared<uikit::ImageView>(Rect{(width - 120) / 2, 40, 120, 120});
   iconView->setImage(uikit::Image::named("failIcon"));
   titleLab = std::make_shared<uikit::Label>(Rect{16, 176, width - 32, 26});
@@ -39,7 +40,7 @@ void ZQRRedeemFailVc::viewDidLoad() {
   messageLab->textColor = Color::rgb(254, 78, 78);
   messageLab->textAlignment = uikit::TextAlignment::Center;
   messageLab->numberOfLines = 2;
-  sureButton = std::make_shared<uikit::Button>(Rect{0, height - 44 - 40, width, 44});
+  sureButton = std::make_shared<uikit::Button>();
   sureButton->setTitle("确定");
   sureButton->setTitleColor(Color::white());
   sureButton->backgroundColor = Color::rgb(33, 143, 255);
@@ -53,6 +54,18 @@ void ZQRRedeemFailVc::viewDidLoad() {
   for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{iconView, titleLab, messageLab, sureButton}) {
     view()->addSubview(v);
   }
+  // Near the bottom of whatever height the page gets under its bar.
+  using uikit::LayoutAttribute;
+  sureButton->translatesAutoresizingMaskIntoConstraints = false;
+  sureButton->pin(LayoutAttribute::Left, view(), LayoutAttribute::Left);
+  sureButton->pin(LayoutAttribute::Right, view(), LayoutAttribute::Right);
+  sureButton->pin(LayoutAttribute::Bottom, view(), LayoutAttribute::Bottom, -40);
+  sureButton->setDimension(LayoutAttribute::Height, 44);
+}
+
+void ZQRRedeemFailVc::viewDidAppear(bool animated) {
+  ZQRBaseViewController::viewDidAppear(animated);
+  hideBackBtn();
 }
 
 }  // namespace qf::holdings

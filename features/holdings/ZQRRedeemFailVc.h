@@ -16,6 +16,8 @@ class ZQRRedeemFailVc : public shell::ZQRBaseViewController {
  public:
   std::string className() const override { return "ZQRRedeemFailVc"; }
   void viewDidLoad() override;
+  // No way back but the button: the back swipe stays off too.
+  void viewDidAppear(bool animated) override;
 
   std::shared_ptr<uikit::ImageView> iconView;
   std::shared_ptr<uikit::Label> titleLab;
