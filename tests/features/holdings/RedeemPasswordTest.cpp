@@ -336,6 +336,19 @@ TEST_F(RedeemPasswordTest, TheForgottenPasswordRoadComesBackToAnEmptyEntry) {
   EXPECT_TRUE(page->longPress->enabled());
 }
 
+TEST_F(RedeemPasswordTest, RepliesForAPageThatHasGoneDoNothing) {
+  std::weak_ptr<ZQRRedeemTradePasswordViewController> weak = page;
+  const size_t sent = requestsTo("/api/pay/verifyTradePassword");
+  typePassword("123456");
+  nav->popTo(account, false);
+  page.reset();
+  awaitRequests("/api/pay/verifyTradePassword", sent + 1);
+  advance(1);
+  EXPECT_FALSE(weak.lock());
+  EXPECT_EQ(nav->topViewController(), account);
+  EXPECT_EQ(lastTo("/api/pay/verifyTradePassword")->method, "GET");
+}
+
 TEST_F(RedeemPasswordTest, LogoutClosesTheBoxAndThePages) {
   checkPassword();
   confirm();

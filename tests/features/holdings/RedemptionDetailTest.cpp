@@ -168,6 +168,16 @@ TEST_F(RedemptionDetailTest, AReplyForAPageThatHasGoneDoesNothing) {
   EXPECT_EQ(nav->topViewController(), account);
 }
 
+TEST_F(RedemptionDetailTest, APayoutWithoutItsFieldsShowsEmptyTexts) {
+  route("/api/order/redemptionDetail", [](const RecordedRequest&) { return ok({{"redemptions", {json::object()}}}); });
+  auto page = openRecord(9);
+  awaitRequests("/api/order/redemptionDetail", 1);
+  ASSERT_EQ(page->arrItem.size(), 5u);
+  EXPECT_EQ(page->arrItem[4]->leftStr, "赎回银行1");
+  EXPECT_EQ(page->arrItem[4]->rigthStr, "");
+  EXPECT_EQ(page->arrItem[4]->rightDownStr.value_or(""), "");
+}
+
 TEST_F(RedemptionDetailTest, StatusTextsAndTheHeaderView) {
   const std::vector<std::pair<int64_t, const char*>> texts{
       {1, "支付成功"}, {2, "支付失败"}, {3, "订单超时"}, {4, "已退款"},   {5, "已回款"},  {6, "申购成功"},
