@@ -20,38 +20,22 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "session/ZQRSingleFiled.h"
-#include "tests/support/runtime/RuntimeFixture.h"
-#include "tests/ui/RecordingSessionGate.h"
+#include "tests/session/security/SecurityFixture.h"
 
 namespace qf::holdings {
 namespace {
 
 using uikit::Color;
 using uikit::Rect;
-using uikit::driver::ScreenDriver;
+using session::test::ScreenDriver;
 
-// A key window with a plain page, and a gate that keeps the boxes that
-// register so a test can run the logout sweep.
-class TransferKeypadTest : public qf::testing::RuntimeFixture {
+// The security fixture's key window with a plain page and its recording
+// gate, whose sweep closes the boxes as a logout does.
+class TransferKeypadTest : public session::test::SecurityFixture {
  protected:
-  void SetUp() override {
-    RuntimeFixture::SetUp();
-    uikit::Application::reset();
-    uikit::ViewAnimation::clearRecords();
-    gate = std::make_shared<ui::test::RecordingSessionGate>();
-    gate->closeBox = [](const std::shared_ptr<uikit::View>& v) {
-      if (auto box = std::dynamic_pointer_cast<ui::InfoBox>(v)) box->hiden();
-    };
-    network::setSessionGate(gate);
-    openWindow();
-  }
   void TearDown() override {
-    network::setSessionGate(nullptr);
-    page.reset();
-    window.reset();
-    uikit::Application::reset();
+    SecurityFixture::TearDown();
     platform::Device::resetCurrent();
-    RuntimeFixture::TearDown();
   }
   void openWindow() {
     page = std::make_shared<uikit::ViewController>();
@@ -84,9 +68,6 @@ class TransferKeypadTest : public qf::testing::RuntimeFixture {
     }
   }
 
-  std::shared_ptr<ui::test::RecordingSessionGate> gate;
-  std::shared_ptr<uikit::ViewController> page;
-  std::shared_ptr<uikit::Window> window;
   std::shared_ptr<uikit::TextField> field;
 };
 
