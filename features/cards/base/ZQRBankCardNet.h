@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "network/ZQRNetworkClientManager.h"
 #include "network/ZQRNetworkManager.h"
 
 #include <cstdint>
@@ -21,6 +22,10 @@ class ZQRBankCardNet {
   // Sends the SMS code that authorises binding a card to the given phone.
   static std::shared_ptr<network::ZQRNetworkTask> postShortMessageCodeBeforeBankCardRelationToTelePhone(
       const std::string& telephone, network::ZQRCompletion complete);
+
+  // The banks whose cards can pay, with their limits (ZQRBankLimitModel).
+  static std::shared_ptr<network::ZQRNetworkTask> fetchBankLimit(
+      const network::ZQRNetworkClientManager::Presenter& statePresenter, network::ZQRCompletion complete);
 
   // Lists the user's cards and hands one of them, picked at random, to the
   // closure; none when the list fails or is empty.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "features/cards/base/ZQRBankCardModel.h"
+#include "platform/ui/Image.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::cards {
@@ -22,6 +26,31 @@ TEST_F(BankCardModelTest, ReadsTheCardFieldsAndKeepsDefaultsForBadValues) {
   EXPECT_FALSE(bad.lastNo);
   EXPECT_FALSE(bad.mobile);
   EXPECT_EQ(bad.dictionaryFromModel().value("bankCardNoMask", json()), json());
+}
+
+TEST_F(BankCardModelTest, OnlyADigitStringIsASingleLimitAndTheIconFollowsTheBankCode) {
+  struct Case {
+    json limit;
+    std::optional<std::string> fen;
+  } cases[] = {{"5000000", "5000000"}, {500000, "500000"}, {"", std::nullopt},
+               {"5万", std::nullopt},  {"-1", std::nullopt}, {nullptr, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit.dump());
+    ZQRBankCardModel card;
+    ASSERT_TRUE(card.initWithDictionary({{"singleLimit", c.limit}}));
+    EXPECT_EQ(card.singleLimitFen(), c.fen);
+  }
+
+  uikit::Image::registerNamed("Wallet.bundle/CMB", uikit::Image::solid(uikit::Color::white(), {20, 20}));
+  ZQRBankCardModel card;
+  ASSERT_TRUE(card.initWithDictionary({{"bankCode", "CMB"}, {"bankName", "招商银行"}, {"payCardId", "P1"}}));
+  ASSERT_TRUE(card.bankImage());
+  EXPECT_EQ(card.bankImage(), uikit::Image::named("Wallet.bundle/CMB"));
+  EXPECT_EQ(card.bankName, "招商银行");
+  EXPECT_EQ(card.payCardId, "P1");
+  ASSERT_TRUE(card.initWithDictionary({{"bankCode", "NOPE"}}));
+  EXPECT_FALSE(card.bankImage()) << "no icon for an unknown bank";
+  uikit::Image::clearRegistered();
 }
 
 }  // namespace
