@@ -10,8 +10,8 @@ void ZQRBankCardModel::describe(network::ZQRModelMap& map) {
   map.field("lastNo", lastNo);
   map.field("bankCardNoMask", bankCardNoMask);
   map.field("mobile", mobile);
+  map.field("bankImage", bankImage);
   map.field("bankName", bankName);
-  map.field("bankCode", bankCode);
   map.field("singleLimit", singleLimit);
   map.field("payCardId", payCardId);
 }
@@ -22,11 +22,6 @@ std::optional<std::string> ZQRBankCardModel::singleLimitFen() const {
     if (!std::isdigit(c)) return std::nullopt;
   }
   return singleLimit;
-}
-
-std::shared_ptr<uikit::Image> ZQRBankCardModel::bankImage() const {
-  if (!bankCode || bankCode->empty()) return nullptr;
-  return uikit::Image::named("Wallet.bundle/" + *bankCode);
 }
 
 }  // namespace qf::cards

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "network/ZQRModelMap.h"
 #include "network/ZQRNetworkModel.h"
-#include "platform/ui/Image.h"
 
 namespace qf::cards {
 
@@ -19,19 +17,17 @@ class ZQRBankCardModel : public network::ZQRNetworkModel {
   std::optional<std::string> bankCardNoMask;
   // The phone number registered with the bank.
   std::optional<std::string> mobile;
+  // The bank's icon name, from its bank code.
+  std::optional<std::string> bankImage;
   std::optional<std::string> bankName;
-  // Picks the bank's icon ("ICBC").
-  std::optional<std::string> bankCode;
-  // Limit of one payment in fen as decimal digits; empty or absent: none.
+  // Fen as text; empty or absent when the card has no single-payment limit.
   std::optional<std::string> singleLimit;
-  // The card's identity at the pay service.
+  // The card's identity in the card chooser.
   std::optional<std::string> payCardId;
 
   // The single-payment limit when it is a non-empty digit string; anything
   // else counts as no limit.
   std::optional<std::string> singleLimitFen() const;
-  // The bank's icon, "Wallet.bundle/<bankCode>"; none when there is no such image.
-  std::shared_ptr<uikit::Image> bankImage() const;
 
  protected:
   void describe(network::ZQRModelMap& map) override;

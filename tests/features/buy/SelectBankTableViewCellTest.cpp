@@ -22,7 +22,7 @@ class SelectBankTableViewCellTest : public qf::testing::RuntimeFixture {
   void SetUp() override {
     RuntimeFixture::SetUp();
     ZQRSelectBankTableViewCell::registerLayout();
-    uikit::Image::registerNamed("Wallet.bundle/CMB", uikit::Image::solid(uikit::Color::white(), {30, 30}));
+    uikit::Image::registerNamed("bank_cmb", uikit::Image::solid(uikit::Color::white(), {30, 30}));
   }
   void TearDown() override {
     uikit::Image::clearRegistered();
@@ -73,12 +73,12 @@ TEST_F(SelectBankTableViewCellTest, ARowShowsItsCardAndItsTick) {
     auto row = std::dynamic_pointer_cast<ZQRSelectBankTableViewCell>(
         uikit::LayoutResources::load(ZQRSelectBankTableViewCell::kLayoutName).first());
     ASSERT_TRUE(row);
-    json dictionary{{"bankName", "招商银行"}, {"lastNo", "1234"}, {"bankCode", "CMB"}, {"payCardId", "P1"}};
+    json dictionary{{"bankName", "招商银行"}, {"lastNo", "1234"}, {"bankImage", "bank_cmb"}, {"payCardId", "P1"}};
     if (!c.limit.is_null()) dictionary["singleLimit"] = c.limit;
     row->initWithData(card(dictionary), {0, 0});
     EXPECT_EQ(row->payMethodLabel->text(), "招商银行(尾号1234)");
     EXPECT_EQ(row->amountLimitLabel->text(), c.text);
-    EXPECT_EQ(row->payMethodIconImageView->image(), uikit::Image::named("Wallet.bundle/CMB"));
+    EXPECT_EQ(row->payMethodIconImageView->image(), uikit::Image::named("bank_cmb"));
   }
 
   auto row = std::dynamic_pointer_cast<ZQRSelectBankTableViewCell>(
@@ -86,7 +86,7 @@ TEST_F(SelectBankTableViewCellTest, ARowShowsItsCardAndItsTick) {
   row->initWithData(std::make_shared<cards::ZQRBankCardModel>(card({{"bankName", "工商银行"}, {"lastNo", "9"}})),
                     {0, 1});
   EXPECT_EQ(row->payMethodLabel->text(), "工商银行(尾号9)") << "a shared card shows too";
-  EXPECT_FALSE(row->payMethodIconImageView->image()) << "no icon without a bank code";
+  EXPECT_FALSE(row->payMethodIconImageView->image()) << "no icon without an icon name";
   row->setSelectBankTableViewCellSelected(true);
   EXPECT_FALSE(row->selectStatusImageView->hidden);
   row->setSelectBankTableViewCellSelected(false);

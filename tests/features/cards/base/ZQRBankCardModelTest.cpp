@@ -4,7 +4,6 @@
 #include <string>
 
 #include "features/cards/base/ZQRBankCardModel.h"
-#include "platform/ui/Image.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::cards {
@@ -28,7 +27,7 @@ TEST_F(BankCardModelTest, ReadsTheCardFieldsAndKeepsDefaultsForBadValues) {
   EXPECT_EQ(bad.dictionaryFromModel().value("bankCardNoMask", json()), json());
 }
 
-TEST_F(BankCardModelTest, OnlyADigitStringIsASingleLimitAndTheIconFollowsTheBankCode) {
+TEST_F(BankCardModelTest, OnlyADigitStringIsASingleLimit) {
   struct Case {
     json limit;
     std::optional<std::string> fen;
@@ -41,16 +40,11 @@ TEST_F(BankCardModelTest, OnlyADigitStringIsASingleLimitAndTheIconFollowsTheBank
     EXPECT_EQ(card.singleLimitFen(), c.fen);
   }
 
-  uikit::Image::registerNamed("Wallet.bundle/CMB", uikit::Image::solid(uikit::Color::white(), {20, 20}));
   ZQRBankCardModel card;
-  ASSERT_TRUE(card.initWithDictionary({{"bankCode", "CMB"}, {"bankName", "招商银行"}, {"payCardId", "P1"}}));
-  ASSERT_TRUE(card.bankImage());
-  EXPECT_EQ(card.bankImage(), uikit::Image::named("Wallet.bundle/CMB"));
+  ASSERT_TRUE(card.initWithDictionary({{"bankImage", "bank_cmb"}, {"bankName", "招商银行"}, {"payCardId", "P1"}}));
+  EXPECT_EQ(card.bankImage, "bank_cmb");
   EXPECT_EQ(card.bankName, "招商银行");
   EXPECT_EQ(card.payCardId, "P1");
-  ASSERT_TRUE(card.initWithDictionary({{"bankCode", "NOPE"}}));
-  EXPECT_FALSE(card.bankImage()) << "no icon for an unknown bank";
-  uikit::Image::clearRegistered();
 }
 
 }  // namespace
