@@ -9,6 +9,8 @@
 #include "features/buy/ZQRSelectBankTableViewCell.h"
 #include "features/buy/ZQRSuccessPayResultViewController.h"
 #include "features/cards/ZQRSelectBankViewController.h"
+#include "features/holdings/net/ZQRCurrentBankAndCouponModel.h"
+#include "features/holdings/net/ZQRNetworkClientCurrent.h"
 #include "network/DateText.h"
 #include "network/Decimal.h"
 #include "network/NSStringCommon.h"
@@ -192,6 +194,7 @@ void ZQRCurrentSelectBankCardVC::viewDidLoad() {
     }
   }
   layoutContent();
+  loadDataFromService();
   if (mTextField) {
     mTextField->setDelegate(std::static_pointer_cast<uikit::TextField::Delegate>(self()));
     mTextField->addAction(
@@ -257,6 +260,33 @@ void ZQRCurrentSelectBankCardVC::layoutContent() {
     const double space = btnSpaceBottom ? btnSpaceBottom->constant() : 20;
     btnNext->setFrame(Rect{16, contentHeight - space - kButtonHeight, width - 32, kButtonHeight});
   }
+}
+
+void ZQRCurrentSelectBankCardVC::loadDataFromService() {
+  auto presenter = network::ZQRNetworkErrorMessagePresenter::initWithMessageAndMaskViewActivityView(view());
+  std::weak_ptr<ZQRCurrentSelectBankCardVC> weak = self();
+  holdings::ZQRNetworkClientCurrent::fetchProjectCurrentDefaultBankAndCoupon(
+      displayCode_, presenter, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+        auto page = weak.lock();
+        if (!page) return;
+        if (!success) {
+          if (page->labelSeletBankCard) page->labelSeletBankCard->hidden = false;
+          return;
+        }
+        // A reply without data holds neither a card nor a promotion.
+        auto reply = std::dynamic_pointer_cast<holdings::ZQRCurrentBankAndCouponModel>(object);
+        page->updateUI(reply ? *reply : holdings::ZQRCurrentBankAndCouponModel());
+      });
+}
+
+void ZQRCurrentSelectBankCardVC::updateUI(const holdings::ZQRCurrentBankAndCouponModel& reply) {
+  session::ZQRUserInfoCenter::share()->userModel->setDefaultBankCard(reply.defaultBank);
+  // Only the first promotion is looked at.
+  if (reply.promotions && !reply.promotions->empty()) {
+    const auto& first = reply.promotions->front();
+    if (first.preselected() && first.promotionId && !first.promotionId->empty()) featureStr = "promotion:" + *first.promotionId;
+  }
+  refrshUI(reply.defaultBank);
 }
 
 void ZQRCurrentSelectBankCardVC::refrshUI(const std::optional<cards::ZQRBankCardModel>& card) {

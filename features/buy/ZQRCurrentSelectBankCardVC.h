@@ -26,6 +26,10 @@
 #include "ui/ZQRSImplifyTextLink.h"
 #include "ui/ZQRTextFieldForbid.h"
 
+namespace qf::holdings {
+class ZQRCurrentBankAndCouponModel;
+}
+
 namespace qf::buy {
 
 // The current-deposit purchase: the product's name and rate range, the pay
@@ -50,6 +54,9 @@ class ZQRCurrentSelectBankCardVC : public shell::ZQRMyNavigationBarViewControlle
   static void registerPage();
   void viewDidLoad() override;
 
+  // Purchase data: the default card and the promotion the server applied.
+  void loadDataFromService();
+  void updateUI(const holdings::ZQRCurrentBankAndCouponModel& reply);
   void refrshUI(const std::optional<cards::ZQRBankCardModel>& card);
 
   // Checks the amount and sets labelHint ("" when valid).

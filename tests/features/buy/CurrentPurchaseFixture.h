@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "features/buy/ZQRPayResultBaseViewController.h"
 #include "features/buy/ZQRPayTrantsManager.h"
 #include "features/buy/models/ZQRBasicParamsModel.h"
 #include "features/buy/models/ZQRPayBasicParamsHandle.h"
@@ -59,6 +60,8 @@ class CurrentPurchaseFixture : public session::test::SessionFixture {
   }
   void TearDown() override {
     tokens.clear();
+    // A result page left open holds its window and the window holds it.
+    while (auto shown = resultPage<ZQRPayResultBaseViewController>()) shown->dissMissShowView();
     platform::partners::WalletSDKHeader::install(nullptr);
     ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(std::make_shared<ZQRBasicParamsModel>());
     clearReturns();
