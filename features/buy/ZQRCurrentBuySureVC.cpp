@@ -119,17 +119,7 @@ void ZQRCurrentBuySureVC::btnAgreeClick() {
 void ZQRCurrentBuySureVC::btnBuyClick() {
   shell::ZQRStatistic::zqr_clickName("ZQRCurrentBuySureVC_buyNow", std::nullopt);
   if (!model) return;
-  std::weak_ptr<ZQRCurrentBuySureVC> weak = self();
-  ZQRPayOrderManager::make()->OrdAndPayProjectCode(
-      model->projectCode, model->venderCode, kOrderType, ZQRCurrentSelectBankCardVC::fenOfYuan(strNumber), "",
-      sharedController(),
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
-        auto page = weak.lock();
-        if (page && success) page->OrderModel = std::dynamic_pointer_cast<ZQRProjectOrderModel>(object);
-      },
-      [weak](const nlohmann::json& result, int64_t status) {
-        if (auto page = weak.lock()) page->weekPayResult(status, result);
-      });
+  ZQRCurrentSelectBankCardVC::orderAndPay(self(), *model, strNumber, "", &ZQRCurrentBuySureVC::OrderModel);
 }
 
 void ZQRCurrentBuySureVC::weekPayResult(int64_t status, const nlohmann::json& dic) {

@@ -388,17 +388,8 @@ void ZQRCurrentSelectBankCardVC::btnBuyClick() {
   shell::ZQRStatistic::zqr_clickName("ZQRCurrentBuySureVC_buyNow", std::nullopt);
   if (mTextField && mTextField->text().empty()) mTextField->setText("0");
   if (!model_) return;
-  std::weak_ptr<ZQRCurrentSelectBankCardVC> weak = self();
-  ZQRPayOrderManager::make()->OrdAndPayProjectCode(
-      model_->projectCode, model_->venderCode, kOrderType, fenOfYuan(mTextField ? mTextField->text() : "0"),
-      featureStr.value_or(""), sharedController(),
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
-        auto page = weak.lock();
-        if (page && success) page->orderModel = std::dynamic_pointer_cast<ZQRProjectOrderModel>(object);
-      },
-      [weak](const nlohmann::json& result, int64_t status) {
-        if (auto page = weak.lock()) page->weekPayResult(status, result);
-      });
+  orderAndPay(self(), *model_, mTextField ? mTextField->text() : "0", featureStr.value_or(""),
+              &ZQRCurrentSelectBankCardVC::orderModel);
 }
 
 void ZQRCurrentSelectBankCardVC::weekPayResult(int64_t status, const nlohmann::json& dic) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "features/buy/ZQRAgreementText.h"
+#include "features/buy/ZQRPayOrderManager.h"
 #include "features/buy/models/ZQRProjectContracts.h"
 #include "features/buy/models/ZQRProjectOrderModel.h"
 #include "features/cards/base/ZQRBankCardModel.h"
@@ -79,6 +80,24 @@ class ZQRCurrentSelectBankCardVC : public shell::ZQRMyNavigationBarViewControlle
   // Typed yuan as whole fen, exactly ("150.5" → "15050", "5." → "500");
   // none for text that holds no number.
   static std::optional<std::string> fenOfYuan(const std::string& yuan);
+  // Orders `yuan` of the product as a current-deposit purchase and pays it
+  // through a new pay order manager; the order (into `order`) and the
+  // wallet's outcome (weekPayResult) reach the page only while it lives.
+  template <class Page>
+  static void orderAndPay(const std::shared_ptr<Page>& page, const wealth::ZQRProjecCurrentModel& product,
+                          const std::string& yuan, const std::string& feature,
+                          std::shared_ptr<ZQRProjectOrderModel> Page::*order) {
+    std::weak_ptr<Page> weak = page;
+    ZQRPayOrderManager::make()->OrdAndPayProjectCode(
+        product.projectCode, product.venderCode, kOrderType, fenOfYuan(yuan), feature, page,
+        [weak, order](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+          auto alive = weak.lock();
+          if (alive && success) (*alive).*order = std::dynamic_pointer_cast<ZQRProjectOrderModel>(object);
+        },
+        [weak](const nlohmann::json& result, int64_t status) {
+          if (auto alive = weak.lock()) alive->weekPayResult(status, result);
+        });
+  }
   // Pushes on the page's stack the web page of the contract whose link has
   // the range; page-to-fit unless its web view is of the older kind.
   static void openAgreement(const ZQRAgreementText& agreements, uikit::TextRange range,
