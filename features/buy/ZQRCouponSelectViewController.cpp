@@ -22,6 +22,10 @@ namespace {
 [[maybe_unused]] const bool registered =
     platform::ClassRegistry::shared().registerType<ZQRCouponSelectViewController, uikit::ViewController>(
         ZQRCouponSelectViewController::kClassName, "ZQRBaseViewController");
+[[maybe_unused]] const bool layoutRegistered =
+    (uikit::LayoutResources::registerLayout(ZQRCouponSelectViewController::kClassName,
+                                            &ZQRCouponSelectViewController::buildLayout),
+     true);
 
 std::string localized(const char* key) { return platform::Bundle::main().localizedString(key); }
 
@@ -89,7 +93,22 @@ void ZQRCouponSelectViewController::viewDidLoad() {
   selectedIndexPath_.reset();
   historyPromotionID_ = data ? data->selectedPromotionID() : std::nullopt;
   configNavTitle(localized("coupon_select_navigation_title"));
+  uikit::LayoutResources::load(kClassName, sharedController());
+  requestList();
+}
 
+uikit::LayoutLoad ZQRCouponSelectViewController::buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+  uikit::LayoutLoad load;
+  auto page = std::dynamic_pointer_cast<ZQRCouponSelectViewController>(owner);
+  if (!page) return load;
+  page->buildViews();
+  load.topLevelObjects = {page->headerView, page->mainScrollView};
+  load.connect("avaliableTableView", page->avaliableTableView);
+  load.connect("historyTableView", page->historyTableView);
+  return load;
+}
+
+void ZQRCouponSelectViewController::buildViews() {
   const double width = uikit::Screen::width();
   const double height = view()->bounds().height();
   const std::string usableTitle = localized("coupon_select_avaliable_title");
@@ -127,7 +146,6 @@ void ZQRCouponSelectViewController::viewDidLoad() {
     mainScrollView->addSubview(content);
     (page == 0 ? avaliableTableView : historyTableView) = table;
   }
-  requestList();
 }
 
 void ZQRCouponSelectViewController::requestList() {

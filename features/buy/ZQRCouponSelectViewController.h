@@ -9,6 +9,7 @@
 #include "features/buy/ZQRInvestmentVCModel.h"
 #include "features/buy/models/ZQRPromotionListPageModel.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/LayoutResources.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "shell/pages/ZQRBaseViewController.h"
@@ -41,6 +42,9 @@ class ZQRCouponSelectViewController : public shell::ZQRBaseViewController {
   const std::optional<uikit::IndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
   const std::optional<std::string>& historyPromotionID() const { return historyPromotionID_; }
 
+  // The page layout registered under the class name.
+  static uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner);
+
   void afreshNetWorkRequest(const std::shared_ptr<uikit::View>& tappedView) override;
   void navigationBackButtonAction(uikit::Control* sender) override;
   void popSelfAction();
@@ -60,6 +64,7 @@ class ZQRCouponSelectViewController : public shell::ZQRBaseViewController {
  private:
   class Source;
   class Paging;
+  void buildViews();
   void requestList();
   void refreshPages();
   void refreshPage(bool usable);

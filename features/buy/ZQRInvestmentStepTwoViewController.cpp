@@ -33,6 +33,10 @@ namespace {
 [[maybe_unused]] const bool registered =
     platform::ClassRegistry::shared().registerType<ZQRInvestmentStepTwoViewController, uikit::ViewController>(
         ZQRInvestmentStepTwoViewController::kClassName, "ZQRBaseViewController");
+[[maybe_unused]] const bool layoutRegistered =
+    (uikit::LayoutResources::registerLayout(ZQRInvestmentStepTwoViewController::kClassName,
+                                            &ZQRInvestmentStepTwoViewController::buildLayout),
+     true);
 
 constexpr int64_t kMineTab = 3;
 const char* const kModelDate = "yyyy-MM-dd HH:mm:ss";
@@ -45,6 +49,12 @@ std::optional<std::string> continuePageName() {
   auto& registry = ZQRPayTrantsManager::sharePayTrantsManager();
   if (auto page = registry.getPopVCWithActionType(ZQRPayTrantsManager::kContinue)) return page->className();
   return registry.getVCNameWithActionType(ZQRPayTrantsManager::kContinue);
+}
+
+void returnToContinuePage(const std::weak_ptr<uikit::NavigationController>& stack) {
+  auto nav = stack.lock();
+  auto top = nav ? nav->topViewController() : nullptr;
+  if (top) popViewControllWithActionType(*top, ZQRPayTrantsManager::kContinue);
 }
 
 }  // namespace
@@ -68,8 +78,20 @@ void ZQRInvestmentStepTwoViewController::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   configNavTitle("确认购买");
   hideHelpRightBtn(true);
-  buildViews();
+  uikit::LayoutResources::load(kClassName, sharedController());
   fill();
+}
+
+uikit::LayoutLoad ZQRInvestmentStepTwoViewController::buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+  uikit::LayoutLoad load;
+  auto page = std::dynamic_pointer_cast<ZQRInvestmentStepTwoViewController>(owner);
+  if (!page) return load;
+  page->buildViews();
+  load.topLevelObjects = page->view()->subviews();
+  load.connect("agreementLabel", page->agreementLabel);
+  load.connect("couponView", page->couponView);
+  load.connect("nextBtn", page->nextBtn);
+  return load;
 }
 
 void ZQRInvestmentStepTwoViewController::buildViews() {
@@ -190,7 +212,9 @@ void ZQRInvestmentStepTwoViewController::showStatueView(int64_t status, const st
   navigationItem().setLeftBarButtonItem(uikit::BarButtonItem::withCustomView(std::make_shared<uikit::Button>()));
   navigationItem().hidesBackButton = true;
   if (payStyle != 0) return;
-  std::weak_ptr<ZQRInvestmentStepTwoViewController> weak = self();
+  // The pay order manager takes this page off its stack once the wallet has
+  // reported, so the buttons return from whatever page then tops that stack.
+  std::weak_ptr<uikit::NavigationController> stack = navigationController();
   if (status == 0) {
     auto success = std::make_shared<ZQRSuccessPayResultViewController>();
     success->showBankDic(bankDic);
@@ -205,28 +229,28 @@ void ZQRInvestmentStepTwoViewController::showStatueView(int64_t status, const st
     success->showResultwithShwoTitlesArray(
         json::array({{{"title", "支付完成"}, {"subtitle", paidAt}}, {{"title", "开始计息"}, {"subtitle", valueDay}}}), 1,
         "支付结果");
-    success->showViewControllerBtnClickBlock([weak](int64_t tag) {
+    success->showViewControllerBtnClickBlock([stack](int64_t tag) {
       if (tag == 0) {
         platform::NotificationCenter::defaultCenter().post(shell::ZQRMainViewController::kSelectIndexNotification,
                                                            json(kMineTab));
         return;
       }
       shell::ZQRStatistic::zqr_clickName("ZQRWalletPayResultClick", continuePageName());
-      if (auto page = weak.lock()) popViewControllWithActionType(*page, ZQRPayTrantsManager::kContinue);
+      returnToContinuePage(stack);
     });
     resultPage_ = success;
     return;
   }
   auto other = std::make_shared<ZQRNomoalPayResultsViewController>();
   other->showPayResultWith(status, errorMessage, kOrderType);
-  other->showViewControllerBtnClickBlock([weak, status](int64_t) {
+  other->showViewControllerBtnClickBlock([stack, status](int64_t) {
     if (status == 1 || status == 3) {
       platform::NotificationCenter::defaultCenter().post(
           shell::ZQRMainViewController::kTransactionRecordsNotification, json(0));
       return;
     }
     shell::ZQRStatistic::zqr_clickName("ZQRWalletPayResultClick", continuePageName());
-    if (auto page = weak.lock()) popViewControllWithActionType(*page, ZQRPayTrantsManager::kContinue);
+    returnToContinuePage(stack);
   });
   resultPage_ = other;
 }

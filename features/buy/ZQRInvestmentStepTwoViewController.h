@@ -10,6 +10,7 @@
 #include "features/buy/ZQRAgreementText.h"
 #include "features/buy/models/ZQRPromotionModel.h"
 #include "features/buy/pagemodels/ZQRProjectBuyPageModel.h"
+#include "platform/ui/LayoutResources.h"
 #include "shell/pages/ZQRBaseViewController.h"
 #include "ui/ZQRSImplifyTextLink.h"
 
@@ -42,6 +43,9 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   void showViewWith(std::shared_ptr<ZQRProjectBuyPageModel> model, int64_t purchaseAmount,
                     std::optional<ZQRPromotionModel> promotionInfo);
 
+  // The page layout registered under the class name.
+  static uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner);
+
   void afreementIconBtnClick();
   void confirmBtnClick();
   void coreLabel(ui::ZQRSImplifyTextLink& label, const std::string& linkStr, uikit::TextRange range) override;
@@ -51,8 +55,8 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   int64_t purchaseAmount() const { return purchaseAmount_; }
   const std::optional<ZQRPromotionModel>& promotion() const { return promotion_; }
   const ZQRAgreementText& agreementText() const { return agreementText_; }
-  // The result page last shown.
-  const std::shared_ptr<ZQRPayResultBaseViewController>& resultPage() const { return resultPage_; }
+  // The result page last shown, while it is up (its own window keeps it).
+  std::shared_ptr<ZQRPayResultBaseViewController> resultPage() const { return resultPage_.lock(); }
 
   int64_t payStyle = 0;
   nlohmann::json bankDic = nlohmann::json::object();
@@ -79,7 +83,7 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   int64_t purchaseAmount_ = 0;
   std::optional<ZQRPromotionModel> promotion_;
   ZQRAgreementText agreementText_;
-  std::shared_ptr<ZQRPayResultBaseViewController> resultPage_;
+  std::weak_ptr<ZQRPayResultBaseViewController> resultPage_;
 };
 
 }  // namespace qf::buy

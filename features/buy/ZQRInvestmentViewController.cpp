@@ -14,6 +14,8 @@
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -42,6 +44,10 @@ namespace {
 [[maybe_unused]] const bool registered =
     platform::ClassRegistry::shared().registerType<ZQRInvestmentViewController, uikit::ViewController>(
         ZQRInvestmentViewController::kClassName, "ZQRMyNavigationBarViewController");
+[[maybe_unused]] const bool layoutRegistered =
+    (uikit::LayoutResources::registerLayout(ZQRInvestmentViewController::kClassName,
+                                            &ZQRInvestmentViewController::buildLayout),
+     true);
 
 const Color kBlue = Color::rgb(37, 145, 255);
 const Color kRed = Color::rgb(255, 59, 48);
@@ -165,7 +171,8 @@ void ZQRInvestmentViewController::viewDidLoad() {
   configNavTitle("购买");
   // An empty item keeps the help button away.
   hideHelpRightBtn(true);
-  buildViews();
+  myNavigationItem->setRightBarButtonItem(uikit::BarButtonItem::withCustomView(std::make_shared<uikit::View>()));
+  uikit::LayoutResources::load(kClassName, sharedController());
 
   std::weak_ptr<ZQRInvestmentViewController> weak = self();
   auto& center = platform::NotificationCenter::defaultCenter();
@@ -185,6 +192,20 @@ void ZQRInvestmentViewController::viewDidLoad() {
 void ZQRInvestmentViewController::viewWillDisappear(bool animated) {
   ZQRMyNavigationBarViewController::viewWillDisappear(animated);
   if (plceHolderTextView) plceHolderTextView->resignFirstResponder();
+}
+
+uikit::LayoutLoad ZQRInvestmentViewController::buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+  uikit::LayoutLoad load;
+  auto page = std::dynamic_pointer_cast<ZQRInvestmentViewController>(owner);
+  if (!page) return load;
+  page->buildViews();
+  load.topLevelObjects.push_back(page->mainScrollView);
+  load.connect("mainScrollView", page->mainScrollView);
+  load.connect("plceHolderTextView", page->plceHolderTextView);
+  load.connect("waringAmountLable", page->waringAmountLable);
+  load.connect("promotionInfoView", page->promotionInfoView);
+  load.connect("nextBtn", page->nextBtn);
+  return load;
 }
 
 void ZQRInvestmentViewController::buildViews() {
@@ -346,7 +367,13 @@ void ZQRInvestmentViewController::refeshMainViewData() {
   biggestAmountCanable->setText("最大可投金额：" + yuan(cap()) + "元");
   plceHolderTextView->setText("");
   plceHolderTextView->textChanged();
-  showWaringAmountLableWithText("");
+  waringAmountLable->setText("");
+  waringAmountLable->hidden = true;
+  auto warningFrame = waringContinerView->frame();
+  warningFrame.size.height = 0;
+  waringContinerView->setFrame(warningFrame);
+  // Usable once the amount first changes.
+  nextBtn->setEnabled(false);
 
   const auto& promotions = investmentVCModel_->promotions();
   if (investmentVCModel_->avaliablePromotionCount() == -1 || firstPromotionPreselected()) {
@@ -587,7 +614,7 @@ void ZQRInvestmentViewController::nextBtnClick() {
         auto model = std::dynamic_pointer_cast<ZQRProjectBuyPageModel>(object);
         if (success && model) {
           auto two = std::make_shared<ZQRInvestmentStepTwoViewController>();
-          two->showViewWith(model, amount, page->selectedPromotion_);
+          two->showViewWith(model, amount, promotion);
           if (auto nav = page->navigationController()) nav->push(two, true);
         }
         page->nextBtn->endlodingView();

@@ -12,6 +12,7 @@
 #include "features/wealth/models/ZQRProjectDetailModel.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/LayoutResources.h"
 #include "shell/pages/ZQRMyNavigationBarViewController.h"
 #include "shell/routing/PageInputs.h"
 
@@ -59,6 +60,10 @@ class ZQRInvestmentViewController : public shell::ZQRMyNavigationBarViewControll
   void controlTouchDown();
   void afreshNetWorkRequest(const std::shared_ptr<uikit::View>& tappedView) override;
   void popViewControllerWithSelectedCoupon(const std::optional<ZQRPromotionModel>& coupon) override;
+
+  // The page layout registered under the class name: builds the views and
+  // connects them to the owning page.
+  static uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner);
 
   // --- money rules, exact in decimal
   // Typed yuan ("1000", "1000.5", "1000.") as fen; none for any other text.

@@ -175,7 +175,10 @@ RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen
   arm();
   duk_set_top(ctx, 0);
   duk_push_string(ctx, "rule");
-  if (duk_pcompile_lstring_filename(ctx, 0, script.data(), script.size()) != 0) {
+  // A null buffer would make the engine compile the value on the stack
+  // instead; an empty view may carry one.
+  const char* source = script.empty() ? "" : script.data();
+  if (duk_pcompile_lstring_filename(ctx, 0, source, script.size()) != 0) {
     return failure(RuleOutcome::kSyntaxError);
   }
   if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) return failure(RuleOutcome::kException);

@@ -7,13 +7,13 @@ namespace qf::cards {
 void ZQRBankCardModel::describe(network::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
-  map.field("lastNo", lastNo);
-  map.field("bankCardNoMask", bankCardNoMask);
-  map.field("mobile", mobile);
   map.field("bankImage", bankImage);
   map.field("bankName", bankName);
   map.field("singleLimit", singleLimit);
   map.field("payCardId", payCardId);
+  map.field("lastNo", lastNo);
+  map.field("bankCardNoMask", bankCardNoMask);
+  map.field("mobile", mobile);
 }
 
 std::optional<std::string> ZQRBankCardModel::singleLimitFen() const {

@@ -11,12 +11,6 @@ namespace qf::cards {
 // One of the user's bank cards as the backend describes it.
 class ZQRBankCardModel : public network::ZQRNetworkModel {
  public:
-  // The last four digits of the card number.
-  std::optional<std::string> lastNo;
-  // The card number with all but a few digits masked.
-  std::optional<std::string> bankCardNoMask;
-  // The phone number registered with the bank.
-  std::optional<std::string> mobile;
   // The bank's icon name, from its bank code.
   std::optional<std::string> bankImage;
   std::optional<std::string> bankName;
@@ -24,6 +18,12 @@ class ZQRBankCardModel : public network::ZQRNetworkModel {
   std::optional<std::string> singleLimit;
   // The card's identity in the card chooser.
   std::optional<std::string> payCardId;
+  // The last four digits of the card number.
+  std::optional<std::string> lastNo;
+  // The card number with all but a few digits masked.
+  std::optional<std::string> bankCardNoMask;
+  // The phone number registered with the bank.
+  std::optional<std::string> mobile;
 
   // The single-payment limit when it is a non-empty digit string; anything
   // else counts as no limit.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "platform/script/RuleContext.h"
 
@@ -38,6 +39,8 @@ TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
       {"throw at load", "throw new Error('x'); function check(a){return true}", 1, RuleOutcome::kException},
       {"throw in check", "function check(a){throw 'x'}", 1, RuleOutcome::kException},
       {"no check", "var other = 1;", 1, RuleOutcome::kNoCheck},
+      {"empty script", "", 1, RuleOutcome::kNoCheck},
+      {"a NUL inside", std::string("function check(a){return 1}\0 junk", 33), 1, RuleOutcome::kSyntaxError},
       {"check is a number", "check = 5;", 1, RuleOutcome::kNoCheck},
       {"getter that throws", "Object.defineProperty(this,'check',{get:function(){throw 1}})", 1,
        RuleOutcome::kException},
@@ -60,6 +63,13 @@ TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
     ASSERT_TRUE(context.valid());
     EXPECT_EQ(outcomeName(context.evaluateRule(c.script, c.amount)), std::string(outcomeName(c.expected)));
   }
+}
+
+TEST(RuleContextTest, ANullViewIsAnEmptyScript) {
+  RuleContext context(kTestLimit, kTestCap);
+  // The engine reads a null buffer as "compile the stack top"; the sandbox
+  // must not hand it one.
+  EXPECT_EQ(context.evaluateRule(std::string_view(), 1), RuleOutcome::kNoCheck);
 }
 
 TEST(RuleContextTest, CatastrophicRegexpEndsQuickly) {
