@@ -35,7 +35,8 @@ constexpr int kReadySeconds = 10;
 
 // The first start of the demo's app sandbox: the guide, the tabs, a login
 // through the kit's login screen and the gesture set twice (points 1, 4, 7,
-// 8 of the grid), then Home logged in.
+// 8 of the grid), the Wealth tab with the sandbox's products, then Home
+// logged in.
 constexpr char kFirstStartScript[] =
     "idle\n"
     "dump\n"
@@ -63,6 +64,10 @@ constexpr char kFirstStartScript[] =
     "drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5\n"
     "advance 2\n"
     "idle\n"
+    "tap 理财\n"
+    "idle\n"
+    "advance 1\n"
+    "dump\n"
     "tap 首页\n"
     "dump\n"
     "quit\n";

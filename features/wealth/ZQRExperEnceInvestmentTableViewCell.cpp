@@ -1,5 +1,6 @@
 #include "features/wealth/ZQRExperEnceInvestmentTableViewCell.h"
 
+#include "features/wealth/PageLabels.h"
 #include "features/wealth/ExperienceText.h"
 #include "network/NSStringCommon.h"
 #include "platform/ui/Screen.h"
@@ -14,24 +15,24 @@ using uikit::Rect;
 
 const Color kHighlight = Color::rgb(255, 77, 15);
 
-std::shared_ptr<uikit::Label> makeLabel(Rect frame, double size, Color color) {
-  auto label = std::make_shared<uikit::Label>(frame);
-  label->font = Font::system(size);
-  label->textColor = color;
-  return label;
-}
-
 }  // namespace
 
-ZQRExperEnceInvestmentTableViewCell::ZQRExperEnceInvestmentTableViewCell()
-    : ui::ZRQBaseTableViewCell(Style::Default, kIdentifier) {
+ZQRExperEnceInvestmentTableViewCell::ZQRExperEnceInvestmentTableViewCell() : ui::ZRQBaseTableViewCell(Style::Default, kIdentifier) {}
+
+std::shared_ptr<ZQRExperEnceInvestmentTableViewCell> ZQRExperEnceInvestmentTableViewCell::make() {
+  auto cell = std::make_shared<ZQRExperEnceInvestmentTableViewCell>();
+  cell->build();
+  return cell;
+}
+
+void ZQRExperEnceInvestmentTableViewCell::build() {
   const double w = uikit::Screen::width();
   boxView = std::make_shared<uikit::View>(Rect{10, 10, w - 20, 129});
   boxView->layer()->borderWidth = 0.5;
   boxView->layer()->borderColor = Color::rgb(200, 199, 204);
-  nameLbel = makeLabel({16, 16, w - 52, 22}, 16, Color::rgb(51, 51, 51));
-  expectedEaringView = makeLabel({16, 54, w - 52, 22}, 14, Color::rgb(102, 102, 102));
-  timeLable = makeLabel({16, 90, w - 52, 22}, 14, Color::rgb(102, 102, 102));
+  nameLbel = pageLabel({16, 16, w - 52, 22}, 16, Color::rgb(51, 51, 51));
+  expectedEaringView = pageLabel({16, 54, w - 52, 22}, 14, Color::rgb(102, 102, 102));
+  timeLable = pageLabel({16, 90, w - 52, 22}, 14, Color::rgb(102, 102, 102));
   boxView->addSubview(nameLbel);
   boxView->addSubview(expectedEaringView);
   boxView->addSubview(timeLable);

@@ -14,7 +14,9 @@ namespace qf::wealth {
 class ZQRExperEnceInvestmentTableViewCell : public ui::ZRQBaseTableViewCell {
  public:
   static constexpr const char* kIdentifier = "ZQRExperEnceInvestmentTableViewCell";
+  // Made through make(): its subviews need the cell shared first.
   ZQRExperEnceInvestmentTableViewCell();
+  static std::shared_ptr<ZQRExperEnceInvestmentTableViewCell> make();
   std::string className() const override { return "ZQRExperEnceInvestmentTableViewCell"; }
 
   void setExperienceItemName(std::string name) { experienceItemName_ = std::move(name); }
@@ -29,6 +31,7 @@ class ZQRExperEnceInvestmentTableViewCell : public ui::ZRQBaseTableViewCell {
   std::shared_ptr<uikit::Label> timeLable;
 
  private:
+  void build();
   std::string experienceItemName_;
 };
 

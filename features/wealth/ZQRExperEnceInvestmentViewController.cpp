@@ -1,5 +1,6 @@
 #include "features/wealth/ZQRExperEnceInvestmentViewController.h"
 
+#include "features/wealth/PageLabels.h"
 #include "features/buy/net/ZQRPromotionNetworkClient.h"
 #include "features/wealth/ExperienceText.h"
 #include "features/wealth/ZQRExperEnceInvestmentTableViewCell.h"
@@ -30,14 +31,6 @@ constexpr int64_t kExperienceOrderType = 5;
 constexpr int64_t kCaptionTag = 1;
 constexpr int64_t kValueTag = 2;
 
-std::shared_ptr<uikit::Label> label(Rect frame, double size, Color color, uikit::TextAlignment alignment) {
-  auto l = std::make_shared<uikit::Label>(frame);
-  l->font = Font::system(size);
-  l->textColor = color;
-  l->textAlignment = alignment;
-  return l;
-}
-
 }  // namespace
 
 void ZQRExperEnceInvestmentViewController::viewDidLoad() {
@@ -63,6 +56,11 @@ void ZQRExperEnceInvestmentViewController::viewDidLoad() {
   view()->addSubview(mianTableView);
   configNavTitle(text::localized("experience_invest_title"));
   requestNetWork();
+}
+
+void ZQRExperEnceInvestmentViewController::viewDidLayoutSubviews() {
+  ZQRBaseViewController::viewDidLayoutSubviews();
+  mianTableView->setFrame(view()->bounds());
 }
 
 void ZQRExperEnceInvestmentViewController::requestNetWork() {
@@ -112,7 +110,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRExperEnceInvestmentViewController::cell
   if (indexPath.section == 0) {
     auto cell = std::dynamic_pointer_cast<ZQRExperEnceInvestmentTableViewCell>(
         table.dequeueReusableCell(ZQRExperEnceInvestmentTableViewCell::kIdentifier));
-    if (!cell) cell = std::make_shared<ZQRExperEnceInvestmentTableViewCell>();
+    if (!cell) cell = ZQRExperEnceInvestmentTableViewCell::make();
     cell->setExperienceItemName(experItemName);
     cell->initWithData(experienceOrdelModel, indexPath);
     return cell;
@@ -120,7 +118,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRExperEnceInvestmentViewController::cell
   if (!hasCoupon()) {
     auto cell = std::make_shared<uikit::TableViewCell>(uikit::TableViewCell::Style::Default, "tableViewIdentifier1");
     cell->selectionStyle = uikit::TableViewCell::SelectionStyle::None;
-    auto note = label({0, 0, w, 50}, 16, Color::rgb(194, 194, 194), uikit::TextAlignment::Center);
+    auto note = pageLabel({0, 0, w, 50}, 16, Color::rgb(194, 194, 194), uikit::TextAlignment::Center);
     note->setText(text::localized("experience_money_not_enough"));
     cell->contentView()->addSubview(note);
     return cell;
@@ -129,10 +127,10 @@ std::shared_ptr<uikit::TableViewCell> ZQRExperEnceInvestmentViewController::cell
   auto cell = std::make_shared<uikit::TableViewCell>(uikit::TableViewCell::Style::Default, "tableViewIdentifier");
   cell->selectionStyle = uikit::TableViewCell::SelectionStyle::None;
   const Color grey = Color::rgb(102, 102, 102);
-  auto caption = label({16, 0, w / 2 - 16, 50}, 16, grey, uikit::TextAlignment::Left);
+  auto caption = pageLabel({16, 0, w / 2 - 16, 50}, 16, grey, uikit::TextAlignment::Left);
   caption->tag = kCaptionTag;
   caption->setText(coupon.name.empty() ? text::localized("coupon_experience_hint") : coupon.name);
-  auto value = label({w / 2, 0, w / 2 - 16, 50}, 16, grey, uikit::TextAlignment::Right);
+  auto value = pageLabel({w / 2, 0, w / 2 - 16, 50}, 16, grey, uikit::TextAlignment::Right);
   value->tag = kValueTag;
   const std::string amount = coupon.prefMoney ? network::fenToYuanTrim(std::to_string(*coupon.prefMoney)) : "0";
   value->setAttributedText(text::withTail(text::format("coupon_experience_money_text", amount), Font::system(16),

@@ -19,6 +19,7 @@ class ZQRExperEnceInvestmentViewController : public shell::ZQRBaseViewController
  public:
   std::string className() const override { return "ZQRExperEnceInvestmentViewController"; }
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void requestNetWork();
   void afreshNetWorkRequest(const std::shared_ptr<uikit::View>& tappedView) override { requestNetWork(); }
   void refeshDate(const std::shared_ptr<ZQRExperienceOrderModel>& model);

@@ -16,8 +16,15 @@ const std::string* htmlOf(const std::any& data) {
 
 }  // namespace
 
-ZQRExperienceDetailViewCell::ZQRExperienceDetailViewCell()
-    : ui::ZRQBaseTableViewCell(Style::Default, kIdentifier) {
+ZQRExperienceDetailViewCell::ZQRExperienceDetailViewCell() : ui::ZRQBaseTableViewCell(Style::Default, kIdentifier) {}
+
+std::shared_ptr<ZQRExperienceDetailViewCell> ZQRExperienceDetailViewCell::make() {
+  auto cell = std::make_shared<ZQRExperienceDetailViewCell>();
+  cell->build();
+  return cell;
+}
+
+void ZQRExperienceDetailViewCell::build() {
   const double w = uikit::Screen::width();
   hemlTextView = std::make_shared<uikit::TextView>(uikit::Rect{10, 0, w - 20, 44});
   hemlTextView->editable = false;

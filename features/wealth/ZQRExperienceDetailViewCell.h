@@ -16,7 +16,9 @@ namespace qf::wealth {
 class ZQRExperienceDetailViewCell : public ui::ZRQBaseTableViewCell {
  public:
   static constexpr const char* kIdentifier = "ZQRExperienceDetailViewCell";
+  // Made through make(): its subviews need the cell shared first.
   ZQRExperienceDetailViewCell();
+  static std::shared_ptr<ZQRExperienceDetailViewCell> make();
   std::string className() const override { return "ZQRExperienceDetailViewCell"; }
 
   void updateDisplay() override;
@@ -29,6 +31,7 @@ class ZQRExperienceDetailViewCell : public ui::ZRQBaseTableViewCell {
   const uikit::AttributedString& renderedText() const { return rendered_; }
 
  private:
+  void build();
   uikit::AttributedString rendered_;
 };
 

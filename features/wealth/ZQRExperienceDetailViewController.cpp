@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "features/wealth/PageLabels.h"
 #include "features/buy/net/ZQRPromotionNetworkClient.h"
 #include "features/wealth/ExperienceText.h"
 #include "features/wealth/ZQRExperEnceInvestmentViewController.h"
@@ -27,12 +28,6 @@ namespace text = experience_text;
     platform::ClassRegistry::shared().registerType<ZQRExperienceDetailViewController, uikit::ViewController>(
         "ZQRExperienceDetailViewController", "ZQRBaseViewController");
 
-std::shared_ptr<uikit::Label> makeLabel(Rect frame, Color color) {
-  auto label = std::make_shared<uikit::Label>(frame);
-  label->textColor = color;
-  return label;
-}
-
 }  // namespace
 
 void ZQRExperienceDetailViewController::viewDidLoad() {
@@ -41,10 +36,10 @@ void ZQRExperienceDetailViewController::viewDidLoad() {
   const double h = uikit::Screen::height();
   auto self = std::static_pointer_cast<ZQRExperienceDetailViewController>(sharedController());
   tableViewHeardView = std::make_shared<uikit::View>(Rect{0, 0, w, 220});
-  titleName = makeLabel({16, 20, w - 32, 24}, Color::white());
-  rateLable = makeLabel({16, 60, w / 2 - 16, 40}, Color::white());
-  daysNumLabel = makeLabel({w / 2, 60, w / 2 - 16, 40}, Color::white());
-  amuoutLable = makeLabel({16, 120, w - 32, 20}, Color::white());
+  titleName = pageLabel({16, 20, w - 32, 24}, 17, Color::white());
+  rateLable = pageLabel({16, 60, w / 2 - 16, 40}, 17, Color::white());
+  daysNumLabel = pageLabel({w / 2, 60, w / 2 - 16, 40}, 17, Color::white());
+  amuoutLable = pageLabel({16, 120, w - 32, 20}, 17, Color::white());
   amuoutLable->font = Font::system(13);
   safeLevel = std::make_shared<uikit::View>(Rect{16, 170, 118, 16});
   safeLevel->setClipsToBounds(true);
@@ -53,7 +48,7 @@ void ZQRExperienceDetailViewController::viewDidLoad() {
     tableViewHeardView->addSubview(v);
   sectionView = std::make_shared<uikit::View>(Rect{0, 0, w, 50});
   sectionView->backgroundColor = Color::white();
-  auto caption = makeLabel({16, 0, w - 80, 50}, Color::rgb(51, 51, 51));
+  auto caption = pageLabel({16, 0, w - 80, 50}, 17, Color::rgb(51, 51, 51));
   caption->font = Font::system(16);
   caption->setText("项目介绍");
   sectionView->addSubview(caption);
@@ -88,6 +83,13 @@ void ZQRExperienceDetailViewController::viewDidLoad() {
   configNavTitle(text::localized("experience_detail_title"));
   detailBackGoundBeganColor(Color::rgb(4, 169, 245), Color::rgb(86, 118, 252));
   requestNetWork();
+}
+
+void ZQRExperienceDetailViewController::viewDidLayoutSubviews() {
+  ZQRBaseViewController::viewDidLayoutSubviews();
+  const auto bounds = view()->bounds();
+  mainTableView->setFrame({0, 0, bounds.width(), bounds.height() - 50});
+  buyButton->setFrame({0, bounds.height() - 50, bounds.width(), 50});
 }
 
 void ZQRExperienceDetailViewController::detailBackGoundBeganColor(Color top, Color bottom) {
@@ -149,7 +151,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRExperienceDetailViewController::cellFor
                                                                                       uikit::IndexPath indexPath) {
   auto cell = std::dynamic_pointer_cast<ZQRExperienceDetailViewCell>(
       table.dequeueReusableCell(ZQRExperienceDetailViewCell::kIdentifier));
-  if (!cell) cell = std::make_shared<ZQRExperienceDetailViewCell>();
+  if (!cell) cell = ZQRExperienceDetailViewCell::make();
   cell->initWithData(detailModel_ ? detailModel_->des : std::string(), indexPath);
   return cell;
 }

@@ -23,6 +23,8 @@ class ZQRExperienceDetailViewController : public shell::ZQRBaseViewController,
   static constexpr const char* kOrderPageName = "ZQRExperEnceInvestmentViewController";
   std::string className() const override { return "ZQRExperienceDetailViewController"; }
   void viewDidLoad() override;
+  // The buy button keeps to the bottom of the view as laid out.
+  void viewDidLayoutSubviews() override;
 
   // The route parameters.
   std::map<std::string, std::string> getParameters() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "features/wealth/PageLabels.h"
 #include "features/buy/net/ZQRPromotionNetworkClient.h"
 #include "features/wealth/ExperienceText.h"
 #include "network/NSStringCommon.h"
@@ -34,17 +35,6 @@ namespace text = experience_text;
 const Color kDark = Color::rgb(51, 51, 51);
 const Color kLine = Color::rgb(219, 219, 219);
 
-std::shared_ptr<uikit::Label> makeLabel(Rect frame, const std::string& value, uikit::TextAlignment alignment,
-                                        double size, Color color) {
-  auto label = std::make_shared<uikit::Label>(frame);
-  label->backgroundColor = Color::clear();
-  label->textAlignment = alignment;
-  label->textColor = color;
-  label->font = Font::system(size);
-  label->setText(value);
-  return label;
-}
-
 std::shared_ptr<uikit::View> line(double y, double width) {
   auto v = std::make_shared<uikit::View>(Rect{0, y, width, 0.5});
   v->backgroundColor = kLine;
@@ -66,10 +56,10 @@ void ZQRExperienceViewController::viewDidLoad() {
   const double w = uikit::Screen::width();
   view()->backgroundColor = Color::rgb(243, 243, 243);
   topView = std::make_shared<uikit::View>(Rect{0, 0, w, 200});
-  auto caption = makeLabel({0, 74, w, 20}, "累计收益(元)", uikit::TextAlignment::Center, 13, Color::white());
-  earnLabel = makeLabel({0, 96, w, 40}, "0.00", uikit::TextAlignment::Center, 32, Color::white());
-  hadLabel = makeLabel({0, 150, w / 2, 24}, "0", uikit::TextAlignment::Center, 16, Color::white());
-  usedLabel = makeLabel({w / 2, 150, w / 2, 24}, "0", uikit::TextAlignment::Center, 16, Color::white());
+  auto caption = pageLabel({0, 74, w, 20}, 13, Color::white(), uikit::TextAlignment::Center, "累计收益(元)");
+  earnLabel = pageLabel({0, 96, w, 40}, 32, Color::white(), uikit::TextAlignment::Center, "0.00");
+  hadLabel = pageLabel({0, 150, w / 2, 24}, 16, Color::white(), uikit::TextAlignment::Center, "0");
+  usedLabel = pageLabel({w / 2, 150, w / 2, 24}, 16, Color::white(), uikit::TextAlignment::Center, "0");
   for (const auto& v : {caption, earnLabel, hadLabel, usedLabel}) topView->addSubview(v);
   contentView = std::make_shared<uikit::View>(Rect{0, 210, w, uikit::Screen::height() - 210});
   view()->insertSubview(topView, 0);
@@ -125,8 +115,7 @@ void ZQRExperienceViewController::refreshUI(const std::shared_ptr<ZQRExperienceM
 }
 
 void ZQRExperienceViewController::addDefaultView() {
-  auto note = makeLabel({0, 0, contentView->frame().size.width, 50}, text::localized("experience_money_not_enough"),
-                        uikit::TextAlignment::Center, 14, kDark);
+  auto note = pageLabel({0, 0, contentView->frame().size.width, 50}, 14, kDark, uikit::TextAlignment::Center, text::localized("experience_money_not_enough"));
   note->backgroundColor = Color::white();
   contentView->addSubview(note);
 }
@@ -137,14 +126,13 @@ void ZQRExperienceViewController::addNonPracticeView(const ZQRExperienceModel& m
   row->tag = kCouponRowTag;
   row->backgroundColor = Color::white();
   const std::string left = text::localized("experience_not_used");
-  row->addSubview(makeLabel({15, 0, network::stringWidthWithFont(left, Font::system(14), 50), 50}, left,
-                            uikit::TextAlignment::Left, 14, kDark));
+  row->addSubview(pageLabel({15, 0, network::stringWidthWithFont(left, Font::system(14), 50), 50}, 14, kDark, uikit::TextAlignment::Left, left));
   auto arrowImage = uikit::Image::named("arrow1");
   const uikit::Size arrowSize = arrowImage ? arrowImage->size() : uikit::Size{8, 13};
   const std::string money = text::format("coupon_experience_money_text", model.getPrfMoney());
   const double moneyWidth = network::stringWidthWithFont(money, Font::system(16), 50);
   const double moneyX = w - arrowSize.width - moneyWidth - 25;
-  auto right = makeLabel({moneyX, 0, moneyWidth, 50}, "", uikit::TextAlignment::Left, 16, kDark);
+  auto right = pageLabel({moneyX, 0, moneyWidth, 50}, 16, kDark, uikit::TextAlignment::Left, "");
   right->setAttributedText(
       text::withTail(money, Font::system(16), Color::rgb(254, 78, 78), 1, Font::system(16), kDark));
   row->addSubview(right);
@@ -168,28 +156,24 @@ void ZQRExperienceViewController::addPracticeView(const ZQRExperienceModel& mode
   const double half = (w - 48) / 2;
   const Color grey = Color::rgb(153, 153, 153);
   contentView->addSubview(
-      makeLabel({24, 0, half, 44}, text::localized("experience_used_left_title"), uikit::TextAlignment::Left, 14, grey));
-  contentView->addSubview(makeLabel({24 + half, 0, half, 44}, text::localized("experience_used_right_title"),
-                                    uikit::TextAlignment::Right, 14, grey));
+      pageLabel({24, 0, half, 44}, 14, grey, uikit::TextAlignment::Left, text::localized("experience_used_left_title")));
+  contentView->addSubview(pageLabel({24 + half, 0, half, 44}, 14, grey, uikit::TextAlignment::Right, text::localized("experience_used_right_title")));
   contentView->addSubview(line(44, w));
   auto card = std::make_shared<uikit::View>(Rect{0, 44.5, w, 72});
   card->backgroundColor = Color::white();
   const std::string name =
       model.projectName.empty() ? text::localized("experience_navigation_title") : model.projectName;
-  card->addSubview(makeLabel({24, 16, network::stringWidthWithFont(name, Font::system(14), 22), 22}, name,
-                             uikit::TextAlignment::Left, 14, kDark));
+  card->addSubview(pageLabel({24, 16, network::stringWidthWithFont(name, Font::system(14), 22), 22}, 14, kDark, uikit::TextAlignment::Left, name));
   const std::string amount = text::format("coupon_experience_money_text", model.getPrfMoney());
   const double amountWidth = network::stringWidthWithFont(amount, Font::system(14), 22);
-  card->addSubview(makeLabel({w - 24 - amountWidth, 16, amountWidth, 22}, amount, uikit::TextAlignment::Right, 14, kDark));
+  card->addSubview(pageLabel({w - 24 - amountWidth, 16, amountWidth, 22}, 14, kDark, uikit::TextAlignment::Right, amount));
   const std::string end = text::format("experience_used_end_date", model.endDate);
-  card->addSubview(makeLabel({24, 38, network::stringWidthWithFont(end, Font::system(12), 22), 22}, end,
-                             uikit::TextAlignment::Left, 12, Color::rgb(179, 179, 179)));
+  card->addSubview(pageLabel({24, 38, network::stringWidthWithFont(end, Font::system(12), 22), 22}, 12, Color::rgb(179, 179, 179), uikit::TextAlignment::Left, end));
   const int64_t status = model.orderStatus.value_or(0);
   const char* statusKey = status == 1   ? "experience_order_status_exit"
                           : status == 2 ? "experience_order_status_expired"
                                         : "experience_order_status_had";
-  card->addSubview(makeLabel({w - 24 - 70, 38, 70, 22}, text::localized(statusKey), uikit::TextAlignment::Right, 12,
-                             Color::rgb(254, 78, 78)));
+  card->addSubview(pageLabel({w - 24 - 70, 38, 70, 22}, 12, Color::rgb(254, 78, 78), uikit::TextAlignment::Right, text::localized(statusKey)));
   contentView->addSubview(card);
   contentView->addSubview(line(44.5 + 72, w));
 }

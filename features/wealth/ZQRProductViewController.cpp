@@ -120,6 +120,7 @@ void ZQRProductViewController::loadSegmengedControl() {
         });
   }
   if (myNavigationItem) myNavigationItem->titleView = segmengedControl_;
+  if (navigationBar) navigationBar->setNeedsLayout();
   segmengedControl_->setSelectedSegmentIndex(0);
   listClassName_ = {kWealthListClassName, kTransferListClassName};
   if (collectionView_) collectionView_->reloadData();
@@ -128,7 +129,13 @@ void ZQRProductViewController::loadSegmengedControl() {
 void ZQRProductViewController::restTitleView() {
   listClassName_ = {kWealthListClassName};
   if (myNavigationItem) myNavigationItem->titleView = nullptr;
+  // The bar lets go of the old title view first, so that it places the title anew.
+  if (navigationBar) {
+    navigationBar->setNeedsLayout();
+    navigationBar->layoutIfNeeded();
+  }
   setTitle("理财产品");
+  if (navigationBar) navigationBar->setNeedsLayout();
   if (collectionView_) collectionView_->reloadData();
 }
 

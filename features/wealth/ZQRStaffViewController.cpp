@@ -88,6 +88,11 @@ void ZQRStaffViewController::viewDidLoad() {
   connierView = std::make_shared<uikit::View>(
       Rect{0, 0, w, barTranslucent() ? uikit::Screen::height() - 64 : uikit::Screen::height()});
   mainScrollView->addSubview(connierView);
+  // Under a translucent bar the form starts below it, as after the keyboard goes.
+  if (barTranslucent()) {
+    mainScrollView->contentInset = {64, 0, 0, 0};
+    mainScrollView->setContentOffset({0, -64});
+  }
   auto form = std::make_shared<uikit::View>(Rect{0, 20, w, 200});
   connierView->addSubview(form);
   staffAcountTextView = makeField(0, "请输入员工账号");
@@ -166,6 +171,13 @@ void ZQRStaffViewController::viewDidLoad() {
 void ZQRStaffViewController::textDidChange() {
   if (!cheackInfoBtn) return;
   cheackInfoBtn->setEnabled(!passWordTextFiled->text().empty() && !withoutSpaces(staffAcountTextView->text()).empty());
+}
+
+// The keyboard may announce itself before the field reports its editing;
+// the field that is about to edit is the one the keyboard rises for.
+bool ZQRStaffViewController::textFieldShouldBeginEditing(uikit::TextField& field) {
+  editingField_ = std::static_pointer_cast<uikit::TextField>(field.shared_from_this());
+  return true;
 }
 
 void ZQRStaffViewController::textFieldDidBeginEditing(uikit::TextField& field) {

@@ -45,6 +45,7 @@ class ZQRStaffViewController : public shell::ZQRBaseViewController, public uikit
   void showFailureBox();
 
   // --- text fields
+  bool textFieldShouldBeginEditing(uikit::TextField& field) override;
   void textFieldDidBeginEditing(uikit::TextField& field) override;
   bool shouldChangeCharacters(uikit::TextField& field, uikit::TextRange range, const std::string& text) override;
 

@@ -56,6 +56,15 @@ MoreRow moreRowOf(int64_t classType) {
   }
 }
 
+// The bottom line is made once per cell; a reused cell moves its start.
+void setBottomLineInset(ui::ZRQBaseTableViewCell& cell, double left) {
+  cell.initSeparatorLineWithEdgeInsets({0, left, 0, 0});
+  for (const auto& constraint : cell.contentView()->constraints()) {
+    if (constraint->firstItem() == cell.separatorLine && constraint->firstAttribute() == uikit::LayoutAttribute::Left)
+      constraint->setConstant(left);
+  }
+}
+
 std::shared_ptr<ui::ZRQBaseTableViewCell> plainCell(uikit::TableView& table) {
   if (auto cell = std::dynamic_pointer_cast<ui::ZRQBaseTableViewCell>(table.dequeueReusableCell("ZRQBaseTableViewCell")))
     return cell;
@@ -220,6 +229,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRWealthListViewController::cellForRow(ui
     if (classType == 2) {
       more->setBtnText(moreText);
       more->initTopLine();
+      more->topLine->hidden = false;
     } else {
       more->initSeparatorLine();
       more->setBtnText(moreText);
@@ -242,7 +252,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRWealthListViewController::cellForRow(ui
     cell->initWithData(data, indexPath);
     const bool aboveMore = indexPath.row + 1 < static_cast<int>(section.rows.size()) &&
                            section.rows[indexPath.row + 1]->isMoreBtn;
-    cell->initSeparatorLineWithEdgeInsets({0, aboveMore ? 0.0 : 15.0, 0, 0});
+    setBottomLineInset(*cell, aboveMore ? 0.0 : 15.0);
   } else {
     return plainCell(table);
   }

@@ -6,6 +6,7 @@
 
 #include "features/wealth/ZQRCurrentDetailsVC.h"
 #include "features/wealth/ZQRCurrentFinancialVC.h"
+#include "network/ZQRNetworkStatePresenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
@@ -67,6 +68,17 @@ TEST_F(CurrentFinancialPagesTest, WithoutADisplayCodeNothingIsSentAndTheButtonSt
   EXPECT_TRUE(requestsTo(kDetailPath).empty());
   EXPECT_FALSE(page->model());
   EXPECT_FALSE(page->btnBuyButton->enabled());
+}
+
+TEST_F(CurrentFinancialPagesTest, DotCodesAreRefusedBeforeAnythingIsSent) {
+  for (const char* code : {".", ".."}) {
+    auto page = open(product(), code);
+    EXPECT_TRUE(requestsTo(kDetailPath).empty()) << code;
+    EXPECT_FALSE(page->model()) << code;
+    EXPECT_TRUE(page->view()->viewWithTag(network::ZQRNetworkStatePresenter::kErrorViewTag)) << code;
+    nav->popToRoot(false);
+    settle();
+  }
 }
 
 TEST_F(CurrentFinancialPagesTest, TheProductBuildsHeaderTabsAndSectionsAtTheirPlaces) {
@@ -270,10 +282,19 @@ TEST_F(CurrentFinancialPagesTest, BuyingPassesTheGateAndHandsTheProductToThePurc
 
 TEST_F(CurrentFinancialPagesTest, GotoInforOpensTheDetailsPagerOnTheTappedSection) {
   auto page = open(product());
-  const std::pair<int64_t, int64_t> cases[] = {{10, 0}, {20, 1}, {30, 2}};
-  for (const auto& [tag, which] : cases) {
+  struct Case {
+    int64_t tag;
+    int64_t which;
+    const char* click;
+  };
+  const Case cases[] = {{10, 0, "IdCurrentFinancial_LadderYieldsClick"},
+                        {20, 1, "IdCurrentFinancial_ProjectDetailsClick"},
+                        {30, 2, "IdCurrentFinancial_TheAgreementClick"}};
+  for (const auto& [tag, which, click] : cases) {
+    const size_t clicks = statistics(click);
     page->gotoInfor(tag);
     settle();
+    EXPECT_EQ(statistics(click), clicks + 1) << tag;
     auto details = std::dynamic_pointer_cast<ZQRCurrentDetailsVC>(nav->topViewController());
     ASSERT_TRUE(details) << tag;
     EXPECT_EQ(details->whichTag(), which);
@@ -352,6 +373,7 @@ TEST_F(CurrentDetailsPagerTest, SwipesAndTapsSelectTheirTab) {
   EXPECT_FALSE(details->ladder.histogram->hidden);
   EXPECT_EQ(details->ladder.histogram->maxValue(), "") << "the pager's bars are unbounded";
   EXPECT_FALSE(details->webView->webView()->documentText().empty());
+  EXPECT_TRUE(details->webView->isScrollEnabled()) << "the pager's description scrolls by itself";
   const size_t before = statistics("IdCurrentFinancialDetails_ProjectDetailsShow");
   details->mScrollView->setContentOffset({w + 0.7, 0});
   details->scrollViewDidEndDecelerating(*details->mScrollView);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "network/UiComponents.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/driver/ScreenDriver.h"
@@ -20,6 +21,7 @@
 #include "shell/pages/ZQRNav.h"
 #include "shell/routing/PageInputs.h"
 #include "tests/session/SessionFixture.h"
+#include "ui/ZQRUiComponents.h"
 
 namespace qf::wealth::test {
 
@@ -63,12 +65,14 @@ class WealthPageFixture : public session::test::SessionFixture {
     backend().setDefault([this](const qf::testing::RecordedRequest& r) { return answer(r); });
     platform::ClassRegistry::shared().registerType<PurchasePageDouble, uikit::ViewController>(
         "ZQRCurrentSelectBankCardVC", "ZQRBaseViewController");
+    network::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
     nav = navs[1];
     tabs->setSelectedIndex(1);
     settle();
   }
   void TearDown() override {
     nav.reset();
+    network::setUiComponents(nullptr);
     SessionFixture::TearDown();
   }
 
@@ -91,6 +95,8 @@ class WealthPageFixture : public session::test::SessionFixture {
     std::lock_guard lock(mutex);
     if (r.path.rfind("/api/user/userInfo/", 0) == 0)
       return qf::testing::Reply::json({{"result", 1}, {"code", 0}, {"data", user}});
+    for (const auto& [prefix, handler] : handlers)
+      if (r.path.rfind(prefix, 0) == 0) return handler(r);
     for (const auto& [prefix, reply] : replies)
       if (r.path.rfind(prefix, 0) == 0) return reply;
     return qf::testing::Reply::json({{"result", 0}, {"code", 404}, {"message", "no such route"}}, 404);
@@ -98,6 +104,9 @@ class WealthPageFixture : public session::test::SessionFixture {
   void reply(const std::string& prefix, const json& data) {
     std::lock_guard lock(mutex);
     replies[prefix] = qf::testing::Reply::json({{"result", 1}, {"code", 0}, {"data", data}});
+  }
+  static qf::testing::Reply envelope(const json& data) {
+    return qf::testing::Reply::json({{"result", 1}, {"code", 0}, {"data", data}});
   }
   void fail(const std::string& prefix, const std::string& message) {
     std::lock_guard lock(mutex);
@@ -122,6 +131,7 @@ class WealthPageFixture : public session::test::SessionFixture {
   std::mutex mutex;
   json user;
   std::map<std::string, qf::testing::Reply> replies;
+  std::map<std::string, std::function<qf::testing::Reply(const qf::testing::RecordedRequest&)>> handlers;
   std::shared_ptr<shell::ZQRNav> nav;
 };
 
