@@ -7,17 +7,13 @@
 
 #include "features/holdings/net/ZQRSingleTransferModel.h"
 #include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "network/ZQRPageingModel.h"
 
 namespace qf::holdings {
 
 // One page of claims offered for transfer.
-class ZQRTransferListModel : public network::ZQRNetworkModel {
+class ZQRTransferListModel : public network::ZQRPageingModel {
  public:
-  std::optional<int64_t> totalCount;
-  std::optional<int64_t> totalPageCount;
-  std::optional<int64_t> pageSize;
-  std::optional<int64_t> currentPageNo;
   std::optional<std::vector<ZQRSingleTransferModel>> dataList;
 
  protected:

@@ -3,12 +3,8 @@
 namespace qf::holdings {
 
 void ZQRTransferRecordListModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+  network::ZQRPageingModel::describe(map);
   map.beginClass();
-  map.field("totalCount", totalCount);
-  map.field("totalPageCount", totalPageCount);
-  map.field("pageSize", pageSize);
-  map.field("currentPageNo", currentPageNo);
   map.models("dataList", dataList);
 }
 

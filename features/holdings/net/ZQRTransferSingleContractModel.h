@@ -1,23 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "features/buy/models/ZQRProjectContracts.h"
 
 namespace qf::holdings {
 
-// One contract of a transferred holding.
-class ZQRTransferSingleContractModel : public network::ZQRNetworkModel {
- public:
-  std::string contractName;
-  std::string contractUrl;
-
- protected:
-  void describe(network::ZQRModelMap& map) override;
-};
+// One contract of a transferred holding: its title and web page.
+class ZQRTransferSingleContractModel : public buy::ZQRProjectContracts {};
 
 }  // namespace qf::holdings
