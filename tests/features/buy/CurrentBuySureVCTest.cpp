@@ -141,7 +141,8 @@ TEST_F(CurrentBuySureVCTest, EveryResultButtonReturnsToTheProductPageOrTheRoot) 
     if (c.productInStack) {
       EXPECT_EQ(nav->topViewController(), productPage);
       EXPECT_EQ(statistics("ZQRWalletPayResultClick"), clicks + 1);
-      EXPECT_NE(statisticsLine("ZQRWalletPayResultClick").find("tar_page"), std::string::npos);
+      EXPECT_NE(statisticsLine("ZQRWalletPayResultClick").find("\"tar_page\":\"2.1\""), std::string::npos)
+          << "the product page's widget as target";
     } else {
       EXPECT_EQ(nav->viewControllers().size(), 1u) << "to the root";
       EXPECT_EQ(statistics("ZQRWalletPayResultClick"), clicks);

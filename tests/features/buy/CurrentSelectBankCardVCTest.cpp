@@ -515,7 +515,7 @@ TEST_F(CurrentSelectBankCardVCTest, EachWalletOutcomeShowsItsResultPage) {
     EXPECT_EQ(posted, c.posted);
     if (c.returns) {
       EXPECT_EQ(statistics("ZQRWalletPayResultClick"), clicks + 1);
-      EXPECT_NE(statisticsLine("ZQRWalletPayResultClick").find("tar_page"), std::string::npos)
+      EXPECT_NE(statisticsLine("ZQRWalletPayResultClick").find("\"tar_page\":\"2.1\""), std::string::npos)
           << "with the continue page's class as target";
       EXPECT_EQ(nav->topViewController(), continuePage);
     }
