@@ -1,5 +1,7 @@
 #include "features/buy/ZQRAgreementText.h"
 
+#include <sstream>
+
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Utf16.h"
@@ -36,14 +38,16 @@ std::optional<ZQRProjectContracts> ZQRAgreementText::contractAt(uikit::TextRange
   return std::nullopt;
 }
 
-void ZQRAgreementText::showIn(ui::ZQRSImplifyTextLink& label, double width) const {
+void ZQRAgreementText::showIn(ui::ZQRSImplifyTextLink& label, double width, double lineSpacing) const {
   if (links_.empty()) return;
   uikit::TextAttributes base;
   base.font = label.font;
   base.color = uikit::Color::rgb(102, 102, 102);
   base.custom["lineBreakMode"] = "charWrapping";
-  base.custom["lineSpacing"] = "7";
-  label.lineSpace = 7;
+  std::ostringstream spacing;
+  spacing << lineSpacing;
+  base.custom["lineSpacing"] = spacing.str();
+  label.lineSpace = static_cast<float>(lineSpacing);
   label.backgroundColor = uikit::Color::clear();
   label.hightLightBackgroudColor = uikit::Color::clear();
   label.hightlightColor = uikit::Color::rgb(37, 145, 255);

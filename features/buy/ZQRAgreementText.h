@@ -35,9 +35,10 @@ class ZQRAgreementText {
   std::optional<ZQRProjectContracts> contractAt(uikit::TextRange range) const;
 
   // Shows the text in the label: the label's font, grey 102, character
-  // wrapping, line spacing 7, blue links on a clear background, `width` wide
-  // and as high as the text. Without contracts the label is left as it is.
-  void showIn(ui::ZQRSImplifyTextLink& label, double width) const;
+  // wrapping, the line spacing (7 unless given), blue links on a clear
+  // background, `width` wide and as high as the text. Without contracts the
+  // label is left as it is.
+  void showIn(ui::ZQRSImplifyTextLink& label, double width, double lineSpacing = 7) const;
 
  private:
   std::string text_;

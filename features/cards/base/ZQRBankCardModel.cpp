@@ -1,5 +1,7 @@
 #include "features/cards/base/ZQRBankCardModel.h"
 
+#include <cctype>
+
 namespace qf::cards {
 
 void ZQRBankCardModel::describe(network::ZQRModelMap& map) {
@@ -15,6 +17,14 @@ void ZQRBankCardModel::describe(network::ZQRModelMap& map) {
   // Listed under its JSON key: the card's dictionary (the wallet's preselected
   // card, the saved user) must read back into a card with its id.
   map.field("id", bankCardId);
+}
+
+std::optional<std::string> ZQRBankCardModel::singleLimitFen() const {
+  if (!singleLimit || singleLimit->empty()) return std::nullopt;
+  for (unsigned char c : *singleLimit) {
+    if (!std::isdigit(c)) return std::nullopt;
+  }
+  return singleLimit;
 }
 
 }  // namespace qf::cards

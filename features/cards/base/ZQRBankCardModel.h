@@ -28,6 +28,10 @@ class ZQRBankCardModel : public network::ZQRNetworkModel {
   // The card's record id on the server (JSON "id").
   std::optional<int64_t> bankCardId;
 
+  // The single-payment limit when it is a non-empty digit string; anything
+  // else counts as no limit.
+  std::optional<std::string> singleLimitFen() const;
+
  protected:
   void describe(network::ZQRModelMap& map) override;
 };

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <random>
 
+#include "features/cards/base/ZQRBankLimitModel.h"
 #include "features/cards/base/ZQRMineBankCardsModel.h"
 #include "network/SessionSource.h"
 #include "network/ZQRNetworkClientManager.h"
@@ -50,6 +51,16 @@ std::shared_ptr<network::ZQRNetworkTask> ZQRBankCardNet::fetchDefaultBankCardMod
         const auto& cards = *model->result;
         block(cards[nextRandom() % cards.size()]);
       });
+}
+
+std::shared_ptr<network::ZQRNetworkTask> ZQRBankCardNet::fetchBankLimit(
+    const network::ZQRNetworkClientManager::Presenter& statePresenter, network::ZQRCompletion complete) {
+  const std::string version = "v3";
+  const nlohmann::json elements = nlohmann::json::array(
+      {version, network::ZQRNetworkManager::makeAppKey({{"version", version}}).value_or("")});
+  return network::ZQRNetworkClientManager::restGetRequestWithUrl(
+      "api/pay/bankCardLimits/", elements, network::ZQRModelClass::of<ZQRBankLimitModel>(), statePresenter,
+      std::move(complete));
 }
 
 std::shared_ptr<network::ZQRNetworkTask> ZQRBankCardNet::fetchUserDefaultBankCard(

@@ -23,6 +23,10 @@ class ZQRBankCardNet {
   static std::shared_ptr<network::ZQRNetworkTask> postShortMessageCodeBeforeBankCardRelationToTelePhone(
       const std::string& telephone, network::ZQRCompletion complete);
 
+  // The banks whose cards can pay, with their limits (ZQRBankLimitModel).
+  static std::shared_ptr<network::ZQRNetworkTask> fetchBankLimit(
+      const network::ZQRNetworkClientManager::Presenter& statePresenter, network::ZQRCompletion complete);
+
   // Lists the user's cards and hands one of them, picked at random, to the
   // closure; none when the list fails or is empty.
   static std::shared_ptr<network::ZQRNetworkTask> fetchDefaultBankCardModel(

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "features/cards/base/ZQRBankCardModel.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
@@ -38,6 +41,26 @@ TEST_F(BankCardModelTest, TheWrittenBackDictionaryReadsIntoACardWithItsId) {
   ZQRBankCardModel textId;
   ASSERT_TRUE(textId.initWithDictionary({{"id", "x7"}}));
   EXPECT_FALSE(textId.bankCardId) << "an id that is no number leaves none";
+}
+
+TEST_F(BankCardModelTest, OnlyADigitStringIsASingleLimit) {
+  struct Case {
+    json limit;
+    std::optional<std::string> fen;
+  } cases[] = {{"5000000", "5000000"}, {500000, "500000"}, {"", std::nullopt},
+               {"5万", std::nullopt},  {"-1", std::nullopt}, {nullptr, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit.dump());
+    ZQRBankCardModel card;
+    ASSERT_TRUE(card.initWithDictionary({{"singleLimit", c.limit}}));
+    EXPECT_EQ(card.singleLimitFen(), c.fen);
+  }
+
+  ZQRBankCardModel card;
+  ASSERT_TRUE(card.initWithDictionary({{"bankImage", "bank_cmb"}, {"bankName", "招商银行"}, {"payCardId", "P1"}}));
+  EXPECT_EQ(card.bankImage, "bank_cmb");
+  EXPECT_EQ(card.bankName, "招商银行");
+  EXPECT_EQ(card.payCardId, "P1");
 }
 
 }  // namespace
