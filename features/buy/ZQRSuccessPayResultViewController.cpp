@@ -183,6 +183,20 @@ void ZQRSuccessPayResultViewController::loadView() {
   loadViewFromLayout(kLayoutName);
 }
 
+void ZQRSuccessPayResultViewController::viewDidLayoutSubviews() {
+  ZQRPayResultBaseViewController::viewDidLayoutSubviews();
+  if (!table) return;
+  const uikit::Rect bounds = view()->bounds();
+  const double buttonsTop = bounds.height() - kButtonsHeight;
+  table->setFrame({0, 0, bounds.width(), buttonsTop});
+  for (const std::shared_ptr<uikit::View>& button : {std::static_pointer_cast<uikit::View>(leftButton),
+                                                     std::static_pointer_cast<uikit::View>(rightButton)}) {
+    uikit::Rect frame = button->frame();
+    frame.origin.y = buttonsTop + 18;
+    button->setFrame(frame);
+  }
+}
+
 void ZQRSuccessPayResultViewController::viewDidLoad() {
   ZQRPayResultBaseViewController::viewDidLoad();
   configNavTitle(topTitle_);

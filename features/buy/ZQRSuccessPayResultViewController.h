@@ -38,6 +38,9 @@ class ZQRSuccessPayResultViewController : public ZQRPayResultBaseViewController,
   void showResultwithShwoTitlesArray(const nlohmann::json& titles, int64_t step, const std::string& topTitle);
   void loadView() override;
   void viewDidLoad() override;
+  // The buttons stay at the bottom of whatever height the navigation leaves
+  // the page, the table above them.
+  void viewDidLayoutSubviews() override;
   void btnClcik(const uikit::Button& button);
 
   // --- table

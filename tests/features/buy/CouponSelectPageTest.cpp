@@ -133,9 +133,11 @@ TEST_F(CouponSelectPageTest, TapsMarkUnmarkOrChoose) {
 
 TEST_F(CouponSelectPageTest, ClosingBeforeTheListArrivedHandsNoneBack) {
   chooseOnBuyPage("K1");
+  backend().hold();  // the list stays at the server until the page closed
   auto coupons = openCoupons(false);
   ASSERT_TRUE(coupons);
   coupons->navigationBackButtonAction(nullptr);
+  backend().release();
   settle();
   advance(1);
   EXPECT_EQ(nav->topViewController(), page);

@@ -127,8 +127,8 @@ TEST_F(CurrentBuySureVCTest, EveryResultButtonReturnsToTheProductPageOrTheRoot) 
     if (c.paid) {
       auto success = resultPage<ZQRSuccessPayResultViewController>();
       ASSERT_TRUE(success);
-      EXPECT_EQ(success->numberOfRows(), 0u) << "only the dictionary, no steps";
-      ASSERT_TRUE(ScreenDriver::tapView(success->leftButton));
+      EXPECT_EQ(success->table->numberOfRows(0), 0) << "only the dictionary, no steps";
+      { auto r = ScreenDriver::tapView(success->leftButton); ASSERT_TRUE(r) << r.error; }
     } else {
       auto other = resultPage<ZQRNomoalPayResultsViewController>();
       ASSERT_TRUE(other);

@@ -9,6 +9,7 @@
 
 #include "features/buy/ZQRCurrentSelectBankCardVC.h"
 #include "features/buy/ZQRNomoalPayResultsViewController.h"
+#include "features/buy/ZQRSuccessPayResultTbleViewCell.h"
 #include "features/buy/ZQRSuccessPayResultViewController.h"
 #include "features/cards/ZQRSelectBankViewController.h"
 #include "network/DateText.h"
@@ -488,19 +489,24 @@ TEST_F(CurrentSelectBankCardVCTest, EachWalletOutcomeShowsItsResultPage) {
     if (c.status == 0) {
       auto success = resultPage<ZQRSuccessPayResultViewController>();
       ASSERT_TRUE(success);
-      ASSERT_EQ(success->numberOfRows(), 3u);
-      EXPECT_EQ(success->cellForRow(0)->titleLabel->text(), "支付完成");
-      const std::string paidAt = success->cellForRow(0)->subtitleLabel->text();
+      ASSERT_EQ(success->table->numberOfRows(0), 3);
+      auto step = [&](int row) {
+        auto cell = std::dynamic_pointer_cast<ZQRSuccessPayResultTbleViewCell>(success->table->cellForRow({0, row}));
+        EXPECT_TRUE(cell);
+        return cell ? cell : ZQRSuccessPayResultTbleViewCell::loadFromLayout();
+      };
+      EXPECT_EQ(step(0)->titleLabel->text(), "支付完成");
+      const std::string paidAt = step(0)->subtitleLabel->text();
       if (c.result.contains("processTime")) {
         EXPECT_EQ(paidAt, "2026-12-14 10:00:00");
       } else {
         EXPECT_GE(paidAt, reportedAt) << "now, in UTC+8";
         EXPECT_LE(paidAt, beijingNow());
       }
-      EXPECT_EQ(success->cellForRow(1)->titleLabel->text(), "份额确认");
-      EXPECT_EQ(success->cellForRow(1)->subtitleLabel->text(), "2026-12-15");
-      EXPECT_EQ(success->cellForRow(2)->titleLabel->text(), "开始计息");
-      EXPECT_EQ(success->cellForRow(2)->subtitleLabel->text(), "2026-12-16");
+      EXPECT_EQ(step(1)->titleLabel->text(), "份额确认");
+      EXPECT_EQ(step(1)->subtitleLabel->text(), "2026-12-15");
+      EXPECT_EQ(step(2)->titleLabel->text(), "开始计息");
+      EXPECT_EQ(step(2)->subtitleLabel->text(), "2026-12-16");
       ASSERT_TRUE(success->titleLabel());
       EXPECT_EQ(success->titleLabel()->text(), "支付结果");
       ASSERT_TRUE(ScreenDriver::tapView(success->leftButton));
