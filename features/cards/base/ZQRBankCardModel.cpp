@@ -8,6 +8,10 @@ void ZQRBankCardModel::describe(network::ZQRModelMap& map) {
   map.field("lastNo", lastNo);
   map.field("bankCardNoMask", bankCardNoMask);
   map.field("mobile", mobile);
+  map.field("bankImage", bankImage);
+  map.field("bankName", bankName);
+  map.field("singleLimit", singleLimit);
+  map.field("payCardId", payCardId);
 }
 
 }  // namespace qf::cards
