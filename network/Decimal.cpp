@@ -145,6 +145,13 @@ Decimal Decimal::multipliedBy(const Decimal& other) const {
   return normalised(mantissa_ * other.mantissa_, static_cast<long long>(exponent_) + other.exponent_);
 }
 
+Decimal Decimal::plus(const Decimal& other) const {
+  if (nan_ || other.nan_) return notANumber();
+  const int common = std::min(exponent_, other.exponent_);
+  return normalised(mantissa_ * powerOfTen(exponent_ - common) + other.mantissa_ * powerOfTen(other.exponent_ - common),
+                    common);
+}
+
 Decimal Decimal::dividedBy(const Decimal& other) const {
   if (nan_ || other.nan_ || other.mantissa_ == 0) return notANumber();
   if (mantissa_ == 0) return Decimal();

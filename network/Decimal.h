@@ -26,6 +26,8 @@ class Decimal {
   bool isZero() const { return !nan_ && mantissa_ == 0; }
 
   Decimal multipliedBy(const Decimal& other) const;
+  // NaN when either side is NaN.
+  Decimal plus(const Decimal& other) const;
   // NaN when the divisor is zero or either side is NaN.
   Decimal dividedBy(const Decimal& other) const;
   // -1, 0 or 1; NaN orders before every number and equal to NaN.

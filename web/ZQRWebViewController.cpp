@@ -1,5 +1,7 @@
 #include "web/ZQRWebViewController.h"
 
+#include "shell/services/ZQRConstant.h"
+
 namespace qf::web {
 
 ZQRWebViewController::ZQRWebViewController(std::string url, std::string title)
@@ -9,5 +11,11 @@ void ZQRWebViewController::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   configNavTitle(title_);
 }
+
+}  // namespace qf::web
+
+namespace qf::web {
+
+bool ZQRWebViewController::isUIWebView() const { return !shell::ZQRConstant::share()->usingWKWebView(); }
 
 }  // namespace qf::web

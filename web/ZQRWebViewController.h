@@ -14,12 +14,20 @@ class ZQRWebViewController : public shell::ZQRBaseViewController {
   std::string className() const override { return "ZQRWebViewController"; }
   void viewDidLoad() override;
 
+  // True when the page's web view is of the older kind; before the view
+  // exists, true unless the configuration selects the modern kind.
+  bool isUIWebView() const;
+  // Kept and handed to the page's web view.
+  void setScalesPageToFit(bool fit) { scalesPageToFit_ = fit; }
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+
   const std::string& url() const { return url_; }
   const std::string& webTitle() const { return title_; }
 
  private:
   std::string url_;
   std::string title_;
+  bool scalesPageToFit_ = false;
 };
 
 }  // namespace qf::web

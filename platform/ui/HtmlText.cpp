@@ -1,5 +1,8 @@
 #include "platform/ui/HtmlText.h"
 
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -187,6 +190,50 @@ AttributedString HtmlText::toAttributedString(std::string_view html, const Font&
     return trimmed;
   }
   return out;
+}
+
+}  // namespace qf::uikit
+
+namespace qf::uikit {
+namespace {
+
+void collectImages(xmlNode* node, std::vector<std::string>& out, int depth) {
+  if (depth > 256) return;
+  for (xmlNode* n = node; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE || !n->name) continue;
+    if (xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("img")) == 0) {
+      if (xmlChar* src = xmlGetProp(n, reinterpret_cast<const xmlChar*>("src"))) {
+        std::string url = trim(reinterpret_cast<const char*>(src));
+        xmlFree(src);
+        if (!url.empty()) out.push_back(url);
+      }
+    }
+    collectImages(n->children, out, depth + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> HtmlText::imageSources(std::string_view html) {
+  std::vector<std::string> out;
+  if (html.empty()) return out;
+  htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  if (!doc) return out;
+  collectImages(xmlDocGetRootElement(doc), out, 0);
+  xmlFreeDoc(doc);
+  return out;
+}
+
+void HtmlText::requestImages(std::string_view html,
+                             std::function<void(const std::string& url, std::shared_ptr<Image>)> loaded) {
+  for (const auto& url : imageSources(html)) {
+    // The loader delivers into a view; this one lives until its answer.
+    auto holder = std::make_shared<ImageView>();
+    ImageLoader::shared().loadImage(holder, url, nullptr, [holder, url, loaded](std::shared_ptr<Image> image) {
+      if (loaded && image) loaded(url, image);
+    });
+  }
 }
 
 }  // namespace qf::uikit

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <string_view>
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 
 namespace qf::uikit {
+
+class Image;
 
 // Simple HTML reduced to attributed text, as rich labels need it:
 //   text with runs of white space collapsed to one blank; <br> a line feed;
@@ -20,6 +27,13 @@ class HtmlText {
  public:
   static AttributedString toAttributedString(std::string_view html, const Font& baseFont = Font::system(17),
                                              Color baseColor = Color::black());
+  // The addresses of the document's <img> elements in document order (an
+  // element without a src is skipped).
+  static std::vector<std::string> imageSources(std::string_view html);
+  // Asks the shared ImageLoader for every image of the document, as the
+  // platform's HTML import fetches them; `loaded` gets each that arrives.
+  static void requestImages(std::string_view html,
+                            std::function<void(const std::string& url, std::shared_ptr<Image>)> loaded = nullptr);
 };
 
 }  // namespace qf::uikit

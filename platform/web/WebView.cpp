@@ -1,14 +1,19 @@
 #include "platform/web/WebView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
 #include "platform/net/CookieJar.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace qf::uikit {
 namespace {
@@ -37,6 +42,41 @@ xmlNode* findTitle(xmlNode* node, int depth) {
     if (xmlNode* found = findTitle(n->children, depth + 1)) return found;
   }
   return nullptr;
+}
+
+bool isBlock(const xmlChar* name) {
+  static const char* const kBlocks[] = {"p",  "div", "li", "ul", "ol", "h1", "h2", "h3",    "h4",
+                                        "h5", "h6",  "tr", "table", "section", "article", "blockquote", "pre"};
+  for (const char* b : kBlocks)
+    if (xmlStrcasecmp(name, reinterpret_cast<const xmlChar*>(b)) == 0) return true;
+  return false;
+}
+
+// The body's text as lines: blocks and <br> break, runs of white space are one blank.
+void bodyText(xmlNode* node, std::string& out, int depth) {
+  if (depth > 256) return;
+  for (xmlNode* n = node; n; n = n->next) {
+    if (n->type == XML_TEXT_NODE && n->content) {
+      for (const xmlChar* c = n->content; *c; ++c) {
+        char ch = static_cast<char>(*c);
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
+          if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+        } else {
+          out += ch;
+        }
+      }
+    } else if (n->type == XML_ELEMENT_NODE && n->name) {
+      if (xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("script")) == 0 ||
+          xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("style")) == 0 ||
+          xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("head")) == 0)
+        continue;
+      bool block = isBlock(n->name);
+      bool br = xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("br")) == 0;
+      if ((block || br) && !out.empty() && out.back() != '\n') out += '\n';
+      bodyText(n->children, out, depth + 1);
+      if (block && !out.empty() && out.back() != '\n') out += '\n';
+    }
+  }
 }
 
 std::string trimmed(const std::string& s) {
@@ -77,6 +117,46 @@ std::optional<std::string> WebView::titleOfDocument(const std::string& html) {
   return title;
 }
 
+double WebView::bodyOffsetHeight(const std::string& html, double width) {
+  constexpr double kBodyMargin = 8;
+  if (html.empty() || html.size() > kMaxDocumentBytes) return 0;
+  htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  std::string text;
+  if (doc) {
+    bodyText(xmlDocGetRootElement(doc), text, 0);
+    xmlFreeDoc(doc);
+  } else {
+    // What no parser recovers is laid out as given.
+    text = html;
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  if (text.empty()) return 0;
+  double inner = std::max(width - 2 * kBodyMargin, 1.0);
+  return TextMetrics::measure(text, Font::system(16), inner).height + 2 * kBodyMargin;
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  assertMainThread();
+  if (task_) {
+    task_->cancel();
+    task_.reset();
+  }
+  uint64_t generation = ++generation_;
+  request_.reset();
+  documentURL_ = baseURL.empty() ? "about:blank" : baseURL;
+  document_ = html;
+  htmlPending_ = true;
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+  std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(sharedView());
+  platform::RunLoop::main().post([weak, generation] {
+    auto self = weak.lock();
+    if (!self || generation != self->generation_) return;
+    self->htmlPending_ = false;
+    if (auto d = self->delegate()) d->webViewDidFinishLoad(*self);
+  });
+}
+
 void WebView::loadRequest(platform::HttpRequest request) {
   WebNavigation navigation;
   navigation.mainDocumentURL = request.url;
@@ -99,6 +179,7 @@ bool WebView::startNavigation(WebNavigation navigation) {
 }
 
 void WebView::load(platform::HttpRequest request) {
+  htmlPending_ = false;
   if (task_) {
     // The replaced load fails as cancelled now, while the view is still
     // loading; its own late completion is ignored.
@@ -162,6 +243,10 @@ bool WebView::followRedirect(uint64_t generation, const platform::HttpOutcome& o
 }
 
 void WebView::stopLoading() {
+  if (htmlPending_) {
+    htmlPending_ = false;
+    ++generation_;
+  }
   if (task_) task_->cancel();
 }
 
@@ -194,6 +279,12 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
   std::string s = trimmed(script);
   if (!s.empty() && s.back() == ';') s = trimmed(s.substr(0, s.size() - 1));
   if (s == "document.title") return titleOfDocument(document_).value_or("");
+  if (s == "document.body.offsetHeight") {
+    double h = bodyOffsetHeight(document_, frame().size.width);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", std::ceil(h));
+    return buf;
+  }
   if (s == "document.cookie") {
     if (documentURL_.empty()) return "";
     auto jar = request_ && request_->cookies ? request_->cookies : platform::CookieJar::shared();

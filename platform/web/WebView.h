@@ -45,6 +45,13 @@ class WebViewDelegate {
 // document's title element and "document.cookie" the jar's cookies for the
 // document's address that scripts may see (not HttpOnly ones); every other
 // script is recorded and answers "".
+//
+// loadHTMLString() shows a given document: nothing is fetched, and the load
+// finishes on the next turn of the main queue. For such a document (and any
+// other) "document.body.offsetHeight" answers a deterministic height: the
+// text of the body, read with libxml2, wrapped with the stand-in's text
+// metrics (16 pt, a line break for each block element) at the view's width,
+// plus 8 points of body margin above and below; 0 without a body text.
 class WebView : public View {
  public:
   static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
@@ -67,7 +74,12 @@ class WebView : public View {
   // newer one fails with -999 at once, while isLoading() is still true.
   void stopLoading();
 
-  bool isLoading() const { return task_ != nullptr; }
+  // Shows `html` as the document at `baseURL` ("about:blank" when empty).
+  void loadHTMLString(const std::string& html, const std::string& baseURL);
+  // The answer to "document.body.offsetHeight" for a document at a width.
+  static double bodyOffsetHeight(const std::string& html, double width);
+
+  bool isLoading() const { return task_ != nullptr || htmlPending_; }
   // The request of the last load that started.
   const std::optional<platform::HttpRequest>& request() const { return request_; }
   // The document shown: its address and text ("" before any finished load).
@@ -109,6 +121,7 @@ class WebView : public View {
   std::vector<std::string> scripts_;
   std::optional<std::string> scriptError_;
   int redirects_ = 0;
+  bool htmlPending_ = false;
 };
 
 }  // namespace qf::uikit

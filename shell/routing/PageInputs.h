@@ -8,6 +8,7 @@ class ZQRBannerItemModel;
 }
 namespace qf::wealth {
 class ZQRProjectDetailModel;
+class ZQRProjecCurrentModel;
 }
 
 namespace qf::shell {
@@ -62,6 +63,15 @@ class ZQRDisplayCodeInput {
   virtual ~ZQRDisplayCodeInput() = default;
   virtual void setDisplayCode(const std::string& code) = 0;
   virtual std::string displayCode() const = 0;
+};
+
+// The current-deposit product a purchase page buys, set before the push
+// (with its display code through ZQRDisplayCodeInput).
+class ZQRCurrentProductInput {
+ public:
+  virtual ~ZQRCurrentProductInput() = default;
+  virtual void setModel(std::shared_ptr<wealth::ZQRProjecCurrentModel> model) = 0;
+  virtual std::shared_ptr<wealth::ZQRProjecCurrentModel> model() const = 0;
 };
 
 }  // namespace qf::shell

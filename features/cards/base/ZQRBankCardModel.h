@@ -20,6 +20,13 @@ class ZQRBankCardModel : public network::ZQRNetworkModel {
   std::optional<std::string> mobile;
   // The card's record id on the server (JSON "id").
   std::optional<int64_t> bankCardId;
+  // The bank's icon name, from its bank code.
+  std::optional<std::string> bankImage;
+  std::optional<std::string> bankName;
+  // Fen as text; empty or absent when the card has no single-payment limit.
+  std::optional<std::string> singleLimit;
+  // The card's identity in the card chooser.
+  std::optional<std::string> payCardId;
 
  protected:
   void describe(network::ZQRModelMap& map) override;

@@ -52,6 +52,18 @@ std::shared_ptr<network::ZQRNetworkTask> ZQRBankCardNet::fetchDefaultBankCardMod
       });
 }
 
+std::shared_ptr<network::ZQRNetworkTask> ZQRBankCardNet::fetchUserDefaultBankCard(
+    const std::string& busiType, const network::ZQRNetworkClientManager::Presenter& statePresenter,
+    network::ZQRCompletion complete) {
+  const std::string token = network::sessionSource().ssoToken();
+  const nlohmann::json digest{{"version", "v3"}, {"token", token}, {"busiType", busiType}};
+  const nlohmann::json elements =
+      nlohmann::json::array({"v3", network::ZQRNetworkManager::makeAppKey(digest).value_or(""), token, busiType});
+  return network::ZQRNetworkClientManager::restGetRequestWithUrl(
+      "api/user/myCertCard/", elements, network::ZQRModelClass::of<ZQRBankCardModel>(), statePresenter,
+      std::move(complete));
+}
+
 std::shared_ptr<network::ZQRNetworkTask> ZQRBankCardNet::postShortMessageCodeBeforeBankCardRelationToTelePhone(
     const std::string& telephone, network::ZQRCompletion complete) {
   const nlohmann::json parameters{{"version", "v1"},

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "network/ZQRNetworkClientManager.h"
 #include "network/ZQRNetworkManager.h"
 
 #include <cstdint>
@@ -26,6 +27,12 @@ class ZQRBankCardNet {
   // closure; none when the list fails or is empty.
   static std::shared_ptr<network::ZQRNetworkTask> fetchDefaultBankCardModel(
       std::function<void(std::optional<ZQRBankCardModel> card)> block);
+  // The user's certified card for a business type ("1" current deposit, "2"
+  // fixed term); the completion gets the ZQRBankCardModel or the error model.
+  static std::shared_ptr<network::ZQRNetworkTask> fetchUserDefaultBankCard(
+      const std::string& busiType, const network::ZQRNetworkClientManager::Presenter& statePresenter,
+      network::ZQRCompletion complete);
+
   // The picking source (uniform 32-bit values); none restores the platform's.
   static void setRandomSource(std::function<uint32_t()> source);
 };

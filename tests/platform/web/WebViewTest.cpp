@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
@@ -243,6 +245,53 @@ TEST_F(WebViewRedirectTest, ScriptsAnswerTheirResultOrThePagesError) {
   web_->setScriptError(std::nullopt);
   web_->evaluateJavaScript("document.cookie", record);
   EXPECT_EQ(answers, (std::vector<std::string>{"ok:T", "error:ReferenceError", "ok:"}));
+}
+
+TEST_F(WebViewTest, AnHtmlStringLoadsOnTheNextTurnWithoutAnyRequest) {
+  web_->setFrame({0, 0, 320, 400});
+  web_->loadHTMLString("<html><head><title>T</title></head><body>x</body></html>", "");
+  EXPECT_TRUE(web_->isLoading());
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start"}));
+  runUntilIdle();
+  EXPECT_FALSE(web_->isLoading());
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "finish:T"}));
+  EXPECT_EQ(web_->documentURL(), "about:blank");
+  EXPECT_EQ(server_->requestCount(), 0u);
+  // A newer load replaces one not yet finished: only the newer finishes.
+  web_->loadHTMLString("<title>A</title>", "");
+  web_->loadHTMLString("<title>B</title>", "https://base.example/");
+  runUntilIdle();
+  EXPECT_EQ(delegate_->events.back(), "finish:B");
+  EXPECT_EQ(std::count(delegate_->events.begin(), delegate_->events.end(), "finish:A"), 0);
+  EXPECT_EQ(web_->documentURL(), "https://base.example/");
+}
+
+TEST_F(WebViewTest, TheBodyOffsetHeightIsTheBodyTextLaidOutAtTheViewWidth) {
+  // 16 pt text: a line is 19.2 high; 8 pt of margin above and below.
+  struct Case {
+    const char* name;
+    std::string html;
+    double width;
+    double height;
+  };
+  const Case cases[] = {
+      {"one line", "<body>abc</body>", 320, 19.2 + 16},
+      {"two blocks", "<body><p>a</p><p>b</p></body>", 320, 2 * 19.2 + 16},
+      {"a break", "<body>a<br>b</body>", 320, 2 * 19.2 + 16},
+      {"wrapped at the width", "<body>" + std::string(20, 'x') + "</body>", 16 + 80, 2 * 19.2 + 16},
+      {"the head and scripts do not count", "<head><title>T</title></head><body><script>x()</script>a</body>", 320,
+       19.2 + 16},
+      {"no body text", "<body> </body>", 320, 0},
+      {"empty", "", 320, 0},
+      {"broken markup keeps its text", "<body><p>a<b>b", 320, 19.2 + 16},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(WebView::bodyOffsetHeight(c.html, c.width), c.height, 1e-9) << c.name;
+
+  web_->setFrame({0, 0, 320, 400});
+  web_->loadHTMLString("<body><p>a</p><p>b</p></body>", "");
+  runUntilIdle();
+  EXPECT_EQ(web_->stringByEvaluatingJavaScript("document.body.offsetHeight"), "55");
+  EXPECT_EQ(web_->stringByEvaluatingJavaScript("window.other"), "");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace qf::platform::script {
+
+// What one rule script answered.
+enum class RuleOutcome {
+  kPass,           // `check(amount)` was truthy
+  kNotUsable,      // `check(amount)` was falsy
+  kSyntaxError,    // the script does not compile
+  kException,      // the script or `check` threw
+  kNoCheck,        // no global `check`, or it is not a function
+  kTimeLimit,      // the script or `check` ran past the time limit
+  kMemoryCap,      // the heap would have grown past its cap
+};
+
+// A short name of the outcome for logs ("pass", "syntax", "time limit"...).
+const char* outcomeName(RuleOutcome outcome);
+
+// One JavaScript heap in which the server's coupon rules run, shared by the
+// scripts of one count so that a later script sees what an earlier one left
+// (its `check` included). The heap has no host functions (no print, alert,
+// require, no module loader), every call is protected, each evaluation has a
+// wall-clock budget and the heap an allocation cap; a rule that trips either
+// simply fails. Not thread-safe: one context per thread.
+class RuleContext {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultTimeLimit{200};
+  static constexpr size_t kDefaultMemoryCap = 16 * 1024 * 1024;
+
+  explicit RuleContext(std::chrono::milliseconds timeLimit = kDefaultTimeLimit,
+                       size_t memoryCap = kDefaultMemoryCap);
+  ~RuleContext();
+  RuleContext(const RuleContext&) = delete;
+  RuleContext& operator=(const RuleContext&) = delete;
+
+  // Evaluates the script, then calls the global `check` with the amount as
+  // a JavaScript number of fen and reads its result by truthiness. The time
+  // limit covers the script and the call each.
+  RuleOutcome evaluateRule(std::string_view script, int64_t amountFen);
+
+  // False when the heap could not be made (every evaluation then answers
+  // kMemoryCap).
+  bool valid() const;
+
+  // The engine's callbacks reach the heap's state through this.
+  struct Heap;
+
+ private:
+  std::unique_ptr<Heap> heap_;
+};
+
+}  // namespace qf::platform::script

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "features/buy/ZQRInvestmentStepTwoViewController.h"
+#include "features/buy/ZQRNomoalPayResultsViewController.h"
+#include "features/buy/ZQRSuccessPayResultViewController.h"
+#include "platform/runtime/Device.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "session/WebContainer.h"
+#include "shell/startup/ZQRMainViewController.h"
+#include "tests/features/buy/BuyPagesFixture.h"
+#include "ui/ZQRButton.h"
+
+namespace qf::buy {
+namespace {
+
+using namespace test;
+
+// Records the web pages asked for and hands out plain pages.
+class RecordingWebContainer : public session::WebContainer {
+ public:
+  std::shared_ptr<uikit::ViewController> createWebViewWithUrl(const std::string& url,
+                                                              const std::string& title) override {
+    opened.push_back({url, title});
+    return std::make_shared<uikit::ViewController>();
+  }
+  void resetWebViewUserAgent() override {}
+  bool isUserStatusReadyForWebView() override { return true; }
+  void updateUserStatusForWebView() override {}
+  std::vector<std::pair<std::string, std::string>> opened;
+};
+
+json stepTwoData() {
+  json vo = product();
+  vo["projectName"] = "稳盈90天第1期";
+  vo["dateOfValue"] = "2017-03-05 00:00:00";
+  vo["dateOfExpiry"] = "2017-06-03 00:00:00";
+  vo["totalAmount"] = 1500000;
+  return {{"projectVo", vo},
+          {"projectContracts",
+           {{{"contractName", "风险揭示书"}, {"contractUrl", "https://h5.example/risk"}},
+            {{"contractName", "产品风险揭示书"}, {"contractUrl", "https://h5.example/product-risk"}}}}};
+}
+
+// The confirmation page over the buy page's stack, for 100050 fen.
+class InvestmentStepTwoTest : public BuyPagesFixture {
+ protected:
+  void SetUp() override {
+    BuyPagesFixture::SetUp();
+    platform::Device::current().timeZoneId = "UTC";
+    web = std::make_shared<RecordingWebContainer>();
+    session::setWebContainer(web);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    tokens.push_back(center.addObserver(shell::ZQRMainViewController::kSelectIndexNotification, nullptr,
+                                        [this](const platform::Notification& n) {
+                                          notes.push_back("tab " + std::any_cast<json>(n.object).dump());
+                                        }));
+    tokens.push_back(center.addObserver(shell::ZQRMainViewController::kTransactionRecordsNotification, nullptr,
+                                        [this](const platform::Notification& n) {
+                                          notes.push_back("records " + std::any_cast<json>(n.object).dump());
+                                        }));
+    open();
+  }
+  void TearDown() override {
+    tokens.clear();
+    session::setWebContainer(nullptr);
+    two.reset();
+    BuyPagesFixture::TearDown();
+  }
+  void show(const json& data = stepTwoData(), std::optional<ZQRPromotionModel> promotion = std::nullopt) {
+    auto model = std::make_shared<ZQRProjectBuyPageModel>();
+    ASSERT_TRUE(model->initWithDictionary(data));
+    two = std::make_shared<ZQRInvestmentStepTwoViewController>();
+    two->showViewWith(model, 100050, promotion);
+    nav->push(two, false);
+    settle();
+    advance(1);
+  }
+  void confirm() {
+    two->confirmBtnClick();
+    settle();
+    advance(1);
+    settle();
+  }
+  bool spinning() const { return two->nextBtn->layerView() && two->nextBtn->layerView()->superview(); }
+  std::vector<std::map<std::string, std::string>> orders() {
+    std::vector<std::map<std::string, std::string>> out;
+    for (const auto& r : backend().requests()) {
+      if (r.path == "/api/order/orderBuy") out.push_back(r.paramMap());
+    }
+    return out;
+  }
+  static ZQRPromotionModel couponC9(std::optional<int64_t> isSelected = std::nullopt) {
+    ZQRPromotionModel c;
+    c.promotionId = "C9";
+    c.prefValue = "5";
+    c.unit = "元";
+    c.name = "满减券";
+    c.isSelected = isSelected;
+    return c;
+  }
+
+  std::shared_ptr<RecordingWebContainer> web;
+  std::shared_ptr<ZQRInvestmentStepTwoViewController> two;
+  std::vector<std::shared_ptr<platform::ObserverToken>> tokens;
+  std::vector<std::string> notes;
+};
+
+TEST_F(InvestmentStepTwoTest, FillsTheSummary) {
+  show();
+  EXPECT_EQ(two->titleLabel()->text(), "确认购买");
+  EXPECT_EQ(two->projectNameLabel->text(), "稳盈90天第1期");
+  EXPECT_EQ(two->rateLabel->text(), "8.5%");
+  EXPECT_EQ(two->periodLabel->text(), "90天");
+  EXPECT_EQ(two->amountLabel->text(), "1,000.50");
+  EXPECT_EQ(two->valueDateLabel->text(), "2017年03月05日") << "the day the server meant, in any device zone";
+  EXPECT_EQ(two->expiryDateLabel->text(), "2017年06月03日");
+  EXPECT_EQ(two->totalAmountLabel->text(), "1.5万元");
+  EXPECT_TRUE(two->nextBtn->enabled());
+  EXPECT_TRUE(two->couponView->hidden);
+
+  nav->pop(false);
+  show(stepTwoData(), couponC9());
+  EXPECT_FALSE(two->couponView->hidden);
+  EXPECT_EQ(two->couponLabel->text(), "5元 满减券");
+  nav->pop(false);
+  show(stepTwoData(), couponC9(1));
+  EXPECT_TRUE(two->couponView->hidden) << "a pre-selected promotion is no chosen coupon";
+}
+
+TEST_F(InvestmentStepTwoTest, AgreementsLinkToTheirOwnContracts) {
+  show();
+  EXPECT_EQ(two->agreementLabel->platText, "本人已阅读《风险揭示书》《产品风险揭示书》且已理解上述内容，并承担相关风险。");
+  ASSERT_EQ(two->agreementLabel->links().size(), 2u);
+  EXPECT_EQ(two->agreementLabel->frame().width(), uikit::Screen::width() - 61);
+  const auto second = two->agreementLabel->links()[1];
+  two->coreLabel(*two->agreementLabel, second.string, second.range);
+  settle();
+  ASSERT_EQ(web->opened.size(), 1u);
+  EXPECT_EQ(web->opened[0], (std::pair<std::string, std::string>{"https://h5.example/product-risk", "产品风险揭示书"}));
+
+  // Without contracts the label keeps its own text and has no links.
+  nav->popToRoot(false);
+  settle();
+  json data = stepTwoData();
+  data.erase("projectContracts");
+  show(data);
+  EXPECT_TRUE(two->agreementLabel->links().empty());
+}
+
+TEST_F(InvestmentStepTwoTest, TheTickBoxTogglesConfirm) {
+  show();
+  two->afreementIconBtnClick();
+  EXPECT_FALSE(two->nextBtn->enabled());
+  two->afreementIconBtnClick();
+  EXPECT_TRUE(two->nextBtn->enabled());
+}
+
+TEST_F(InvestmentStepTwoTest, ConfirmOrdersWithTheCouponAndShowsTheResult) {
+  show(stepTwoData(), couponC9(1));
+  confirm();
+  EXPECT_EQ(statistics("FixedFinancialOrderAndBuyClick"), 1u);
+  ASSERT_EQ(orders().size(), 1u);
+  EXPECT_EQ(orders()[0]["feature"], "promotion:C9") << "a pre-selected promotion still travels";
+  EXPECT_EQ(orders()[0]["orderType"], "1");
+  EXPECT_EQ(orders()[0]["projectFeeAmount"], "100050");
+  EXPECT_EQ(orders()[0]["projectCode"], "P1");
+  EXPECT_EQ(orders()[0]["venderCode"], "V9");
+  EXPECT_TRUE(spinning());
+  ASSERT_TRUE(wallet->hasOpenOrder());
+
+  wallet->reportResult({{"processTime", "2017-03-04 10:11:12"}, {"bank_code", "ICBC"}}, 0);
+  settle();
+  advance(1);
+  EXPECT_EQ(statistics("ZQRWalletPayResultExpose"), 1u);
+  EXPECT_TRUE(two->navigationItem().hidesBackButton);
+  EXPECT_EQ(two->navigationItem().leftBarButtonItems.size(), 1u);
+  auto success = std::dynamic_pointer_cast<ZQRSuccessPayResultViewController>(two->resultPage());
+  ASSERT_TRUE(success);
+  ASSERT_EQ(success->numberOfRows(), 2u);
+  ASSERT_TRUE(success->btnClick());
+  success->btnClick()(0);
+  EXPECT_EQ(notes, (std::vector<std::string>{"tab 3"}));
+  // The steps: paid at the wallet's time, interest from the value day.
+  auto paid = success->cellForRow(0);
+  auto interest = success->cellForRow(1);
+  ASSERT_TRUE(paid && interest);
+  EXPECT_EQ(paid->titleLabel->text(), "支付完成");
+  EXPECT_EQ(paid->subtitleLabel->text(), "2017-03-04 10:11:12");
+  EXPECT_EQ(interest->titleLabel->text(), "开始计息");
+  EXPECT_EQ(interest->subtitleLabel->text(), "2017-03-05");
+  EXPECT_EQ(success->titleLabel()->text(), "支付结果");
+
+  // Another button returns to the registered continue page.
+  auto root = nav->viewControllers().front();
+  ZQRPayTrantsManager::sharePayTrantsManager().registPopVC(root, ZQRPayTrantsManager::kContinue);
+  success->btnClick()(2);
+  settle();
+  advance(1);
+  EXPECT_EQ(statistics("ZQRWalletPayResultClick"), 1u);
+  EXPECT_EQ(nav->topViewController(), root);
+  success->dissMissShowView();
+  settle();
+}
+
+TEST_F(InvestmentStepTwoTest, WithoutACouponNoFeatureIsSent) {
+  show();
+  confirm();
+  ASSERT_EQ(orders().size(), 1u);
+  EXPECT_EQ(orders()[0].count("feature"), 0u);
+  wallet->reportCancel();
+  settle();
+}
+
+TEST_F(InvestmentStepTwoTest, ACouponThatCoversThePurchaseSucceedsWithoutTheWallet) {
+  payParamsReply = ok({{"totalAmout", "0.00"}, {"requestNo", "R1"}});
+  show(stepTwoData(), couponC9());
+  confirm();
+  EXPECT_TRUE(wallet->calls().empty());
+  auto success = std::dynamic_pointer_cast<ZQRSuccessPayResultViewController>(two->resultPage());
+  ASSERT_TRUE(success);
+  EXPECT_TRUE(two->bankDic.empty()) << "no bank, card or amount to show";
+  success->dissMissShowView();
+  settle();
+}
+
+TEST_F(InvestmentStepTwoTest, OtherStatusesShowTheOtherResults) {
+  struct Case {
+    int64_t status;
+    std::vector<std::string> notes;
+    size_t clicks;
+  } cases[] = {{1, {"records 0"}, 0}, {3, {"records 0"}, 0}, {2, {}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    notes.clear();
+    const size_t clicksBefore = statistics("ZQRWalletPayResultClick");
+    nav->popToRoot(false);
+    nav->push(page, false);
+    settle();
+    show();
+    confirm();
+    ASSERT_TRUE(wallet->hasOpenOrder());
+    wallet->reportResult({{"error_message", "余额不足"}}, c.status);
+    settle();
+    advance(1);
+    auto other = std::dynamic_pointer_cast<ZQRNomoalPayResultsViewController>(two->resultPage());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->btnClick());
+    other->btnClick()(0);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(statistics("ZQRWalletPayResultClick") - clicksBefore, c.clicks);
+    other->dissMissShowView();
+    settle();
+  }
+}
+
+TEST_F(InvestmentStepTwoTest, AFailedOrderOrPayParameterStopsTheSpinnerAndConfirmOrdersAnew) {
+  for (bool orderFails : {true, false}) {
+    SCOPED_TRACE(orderFails ? "order" : "pay parameters");
+    const size_t before = orders().size();
+    (orderFails ? orderReply : payParamsReply) = failure("下单失败");
+    show();
+    confirm();
+    EXPECT_FALSE(spinning());
+    EXPECT_FALSE(two->resultPage());
+    orderReply = failure("again");
+    confirm();
+    EXPECT_EQ(orders().size(), before + 2) << "the next confirm orders anew";
+    orderReply = ok({{"result", "O1"}});
+    payParamsReply = ok({{"totalAmout", "1000.00"}, {"requestNo", "R1"}});
+    nav->popToRoot(false);
+    nav->push(page, false);
+    settle();
+  }
+}
+
+TEST_F(InvestmentStepTwoTest, AFailedBasicParameterFetchShowsTheFailureWithItsMessage) {
+  ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(std::make_shared<ZQRBasicParamsModel>());
+  basicReply = Reply::json({{"result", 0}, {"code", 4002}, {"message", "支付参数错误"}});
+  show();
+  confirm();
+  EXPECT_TRUE(wallet->calls().empty());
+  auto other = std::dynamic_pointer_cast<ZQRNomoalPayResultsViewController>(two->resultPage());
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->messageLabel->text(), "支付参数错误");
+  other->dissMissShowView();
+  settle();
+}
+
+TEST_F(InvestmentStepTwoTest, AReplyWithoutTheProductShowsEmptyTextsAndFailsToOrder) {
+  show(json{{"projectContracts", json::array()}});
+  EXPECT_EQ(two->projectNameLabel->text(), "");
+  EXPECT_EQ(two->rateLabel->text(), "");
+  confirm();
+  EXPECT_FALSE(spinning());
+  EXPECT_TRUE(orders().empty());
+}
+
+}  // namespace
+}  // namespace qf::buy

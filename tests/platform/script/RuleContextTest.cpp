@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/script/RuleContext.h"
+
+namespace qf::platform::script {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Short enough that runaway rules end the test quickly, long enough that a
+// plain rule never trips it on a loaded machine.
+constexpr auto kTestLimit = 50ms;
+constexpr size_t kTestCap = 2 * 1024 * 1024;
+
+TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
+  struct Case {
+    const char* name;
+    std::string script;
+    int64_t amount;
+    RuleOutcome expected;
+  } cases[] = {
+      {"at the bound", "function check(a){return a>=100000}", 100000, RuleOutcome::kPass},
+      {"below the bound", "function check(a){return a>=100000}", 99999, RuleOutcome::kNotUsable},
+      {"one is truthy", "function check(a){return 1}", 1, RuleOutcome::kPass},
+      {"a string is truthy", "function check(a){return 'x'}", 1, RuleOutcome::kPass},
+      {"zero is falsy", "function check(a){return 0}", 1, RuleOutcome::kNotUsable},
+      {"empty string is falsy", "function check(a){return ''}", 1, RuleOutcome::kNotUsable},
+      {"undefined is falsy", "function check(a){}", 1, RuleOutcome::kNotUsable},
+      {"null is falsy", "function check(a){return null}", 1, RuleOutcome::kNotUsable},
+      {"an object is truthy", "function check(a){return {}}", 1, RuleOutcome::kPass},
+      {"the amount is a number", "function check(a){return typeof a === 'number'}", 5, RuleOutcome::kPass},
+      {"large amounts are exact", "function check(a){return a === 9007199254740991}", 9007199254740991,
+       RuleOutcome::kPass},
+      {"syntax error", "function check(a){return a>=", 1, RuleOutcome::kSyntaxError},
+      {"throw at load", "throw new Error('x'); function check(a){return true}", 1, RuleOutcome::kException},
+      {"throw in check", "function check(a){throw 'x'}", 1, RuleOutcome::kException},
+      {"no check", "var other = 1;", 1, RuleOutcome::kNoCheck},
+      {"empty script", "", 1, RuleOutcome::kNoCheck},
+      {"a NUL inside", std::string("function check(a){return 1}\0 junk", 33), 1, RuleOutcome::kSyntaxError},
+      {"check is a number", "check = 5;", 1, RuleOutcome::kNoCheck},
+      {"getter that throws", "Object.defineProperty(this,'check',{get:function(){throw 1}})", 1,
+       RuleOutcome::kException},
+      {"no print", "function check(a){return typeof print === 'undefined'}", 1, RuleOutcome::kPass},
+      {"no alert", "function check(a){return typeof alert === 'undefined'}", 1, RuleOutcome::kPass},
+      {"no require", "function check(a){return typeof require === 'undefined'}", 1, RuleOutcome::kPass},
+      {"no engine object", "function check(a){return typeof Duktape === 'undefined'}", 1, RuleOutcome::kPass},
+      {"loop at load", "while(true){} function check(a){return true}", 1, RuleOutcome::kTimeLimit},
+      {"loop in check", "function check(a){while(true){}}", 1, RuleOutcome::kTimeLimit},
+      {"loop that catches", "function check(a){for(;;){try{try{for(;;){}}catch(e){}}catch(e){}}}", 1,
+       RuleOutcome::kTimeLimit},
+      {"string growth", "var s='x'; while(true){s=s+s;} function check(a){return true}", 1,
+       RuleOutcome::kMemoryCap},
+      {"array growth", "function check(a){var x=[];while(true){x.push([1,2,3,4,5,6,7,8]);}}", 1,
+       RuleOutcome::kMemoryCap},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuleContext context(kTestLimit, kTestCap);
+    ASSERT_TRUE(context.valid());
+    EXPECT_EQ(outcomeName(context.evaluateRule(c.script, c.amount)), std::string(outcomeName(c.expected)));
+  }
+}
+
+TEST(RuleContextTest, ANullViewIsAnEmptyScript) {
+  RuleContext context(kTestLimit, kTestCap);
+  // The engine reads a null buffer as "compile the stack top"; the sandbox
+  // must not hand it one.
+  EXPECT_EQ(context.evaluateRule(std::string_view(), 1), RuleOutcome::kNoCheck);
+}
+
+TEST(RuleContextTest, CatastrophicRegexpEndsQuickly) {
+  // One native call that the instruction hook cannot interrupt: the lowered
+  // step limit ends it with an exception.
+  RuleContext context(kTestLimit, kTestCap);
+  const auto start = std::chrono::steady_clock::now();
+  const auto outcome = context.evaluateRule(
+      "function check(a){return /(a+)+$/.test('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!')}", 1);
+  EXPECT_TRUE(outcome == RuleOutcome::kException || outcome == RuleOutcome::kTimeLimit) << outcomeName(outcome);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(RuleContextTest, RulesOfOneContextShareGlobalsAndAFreshContextStartsEmpty) {
+  RuleContext first(kTestLimit, kTestCap);
+  EXPECT_EQ(first.evaluateRule("var seen = 7; function check(a){return true}", 1), RuleOutcome::kPass);
+  EXPECT_EQ(first.evaluateRule("function check(a){return seen === 7}", 1), RuleOutcome::kPass);
+  // A rule without `check` is judged by the one an earlier rule left.
+  EXPECT_EQ(first.evaluateRule("var other = 1;", 1), RuleOutcome::kPass);
+
+  RuleContext second(kTestLimit, kTestCap);
+  EXPECT_EQ(second.evaluateRule("function check(a){return typeof seen === 'undefined'}", 1), RuleOutcome::kPass);
+  EXPECT_EQ(second.evaluateRule("var other = 1;", 1), RuleOutcome::kPass);
+}
+
+TEST(RuleContextTest, RulesAfterARunawayOneStillRun) {
+  RuleContext context(kTestLimit, kTestCap);
+  EXPECT_EQ(context.evaluateRule("function check(a){while(true){}}", 1), RuleOutcome::kTimeLimit);
+  EXPECT_EQ(context.evaluateRule("function check(a){return a > 0}", 1), RuleOutcome::kPass);
+  // A global that keeps its growth would starve every later rule.
+  EXPECT_EQ(context.evaluateRule("var keep='x'; while(true){keep=keep+keep;}", 1), RuleOutcome::kMemoryCap);
+  EXPECT_EQ(context.evaluateRule("function check(a){return a > 0}", 1), RuleOutcome::kPass);
+}
+
+TEST(RuleContextTest, TheDefaultLimitsRunOrdinaryRules) {
+  RuleContext context;
+  EXPECT_EQ(context.evaluateRule("function check(a){return a === 100}", 100), RuleOutcome::kPass);
+}
+
+TEST(RuleContextTest, ACapTooSmallForTheEngineFailsEveryRule) {
+  RuleContext context(kTestLimit, 1024);
+  EXPECT_FALSE(context.valid());
+  EXPECT_EQ(context.evaluateRule("function check(a){return true}", 1), RuleOutcome::kMemoryCap);
+}
+
+}  // namespace
+}  // namespace qf::platform::script
