@@ -48,10 +48,11 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(c
                                                                               const nlohmann::json& parameters,
                                                                               const ZQRModelClass& modelClass,
                                                                               const Presenter& statePresenter,
-                                                                              ZQRCompletion complete) {
+                                                                              ZQRCompletion complete,
+                                                                              const std::vector<std::string>& secretElements) {
   if (statePresenter) statePresenter->netWorkStartRequest();
   return ZQRNetworkManager::restGetRequestWithUrl(url, parameters, modelClass,
-                                                  telling(statePresenter, std::move(complete)));
+                                                  telling(statePresenter, std::move(complete)), secretElements);
 }
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::postRequestWithUrl(const std::string& url,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,10 +35,12 @@ class ZQRNetworkClientManager {
 
   using Presenter = std::shared_ptr<ZQRNetworkShowStateDelegate>;
 
+  // `secretElements`: path elements that logs and statistics hide like the token.
   static std::shared_ptr<ZQRNetworkTask> restGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
                                                                const ZQRModelClass& modelClass,
                                                                const Presenter& statePresenter,
-                                                               ZQRCompletion complete);
+                                                               ZQRCompletion complete,
+                                                               const std::vector<std::string>& secretElements = {});
   static std::shared_ptr<ZQRNetworkTask> postRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
                                                             bool sign, const ZQRModelClass& modelClass,
                                                             const Presenter& statePresenter, ZQRCompletion complete);

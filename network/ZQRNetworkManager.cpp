@@ -314,19 +314,33 @@ std::string ZQRNetworkManager::requestUrl(const std::string& path, bool pinned) 
 }
 
 std::string ZQRNetworkManager::loggableUrl(const std::string& url, const std::string& token) {
+  return loggableUrl(url, token, {});
+}
+
+std::string ZQRNetworkManager::loggableUrl(const std::string& url, const std::string& token,
+                                           const std::vector<std::string>& secretElements) {
   std::string base = url.substr(0, url.find_first_of("?#"));
-  if (token.empty()) return base;
+  std::vector<std::string> hidden;
+  for (const auto& secret : secretElements) {
+    if (secret.empty()) continue;
+    hidden.push_back(secret);
+    hidden.push_back(restElementEncode(secret));
+  }
+  if (!token.empty()) {
+    hidden.push_back(token);
+    hidden.push_back(restElementEncode(token));
+  }
+  if (hidden.empty()) return base;
   auto schemeEnd = base.find("://");
   size_t pathStart = base.find('/', schemeEnd == std::string::npos ? 0 : schemeEnd + 3);
   if (pathStart == std::string::npos) return base;
   std::string out = base.substr(0, pathStart);
-  std::string encodedToken = restElementEncode(token);
   size_t pos = pathStart;
   while (pos < base.size()) {
     size_t next = base.find('/', pos + 1);
     std::string element = base.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
     out += '/';
-    out += (element == token || element == encodedToken) ? "***" : element;
+    out += std::find(hidden.begin(), hidden.end(), element) != hidden.end() ? "***" : element;
     if (next == std::string::npos) break;
     pos = next;
   }
@@ -434,11 +448,17 @@ void ZQRNetworkManager::handleRequestError(const ZQRError& error, const ZQRCompl
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& method, const std::string& url,
                                                         const json& parameters, bool sign,
                                                         const ZQRModelClass& modelClass, ZQRFilter filter,
-                                                        ZQRCompletion complete) {
+                                                        ZQRCompletion complete,
+                                                        const std::vector<std::string>& secretElements) {
   auto handle = std::make_shared<ZQRNetworkTask>();
   complete = once(std::move(complete));
   try {
     Built built = buildRequest(method, url, parameters, sign, platform_developerToolsBuild());
+    if (!secretElements.empty()) {
+      const SessionSource& session = sessionSource();
+      built.loggableUrl = loggableUrl(built.http.url, session.isUserLogin() ? session.ssoToken() : std::string(),
+                                      secretElements);
+    }
     if (!built.pinHost.empty()) {
       std::string reason;
       auto pin = loadPolicyFile(built.pinHost, &reason);
@@ -506,7 +526,8 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::postRequestWithUrl(const std:
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::restGetRequestWithUrl(const std::string& url, const json& parameters,
                                                                          const ZQRModelClass& modelClass,
-                                                                         ZQRCompletion complete) {
+                                                                         ZQRCompletion complete,
+                                                                         const std::vector<std::string>& secretElements) {
   std::string reason;
   auto path = makeRestUrl(url, parameters, &reason);
   if (!path) {
@@ -516,7 +537,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::restGetRequestWithUrl(const s
                 ZQRNetworkErrorModel::modelNetworkError(coreError(platform::kHttpErrorBadURL, reason)));
     return handle;
   }
-  return send("GET", *path, json::object(), false, modelClass, nullptr, std::move(complete));
+  return send("GET", *path, json::object(), false, modelClass, nullptr, std::move(complete), secretElements);
 }
 
 // --- transfers --------------------------------------------------------------------

@@ -60,8 +60,11 @@ class ZQRNetworkManager {
                                                             bool sign, const ZQRModelClass& modelClass,
                                                             ZQRCompletion complete);
   // `url` is a REST path ending in "/"; `parameters` an array of path elements.
+  // `secretElements` are element values (an SMS code, say) that logs and
+  // statistics show as "***", like the token.
   static std::shared_ptr<ZQRNetworkTask> restGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                               const ZQRModelClass& modelClass, ZQRCompletion complete);
+                                                               const ZQRModelClass& modelClass, ZQRCompletion complete,
+                                                               const std::vector<std::string>& secretElements = {});
 
   // Transfers: the URL is used as passed; nothing is signed or decoded as an envelope.
   static std::shared_ptr<ZQRNetworkTask> uploadFileToUrl(const std::string& url, const nlohmann::json& parameters,
@@ -136,6 +139,9 @@ class ZQRNetworkManager {
   // The URL as statistics and logs may see it: no query or fragment, and
   // every path element equal to the token replaced by "***".
   static std::string loggableUrl(const std::string& url, const std::string& token);
+  // The same, also hiding every element equal to one of `secretElements`.
+  static std::string loggableUrl(const std::string& url, const std::string& token,
+                                 const std::vector<std::string>& secretElements);
 
   // The transport requests go through (the shared one unless a test sets another).
   static void setTransport(std::shared_ptr<platform::HttpTransport> transport);
@@ -165,7 +171,8 @@ class ZQRNetworkManager {
   }
   static std::shared_ptr<ZQRNetworkTask> send(const std::string& method, const std::string& url,
                                               const nlohmann::json& parameters, bool sign,
-                                              const ZQRModelClass& modelClass, ZQRFilter filter, ZQRCompletion complete);
+                                              const ZQRModelClass& modelClass, ZQRFilter filter, ZQRCompletion complete,
+                                              const std::vector<std::string>& secretElements = {});
   static platform::HttpTransport& transport();
   // Attaches the pin and sends; a pin that cannot be read fails the transfer
   // on the main queue and nothing is sent.

@@ -11,6 +11,13 @@ namespace qf::web {
 class ZQRWebViewController : public shell::ZQRBaseViewController {
  public:
   ZQRWebViewController(std::string url, std::string title);
+  ZQRWebViewController() = default;
+  // For a page made with the plain initializer: the address it loads when
+  // shown and its title.
+  void postWebViewWithUrl(const std::string& url, const std::string& title) {
+    url_ = url;
+    title_ = title;
+  }
   std::string className() const override { return "ZQRWebViewController"; }
   void viewDidLoad() override;
 

@@ -86,6 +86,25 @@ bool validHostPort(std::string_view text, bool* hasPort) {
   return validHostName(host);
 }
 
+// A path under the REST host: empty, or segments of URL path characters
+// with no "." or ".." segment, no leading "/", scheme, query or fragment.
+bool validRestPath(std::string_view path) {
+  if (path.empty()) return true;
+  if (path.front() == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    std::string_view segment = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (segment == "." || segment == "..") return false;
+    for (char c : segment) {
+      if (!isAsciiAlnum(c) && c != '-' && c != '_' && c != '.' && c != '~') return false;
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
 bool validHttpUrl(std::string_view url) {
   std::string_view rest;
   if (url.rfind("https://", 0) == 0) {
@@ -314,6 +333,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.checkKeys(doc,
                 "",
                 {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
+                 "transferAssetPath",
                  "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
@@ -371,6 +391,10 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     }
 
     r.url(doc, "developerTestUrl", "developerTestUrl", &s.developerTestUrl, true);
+    r.singleLine(doc, "transferAssetPath", "transferAssetPath", &s.transferAssetPath);
+    if (!r.failed() && !validRestPath(s.transferAssetPath)) {
+      r.fail("\"transferAssetPath\" must be a path on the REST host, such as \"transfer/asset/\"");
+    }
     r.url(doc, "accountService", "accountService", &s.accountService, false);
     if (!s.accountService.empty() && s.accountService.back() != '/') s.accountService += '/';
     r.singleLine(doc, "accountServiceWebHost", "accountServiceWebHost", &s.accountServiceWebHost);
@@ -518,6 +542,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
       {"pinnedCertificate", pinnedCertificate},
       {"hostPins", pins},
       {"developerTestUrl", developerTestUrl},
+      {"transferAssetPath", transferAssetPath},
       {"accountService", accountService},
       {"accountServiceWebHost", accountServiceWebHost},
       {"accountCentreHost", accountCentreHost},

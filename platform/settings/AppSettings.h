@@ -82,6 +82,9 @@ class AppSettings {
   std::string pinnedCertificate;  // relative: a bundle resource; absolute: a file
   std::map<std::string, std::string> hostPins;
   std::string developerTestUrl;
+  // REST path (relative to the REST host) of the transfer asset query; empty:
+  // the query is not sent and fails.
+  std::string transferAssetPath;
   std::string accountService;  // always ends in "/"
   std::string accountServiceWebHost;
   // The account centre's web host (host with optional port).

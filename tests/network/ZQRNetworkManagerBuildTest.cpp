@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "network/ZQRNetworkManager.h"
 #include "platform/crypto/Crypto.h"
 #include "tests/support/net/NetworkCoreFixture.h"
@@ -236,6 +239,25 @@ TEST(ZQRNetworkManagerLogging, LoggableUrlDropsQueryAndToken) {
       {"https://h/api/T0K#frag", "", "https://h/api/T0K"},
   };
   for (const auto& c : cases) EXPECT_EQ(ZQRNetworkManager::loggableUrl(c.url, c.token), c.expected) << c.url;
+}
+
+TEST(ZQRNetworkManagerLogging, LoggableUrlAlsoHidesTheSecretElementsGiven) {
+  struct Case {
+    const char* url;
+    const char* token;
+    std::vector<std::string> secrets;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"https://h/transfer/apply/v1/d/T0K/O1/600/8888/3", "T0K", {"8888"}, "https://h/transfer/apply/v1/d/***/O1/600/***/3"},
+      {"https://h/transfer/apply/v1/d/O1/8888?x=8888", "", {"8888"}, "https://h/transfer/apply/v1/d/O1/***"},
+      {"https://h/api/a%2Fb/c", "", {"a/b"}, "https://h/api/***/c"},
+      {"https://h/api/88881/8888", "", {"8888", ""}, "https://h/api/88881/***"},
+      {"https://h/api/x/y", "", {""}, "https://h/api/x/y"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ZQRNetworkManager::loggableUrl(c.url, c.token, c.secrets), c.expected) << c.url;
+  }
 }
 
 }  // namespace

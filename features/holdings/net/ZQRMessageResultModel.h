@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "network/ZQRModelMap.h"
 #include "network/ZQRNetworkModel.h"
 
@@ -9,12 +11,15 @@ namespace qf::holdings {
 class ZQRMessageResultModel : public network::ZQRNetworkModel {
  public:
   double result = 0;
+  // The server's text; the SMS button shows it when `result` is 0.
+  std::string message;
 
  protected:
   void describe(network::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.field("result", result);
+    map.field("message", message);
   }
 };
 

@@ -345,5 +345,20 @@ TEST(AppSettingsSsoWebTest, HostsFollowTheKitsWebHostUntilSetAndTheDomainTextIsE
   }
 }
 
+TEST(AppSettingsTransferAssetPathTest, ReadWrittenBackAndOnlyARestPath) {
+  EXPECT_EQ(AppSettings().transferAssetPath, "") << "built in: not configured";
+  auto s = ok(parse(R"({"transferAssetPath":"transfer/asset/"})"));
+  EXPECT_EQ(s.transferAssetPath, "transfer/asset/");
+  EXPECT_EQ(s.toJson(false)["transferAssetPath"], "transfer/asset/");
+  EXPECT_EQ(ok(parse(s.toJson(true).dump())).transferAssetPath, "transfer/asset/");
+  for (const char* bad : {R"({"transferAssetPath":"/transfer/asset/"})", R"({"transferAssetPath":"transfer/../x/"})",
+                          R"({"transferAssetPath":"https://evil.example/x/"})", R"({"transferAssetPath":"a/b?c=1"})",
+                          R"({"transferAssetPath":"./a/"})", R"({"transferAssetPath":5})"}) {
+    auto result = parse(bad);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << bad;
+    EXPECT_NE(std::get<std::string>(result).find("transferAssetPath"), std::string::npos) << std::get<std::string>(result);
+  }
+}
+
 }  // namespace
 }  // namespace qf::platform

@@ -1,0 +1,17 @@
+#include "features/holdings/net/ZQRCurrentArrModel.h"
+
+namespace qf::holdings {
+
+void ZQRCurrentArrModel::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("totalCount", totalCount);
+  map.field("totalPageCount", totalPageCount);
+  map.field("pageSize", pageSize);
+  map.field("nextPage", nextPage);
+  map.field("currentPageNo", currentPageNo);
+  map.field("lastPage", lastPage);
+  map.models("dataList", dataList);
+}
+
+}  // namespace qf::holdings

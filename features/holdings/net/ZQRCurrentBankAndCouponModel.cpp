@@ -1,0 +1,12 @@
+#include "features/holdings/net/ZQRCurrentBankAndCouponModel.h"
+
+namespace qf::holdings {
+
+void ZQRCurrentBankAndCouponModel::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.model("defaultBank", defaultBank);
+  map.models("promotions", promotions);
+}
+
+}  // namespace qf::holdings

@@ -1,0 +1,13 @@
+#include "features/holdings/net/ZQRorderRedeemModel.h"
+
+namespace qf::holdings {
+
+void ZQRorderRedeemModel::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("result", result);
+  map.date("nowTime", nowTime);
+  map.date("effectTime", effectTime);
+}
+
+}  // namespace qf::holdings

@@ -1,0 +1,12 @@
+#include "features/mine/models/ZQRTradingRecordPageModel.h"
+
+namespace qf::mine {
+
+void ZQRTradingRecordPageModel::describe(network::ZQRModelMap& map) {
+  network::ZQRPageingModel::describe(map);
+  map.beginClass();
+  map.field("nextPage", nextPage);
+  map.models("dataList", dataList);
+}
+
+}  // namespace qf::mine

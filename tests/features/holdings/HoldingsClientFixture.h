@@ -1,0 +1,100 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "network/ZQRNetworkClientManager.h"
+#include "network/ZQRNetworkErrorModel.h"
+#include "network/ZQRNetworkPresenter.h"
+#include "platform/partners/DeviceFingerprintSdk.h"
+#include "platform/runtime/RunLoop.h"
+#include "tests/support/net/NetworkCoreFixture.h"
+
+namespace qf::holdings::test {
+
+// A fingerprint SDK that answers a fixed string.
+class FingerprintDouble : public platform::partners::DeviceFingerprintSdk {
+ public:
+  explicit FingerprintDouble(std::string value) : value_(std::move(value)) {}
+  void initWithOptions(const nlohmann::json&) override {}
+  std::string getDeviceInfo() override { return value_; }
+
+ private:
+  std::string value_;
+};
+
+// What a presenter and a completion were told, in order.
+struct Events {
+  std::vector<std::string> seen;
+  int completions = 0;
+  bool success = false;
+  std::shared_ptr<network::ZQRNetworkModel> object;
+
+  network::ZQRCompletion completion() {
+    return [this](bool ok, std::shared_ptr<network::ZQRNetworkModel> o) {
+      ++completions;
+      success = ok;
+      object = std::move(o);
+      seen.push_back(ok ? "done" : "failed");
+    };
+  }
+  std::shared_ptr<network::ZQRNetworkErrorModel> error() const {
+    return std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object);
+  }
+};
+
+class RecordingPresenter : public network::ZQRNetworkPresenter {
+ public:
+  explicit RecordingPresenter(Events& events) : events_(events) {}
+  void netWorkStartRequest() override { events_.seen.push_back("start"); }
+  void netWorkEndRequestReult(bool success, const std::shared_ptr<network::ZQRNetworkModel>&) override {
+    events_.seen.push_back(success ? "end" : "end failed");
+  }
+
+ private:
+  Events& events_;
+};
+
+using Presenter = network::ZQRNetworkClientManager::Presenter;
+using Send = std::function<void(const Presenter&, network::ZQRCompletion)>;
+
+// Logged in as "tk123" with the fingerprint "bb", the REST host a pinned TLS
+// loopback server.
+class HoldingsClientFixture : public network::testing::NetworkCoreFixture {
+ protected:
+  void SetUp() override {
+    NetworkCoreFixture::SetUp();
+    session_->loggedIn = true;
+    session_->token = "tk123";
+    session_->uid = "U1";
+    platform::partners::DeviceFingerprintSdk::install(std::make_shared<FingerprintDouble>("bb"));
+  }
+  void TearDown() override {
+    platform::partners::DeviceFingerprintSdk::install(nullptr);
+    NetworkCoreFixture::TearDown();
+  }
+  void logOut() {
+    session_->loggedIn = false;
+    session_->token.clear();
+  }
+
+  // Sends with a recording presenter (or none) and waits for the completion.
+  Events run(const Send& send, bool withPresenter = true) {
+    Events events;
+    Presenter presenter = withPresenter ? std::make_shared<RecordingPresenter>(events) : nullptr;
+    send(presenter, events.completion());
+    bool ok = qf::testing::pumpUntil([&] { return events.completions > 0; });
+    EXPECT_TRUE(ok);
+    runUntilIdle();
+    return events;
+  }
+};
+
+template <typename M>
+std::shared_ptr<M> as(const std::shared_ptr<network::ZQRNetworkModel>& object) {
+  return std::dynamic_pointer_cast<M>(object);
+}
+
+}  // namespace qf::holdings::test
