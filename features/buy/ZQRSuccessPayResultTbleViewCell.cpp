@@ -1,9 +1,12 @@
 #include "features/buy/ZQRSuccessPayResultTbleViewCell.h"
 
+#include <algorithm>
 #include <mutex>
 
+#include "network/NSStringMeasure.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutResources.h"
+#include "platform/ui/Screen.h"
 
 namespace qf::buy {
 
@@ -66,26 +69,29 @@ void ZQRSuccessPayResultTbleViewCell::tableViewCellTitle(const std::string& titl
   if (!titleLabel) return;  // not made from the layout
   titleLabel->setText(title);
   subtitleLabel->setText(subtitle);
-  const int64_t row = indexPath.row;
-  lineAbove->hidden = row == 0;
-  lineBelow->hidden = row == allCount - 1;
-  if (row < step) {
-    statusIconName = "pay_result_success";
-    lineAbove->backgroundColor = kBlue;
-    lineBelow->backgroundColor = kBlue;
-    titleLabel->textColor = kBlue;
-  } else if (row == step) {
-    statusIconName = "pay_result_waitfor";
-    lineAbove->backgroundColor = kBlue;
-    lineBelow->backgroundColor = kGrey;
-    titleLabel->textColor = kDarkGrey;
-  } else {
-    statusIconName = "pay_result_waitfor";
-    lineAbove->backgroundColor = kGrey;
-    lineBelow->backgroundColor = kGrey;
-    titleLabel->textColor = kDarkGrey;
-  }
+  statusIconName = paintStep(indexPath.row, step, allCount, *titleLabel, *lineAbove, *lineBelow);
   statusIcon->setImage(uikit::Image::named(statusIconName));
+}
+
+std::string ZQRSuccessPayResultTbleViewCell::paintStep(int64_t row, int64_t step, int64_t allCount,
+                                                       uikit::Label& title, uikit::View& above, uikit::View& below) {
+  above.hidden = row == 0;
+  below.hidden = row == allCount - 1;
+  if (row < step) {
+    above.backgroundColor = kBlue;
+    below.backgroundColor = kBlue;
+    title.textColor = kBlue;
+    return "pay_result_success";
+  }
+  above.backgroundColor = row == step ? kBlue : kGrey;
+  below.backgroundColor = kGrey;
+  title.textColor = kDarkGrey;
+  return "pay_result_waitfor";
+}
+
+double ZQRSuccessPayResultTbleViewCell::stepHeight(const std::string& subtitle) {
+  const double width = uikit::Screen::width() - 148;
+  return std::min(network::sizeWithFontSize(subtitle, 12, {width, 1e6}).height + 61, 71.0);
 }
 
 }  // namespace qf::buy

@@ -33,6 +33,15 @@ class ZQRSuccessPayResultTbleViewCell : public ui::ZRQBaseTableViewCell {
   std::shared_ptr<uikit::View> lineBelow;
   // The icon asked for, by name (placeholders may have no pixels).
   std::string statusIconName;
+
+  // Colours one step row (`row` of `allCount`, `step` of them done): the
+  // lines above and below its mark and its title. Gives the mark's image
+  // name. The transfer application's steps look the same.
+  static std::string paintStep(int64_t row, int64_t step, int64_t allCount, uikit::Label& title, uikit::View& above,
+                               uikit::View& below);
+  // A step row's height: the subtitle wrapped in 12-point text to the screen
+  // width less 148, plus 61, at most 71.
+  static double stepHeight(const std::string& subtitle);
 };
 
 }  // namespace qf::buy

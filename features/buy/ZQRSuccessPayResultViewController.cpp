@@ -30,8 +30,6 @@ constexpr std::uintmax_t kMaxBankListBytes = 256 * 1024;
 constexpr int64_t kWealthTab = 1;
 constexpr int64_t kContinueTag = 1;
 const uikit::Color kBlue = uikit::Color::rgb(37, 145, 255);
-constexpr double kRowBase = 61;
-constexpr double kRowMax = 71;
 constexpr double kButtonsHeight = 80;
 
 std::string nodeText(xmlNodePtr node) {
@@ -253,9 +251,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRSuccessPayResultViewController::cellFor
 
 double ZQRSuccessPayResultViewController::heightForRow(uikit::TableView&, uikit::IndexPath indexPath) {
   if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= titles_.size()) return 0;
-  const double width = uikit::Screen::width() - 148;
-  const double subtitle = network::sizeWithFontSize(text(titles_[indexPath.row], "subtitle"), 12, {width, 1e6}).height;
-  return std::min(subtitle + kRowBase, kRowMax);
+  return ZQRSuccessPayResultTbleViewCell::stepHeight(text(titles_[indexPath.row], "subtitle"));
 }
 
 void ZQRSuccessPayResultViewController::btnClcik(const uikit::Button& button) {

@@ -1,0 +1,11 @@
+#include "features/holdings/net/ZQRRedemptionListModel.h"
+
+namespace qf::holdings {
+
+void ZQRRedemptionListModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.models("redemptions", redemptions);
+}
+
+}  // namespace qf::holdings

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::holdings {
+
+// One part of a completed redemption, paid to one of the user's cards.
+class ZQRRedemptionModel : public network::ZQRNetworkModel {
+ public:
+  std::string bankName;
+  std::string bankCardNoMask;
+  std::string bankCode;
+  std::optional<int64_t> redemptionAmount;  // fen
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+};
+
+}  // namespace qf::holdings
