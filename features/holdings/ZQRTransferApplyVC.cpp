@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "features/holdings/TransferContracts.h"
 #include "features/holdings/TransferText.h"
 #include "features/holdings/ZQRTransferApplyFailVC.h"
 #include "features/holdings/ZQRTransferApplyKeyboardView.h"
@@ -30,8 +31,6 @@
 #include "session/ZQRUserInfoCenter.h"
 #include "shell/startup/ZQRMainViewController.h"
 #include "ui/DialogView.h"
-#include "web/ZQRWebViewController.h"
-#include "web/ZQRWebViewUtils.h"
 
 namespace qf::holdings {
 namespace {
@@ -276,25 +275,12 @@ void ZQRTransferApplyVC::showContracts() {
     return;
   }
   checkContractBtn->hidden = false;
-  std::string text = "同意";
-  std::vector<std::string> links;
-  for (const auto& contract : *contracts) {
-    const std::string piece = "《" + contract.contractName + "》";
-    links.push_back("{" + std::to_string(uikit::utf16::length(text)) + ", " +
-                    std::to_string(uikit::utf16::length(piece)) + "}");
-    text += piece;
-  }
-  uikit::TextAttributes base = textAttributes(Color::rgb(134, 134, 134), contractLab->font);
-  base.custom["lineBreakMode"] = "charWrapping";
-  base.custom["lineSpacing"] = "7";
+  std::vector<std::string> pieces;
+  for (const auto& contract : *contracts) pieces.push_back("《" + contract.contractName + "》");
   const double width = uikit::Screen::width() - kContractInset;
   const double laidOut = contractHeightCons->constant();
-  contractLab->lineSpace = 7;
-  contractLab->hightlightColor = Color::rgb(31, 146, 249);
-  contractLab->hightLightBackgroudColor = Color::clear();
-  contractLab->width = width;
-  contractLab->matchAttributedString(uikit::AttributedString(text, base), links);
-  contractLab->delegate = std::static_pointer_cast<ui::ZQRSImplifyTextLinkDelegate>(self());
+  showContractLine(*contractLab, "同意", pieces, "", Color::rgb(134, 134, 134), Color::rgb(31, 146, 249), width,
+                   std::static_pointer_cast<ui::ZQRSImplifyTextLinkDelegate>(self()));
   const double needed = contractLab->height();
   auto frame = contractLab->frame();
   frame.size = {width, std::max(needed, laidOut)};
@@ -309,18 +295,8 @@ void ZQRTransferApplyVC::showContracts() {
 }
 
 void ZQRTransferApplyVC::coreLabel(ui::ZQRSImplifyTextLink&, const std::string& linkStr, uikit::TextRange) {
-  if (!transferData_ || !transferData_->contracts) return;
-  for (const auto& contract : *transferData_->contracts) {
-    if (contract.contractName.empty() || linkStr.find(contract.contractName) == std::string::npos) continue;
-    if (contract.contractUrl.empty()) return;
-    auto nav = navigationController();
-    auto page = web::ZQRWebViewUtils().createWebViewWithUrl(contract.contractUrl, contract.contractName);
-    if (!nav || !page) return;
-    if (auto webPage = std::dynamic_pointer_cast<web::ZQRWebViewController>(page); webPage && !webPage->isUIWebView())
-      webPage->setScalesPageToFit(true);
-    nav->push(page, true);
-    return;
-  }
+  if (transferData_ && transferData_->contracts)
+    openLinkedContract(*transferData_->contracts, linkStr, navigationController());
 }
 
 bool ZQRTransferApplyVC::textFieldShouldBeginEditing(uikit::TextField&) {

@@ -7,6 +7,7 @@
 #include "features/buy/ZQRPayOrderManager.h"
 #include "features/buy/ZQRPayTrantsManager.h"
 #include "features/buy/ZQRSuccessPayResultViewController.h"
+#include "features/holdings/TransferContracts.h"
 #include "features/holdings/TransferText.h"
 #include "features/holdings/net/ZQRTransferDetailModel.h"
 #include "features/holdings/net/ZQRTransferNetworkClient.h"
@@ -34,8 +35,6 @@
 #include "shell/startup/ZQRMainViewController.h"
 #include "ui/PlDIYAutoFooter.h"
 #include "ui/ZQRButton.h"
-#include "web/ZQRWebViewController.h"
-#include "web/ZQRWebViewUtils.h"
 
 namespace qf::holdings {
 namespace {
@@ -338,49 +337,24 @@ void ZQRTransferDetailVC::protocolProcess() {
     return;
   }
   checkBtn->hidden = false;
-  std::string text = "本人同意";
-  std::vector<std::string> links;
+  std::vector<std::string> pieces;
   for (const auto& contract : *contracts) {
-    const std::string piece = localized("transfer_detail_single_contract", contract.contractName);
-    const size_t at = uikit::utf16::length(text);
-    links.push_back("{" + std::to_string(at) + ", " + std::to_string(uikit::utf16::length(piece)) + "}");
-    text += piece;
+    pieces.push_back(localized("transfer_detail_single_contract", contract.contractName));
   }
-  text += "，且已理解上述内容，并承担相关风险";
-  uikit::TextAttributes base;
-  base.font = protocolLLabel->font;
-  base.color = Color::rgb(51, 51, 51);
-  base.custom["lineBreakMode"] = "charWrapping";
-  base.custom["lineSpacing"] = "7";
   const double width = uikit::Screen::width() - 52;
-  protocolLLabel->lineSpace = 7;
-  protocolLLabel->backgroundColor = Color::clear();
-  protocolLLabel->hightLightBackgroudColor = Color::clear();
-  protocolLLabel->hightlightColor = kTabBlue;
-  protocolLLabel->width = width;
-  protocolLLabel->matchAttributedString(uikit::AttributedString(text, base), links);
-  protocolLLabel->delegate = std::static_pointer_cast<ui::ZQRSImplifyTextLinkDelegate>(self());
-  protocolHeightCons->setConstant(protocolLLabel->height());
+  const double height =
+      showContractLine(*protocolLLabel, "本人同意", pieces, "，且已理解上述内容，并承担相关风险", Color::rgb(51, 51, 51),
+                       kTabBlue, width, std::static_pointer_cast<ui::ZQRSImplifyTextLinkDelegate>(self()));
+  protocolHeightCons->setConstant(height);
   auto frame = protocolLLabel->frame();
-  frame.size = {width, protocolLLabel->height()};
+  frame.size = {width, height};
   protocolLLabel->setFrame(frame);
   protocolLLabel->setNeedsDisplay();
 }
 
 void ZQRTransferDetailVC::coreLabel(ui::ZQRSImplifyTextLink&, const std::string& linkStr, uikit::TextRange) {
-  if (!detailModel_ || !detailModel_->contactList) return;
-  for (const auto& contract : *detailModel_->contactList) {
-    if (contract.contractName.empty() || linkStr.find(contract.contractName) == std::string::npos) continue;
-    // A contract without an address has nothing to open.
-    if (contract.contractUrl.empty()) return;
-    auto nav = navigationController();
-    auto page = web::ZQRWebViewUtils().createWebViewWithUrl(contract.contractUrl, contract.contractName);
-    if (!nav || !page) return;
-    if (auto webPage = std::dynamic_pointer_cast<web::ZQRWebViewController>(page); webPage && !webPage->isUIWebView())
-      webPage->setScalesPageToFit(true);
-    nav->push(page, true);
-    return;
-  }
+  if (detailModel_ && detailModel_->contactList)
+    openLinkedContract(*detailModel_->contactList, linkStr, navigationController());
 }
 
 void ZQRTransferDetailVC::checkBtnAction() { checkBtn->setSelected(!checkBtn->selected()); }

@@ -10,6 +10,7 @@
 #include "features/holdings/net/ZQRTransferDetailModel.h"
 #include "features/wealth/ZQRFixedFinacialTableViewCell.h"
 #include "network/ZQRNetworkStatePresenter.h"
+#include "session/SafeHandle.h"
 #include "network/ZQRTimerManager.h"
 #include "platform/partners/WalletSdk.h"
 #include "platform/runtime/Device.h"
@@ -329,6 +330,62 @@ TEST_F(TransferDetailTest, AFailedDetailShowsTheErrorViewAndRetryLoadsIt) {
   page->afreshNetWorkRequest(nullptr);
   ASSERT_TRUE(qf::testing::pumpUntil([&] { settle(); return page->detailModel() != nullptr; }));
   EXPECT_EQ(page->yieldLabel->text(), "8.5%");
+}
+
+TEST_F(TransferDetailTest, TheGateHearsTheClaimsRiskAndAStoppedGateOrdersNothing) {
+  struct Case {
+    const char* name;
+    bool productLoads;
+    std::optional<int64_t> flag;
+  } cases[] = {{"with the product", true, 2}, {"without a product", false, 1}};
+  for (const auto& c : cases) {
+    if (c.productLoads) {
+      reply(kProduct, {{"projectVo", {{"displayCode", "D1"}, {"venderCode", "V9"}, {"riskFlag", 2}}}});
+    } else {
+      fail(kProduct, "系统繁忙");
+    }
+    open(claim());
+    ASSERT_TRUE(page) << c.name;
+    page->investBtnAction();
+    settle();
+    // Nobody is logged in: the gate stops at its login page with the inputs kept.
+    auto gate = session::SafeHandle::share();
+    EXPECT_EQ(gate->productLevel(), 2) << c.name;
+    EXPECT_EQ(gate->riskFlag(), c.flag) << c.name;
+    EXPECT_EQ(gate->mStep(), 0) << c.name;
+    drain();
+    EXPECT_TRUE(orders().empty()) << c.name;
+    EXPECT_FALSE(spinning()) << c.name;
+    while (nav->presentedViewController()) {
+      nav->dismiss(false);
+      settle();
+    }
+    nav->popToRoot(false);
+    settle();
+  }
+}
+
+TEST_F(TransferDetailTest, AnEmptyReplyChangesNothingAndANewRequestCancelsTheRunningOne) {
+  open(claim());
+  ASSERT_TRUE(page);
+  reply(kDetail, json::object());
+  page->requestDetail();
+  drain();
+  EXPECT_EQ(page->detailModel()->transferCode, "T01");
+  EXPECT_EQ(page->yieldLabel->text(), "8.5%");
+
+  json second = claim();
+  second["yield"] = "9.1";
+  reply(kDetail, second);
+  const size_t before = requestsTo(kDetail).size();
+  page->requestDetail();
+  page->requestDetail();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] {
+    settle();
+    return page->yieldLabel->text() == "9.1%";
+  }));
+  drain();
+  EXPECT_GE(requestsTo(kDetail).size(), before + 1);
 }
 
 TEST_F(TransferDetailTest, BuyingOrdersTheClaimThroughTheGateAndShowsTheResult) {
