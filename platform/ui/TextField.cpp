@@ -31,7 +31,9 @@ void TextField::removeTextObserver(uint64_t id) {
 }
 
 void TextField::textChanged() {
-  auto keep = shared_from_this();
+  if (textObservers_.empty()) return;
+  // A field made outside a shared_ptr (or still being made) has none to keep.
+  auto keep = weak_from_this().lock();
   // A copy: an observer may add or remove observers while being told.
   const auto observers = textObservers_;
   for (const auto& [id, observer] : observers) {
