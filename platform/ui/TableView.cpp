@@ -1,6 +1,8 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/MainThread.h"
@@ -95,8 +97,67 @@ void TableView::deleteRows(const std::vector<IndexPath>& rows, RowAnimation anim
   tile();
 }
 
+void TableView::insertRows(const std::vector<IndexPath>& rows, RowAnimation animation) {
+  assertMainThread();
+  insertions_.push_back({rows, animation});
+  if (!laidOut_) {
+    // Never laid out: there is no old count to hold the update against.
+    computeLayout();
+    tile();
+    return;
+  }
+  std::vector<size_t> before;
+  for (const auto& s : sections_) before.push_back(s.rowY.size());
+  // New rows take their places; every old row at or below one moves down.
+  std::vector<IndexPath> sorted = rows;
+  std::sort(sorted.begin(), sorted.end());
+  auto moved = [&sorted](IndexPath ip) {
+    int row = ip.row;
+    for (const auto& n : sorted) {
+      if (n.section == ip.section && n.row <= row) ++row;
+    }
+    return IndexPath{ip.section, row};
+  };
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
+  for (auto& [ip, cell] : visible_) kept[moved(ip)] = cell;
+  visible_ = std::move(kept);
+  if (selected_) selected_ = moved(*selected_);
+  computeLayout();
+  for (size_t s = 0; s < sections_.size(); ++s) {
+    size_t added = 0;
+    for (const auto& n : rows) added += n.section == static_cast<int>(s) ? 1 : 0;
+    const size_t old = s < before.size() ? before[s] : 0;
+    if (sections_[s].rowY.size() != old + added || s >= before.size()) {
+      std::fprintf(stderr,
+                   "TableView::insertRows: section %zu has %zu rows after inserting %zu into %zu; the data source "
+                   "and the update disagree\n",
+                   s, sections_[s].rowY.size(), added, old);
+      std::abort();
+    }
+  }
+  tile();
+}
+
+void TableView::reloadSection(int section, RowAnimation animation) {
+  assertMainThread();
+  sectionReloads_.push_back({section, animation});
+  for (auto it = visible_.begin(); it != visible_.end();) {
+    if (it->first.section == section) {
+      it->second->removeFromSuperview();
+      pool_[it->second->reuseIdentifier()].push_back(it->second);
+      it = visible_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (selected_ && selected_->section == section) selected_.reset();
+  computeLayout();
+  tile();
+}
+
 void TableView::computeLayout() {
   dirty_ = false;
+  laidOut_ = true;
   for (auto& s : sections_) {
     if (s.header) s.header->removeFromSuperview();
     if (s.footer) s.footer->removeFromSuperview();

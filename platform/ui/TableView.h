@@ -29,6 +29,13 @@ class TableView : public ScrollView {
     std::vector<IndexPath> rows;
     RowAnimation animation = RowAnimation::Automatic;
   };
+  // One insertRows call as a test reads it back.
+  using RowInsertion = RowDeletion;
+  // One reloadSection call as a test reads it back.
+  struct SectionReload {
+    int section = 0;
+    RowAnimation animation = RowAnimation::Automatic;
+  };
   static constexpr double kDefaultRowHeight = 44;
 
   class DataSource {
@@ -93,6 +100,16 @@ class TableView : public ScrollView {
   // recorded.
   void deleteRows(const std::vector<IndexPath>& rows, RowAnimation animation);
   const std::vector<RowDeletion>& rowDeletions() const { return deletions_; }
+  // Adds rows after the data source has added them, as one batch: the rows
+  // at and below each new one move down. A section whose row count is then
+  // not its old count plus the rows inserted into it is a programming error:
+  // the process stops, as the phone's table would crash.
+  void insertRows(const std::vector<IndexPath>& rows, RowAnimation animation);
+  const std::vector<RowInsertion>& rowInsertions() const { return insertions_; }
+  // Asks the data source again for one section's rows; their cells go back to
+  // the pool. The animation is only recorded.
+  void reloadSection(int section, RowAnimation animation);
+  const std::vector<SectionReload>& sectionReloads() const { return sectionReloads_; }
 
   void selectRow(IndexPath ip, bool animated);
   void deselectRow(IndexPath ip, bool animated);
@@ -125,7 +142,10 @@ class TableView : public ScrollView {
   std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
   std::optional<IndexPath> selected_;
   std::vector<RowDeletion> deletions_;
+  std::vector<RowInsertion> insertions_;
+  std::vector<SectionReload> sectionReloads_;
   bool dirty_ = true;
+  bool laidOut_ = false;
   bool tiling_ = false;
 };
 

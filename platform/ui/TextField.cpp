@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/DumpText.h"
 #include "platform/ui/EditMenu.h"
@@ -15,6 +17,30 @@ TextField::TextField(Rect frame) : Control(frame) {}
 void TextField::setText(const std::string& text) {
   buffer_.setText(text);
   setNeedsDisplay();
+  textChanged();
+}
+
+uint64_t TextField::addTextObserver(std::function<void(TextField&)> observer) {
+  const uint64_t id = ++lastTextObserver_;
+  textObservers_.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void TextField::removeTextObserver(uint64_t id) {
+  std::erase_if(textObservers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TextField::textChanged() {
+  if (textObservers_.empty()) return;
+  // A field made outside a shared_ptr (or still being made) has none to keep.
+  auto keep = weak_from_this().lock();
+  // A copy: an observer may add or remove observers while being told.
+  const auto observers = textObservers_;
+  for (const auto& [id, observer] : observers) {
+    const bool stillThere = std::any_of(textObservers_.begin(), textObservers_.end(),
+                                        [id = id](const auto& entry) { return entry.first == id; });
+    if (stillThere && observer) observer(*this);
+  }
 }
 
 bool TextField::change(TextRange range, const std::string& replacement) {
@@ -22,6 +48,7 @@ bool TextField::change(TextRange range, const std::string& replacement) {
   if (auto d = delegate_.lock(); d && !d->shouldChangeCharacters(*this, range, replacement)) return false;
   buffer_.replace(range, replacement);
   setNeedsDisplay();
+  textChanged();
   sendActions(EditingChanged);
   qf::platform::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, sharedView(), nullptr, this);
   return true;
@@ -50,6 +77,7 @@ bool TextField::clear() {
   auto keep = shared_from_this();
   if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
   buffer_.setText("");
+  textChanged();
   sendActions(EditingChanged);
   qf::platform::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, sharedView(), nullptr, this);
   return true;
@@ -72,7 +100,10 @@ bool TextField::canResignFirstResponder() const {
 void TextField::didBecomeFirstResponder() {
   auto keep = shared_from_this();
   editing_ = true;
-  if (clearsOnBeginEditing) buffer_.setText("");
+  if (clearsOnBeginEditing && !buffer_.text().empty()) {
+    buffer_.setText("");
+    textChanged();
+  }
   Keyboard::shared().inputBegan(inputView.get(), inputAccessoryView.get());
   InputViewHost::show(shared_from_this(), inputView, inputAccessoryView);
   if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);

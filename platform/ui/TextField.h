@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
@@ -45,6 +49,10 @@ class TextField : public Control {
 
   const std::string& text() const { return buffer_.text(); }
   void setText(const std::string& text);
+  // Observers of `text`, told after every change of it: typing, clearing and
+  // setText() alike (a custom keypad writes through setText()).
+  uint64_t addTextObserver(std::function<void(TextField&)> observer);
+  void removeTextObserver(uint64_t id);
   std::string placeholder;
   std::optional<AttributedString> attributedPlaceholder;
   Font font = Font::system(17);
@@ -100,6 +108,9 @@ class TextField : public Control {
 
  private:
   bool change(TextRange range, const std::string& replacement);
+  void textChanged();
+  std::vector<std::pair<uint64_t, std::function<void(TextField&)>>> textObservers_;
+  uint64_t lastTextObserver_ = 0;
   TextBuffer buffer_;
   bool editMenuAttached_ = false;
   std::weak_ptr<Delegate> delegate_;

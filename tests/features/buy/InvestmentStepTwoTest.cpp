@@ -7,6 +7,7 @@
 
 #include "features/buy/ZQRInvestmentStepTwoViewController.h"
 #include "features/buy/ZQRNomoalPayResultsViewController.h"
+#include "features/buy/ZQRSuccessPayResultTbleViewCell.h"
 #include "features/buy/ZQRSuccessPayResultViewController.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -183,9 +184,21 @@ TEST_F(InvestmentStepTwoTest, ConfirmOrdersWithTheCouponAndShowsTheResult) {
   EXPECT_EQ(two->navigationItem().leftBarButtonItems.size(), 1u);
   auto success = std::dynamic_pointer_cast<ZQRSuccessPayResultViewController>(two->resultPage());
   ASSERT_TRUE(success);
+  ASSERT_TRUE(success->table);
+  auto& steps = *success->table;
+  steps.layoutIfNeeded();
+  ASSERT_EQ(steps.numberOfRows(0), 2);
   ASSERT_TRUE(success->btnClick());
   success->btnClick()(0);
   EXPECT_EQ(notes, (std::vector<std::string>{"tab 3"}));
+  // The steps: paid at the wallet's time, interest from the value day.
+  auto paid = std::dynamic_pointer_cast<ZQRSuccessPayResultTbleViewCell>(steps.cellForRow({0, 0}));
+  auto interest = std::dynamic_pointer_cast<ZQRSuccessPayResultTbleViewCell>(steps.cellForRow({0, 1}));
+  ASSERT_TRUE(paid && interest);
+  EXPECT_EQ(paid->titleLabel->text(), "支付完成");
+  EXPECT_EQ(paid->subtitleLabel->text(), "2017-03-04 10:11:12");
+  EXPECT_EQ(interest->titleLabel->text(), "开始计息");
+  EXPECT_EQ(interest->subtitleLabel->text(), "2017-03-05");
   EXPECT_EQ(success->titleLabel()->text(), "支付结果");
 
   // Another button returns to the registered continue page.

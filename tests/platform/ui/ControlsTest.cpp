@@ -194,6 +194,28 @@ TEST_F(ControlsTest, TextFieldEditsGoThroughShouldChangeWithUtf16Ranges) {
 
 // The return and clear keys ask the delegate first; a refusal leaves the
 // field as it was and sends nothing.
+// Text observers hear every change of the text, setText() included (which
+// posts no notification), and never a refused edit.
+TEST_F(ControlsTest, TextObserversHearEveryChangeSetTextIncluded) {
+  auto field = add(std::make_shared<TextField>(Rect{0, 100, 200, 30}));
+  auto delegate = std::make_shared<FieldDelegate>();
+  field->setDelegate(delegate);
+  std::vector<std::string> heard;
+  const auto id = field->addTextObserver([&](TextField& f) { heard.push_back(f.text()); });
+
+  field->setText("12");
+  EXPECT_TRUE(field->insertText("3"));
+  delegate->refuse = "9";
+  EXPECT_FALSE(field->insertText("9"));
+  EXPECT_TRUE(field->deleteBackward());
+  EXPECT_TRUE(field->clear());
+  EXPECT_EQ(heard, (std::vector<std::string>{"12", "123", "12", ""}));
+
+  field->removeTextObserver(id);
+  field->setText("4");
+  EXPECT_EQ(heard.size(), 4u);
+}
+
 TEST_F(ControlsTest, ReturnAndClearKeysHonourTheDelegatesRefusal) {
   struct Gate : TextField::Delegate {
     bool allowReturn = false, allowClear = false;

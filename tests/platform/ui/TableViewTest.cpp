@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/ui/TableViewCell.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -69,6 +76,86 @@ TEST_F(TableViewTest, DeletingTheSelectedRowClearsTheSelection) {
   table->deleteRows({{0, 0}}, TableView::RowAnimation::Fade);
   EXPECT_FALSE(table->indexPathForSelectedRow());
   EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "b");
+}
+
+
+TEST_F(TableViewTest, InsertedRowsPushTheRowsBelowDownKeepingTheirCells) {
+  auto rows = std::make_shared<NamedRows>();
+  rows->names = {"a", "b"};
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
+  table->rowHeight = 40;
+  table->setDataSource(rows);
+  table->reloadData();
+  auto cellB = table->cellForRow({0, 1});
+  table->selectRow({0, 1}, false);
+
+  rows->names = {"a", "x", "b", "y"};
+  table->insertRows({{0, 1}, {0, 3}}, TableView::RowAnimation::None);
+
+  EXPECT_EQ(table->numberOfRows(0), 4);
+  EXPECT_EQ(table->cellForRow({0, 2}), cellB);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+  EXPECT_EQ(table->cellForRow({0, 1})->textLabel()->text(), "x");
+  EXPECT_EQ(table->cellForRow({0, 3})->textLabel()->text(), "y");
+  EXPECT_EQ(table->contentSize().height, 160);
+  ASSERT_EQ(table->rowInsertions().size(), 1u);
+  EXPECT_EQ(table->rowInsertions()[0].animation, TableView::RowAnimation::None);
+}
+
+// The phone's table stops the app when an update and its data source
+// disagree; ours stops the process, so a page that does it fails its test.
+TEST_F(TableViewTest, AnInsertTheDataSourceDoesNotMatchStopsTheProcess) {
+  auto rows = std::make_shared<NamedRows>();
+  rows->names = {"a"};
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
+  table->setDataSource(rows);
+  table->reloadData();
+  rows->names = {"a", "b", "c"};
+  // The mismatch runs in a child process, which must die of it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::fclose(stderr);
+    table->insertRows({{0, 1}}, TableView::RowAnimation::None);
+    std::_Exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "status " << status;
+
+  // Inserting exactly the rows the data source added passes.
+  rows->names = {"a", "b"};
+  table->insertRows({{0, 1}}, TableView::RowAnimation::None);
+  EXPECT_EQ(table->numberOfRows(0), 2);
+}
+
+TEST_F(TableViewTest, ReloadingASectionAsksItsRowsAgainAndLeavesTheOthers) {
+  struct TwoSections : NamedRows {
+    std::vector<std::string> second{"p"};
+    int numberOfSections(TableView&) override { return 2; }
+    int numberOfRows(TableView& t, int s) override {
+      return s == 0 ? NamedRows::numberOfRows(t, s) : static_cast<int>(second.size());
+    }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+      if (ip.section == 0) return NamedRows::cellForRow(table, ip);
+      auto cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "other");
+      cell->textLabel()->setText(second.at(static_cast<size_t>(ip.row)));
+      return cell;
+    }
+  };
+  auto rows = std::make_shared<TwoSections>();
+  rows->names = {"a"};
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
+  table->setDataSource(rows);
+  table->reloadData();
+  auto kept = table->cellForRow({1, 0});
+  rows->names = {"b", "c"};
+  table->reloadSection(0, TableView::RowAnimation::Fade);
+  EXPECT_EQ(table->numberOfRows(0), 2);
+  EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "b");
+  EXPECT_EQ(table->cellForRow({1, 0}), kept);
+  ASSERT_EQ(table->sectionReloads().size(), 1u);
+  EXPECT_EQ(table->sectionReloads()[0].section, 0);
 }
 
 }  // namespace
