@@ -91,6 +91,10 @@ TEST_F(WebScreenTest, WithoutADelegateEveryNavigationIsAllowedAndABlankTitleKeep
 
 TEST_F(WebScreenTest, ACancelledLoadHidesTheViewAndKeepsTheTitleOtherFailuresSayTheyCannotReachThePage) {
   page("/named", "<title>Named</title>");
+  // The loads of "/slow" are stopped or replaced at once, but on a busy
+  // machine the request can still reach the server before that: it must
+  // find a page there, not an unknown route.
+  page("/slow", "<title>Slow</title>");
   auto d = std::make_shared<WatchingDelegate>();
   auto screen = open(pageRequest("/named"), d);
   ASSERT_TRUE(loaded(screen));
