@@ -16,6 +16,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewAnimation.h"
 #include "tests/support/net/PumpUntil.h"
 #include "shell/startup/ZQRMainViewController.h"
 #include "tests/features/wealth/pages/WealthPageFixture.h"
@@ -299,6 +300,85 @@ TEST_F(TransferDetailTest, TabsShowTheDescriptionAndLoadRecordsOnce) {
   tapTab(ZQRTransferDetailVC::kRecordsTab);
   EXPECT_EQ(requestsTo(kRecords).size(), 2u) << "records once loaded are kept";
   EXPECT_EQ(page->titleLine->frame().x(), uikit::Screen::width() / 2);
+}
+
+TEST_F(TransferDetailTest, AFailedPageOfRecordsShowsAnAlertAndKeepsTheRows) {
+  open(claim());
+  ASSERT_TRUE(page);
+  tapTab(ZQRTransferDetailVC::kRecordsTab);
+  auto& table = *page->projectDetailTableView;
+  ASSERT_EQ(table.numberOfRows(0), 2);
+  fail(kRecords, "记录暂不可查");
+  page->loadMoreInvestList();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 2; }));
+  drain();
+  EXPECT_TRUE(shows("记录暂不可查"));
+  EXPECT_EQ(table.numberOfRows(0), 2);
+  EXPECT_TRUE(table.rowInsertions().empty());
+  EXPECT_EQ(page->refreshFooter()->state(), uikit::RefreshState::Idle) << "the footer may pull again";
+
+  reply(kRecords, investPage(2, 2, 1));
+  page->loadMoreInvestList();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 3; }));
+  drain();
+  EXPECT_EQ(table.numberOfRows(0), 3) << "the failed page is asked again";
+}
+
+TEST_F(TransferDetailTest, RecordsAfterTheNoDataRowReloadTheTable) {
+  reply(kRecords, investPage(1, 2, 0));
+  open(claim());
+  ASSERT_TRUE(page);
+  tapTab(ZQRTransferDetailVC::kRecordsTab);
+  auto& table = *page->projectDetailTableView;
+  ASSERT_EQ(table.numberOfRows(0), 1);
+  ASSERT_TRUE(table.cellForRow({0, 0})->contentView()->viewWithTag(ZQRTransferDetailVC::kNoneLabelTag));
+
+  reply(kRecords, investPage(2, 2, 1));
+  page->loadMoreInvestList();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 2; }));
+  drain();
+  EXPECT_TRUE(table.rowInsertions().empty()) << "the no-data row is no record to insert after";
+  ASSERT_EQ(table.numberOfRows(0), 1);
+  auto record = std::dynamic_pointer_cast<wealth::ZQRIntroductionTableViewCell>(table.cellForRow({0, 0}));
+  EXPECT_TRUE(record) << "the record replaced the no-data row";
+}
+
+TEST_F(TransferDetailTest, TheMoneyLineMovesInOnSmallScreens) {
+  struct Case {
+    double width, height;
+    double leading;
+  } cases[] = {{320, 480, 5}, {320, 568, 5}, {375, 667, 16}};
+  for (const auto& c : cases) {
+    platform::Device::current().screen = {c.width, c.height, 2};
+    open(claim());
+    ASSERT_TRUE(page) << c.height;
+    EXPECT_EQ(page->moneyLeadingCons->constant(), c.leading) << c.height;
+    nav->popToRoot(false);
+    settle();
+  }
+}
+
+TEST_F(TransferDetailTest, TheTabLineMovesUnderTheChosenTabInAQuarterSecond) {
+  open(claim());
+  ASSERT_TRUE(page);
+  const double half = uikit::Screen::width() / 2;
+  EXPECT_EQ(page->titleLine->frame().x(), 0) << "under the description at the start";
+  EXPECT_EQ(page->titleLine->frame().width(), half);
+  struct Case {
+    int64_t tab;
+    double x;
+  } cases[] = {{ZQRTransferDetailVC::kRecordsTab, half}, {ZQRTransferDetailVC::kDescriptionTab, 0}};
+  for (const auto& c : cases) {
+    uikit::ViewAnimation::clearRecords();
+    tapTab(c.tab);
+    const auto moves = uikit::ViewAnimation::records();
+    ASSERT_EQ(moves.size(), 1u) << c.tab;
+    EXPECT_EQ(moves[0].kind, "animate") << c.tab;
+    EXPECT_EQ(moves[0].duration, 0.25) << c.tab;
+    // The stand-in gives views their end values at once: there is no mid-way frame to read.
+    EXPECT_EQ(page->titleLine->frame().x(), c.x) << c.tab;
+    EXPECT_EQ(page->titleLine->frame().width(), half) << c.tab;
+  }
 }
 
 TEST_F(TransferDetailTest, WithoutProductOrRecordsTheTabsSayNothingIsThere) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "features/holdings/ZQRTransferDetailVC.h"
 #include "features/holdings/ZQRTransferListCell.h"
 #include "features/holdings/ZQRTransferListNoDataView.h"
@@ -9,6 +11,8 @@
 #include "platform/runtime/Device.h"
 #include "platform/ui/Screen.h"
 #include "ui/PlDIYAutoFooter.h"
+#include "ui/TCShortAlertView.h"
+#include "ui/ZQRPlRefreshNormalHeader.h"
 #include "tests/features/wealth/WealthPagesFixture.h"
 
 namespace qf::holdings::test {
@@ -338,6 +342,76 @@ TEST_F(TransferListTest, AFailedReloadKeepsTheOffersAndTheTimer) {
   list->afreshNetWorkRequest(nullptr);
   drain(0.5);
   EXPECT_EQ(list->transferListTableView()->numberOfRows(0), 2);
+}
+
+TEST_F(TransferListTest, PullDownAndSessionChangesReloadUnderTheMessagePresenter) {
+  auto list = openList(page(1, 1, {offer("T01", 3661000)}));
+  ASSERT_TRUE(list);
+  struct Case {
+    const char* name;
+    std::function<void()> reload;
+  } cases[] = {
+      // A released pull puts the header in its refreshing state.
+      {"pull-down", [&] { list->refreshHeader()->setState(uikit::RefreshState::Refreshing); }},
+      {"login", [&] { logIn("u2", "tk-2"); }},
+      {"logout", [&] { logOutThroughKit(); }},
+  };
+  // The zone's page sits beside the shown one, so its messages are looked for on the page itself.
+  auto messageShown = [&](const std::string& message) {
+    for (const auto& v : list->view()->subviews()) {
+      auto toast = std::dynamic_pointer_cast<ui::TCShortAlertView>(v);
+      if (toast && toast->messageLabel && toast->messageLabel->text() == message) return true;
+    }
+    return false;
+  };
+  // The full-page presenter keeps its views on the page and shows them by their alpha.
+  auto covering = [&](int64_t tag) {
+    for (const auto& v : list->view()->subviews())
+      if (v->tag == tag && !v->hidden && v->alpha > 0) return true;
+    return false;
+  };
+  hold(kList);
+  for (const auto& c : cases) {
+    const std::string message = std::string("系统繁忙-") + c.name;
+    answer(kList, refused(message));
+    const size_t before = listRequests();
+    c.reload();
+    advance(0.5);
+    ASSERT_TRUE(waitForList(before + 1)) << c.name;
+    runUntilIdle();
+    EXPECT_FALSE(covering(network::ZQRNetworkStatePresenter::kLoadingViewTag))
+        << c.name << ": no full-page loading view covers the offers";
+    // Held requests are numbered from the hold; letting more go than arrived is harmless.
+    for (size_t n = 0; n < listRequests(); ++n) release(kList, n);
+    drain();
+    EXPECT_TRUE(messageShown(message)) << c.name << ": the failure comes as a message";
+    EXPECT_FALSE(covering(network::ZQRNetworkStatePresenter::kErrorViewTag))
+        << c.name << ": not as the full-page error view";
+    EXPECT_EQ(list->transferListTableView()->numberOfRows(0), 1) << c.name;
+    EXPECT_TRUE(list->timerRunning()) << c.name;
+  }
+}
+
+TEST_F(TransferListTest, TheFirstSwitchToTheZoneSendsNoExposure) {
+  // The page reports its own appearances; only what a switch adds counts here.
+  tab = openTab();
+  auto list = std::dynamic_pointer_cast<ZQRTransferListVC>(
+      platform::ClassRegistry::shared().create<uikit::ViewController>(ZQRTransferListVC::kClassName));
+  ASSERT_TRUE(list);
+  list->fatherViewController = tab;
+  answer(kList, ok(page(1, 1, {offer("T01", 3661000)})));
+  list->view();
+  ASSERT_TRUE(waitForList(1));
+  drain();
+  const size_t exposed = records("ZQRTransferListVC").size();
+  list->scrollTOCurrentViewController(1);
+  drain();
+  EXPECT_EQ(records("ZQRTransferListVC").size(), exposed) << "the list was just loaded: the switch only shows it";
+  EXPECT_EQ(listRequests(), 1u);
+  EXPECT_EQ(tab->navationBarBankgroudColor, uikit::Color::rgb(17, 123, 206));
+  list->scrollTOCurrentViewController(1);
+  ASSERT_TRUE(waitForList(2));
+  EXPECT_EQ(records("ZQRTransferListVC").size(), exposed + 1) << "a later switch is exposed";
 }
 
 TEST_F(TransferListTest, SwitchesAppearancesAndSessionChangesReload) {
