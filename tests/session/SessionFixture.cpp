@@ -152,6 +152,13 @@ void SessionFixture::TearDown() {
   }
   std::vector<std::string> lines = loggerLines;
   for (const auto& report : platform::Runtime::reports()) lines.push_back(report.message);
+  // The sandbox's random folder name may spell a token's prefix by chance.
+  const std::string sandbox = sandboxRoot().string();
+  for (auto& line : lines) {
+    for (auto at = line.find(sandbox); at != std::string::npos; at = line.find(sandbox, at)) {
+      line.replace(at, sandbox.size(), "<sandbox>");
+    }
+  }
   for (const auto& line : lines)
     for (const auto& secret : forbiddenInLogs())
       if (line.find(secret) != std::string::npos) ADD_FAILURE() << "a log line holds a secret: " << line;
