@@ -11,7 +11,6 @@
 #include "features/holdings/TransferText.h"
 #include "features/holdings/net/ZQRTransferDetailModel.h"
 #include "features/holdings/net/ZQRTransferNetworkClient.h"
-#include "features/wealth/ZQRFixedFinacialTableViewCell.h"
 #include "features/wealth/models/ZQRProjectDetailPageModel.h"
 #include "features/wealth/models/ZQRProjectInvestmentPageModel.h"
 #include "features/wealth/net/ZQRFixedPrefixHeard.h"
@@ -506,17 +505,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRTransferDetailVC::cellForRow(uikit::Tab
   const auto* records = detailInvestModel_ && detailInvestModel_->investmentList ? &*detailInvestModel_->investmentList
                                                                                : nullptr;
   if (!records || records->empty()) {
-    auto cell = std::make_shared<uikit::TableViewCell>(uikit::TableViewCell::Style::Default, "ZRRNoneCell");
-    cell->selectionStyle = uikit::TableViewCell::SelectionStyle::None;
-    auto none = std::make_shared<uikit::Label>(Rect{0, 0, w, 60});
-    none->tag = kNoneLabelTag;
-    none->backgroundColor = Color::clear();
-    none->textAlignment = uikit::TextAlignment::Center;
-    none->font = Font::system(14);
-    none->textColor = kGrey;
-    none->setText("暂无数据");
-    cell->contentView()->addSubview(none);
-    return cell;
+    return wealth::ZQRIntroductionTableViewCell::noRecordsCell(w);
   }
   auto cell = std::dynamic_pointer_cast<wealth::ZQRIntroductionTableViewCell>(
       table.dequeueReusableCell(wealth::ZQRIntroductionTableViewCell::kIdentifier));

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "features/wealth/ZQRFixedFinacialTableViewCell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -45,7 +46,7 @@ class ZQRTransferDetailVC : public shell::ZQRBaseViewController,
   static constexpr int64_t kRecordsTab = 10001;
   static constexpr int64_t kOrderType = 6;
   static constexpr int64_t kPageSize = 10;
-  static constexpr int64_t kNoneLabelTag = 1001;
+  static constexpr int64_t kNoneLabelTag = wealth::ZQRIntroductionTableViewCell::kNoneLabelTag;
 
   ~ZQRTransferDetailVC() override;
   std::string className() const override { return kClassName; }

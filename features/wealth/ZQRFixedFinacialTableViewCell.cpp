@@ -79,6 +79,20 @@ std::shared_ptr<ZQRIntroductionTableViewCell> ZQRIntroductionTableViewCell::make
   return cell;
 }
 
+std::shared_ptr<uikit::TableViewCell> ZQRIntroductionTableViewCell::noRecordsCell(double width) {
+  auto cell = std::make_shared<uikit::TableViewCell>(uikit::TableViewCell::Style::Default, "ZRRNoneCell");
+  cell->selectionStyle = uikit::TableViewCell::SelectionStyle::None;
+  auto none = std::make_shared<uikit::Label>(uikit::Rect{0, 0, width, 60});
+  none->tag = kNoneLabelTag;
+  none->backgroundColor = uikit::Color::clear();
+  none->textAlignment = uikit::TextAlignment::Center;
+  none->font = uikit::Font::system(14);
+  none->textColor = uikit::Color::rgb(102, 102, 102);
+  none->setText("暂无数据");
+  cell->contentView()->addSubview(none);
+  return cell;
+}
+
 void ZQRIntroductionTableViewCell::build() {
   const double w = uikit::Screen::width();
   nameUserLabel = pageLabel({15, 10, w / 2 - 15, 20}, 15, Color::rgb(51, 51, 51), uikit::TextAlignment::Left);

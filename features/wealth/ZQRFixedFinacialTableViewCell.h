@@ -55,6 +55,10 @@ class ZQRIntroductionTableViewCell : public ui::ZRQBaseTableViewCell {
   std::string className() const override { return "ZQRIntroductionTableViewCell"; }
   // Data: a ZQRProjectInvestmentModel.
   void updateDisplay() override;
+  // The one row shown instead of investment records while there are none:
+  // "暂无数据" centred, in a label tagged kNoneLabelTag.
+  static constexpr int64_t kNoneLabelTag = 1001;
+  static std::shared_ptr<uikit::TableViewCell> noRecordsCell(double width);
 
   std::shared_ptr<uikit::Label> nameUserLabel;
   std::shared_ptr<uikit::Label> timeLable;

@@ -23,7 +23,6 @@ using uikit::Rect;
 
 const Color kBlue = Color::rgb(37, 145, 255);
 const Color kGrey = Color::rgb(102, 102, 102);
-constexpr int64_t kNoneLabelTag = 1001;
 
 }  // namespace
 
@@ -165,17 +164,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRFixedIntroductionViewController::cellFo
     return cell;
   }
   if (list_.empty()) {
-    auto cell = std::make_shared<uikit::TableViewCell>(uikit::TableViewCell::Style::Default, "ZRRNoneCell");
-    cell->selectionStyle = uikit::TableViewCell::SelectionStyle::None;
-    auto none = std::make_shared<uikit::Label>(Rect{0, 0, w, 60});
-    none->tag = kNoneLabelTag;
-    none->backgroundColor = Color::clear();
-    none->textAlignment = uikit::TextAlignment::Center;
-    none->font = Font::system(14);
-    none->textColor = kGrey;
-    none->setText("暂无数据");
-    cell->contentView()->addSubview(none);
-    return cell;
+    return ZQRIntroductionTableViewCell::noRecordsCell(w);
   }
   auto cell = std::dynamic_pointer_cast<ZQRIntroductionTableViewCell>(
       table.dequeueReusableCell(ZQRIntroductionTableViewCell::kIdentifier));
