@@ -11,6 +11,7 @@
 #include "features/holdings/TransferText.h"
 #include "features/holdings/net/ZQRTransferDetailModel.h"
 #include "features/holdings/net/ZQRTransferNetworkClient.h"
+#include "features/wealth/models/ZQRProjecBaseVoModel.h"
 #include "features/wealth/models/ZQRProjectDetailPageModel.h"
 #include "features/wealth/models/ZQRProjectInvestmentPageModel.h"
 #include "features/wealth/net/ZQRFixedPrefixHeard.h"
@@ -86,18 +87,7 @@ std::string localized(const char* key, const std::string& argument) {
 }
 
 std::string riskText(std::optional<int64_t> level) {
-  switch (level.value_or(0)) {
-    case 1:
-    case 2:
-      return "低";
-    case 3:
-      return "中";
-    case 4:
-    case 5:
-      return "高";
-    default:
-      return "未知";
-  }
+  return wealth::ZQRProjecBaseVoModel::riskLevelName(level.value_or(0)).value_or("未知");
 }
 
 // A reply that names no claim: the page keeps what it shows.

@@ -28,9 +28,8 @@ void ZQRProjecBaseVoModel::describe(network::ZQRModelMap& map) {
   map.field("desc", desc);
 }
 
-std::optional<std::string> ZQRProjecBaseVoModel::riskRankDescribe() const {
-  if (!riskRank) return std::nullopt;
-  switch (*riskRank) {
+std::optional<std::string> ZQRProjecBaseVoModel::riskLevelName(int64_t level) {
+  switch (level) {
     case 1:
     case 2:
       return "低";
@@ -40,8 +39,13 @@ std::optional<std::string> ZQRProjecBaseVoModel::riskRankDescribe() const {
     case 5:
       return "高";
     default:
-      return std::to_string(*riskRank);
+      return std::nullopt;
   }
+}
+
+std::optional<std::string> ZQRProjecBaseVoModel::riskRankDescribe() const {
+  if (!riskRank) return std::nullopt;
+  return riskLevelName(*riskRank).value_or(std::to_string(*riskRank));
 }
 
 bool ZQRProjecBaseVoModel::isNewUser() const { return network::isNewUser(productProperties); }

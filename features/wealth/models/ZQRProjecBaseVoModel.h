@@ -37,6 +37,8 @@ class ZQRProjecBaseVoModel : public network::ZQRNetworkErrorModel {
 
   // 1–2 "低", 3 "中", 4–5 "高", another rank its decimal text, none without one.
   std::optional<std::string> riskRankDescribe() const;
+  // The word of a known risk level (1–2 "低", 3 "中", 4–5 "高"); none for others.
+  static std::optional<std::string> riskLevelName(int64_t level);
   bool isNewUser() const;
   bool isStaff() const;
   bool isTransfer() const;
