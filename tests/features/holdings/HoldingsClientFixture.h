@@ -10,52 +10,14 @@
 #include "network/ZQRNetworkPresenter.h"
 #include "platform/partners/DeviceFingerprintSdk.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/net/ClientEvents.h"
 #include "tests/support/net/NetworkCoreFixture.h"
 
 namespace qf::holdings::test {
 
-// A fingerprint SDK that answers a fixed string.
-class FingerprintDouble : public platform::partners::DeviceFingerprintSdk {
- public:
-  explicit FingerprintDouble(std::string value) : value_(std::move(value)) {}
-  void initWithOptions(const nlohmann::json&) override {}
-  std::string getDeviceInfo() override { return value_; }
-
- private:
-  std::string value_;
-};
-
-// What a presenter and a completion were told, in order.
-struct Events {
-  std::vector<std::string> seen;
-  int completions = 0;
-  bool success = false;
-  std::shared_ptr<network::ZQRNetworkModel> object;
-
-  network::ZQRCompletion completion() {
-    return [this](bool ok, std::shared_ptr<network::ZQRNetworkModel> o) {
-      ++completions;
-      success = ok;
-      object = std::move(o);
-      seen.push_back(ok ? "done" : "failed");
-    };
-  }
-  std::shared_ptr<network::ZQRNetworkErrorModel> error() const {
-    return std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object);
-  }
-};
-
-class RecordingPresenter : public network::ZQRNetworkPresenter {
- public:
-  explicit RecordingPresenter(Events& events) : events_(events) {}
-  void netWorkStartRequest() override { events_.seen.push_back("start"); }
-  void netWorkEndRequestReult(bool success, const std::shared_ptr<network::ZQRNetworkModel>&) override {
-    events_.seen.push_back(success ? "end" : "end failed");
-  }
-
- private:
-  Events& events_;
-};
+using Events = network::testing::ClientEvents;
+using network::testing::FingerprintDouble;
+using network::testing::RecordingPresenter;
 
 using Presenter = network::ZQRNetworkClientManager::Presenter;
 using Send = std::function<void(const Presenter&, network::ZQRCompletion)>;

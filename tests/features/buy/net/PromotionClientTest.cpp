@@ -13,6 +13,7 @@
 #include "features/wealth/models/ZQRExperienceOrderModel.h"
 #include "network/ZQRNetworkPresenter.h"
 #include "platform/crypto/Crypto.h"
+#include "tests/support/net/ClientEvents.h"
 #include "tests/support/net/NetworkCoreFixture.h"
 
 namespace qf::buy {
@@ -27,31 +28,8 @@ using Client = ZQRPromotionNetworkClient;
 using Presenter = network::ZQRNetworkClientManager::Presenter;
 using Task = Client::Task;
 
-// What the presenter and the completion were told, in order.
-struct Events {
-  std::vector<std::string> seen;
-  int completions = 0;
-  std::shared_ptr<ZQRNetworkModel> object;
-  ZQRCompletion completion() {
-    return [this](bool ok, std::shared_ptr<ZQRNetworkModel> o) {
-      ++completions;
-      object = std::move(o);
-      seen.push_back(ok ? "done" : "failed");
-    };
-  }
-};
-
-class RecordingPresenter : public network::ZQRNetworkPresenter {
- public:
-  explicit RecordingPresenter(Events& events) : events_(events) {}
-  void netWorkStartRequest() override { events_.seen.push_back("start"); }
-  void netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>&) override {
-    events_.seen.push_back(success ? "end" : "end failed");
-  }
-
- private:
-  Events& events_;
-};
+using Events = network::testing::ClientEvents;
+using network::testing::RecordingPresenter;
 
 using Send = std::function<Task(const Presenter&, ZQRCompletion)>;
 

@@ -24,6 +24,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/partners/DeviceFingerprintSdk.h"
+#include "tests/support/net/ClientEvents.h"
 #include "tests/support/net/NetworkCoreFixture.h"
 
 namespace qf::wealth {
@@ -36,55 +37,14 @@ using nlohmann::json;
 using platform::crypto::sha512Hex;
 using qf::testing::Reply;
 
-// A fingerprint SDK that answers a fixed string.
-class FingerprintDouble : public platform::partners::DeviceFingerprintSdk {
- public:
-  explicit FingerprintDouble(std::string value) : value_(std::move(value)) {}
-  void initWithOptions(const json&) override {}
-  std::string getDeviceInfo() override { return value_; }
-
- private:
-  std::string value_;
-};
+using network::testing::FingerprintDouble;
 
 void installFingerprint(const std::string& value) {
   platform::partners::DeviceFingerprintSdk::install(std::make_shared<FingerprintDouble>(value));
 }
 
-// Records what a presenter and a completion were told, in order.
-struct Events {
-  std::vector<std::string> seen;
-  int completions = 0;
-  bool success = false;
-  bool onMainLoop = true;
-  std::shared_ptr<ZQRNetworkModel> object;
-
-  ZQRCompletion completion() {
-    return [this](bool ok, std::shared_ptr<ZQRNetworkModel> o) {
-      ++completions;
-      success = ok;
-      object = std::move(o);
-      onMainLoop = onMainLoop && platform::RunLoop::main().isLoopThread();
-      seen.push_back(ok ? "done" : "failed");
-    };
-  }
-  std::shared_ptr<network::ZQRNetworkErrorModel> error() const {
-    return std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object);
-  }
-};
-
-class RecordingPresenter : public network::ZQRNetworkPresenter {
- public:
-  explicit RecordingPresenter(Events& events) : events_(events) {}
-  void netWorkStartRequest() override { events_.seen.push_back("start"); }
-  void netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>&) override {
-    events_.seen.push_back(success ? "end" : "end failed");
-  }
-
- private:
-  Events& events_;
-};
-
+using Events = network::testing::ClientEvents;
+using network::testing::RecordingPresenter;
 using Presenter = network::ZQRNetworkClientManager::Presenter;
 using Send = std::function<void(const Presenter&, ZQRCompletion)>;
 
