@@ -36,7 +36,7 @@ struct RequestOptions {
   json parameters = json::object();
 };
 
-std::optional<RequestOptions> parseOptions(const std::vector<std::string>& args, std::string* error) {
+std::optional<RequestOptions> parseRequestOptions(const std::vector<std::string>& args, std::string* error) {
   RequestOptions options;
   size_t i = 0;
   for (; i < args.size(); ++i) {
@@ -101,7 +101,7 @@ std::string oneLine(const std::string& text) { return platform::printableText(te
 
 int requestCommand(const std::vector<std::string>& args) {
   std::string error;
-  auto options = parseOptions(args, &error);
+  auto options = parseRequestOptions(args, &error);
   if (!options) {
     std::cerr << "qorfinity request: " << error << "\n" << kRequestUsage << "\n";
     return kExitUsage;

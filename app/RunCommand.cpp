@@ -31,7 +31,7 @@ struct RunOptions {
   std::optional<std::string> script;
 };
 
-std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std::string* error) {
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string* error) {
   RunOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -121,7 +121,7 @@ int runCommand(const std::vector<std::string>& args) {
     }
   }
   std::string error;
-  const auto options = parseOptions(args, &error);
+  const auto options = parseRunOptions(args, &error);
   if (!options) {
     std::cerr << "qorfinity run: " << error << "\n" << kRunUsage << "\n";
     return kExitUsage;

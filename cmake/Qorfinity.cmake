@@ -1,6 +1,7 @@
 # Shared compile options and the two helpers every folder uses:
 #   qf_library(<target> [INTERFACE] SOURCES ... DEPS ... [PUBLIC_DEPS ...])
 #   qf_test(<target> SOURCES ... DEPS ...)   -- label comes from tests/<label>/...
+# and what keeps a build cheap: mold, precompiled headers, a debug-info level.
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
@@ -9,10 +10,12 @@ add_library(qf_options INTERFACE)
 target_compile_options(qf_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(QORFINITY_WERROR)
   target_compile_options(qf_options INTERFACE -Werror)
-  # GCC 12's optimiser reports impossible overlaps inside std::string's own
-  # copies (`"literal" + string`): still shown, no longer fatal.
+  # GCC 12's optimiser reports impossible overlaps and sizes inside
+  # std::string's own copies (`"literal" + string`, more of them once a unity
+  # unit inlines across files): still shown, no longer fatal.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(qf_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict>)
+    target_compile_options(qf_options INTERFACE
+      $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict> $<$<NOT:$<CONFIG:Debug>>:-Wno-error=stringop-overflow>)
   endif()
 endif()
 target_include_directories(qf_options INTERFACE "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
@@ -45,6 +48,57 @@ if(QORFINITY_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The launcher and every test executable link all the static libraries below
+# them; mold does that several times faster than the default linker.
+if(QORFINITY_MOLD)
+  find_program(QF_MOLD_PROGRAM mold)
+  if(QF_MOLD_PROGRAM)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=mold" QF_LINKER_HAS_MOLD)
+    if(QF_LINKER_HAS_MOLD)
+      add_link_options(-fuse-ld=mold)
+    endif()
+  endif()
+endif()
+
+# "lines" keeps function names and line tables, all a sanitizer report or a
+# backtrace needs, at a fraction of the compile and link time of "full".
+set_property(CACHE QORFINITY_DEBUG_INFO PROPERTY STRINGS full lines)
+if(QORFINITY_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+elseif(NOT QORFINITY_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "QORFINITY_DEBUG_INFO is full or lines, not ${QORFINITY_DEBUG_INFO}")
+endif()
+
+# Sources compiled eight to a unit: most of a unit's time goes into
+# instantiating and emitting the same templates (shared pointers, functions,
+# JSON), which a batch does once. Names at file scope must therefore be
+# unique within a target, anonymous namespaces included.
+if(QORFINITY_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
+# Nearly every source includes the standard library's containers and
+# nlohmann-json, which make up most of what the compiler reads; they are
+# parsed once into a header every target reuses. ICU and libxml2 are left to
+# the few files that use them.
+set(QF_PCH_HEADERS
+  <algorithm> <any> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional>
+  <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <vector>
+  <nlohmann/json.hpp>)
+list(TRANSFORM QF_PCH_HEADERS PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+list(TRANSFORM QF_PCH_HEADERS APPEND ">")
+if(QORFINITY_PCH)
+  find_package(nlohmann_json REQUIRED)
+  set(qf_pch_source "${CMAKE_BINARY_DIR}/generated/qf_pch.cpp")
+  file(CONFIGURE OUTPUT "${qf_pch_source}" CONTENT "// the precompiled header's owner\n")
+  add_library(qf_pch STATIC "${qf_pch_source}")
+  target_link_libraries(qf_pch PRIVATE qf_options nlohmann_json::nlohmann_json)
+  target_precompile_headers(qf_pch PRIVATE ${QF_PCH_HEADERS})
+endif()
+
 function(qf_library name)
   cmake_parse_arguments(ARG "INTERFACE" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   # A folder whose sources are not written yet still yields its target, so
@@ -55,12 +109,27 @@ function(qf_library name)
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC qf_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+    qf_reuse_pch(${name} qf_pch)
+  endif()
+endfunction()
+
+# Uses the shared precompiled header where the build has one.
+function(qf_reuse_pch name owner)
+  if(TARGET ${owner})
+    target_precompile_headers(${name} REUSE_FROM ${owner})
   endif()
 endfunction()
 
 if(QORFINITY_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  if(QORFINITY_PCH)
+    set(qf_test_pch_source "${CMAKE_BINARY_DIR}/generated/qf_test_pch.cpp")
+    file(CONFIGURE OUTPUT "${qf_test_pch_source}" CONTENT "// the tests' precompiled header's owner\n")
+    add_library(qf_test_pch STATIC "${qf_test_pch_source}")
+    target_link_libraries(qf_test_pch PRIVATE qf_options nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+    target_precompile_headers(qf_test_pch PRIVATE ${QF_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
 endif()
 
 function(qf_test name)
@@ -72,6 +141,7 @@ function(qf_test name)
   string(REGEX REPLACE "/.*" "" label "${rel}")
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qf_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  qf_reuse_pch(${name} qf_test_pch)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${label}" TIMEOUT 300

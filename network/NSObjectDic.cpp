@@ -2,14 +2,12 @@
 
 namespace qf::network {
 
-using nlohmann::json;
+nlohmann::json dictionaryFromModel(const ZQRNetworkModel& model) { return model.dictionaryFromModel(); }
 
-json dictionaryFromModel(const ZQRNetworkModel& model) { return model.dictionaryFromModel(); }
-
-json idFromObject(const json& value) {
+nlohmann::json idFromObject(const nlohmann::json& value) {
   if (value.is_array()) {
     if (value.empty()) return value;
-    json out = json::array();
+    nlohmann::json out = nlohmann::json::array();
     for (const auto& element : value) {
       out.push_back((element.is_array() || element.is_object()) ? idFromObject(element) : element);
     }
@@ -17,7 +15,7 @@ json idFromObject(const json& value) {
   }
   if (value.is_object()) {
     if (value.empty()) return value;
-    json out = json::object();
+    nlohmann::json out = nlohmann::json::object();
     for (auto it = value.begin(); it != value.end(); ++it) {
       out[it.key()] = (it->is_array() || it->is_object()) ? idFromObject(*it) : *it;
     }

@@ -23,7 +23,7 @@ namespace qf::session {
 
 namespace {
 
-accountkit::RQASUserManager& kit() { return accountkit::RQASUserManager::defaultUserManager(); }
+accountkit::RQASUserManager& accountKit() { return accountkit::RQASUserManager::defaultUserManager(); }
 
 template <class T>
 void addWeakOnce(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>& object) {
@@ -86,7 +86,7 @@ void SafeHandle::setGesOpen(bool on) {
 
 void SafeHandle::logOutWithStopLogoutShow(bool stop) {
   stopLogoutShow_ = stop;
-  kit().logout();
+  accountKit().logout();
 }
 
 void SafeHandle::loginSuccess() {
@@ -145,7 +145,7 @@ void SafeHandle::setEnterForeground(bool entering) {
     platform::NotificationCenter::defaultCenter().post(kResignNotification);
     return;
   }
-  if (!timeOut() || !kit().isUserLogin() || !hasPrivateMark()) return;
+  if (!timeOut() || !accountKit().isUserLogin() || !hasPrivateMark()) return;
   if (ZQRGuestureCache::getPath()) {
     foregroundIn_ = true;
     showHandle();
@@ -159,7 +159,7 @@ void SafeHandle::setEnterForeground(bool entering) {
 void SafeHandle::resetDate() { date_ = platform::RunLoop::main().now(); }
 
 void SafeHandle::appExit() {
-  if (kit().isUserLogin() && !ZQRGuestureCache::getPath()) logOut();
+  if (accountKit().isUserLogin() && !ZQRGuestureCache::getPath()) logOut();
 }
 
 bool SafeHandle::hasPrivateMark() const {

@@ -44,7 +44,7 @@ class TapBesideLink : public uikit::GestureRecognizer::Delegate {
 };
 
 const Color kGrey = Color::rgb(163, 176, 186);
-const Color kBlue = Color::rgb(37, 145, 255);
+const Color kGestureBlue = Color::rgb(37, 145, 255);
 const Color kRed = Color::rgb(237, 66, 66);
 const Color kText = Color::rgb(83, 83, 83);
 }  // namespace
@@ -178,9 +178,9 @@ GestureLockStyle ZQRGuestureLockVC::gestureLockStyle(int state) {
   style.lineWidth = 1;
   switch (state) {
     case GestureLockView::kSelected:
-      style.ring = kBlue;
-      style.dot = kBlue;
-      style.line = kBlue;
+      style.ring = kGestureBlue;
+      style.dot = kGestureBlue;
+      style.line = kGestureBlue;
       break;
     case GestureLockView::kError:
       style.ring = kRed;

@@ -26,9 +26,9 @@ namespace qf::session {
 namespace {
 
 
-ZQRUserInfoModel& user() { return *ZQRUserInfoCenter::share()->userModel; }
+ZQRUserInfoModel& certifiedUser() { return *ZQRUserInfoCenter::share()->userModel; }
 
-bool fullySetUp() { return user().certification() && user().bankCardRelated(); }
+bool fullySetUp() { return certifiedUser().certification() && certifiedUser().bankCardRelated(); }
 
 }  // namespace
 
@@ -111,7 +111,7 @@ void ZQRNameCertifyVc::configInPuts() {
 }
 
 void ZQRNameCertifyVc::realNameInfoHandle() {
-  const auto& model = user();
+  const auto& model = certifiedUser();
   if (model.certification()) {
     for (int i : {0, 1}) {
       if (auto row = inputWithIndex(i)) row->setInPutState(false);

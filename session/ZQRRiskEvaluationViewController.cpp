@@ -52,7 +52,7 @@ uikit::LayoutLoad buildEvaluationLayout(const std::shared_ptr<uikit::Responder>&
 
 std::string localized(const char* key) { return platform::Bundle::main().localizedString(key); }
 
-const ZQRUserInfoModel& user() { return *ZQRUserInfoCenter::share()->userModel; }
+const ZQRUserInfoModel& evaluatedUser() { return *ZQRUserInfoCenter::share()->userModel; }
 
 }  // namespace
 
@@ -88,7 +88,7 @@ void ZQRRiskEvaluationViewController::viewDidLoad() {
     view()->addSubview(table);
   }
   configNavTitle(localized("risk_evaluation_title"));
-  const auto& model = user();
+  const auto& model = evaluatedUser();
   if (model.isRiskTestInvalid() || !model.isRiskTested()) return reloadAsk();
   if (from == 1 && productRiskLevel && model.riskLevel < *productRiskLevel) return reloadAsk();
   addRiskresultView(false, model.riskLevel);
@@ -415,7 +415,7 @@ void ZQRRiskEvaluationViewController::reAskRiskBtnClick() {
 }
 
 void ZQRRiskEvaluationViewController::ignoreRisk() {
-  const bool below = productRiskLevel && user().riskLevel < *productRiskLevel;
+  const bool below = productRiskLevel && evaluatedUser().riskLevel < *productRiskLevel;
   if (below && riskFlag && *riskFlag == 2) {
     auto [view, statement] = makeGatePage<RiskStatementView, uikit::View>(RiskStatementView::kClassName);
     if (statement) {

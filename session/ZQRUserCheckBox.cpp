@@ -13,7 +13,7 @@ namespace qf::session {
 
 namespace {
 
-const uikit::Color kBlue = uikit::Color::rgb(37, 145, 255);
+const uikit::Color kCheckBoxBlue = uikit::Color::rgb(37, 145, 255);
 const uikit::Color kSeparator = uikit::Color::rgb(204, 204, 204);
 constexpr double kBottomHeight = 45;
 
@@ -112,12 +112,12 @@ void ZQRUserCheckBox::layoutRiskPrompt() {
   addSubview(line);
   if (oneButton) {
     std::string title = riskFlag == 1 ? (riskInfo ? "再次测评" : "立即测评") : "确定";
-    addSubview(bottomButton(0, width, title, kBlue, kFirstButtonTag));
+    addSubview(bottomButton(0, width, title, kCheckBoxBlue, kFirstButtonTag));
     return;
   }
   double half = width / 2 - 0.5;
   addSubview(bottomButton(0, half, "跳过", uikit::Color::rgb(153, 153, 153), kFirstButtonTag));
-  addSubview(bottomButton(width / 2 + 0.5, half, "立即测评", kBlue, kSecondButtonTag));
+  addSubview(bottomButton(width / 2 + 0.5, half, "立即测评", kCheckBoxBlue, kSecondButtonTag));
   auto middle = std::make_shared<uikit::View>(uikit::Rect{width / 2 - 0.25, height - kBottomHeight - 0.5, 0.5,
                                                           kBottomHeight + 0.5});
   middle->backgroundColor = kSeparator;

@@ -27,7 +27,7 @@ bool containsObject(const std::vector<std::weak_ptr<T>>& list, const std::shared
   });
 }
 
-accountkit::RQASUserManager& kit() { return accountkit::RQASUserManager::defaultUserManager(); }
+accountkit::RQASUserManager& accountKitManager() { return accountkit::RQASUserManager::defaultUserManager(); }
 
 }  // namespace
 
@@ -38,14 +38,14 @@ std::shared_ptr<ZQRUserInfoCenter> ZQRUserInfoCenter::share() {
 
 ZQRUserInfoCenter::ZQRUserInfoCenter() : eyeQueue_(platform::DispatchQueue::makeSerial("session.eye_close")) {}
 
-bool ZQRUserInfoCenter::isUserLogin() const { return kit().isUserLogin(); }
+bool ZQRUserInfoCenter::isUserLogin() const { return accountKitManager().isUserLogin(); }
 
 std::optional<std::string> ZQRUserInfoCenter::token() const {
   if (!isUserLogin()) return std::nullopt;
-  return kit().ssoToken();
+  return accountKitManager().ssoToken();
 }
 
-std::shared_ptr<accountkit::RQUserModel> ZQRUserInfoCenter::RQUser() const { return kit().currentUser(); }
+std::shared_ptr<accountkit::RQUserModel> ZQRUserInfoCenter::RQUser() const { return accountKitManager().currentUser(); }
 
 std::string ZQRUserInfoCenter::ssoToken() const { return token().value_or(""); }
 

@@ -6,7 +6,7 @@
 namespace qf::tracker {
 
 namespace {
-std::string num(int64_t value) { return std::to_string(value); }
+std::string musicNum(int64_t value) { return std::to_string(value); }
 }  // namespace
 
 MusicPlay::MusicPlay(std::string appIdValue, std::string runId, Version version, std::string wid)
@@ -35,29 +35,29 @@ void MusicPlay::switchNetworkModel(int32_t model) {
   record("switch_network_model", {{"networkModel", tables::networkModel(model)}});
 }
 
-void MusicPlay::moveTo(int32_t fromPos, int32_t toPos) { record("move_to", {{"from", num(fromPos)}, {"to", num(toPos)}}); }
+void MusicPlay::moveTo(int32_t fromPos, int32_t toPos) { record("move_to", {{"from", musicNum(fromPos)}, {"to", musicNum(toPos)}}); }
 
 void MusicPlay::beginBuffer(int32_t progress, int32_t cause) {
-  record("begin_buffer", {{"prg", num(progress)}, {"cause", tables::bufferCause(cause)}});
+  record("begin_buffer", {{"prg", musicNum(progress)}, {"cause", tables::bufferCause(cause)}});
 }
 
-void MusicPlay::cancel(int32_t progress) { record("cancel", {{"prg", num(progress)}}); }
+void MusicPlay::cancel(int32_t progress) { record("cancel", {{"prg", musicNum(progress)}}); }
 
 void MusicPlay::failed(int32_t progress, const std::string& err) {
-  record("failed", {{"prg", num(progress)}, {"errMsg", err}});
+  record("failed", {{"prg", musicNum(progress)}, {"errMsg", err}});
 }
 
-void MusicPlay::pause(int32_t progress) { record("pause", {{"prg", num(progress)}}); }
+void MusicPlay::pause(int32_t progress) { record("pause", {{"prg", musicNum(progress)}}); }
 
-void MusicPlay::resume(int32_t progress) { record("resume", {{"prg", num(progress)}}); }
+void MusicPlay::resume(int32_t progress) { record("resume", {{"prg", musicNum(progress)}}); }
 
 void MusicPlay::addAction(int32_t progress, const std::string& name, int32_t duration) {
-  record("ext_" + name, {{"prg", num(progress)}, {"duration", num(duration)}});
+  record("ext_" + name, {{"prg", musicNum(progress)}, {"duration", musicNum(duration)}});
 }
 
 void MusicPlay::addAction(int32_t progress, const std::string& name, int32_t duration,
                           const std::map<std::string, std::string>& extra) {
-  std::vector<std::pair<std::string, std::string>> p{{"prg", num(progress)}, {"duration", num(duration)}};
+  std::vector<std::pair<std::string, std::string>> p{{"prg", musicNum(progress)}, {"duration", musicNum(duration)}};
   p.insert(p.end(), extra.begin(), extra.end());
   record("ext_" + name, p);
 }

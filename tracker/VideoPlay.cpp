@@ -22,7 +22,7 @@ void VideoPlay::record(const std::string& name, const std::vector<std::pair<std:
 }
 
 namespace {
-std::string num(int64_t value) { return std::to_string(value); }
+std::string videoNum(int64_t value) { return std::to_string(value); }
 }  // namespace
 
 void VideoPlay::startPlay(int32_t startType) { record("start_play", {{"startType", tables::startType(startType)}}); }
@@ -30,7 +30,7 @@ void VideoPlay::startPlay(int32_t startType) { record("start_play", {{"startType
 void VideoPlay::midPlay(int32_t progress, int32_t startType) {
   if (progress < 0 && startType < 0) return;
   std::vector<std::pair<std::string, std::string>> p;
-  if (progress >= 0) p.emplace_back("progress", num(progress));
+  if (progress >= 0) p.emplace_back("progress", videoNum(progress));
   if (startType >= 0) p.emplace_back("startType", tables::startType(startType));
   record("mid_play", p);
 }
@@ -52,60 +52,60 @@ void VideoPlay::switchNetworkModel(int32_t model) {
 void VideoPlay::sendHeartbeat(int32_t progress, int32_t interval) {
   // Heartbeats are numbered over the play's whole life, across reports.
   ++heartCount;
-  record("heartbeat", {{"prg", num(progress)}, {"interval", num(interval)}, {"heartCount", num(heartCount)}});
+  record("heartbeat", {{"prg", videoNum(progress)}, {"interval", videoNum(interval)}, {"heartCount", videoNum(heartCount)}});
 }
 
 void VideoPlay::moveTo(int32_t fromPos, int32_t toPos, int32_t operation) {
-  std::vector<std::pair<std::string, std::string>> p{{"from", num(fromPos)}, {"to", num(toPos)}};
+  std::vector<std::pair<std::string, std::string>> p{{"from", videoNum(fromPos)}, {"to", videoNum(toPos)}};
   if (operation != 0) p.emplace_back("op", tables::operationMethod(operation));
   record("move_to", p);
 }
 
 void VideoPlay::beginBuffer(int32_t progress, int32_t cause) {
-  std::vector<std::pair<std::string, std::string>> p{{"prg", num(progress)}};
+  std::vector<std::pair<std::string, std::string>> p{{"prg", videoNum(progress)}};
   if (cause != 0) p.emplace_back("cause", tables::bufferCause(cause));
   record("beginBuffer", p);
 }
 
-void VideoPlay::cancel(int32_t progress) { record("cancel", {{"prg", num(progress)}}); }
+void VideoPlay::cancel(int32_t progress) { record("cancel", {{"prg", videoNum(progress)}}); }
 
 void VideoPlay::failedwithCause(int32_t progress, int32_t cause) {
-  std::vector<std::pair<std::string, std::string>> p{{"prg", num(progress)}};
+  std::vector<std::pair<std::string, std::string>> p{{"prg", videoNum(progress)}};
   if (cause != 0) p.emplace_back("cause", tables::failCause(cause));
   record("failed", p);
 }
 
 void VideoPlay::failedwithStr(int32_t progress, const std::string& cause) {
-  std::vector<std::pair<std::string, std::string>> p{{"prg", num(progress)}};
+  std::vector<std::pair<std::string, std::string>> p{{"prg", videoNum(progress)}};
   if (!cause.empty()) p.emplace_back("cause", cause);
   record("failed", p);
 }
 
 void VideoPlay::failedwithCauseErr(int32_t progress, int32_t cause, const std::string& errMsg) {
-  std::vector<std::pair<std::string, std::string>> p{{"prg", num(progress)}};
+  std::vector<std::pair<std::string, std::string>> p{{"prg", videoNum(progress)}};
   if (cause != 0) p.emplace_back("cause", tables::failCause(cause));
   if (!errMsg.empty()) p.emplace_back("errMsg", errMsg);
   record("failed", p);
 }
 
 void VideoPlay::failedwithStrErr(int32_t progress, const std::string& cause, const std::string& errMsg) {
-  std::vector<std::pair<std::string, std::string>> p{{"prg", num(progress)}};
+  std::vector<std::pair<std::string, std::string>> p{{"prg", videoNum(progress)}};
   if (!cause.empty()) p.emplace_back("cause", cause);
   if (!errMsg.empty()) p.emplace_back("errMsg", errMsg);
   record("failed", p);
 }
 
-void VideoPlay::pause(int32_t progress) { record("pause", {{"prg", num(progress)}}); }
+void VideoPlay::pause(int32_t progress) { record("pause", {{"prg", videoNum(progress)}}); }
 
-void VideoPlay::resume(int32_t progress) { record("resume", {{"prg", num(progress)}}); }
+void VideoPlay::resume(int32_t progress) { record("resume", {{"prg", videoNum(progress)}}); }
 
 void VideoPlay::addAction(int32_t progress, const std::string& name, int32_t duration) {
-  record("ext_" + name, {{"prg", num(progress)}, {"duration", num(duration)}});
+  record("ext_" + name, {{"prg", videoNum(progress)}, {"duration", videoNum(duration)}});
 }
 
 void VideoPlay::addAction(int32_t progress, const std::string& name, int32_t duration,
                           const std::map<std::string, std::string>& extra) {
-  std::vector<std::pair<std::string, std::string>> p{{"prg", num(progress)}, {"duration", num(duration)}};
+  std::vector<std::pair<std::string, std::string>> p{{"prg", videoNum(progress)}, {"duration", videoNum(duration)}};
   p.insert(p.end(), extra.begin(), extra.end());
   record("ext_" + name, p);
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr double kSideInset = 32;  // the message view's margin to the screen
 constexpr double kTextInset = 10;  // the label's margin inside it
 
-uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>&) {
+uikit::LayoutLoad buildShortAlertLayout(const std::shared_ptr<uikit::Responder>&) {
   // Every toast still up leaves before the new one listens.
   platform::NotificationCenter::defaultCenter().post(TCShortAlertView::kRemoveNotification);
   auto toast = std::make_shared<TCShortAlertView>();
@@ -60,7 +60,7 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>&) {
 
 void TCShortAlertView::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildLayout); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildShortAlertLayout); });
 }
 
 void TCShortAlertView::observeRemoval() {

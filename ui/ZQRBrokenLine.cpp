@@ -12,8 +12,8 @@
 namespace qf::ui {
 namespace {
 
-const uikit::Color kAxis = uikit::Color::rgb(163, 190, 204);
-const uikit::Color kText = uikit::Color::rgb(153, 153, 153);
+const uikit::Color kLineAxis = uikit::Color::rgb(163, 190, 204);
+const uikit::Color kLineText = uikit::Color::rgb(153, 153, 153);
 constexpr const char* kRatePlaceholder = "3.95%";
 constexpr const char* kDatePlaceholder = "05-16";
 constexpr int kDateLabels = 5;
@@ -43,7 +43,7 @@ void ZQRBrokenLine::createStandard() {
   grid_->lineJoin = uikit::LineJoin::Round;
   for (int i = 0; i < conutNumber; ++i) {
     auto label = std::make_shared<uikit::Label>(uikit::Rect{0, spacingWdith * i + 15, 48, 13});
-    network::setProperties(*label, kRatePlaceholder, 9, kText, uikit::TextAlignment::Right);
+    network::setProperties(*label, kRatePlaceholder, 9, kLineText, uikit::TextAlignment::Right);
     addSubview(label);
     rateLabels_.push_back(label);
     if (i + 1 < conutNumber) {
@@ -51,13 +51,13 @@ void ZQRBrokenLine::createStandard() {
       grid_->path.lineTo({wp, spacingWdith * i});
     }
   }
-  auto axis = ui::lineLayer({0, 185, wp, 1}, kAxis);
+  auto axis = ui::lineLayer({0, 185, wp, 1}, kLineAxis);
   grid_->addSublayer(axis);
   for (int u = 0; u < kDateLabels; ++u) {
     const double x = u * wp / 4;
-    axis->addSublayer(ui::lineLayer({x, 0, 1, 4}, kAxis));
+    axis->addSublayer(ui::lineLayer({x, 0, 1, 4}, kLineAxis));
     auto label = std::make_shared<uikit::Label>(uikit::Rect{x - 12 + kPlotX, 216, 24, 10});
-    network::setProperties(*label, kDatePlaceholder, 7, kText, uikit::TextAlignment::Center);
+    network::setProperties(*label, kDatePlaceholder, 7, kLineText, uikit::TextAlignment::Center);
     addSubview(label);
     dateLabels_.push_back(label);
     grid_->path.moveTo({x + 0.5, 0});

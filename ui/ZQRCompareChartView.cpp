@@ -14,8 +14,8 @@
 namespace qf::ui {
 namespace {
 
-const uikit::Color kGrid = uikit::Color::rgb(235, 235, 235);
-const uikit::Color kAxis = uikit::Color::rgb(163, 190, 204);
+const uikit::Color kCompareGrid = uikit::Color::rgb(235, 235, 235);
+const uikit::Color kCompareAxis = uikit::Color::rgb(163, 190, 204);
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void ZQRCompareChartView::createUI() {
   const auto low = decimalNumber(model_->minY), high = decimalNumber(model_->maxY);
   for (int i = 0; i < conutY; ++i) {
     const double y = spaceTop + 20 * i;
-    layer()->addSublayer(lineLayer({spaceLeft, y, b, 0.5}, i + 1 == conutY ? kAxis : kGrid));
+    layer()->addSublayer(lineLayer({spaceLeft, y, b, 0.5}, i + 1 == conutY ? kCompareAxis : kCompareGrid));
     if (i % 2 != 0 || !low || !high) continue;
     auto label = std::make_shared<uikit::Label>(uikit::Rect{0, y - 5, 35, 10});
     char text[64];
@@ -54,8 +54,8 @@ void ZQRCompareChartView::createUI() {
   const double labelWidth = b / conutX;
   for (int i = 0; i < conutX; ++i) {
     const double x = conutX > 1 ? spaceLeft + b * i / (conutX - 1) : spaceLeft;
-    layer()->addSublayer(lineLayer({x, spaceTop, 0.5, chartHeight}, kGrid));
-    layer()->addSublayer(lineLayer({x, 214, 0.5, 2.5}, kAxis));
+    layer()->addSublayer(lineLayer({x, spaceTop, 0.5, chartHeight}, kCompareGrid));
+    layer()->addSublayer(lineLayer({x, 214, 0.5, 2.5}, kCompareAxis));
     auto label = std::make_shared<uikit::Label>(uikit::Rect{x - labelWidth / 2, 222, labelWidth, 11});
     const std::string text = i + 1 < conutX ? model_->labelList[static_cast<size_t>(i)] : "...";
     network::setProperties(*label, text, 8, uikit::Color::rgb(102, 102, 102), uikit::TextAlignment::Center);

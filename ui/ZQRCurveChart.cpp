@@ -15,8 +15,8 @@
 namespace qf::ui {
 namespace {
 
-const uikit::Color kGrid = uikit::Color::rgb(203, 203, 203);
-const uikit::Color kText = uikit::Color::rgb(153, 153, 153);
+const uikit::Color kCurveGrid = uikit::Color::rgb(203, 203, 203);
+const uikit::Color kCurveText = uikit::Color::rgb(153, 153, 153);
 const uikit::Color kCurve = uikit::Color::rgb(33, 143, 255);
 
 }  // namespace
@@ -80,7 +80,7 @@ void ZQRCurveChart::drawYLabel() {
     char text[64];
     const double value = std::isfinite(step) ? yMin + step * (yAxisNumber - 1 - i) : yMin;
     std::snprintf(text, sizeof text, "%.2f", value);
-    network::setProperties(*label, text, 9, kText, uikit::TextAlignment::Right);
+    network::setProperties(*label, text, 9, kCurveText, uikit::TextAlignment::Right);
     label->setCenter({label->center().x, i * ySpacing + 25});
     addSubview(label);
   }
@@ -94,7 +94,7 @@ void ZQRCurveChart::drawGridLineAndXLabel(uikit::View& container) {
   for (size_t b = 0; b < n; ++b) {
     const bool last = b + 1 == n;
     const double x = last && fits ? wc - 0.5 - 10 : static_cast<double>(b + 1) * xSpacing;
-    auto line = lineView({x, 0, 0.5, hc - 15}, kGrid);
+    auto line = lineView({x, 0, 0.5, hc - 15}, kCurveGrid);
     container.addSubview(line);
 
     auto label = std::make_shared<uikit::Label>(uikit::Rect{0, hc - 12, 20, 12});
@@ -104,7 +104,7 @@ void ZQRCurveChart::drawGridLineAndXLabel(uikit::View& container) {
       label->setFrame({0, hc - 12, width, 12});
       label->setText(text);
       label->font = font;
-      label->textColor = kText;
+      label->textColor = kCurveText;
       label->textAlignment = uikit::TextAlignment::Center;
       if (last && b > 0) {
         label->setFrame({wc - 10 - width, hc - 12, width, 12});
@@ -116,7 +116,7 @@ void ZQRCurveChart::drawGridLineAndXLabel(uikit::View& container) {
   }
   for (int i = 0; i < yAxisNumber; ++i) {
     const double y = i + 1 == yAxisNumber ? hc - 0.5 - 15 : i * ySpacing;
-    container.addSubview(lineView({0, y, wc - 10, 0.5}, kGrid));
+    container.addSubview(lineView({0, y, wc - 10, 0.5}, kCurveGrid));
   }
 }
 

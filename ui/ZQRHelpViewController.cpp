@@ -19,7 +19,7 @@ namespace {
 
 const uikit::Color kHotlineColor = uikit::Color::rgb(33, 143, 255);
 
-uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildHelpLayout(const std::shared_ptr<uikit::Responder>& owner) {
   const double width = uikit::Screen::width(), height = uikit::Screen::height();
   auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
   root->backgroundColor = uikit::Color::black(0.4);
@@ -86,7 +86,7 @@ std::string rangeText(size_t location, size_t length) {
 
 void ZQRHelpViewController::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildLayout); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildHelpLayout); });
 }
 
 std::shared_ptr<ZQRHelpViewController> ZQRHelpViewController::showViewTitle(

@@ -11,8 +11,8 @@
 namespace qf::ui {
 namespace {
 
-const uikit::Color kAxis = uikit::Color::rgb(163, 190, 204);
-const uikit::Color kGrid = uikit::Color::rgb(235, 235, 235);
+const uikit::Color kHistogramAxis = uikit::Color::rgb(163, 190, 204);
+const uikit::Color kHistogramGrid = uikit::Color::rgb(235, 235, 235);
 constexpr double kBandX = 20;
 constexpr double kBandY = 15;
 // Covers beyond this reach are far off the view already; the bound keeps
@@ -37,7 +37,7 @@ double ZQRHistogramView::columnWidth() const {
 
 void ZQRHistogramView::bottomTitle() {
   const double w = uikit::Screen::width();
-  layer()->addSublayer(lineLayer({20, 233, w - 40, 0.5}, kGrid));
+  layer()->addSublayer(lineLayer({20, 233, w - 40, 0.5}, kHistogramGrid));
   auto text = std::make_shared<uikit::Label>(uikit::Rect{20, 246.5, 200, 16.5});
   network::setProperties(*text, "持有时间越长，理财收益率越高", 12, uikit::Color::rgb(102, 102, 102),
                          uikit::TextAlignment::Natural);
@@ -97,15 +97,15 @@ void ZQRHistogramView::graduaBeganColor(uikit::Color top, uikit::Color bottom) {
   gradient_->colors = {top, bottom};
   gradient_->startPoint = {0.5, 0};
   gradient_->endPoint = {0.5, 1};
-  auto axis = lineLayer({0, 186, w, 1}, kAxis);
-  for (size_t k = 0; k <= data_.size(); ++k) axis->addSublayer(lineLayer({static_cast<double>(k) * c - 0.5, 0, 1, 3}, kAxis));
+  auto axis = lineLayer({0, 186, w, 1}, kHistogramAxis);
+  for (size_t k = 0; k <= data_.size(); ++k) axis->addSublayer(lineLayer({static_cast<double>(k) * c - 0.5, 0, 1, 3}, kHistogramAxis));
   gradient_->addSublayer(axis);
   layer()->insertSublayer(gradient_, 0);
 }
 
 void ZQRHistogramView::drawDottedLine() {
   const double w = uikit::Screen::width() - 40, c = columnWidth();
-  auto grid = strokeLayer({kBandX, kBandY, w, kBandHeight}, kGrid, 0.5);
+  auto grid = strokeLayer({kBandX, kBandY, w, kBandHeight}, kHistogramGrid, 0.5);
   grid->lineJoin = uikit::LineJoin::Round;
   for (size_t k = 0; k <= data_.size(); ++k) {
     grid->path.moveTo({static_cast<double>(k) * c, 0});

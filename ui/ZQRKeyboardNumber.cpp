@@ -15,7 +15,7 @@ namespace qf::ui {
 using uikit::Color;
 
 namespace {
-const char* const kKeys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "dele"};
+const char* const kNumberKeys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "dele"};
 }  // namespace
 
 void ZQRKeyboardNumber::setKeyboardPoint(bool on) {
@@ -42,7 +42,7 @@ void ZQRKeyboardNumber::loadViewKeyboard() {
 }
 
 std::string ZQRKeyboardNumber::resetKey(int, int, int index) {
-  std::string key = kKeys[index];
+  std::string key = kNumberKeys[index];
   if (key == "." && !keyboardPoint_) return "";
   return key;
 }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kSpinnerSize = 100;
 
-uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>&) {
+uikit::LayoutLoad buildLoadingLayout(const std::shared_ptr<uikit::Responder>&) {
   auto view = std::make_shared<ZQRNetWorkLoadingView>();
   view->setFrame(uikit::Screen::bounds());
   view->backgroundColor = uikit::Color::white();
@@ -36,7 +36,7 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>&) {
 
 void ZQRNetWorkLoadingView::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildLayout); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildLoadingLayout); });
 }
 
 std::shared_ptr<ZQRNetWorkLoadingView> ZQRNetWorkLoadingView::load() {

@@ -8,10 +8,10 @@ namespace qf::ui {
 using uikit::Color;
 
 namespace {
-const char* const kKeys[12] = {"1", "2", "dele", "3", "4", "5", "6", "7", "8", "9", "0", "\n"};
+const char* const kKeyboardKeys[12] = {"1", "2", "dele", "3", "4", "5", "6", "7", "8", "9", "0", "\n"};
 }  // namespace
 
-std::string ZQRNumberKeyBoard::resetKey(int, int, int index) { return kKeys[index]; }
+std::string ZQRNumberKeyBoard::resetKey(int, int, int index) { return kKeyboardKeys[index]; }
 
 void ZQRNumberKeyBoard::noNumberKeyWithIndex(int index, const std::string& key, KeyView& keyView, uikit::Rect) {
   keyView.setNomolColor(Color::white());

@@ -9,7 +9,7 @@
 namespace qf::web {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRTestHTMLVC =
     platform::ClassRegistry::shared().registerType<ZQRTestHTMLVC, uikit::ViewController>("ZQRTestHTMLVC",
                                                                                          "ZQRWebViewController");
 

@@ -18,9 +18,9 @@ namespace {
 
 constexpr double kRequestTimeout = 20;
 
-std::mutex gSharedMutex;
-std::shared_ptr<RQASNetworkManager> gShared;
-std::optional<std::filesystem::path> gCaBundle;  // guarded by gSharedMutex
+std::mutex gSharedNetworkManagerMutex;
+std::shared_ptr<RQASNetworkManager> gSharedNetworkManager;
+std::optional<std::filesystem::path> gCaBundle;  // guarded by gSharedNetworkManagerMutex
 
 std::string lowerCase(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -56,14 +56,14 @@ std::optional<double> signingTime(const nlohmann::json& answer) {
 }  // namespace
 
 RQASNetworkManager& RQASNetworkManager::sharedNetworkManager() {
-  std::lock_guard<std::mutex> lock(gSharedMutex);
-  if (!gShared) gShared = std::shared_ptr<RQASNetworkManager>(new RQASNetworkManager());
-  return *gShared;
+  std::lock_guard<std::mutex> lock(gSharedNetworkManagerMutex);
+  if (!gSharedNetworkManager) gSharedNetworkManager = std::shared_ptr<RQASNetworkManager>(new RQASNetworkManager());
+  return *gSharedNetworkManager;
 }
 
 void RQASNetworkManager::resetShared() {
-  std::lock_guard<std::mutex> lock(gSharedMutex);
-  gShared.reset();
+  std::lock_guard<std::mutex> lock(gSharedNetworkManagerMutex);
+  gSharedNetworkManager.reset();
 }
 
 RQASNetworkManager::RQASNetworkManager() : cookies_(std::make_shared<platform::CookieJar>()) {
@@ -81,7 +81,7 @@ void RQASNetworkManager::setCountryInfoSource(CountryInfoSource source) {
 }
 
 void RQASNetworkManager::setTrustedCaBundle(std::optional<std::filesystem::path> bundle) {
-  std::lock_guard<std::mutex> lock(gSharedMutex);
+  std::lock_guard<std::mutex> lock(gSharedNetworkManagerMutex);
   gCaBundle = std::move(bundle);
 }
 
@@ -196,7 +196,7 @@ std::string RQASNetworkManager::md5TokenWithQuery(const std::string& query, doub
 platform::HttpRequest RQASNetworkManager::baseRequest() const {
   platform::HttpRequest request;
   {
-    std::lock_guard<std::mutex> lock(gSharedMutex);
+    std::lock_guard<std::mutex> lock(gSharedNetworkManagerMutex);
     request.caBundle = gCaBundle;
   }
   std::lock_guard<std::mutex> lock(mutex_);

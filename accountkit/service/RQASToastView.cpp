@@ -19,14 +19,14 @@ class LoggingToast : public RQASToastPresenter {
   void setEnabledToastType(unsigned) override {}
 };
 
-std::mutex gMutex;
-std::shared_ptr<RQASToastPresenter> gPresenter;
-std::atomic<unsigned> gMask{RQASToastTypeSuccess | RQASToastTypePrompt | RQASToastTypeError};
+std::mutex gToastMutex;
+std::shared_ptr<RQASToastPresenter> gToastPresenter;
+std::atomic<unsigned> gToastMask{RQASToastTypeSuccess | RQASToastTypePrompt | RQASToastTypeError};
 
 std::shared_ptr<RQASToastPresenter> presenter() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (!gPresenter) gPresenter = std::make_shared<LoggingToast>();
-  return gPresenter;
+  std::lock_guard<std::mutex> lock(gToastMutex);
+  if (!gToastPresenter) gToastPresenter = std::make_shared<LoggingToast>();
+  return gToastPresenter;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ std::shared_ptr<RQASToastPresenter> presenter() {
 void RQASToastView::showWithMessage(const std::string& message) { presenter()->showWithMessage(message); }
 
 void RQASToastView::showWithMessage(const std::string& message, unsigned type) {
-  if ((type & gMask.load()) != 0) presenter()->showWithMessage(message);
+  if ((type & gToastMask.load()) != 0) presenter()->showWithMessage(message);
 }
 
 void RQASToastView::showActivityIndicatorWithMessage(const std::string& message) {
@@ -42,15 +42,15 @@ void RQASToastView::showActivityIndicatorWithMessage(const std::string& message)
 }
 
 void RQASToastView::setEnabledToastType(unsigned mask) {
-  gMask.store(mask);
+  gToastMask.store(mask);
   presenter()->setEnabledToastType(mask);
 }
 
-unsigned RQASToastView::enabledToastType() { return gMask.load(); }
+unsigned RQASToastView::enabledToastType() { return gToastMask.load(); }
 
 void RQASToastView::installPresenter(std::shared_ptr<RQASToastPresenter> p) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gPresenter = std::move(p);
+  std::lock_guard<std::mutex> lock(gToastMutex);
+  gToastPresenter = std::move(p);
 }
 
 }  // namespace qf::accountkit

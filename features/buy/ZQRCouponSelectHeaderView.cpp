@@ -7,7 +7,7 @@ namespace qf::buy {
 using uikit::Color;
 
 namespace {
-const Color kBlue = Color::rgb(37, 145, 255);
+const Color kHeaderBlue = Color::rgb(37, 145, 255);
 constexpr double kSliderHeight = 1.5;
 }  // namespace
 
@@ -23,7 +23,7 @@ std::shared_ptr<ZQRCouponSelectHeaderView> ZQRCouponSelectHeaderView::initWithFr
     button->tag = kButtonTagBase + static_cast<int64_t>(i);
     button->setTitle(itemArray[i]);
     button->setTitleColor(Color::rgb(74, 74, 74));
-    button->setTitleColor(kBlue, uikit::Selected);
+    button->setTitleColor(kHeaderBlue, uikit::Selected);
     button->addAction(
         [weak](uikit::Control& control) {
           if (auto self = weak.lock()) self->itemSelectedAction(static_cast<uikit::Button&>(control));
@@ -36,7 +36,7 @@ std::shared_ptr<ZQRCouponSelectHeaderView> ZQRCouponSelectHeaderView::initWithFr
   line->backgroundColor = Color::rgb(219, 219, 219);
   header->addSubview(line);
   header->slider_ = std::make_shared<uikit::View>(uikit::Rect{0, frame.height() - kSliderHeight, width, kSliderHeight});
-  header->slider_->backgroundColor = kBlue;
+  header->slider_->backgroundColor = kHeaderBlue;
   header->addSubview(header->slider_);
   header->changeButtonSelectedStatus(0);
   return header;

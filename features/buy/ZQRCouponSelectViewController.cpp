@@ -19,15 +19,15 @@ using uikit::TableView;
 
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRCouponSelectViewController =
     platform::ClassRegistry::shared().registerType<ZQRCouponSelectViewController, uikit::ViewController>(
         ZQRCouponSelectViewController::kClassName, "ZQRBaseViewController");
-[[maybe_unused]] const bool layoutRegistered =
+[[maybe_unused]] const bool layoutRegisteredZQRCouponSelectViewController =
     (uikit::LayoutResources::registerLayout(ZQRCouponSelectViewController::kClassName,
                                             &ZQRCouponSelectViewController::buildLayout),
      true);
 
-std::string localized(const char* key) { return platform::Bundle::main().localizedString(key); }
+std::string couponText(const char* key) { return platform::Bundle::main().localizedString(key); }
 
 }  // namespace
 
@@ -92,7 +92,7 @@ void ZQRCouponSelectViewController::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   selectedIndexPath_.reset();
   historyPromotionID_ = data ? data->selectedPromotionID() : std::nullopt;
-  configNavTitle(localized("coupon_select_navigation_title"));
+  configNavTitle(couponText("coupon_select_navigation_title"));
   uikit::LayoutResources::load(kClassName, sharedController());
   requestList();
 }
@@ -111,9 +111,9 @@ uikit::LayoutLoad ZQRCouponSelectViewController::buildLayout(const std::shared_p
 void ZQRCouponSelectViewController::buildViews() {
   const double width = uikit::Screen::width();
   const double height = view()->bounds().height();
-  const std::string usableTitle = localized("coupon_select_avaliable_title");
+  const std::string usableTitle = couponText("coupon_select_avaliable_title");
   headerView = ZQRCouponSelectHeaderView::initWithFrame(
-      {0, 0, width, kHeaderHeight}, {usableTitle, localized("coupon_select_disavaliable_title")});
+      {0, 0, width, kHeaderHeight}, {usableTitle, couponText("coupon_select_disavaliable_title")});
   std::weak_ptr<ZQRCouponSelectViewController> weak = self();
   headerView->setItemSelectedActionBlock([weak, usableTitle](const std::string& title) {
     auto page = weak.lock();
@@ -188,7 +188,7 @@ void ZQRCouponSelectViewController::refreshPage(bool usable) {
     if (!empty) {
       auto container = table->superview();
       empty = ui::ZQRNoRecordView::initWithFrame(container->bounds(), uikit::Image::named("image_nocoupon"),
-                                                 localized(usable ? "coupon_no_avaiable" : "coupon_select_no_avaiable"));
+                                                 couponText(usable ? "coupon_no_avaiable" : "coupon_select_no_avaiable"));
       empty->backgroundColor = Color::rgb(243, 244, 248);
       container->addSubview(empty);
     }

@@ -19,7 +19,7 @@ using uikit::Rect;
 const Color kBuyEnabled = Color::rgb(37, 145, 255);
 const Color kBuyDisabled = Color::rgb(181, 195, 206);
 
-std::shared_ptr<uikit::Label> makeLabel(Rect frame, double size, Color color) {
+std::shared_ptr<uikit::Label> buySureLabel(Rect frame, double size, Color color) {
   auto label = std::make_shared<uikit::Label>(frame);
   label->font = uikit::Font::system(size);
   label->textColor = color;
@@ -28,12 +28,12 @@ std::shared_ptr<uikit::Label> makeLabel(Rect frame, double size, Color color) {
 
 // The page's layout: amount, name and rate, the tick box with the
 // agreements beside it, and the buy button.
-uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildBuySureLayout(const std::shared_ptr<uikit::Responder>& owner) {
   const double width = uikit::Screen::width();
   auto content = std::make_shared<uikit::View>(uikit::Screen::bounds());
-  auto number = makeLabel(Rect{16, 84, width - 32, 30}, 24, Color::rgb(51, 51, 51));
-  auto name = makeLabel(Rect{16, 124, width - 32, 20}, 15, Color::rgb(51, 51, 51));
-  auto rate = makeLabel(Rect{16, 150, width - 32, 20}, 15, Color::rgb(102, 102, 102));
+  auto number = buySureLabel(Rect{16, 84, width - 32, 30}, 24, Color::rgb(51, 51, 51));
+  auto name = buySureLabel(Rect{16, 124, width - 32, 20}, 15, Color::rgb(51, 51, 51));
+  auto rate = buySureLabel(Rect{16, 150, width - 32, 20}, 15, Color::rgb(102, 102, 102));
   auto agree = std::make_shared<uikit::Button>(Rect{16, 186, 20, 20});
   auto agreement = ui::ZQRSImplifyTextLink::initWithFrame(Rect{44, 186, width - 87, 20});
   agreement->font = uikit::Font::system(12);
@@ -63,7 +63,7 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
   return load;
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredZQRCurrentBuySureVC = [] {
   ZQRCurrentBuySureVC::registerPage();
   return true;
 }();
@@ -71,7 +71,7 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
 }  // namespace
 
 void ZQRCurrentBuySureVC::registerPage() {
-  uikit::LayoutResources::registerLayout(kClassName, buildLayout);
+  uikit::LayoutResources::registerLayout(kClassName, buildBuySureLayout);
   platform::ClassRegistry::shared().registerType<ZQRCurrentBuySureVC, uikit::ViewController>(
       kClassName, "ZQRBaseViewController");
 }

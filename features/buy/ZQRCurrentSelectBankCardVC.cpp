@@ -42,10 +42,9 @@ constexpr double kNavigationHeight = 64;
 constexpr double kFixedContent = 452;
 constexpr double kSmallScreen = 480;
 constexpr double kButtonHeight = 44;
-constexpr int64_t kMineTab = 3;
 constexpr int64_t kCurrentRecords = 1;
 
-std::shared_ptr<uikit::Label> makeLabel(Rect frame, double size, Color color) {
+std::shared_ptr<uikit::Label> selectCardLabel(Rect frame, double size, Color color) {
   auto label = std::make_shared<uikit::Label>(frame);
   label->font = uikit::Font::system(size);
   label->textColor = color;
@@ -55,23 +54,23 @@ std::shared_ptr<uikit::Label> makeLabel(Rect frame, double size, Color color) {
 // The page's layout: a scroll view holding the content view with the
 // product, the card row, the amount, its message, the agreements and the
 // buy button.
-uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildSelectCardLayout(const std::shared_ptr<uikit::Responder>& owner) {
   const double width = uikit::Screen::width();
   const double height = uikit::Screen::height();
   auto scroll = std::make_shared<uikit::ScrollView>(Rect{0, 0, width, height});
   auto main = std::make_shared<uikit::View>(Rect{0, 0, width, height});
   main->backgroundColor = Color::rgb(243, 243, 243);
   scroll->addSubview(main);
-  auto name = makeLabel(Rect{16, kNavigationHeight + 16, width - 32, 20}, 16, Color::rgb(51, 51, 51));
-  auto rate = makeLabel(Rect{16, kNavigationHeight + 42, width - 32, 18}, 13, Color::rgb(102, 102, 102));
+  auto name = selectCardLabel(Rect{16, kNavigationHeight + 16, width - 32, 20}, 16, Color::rgb(51, 51, 51));
+  auto rate = selectCardLabel(Rect{16, kNavigationHeight + 42, width - 32, 18}, 13, Color::rgb(102, 102, 102));
   auto row = std::make_shared<uikit::View>(Rect{0, kNavigationHeight + 76, width, 60});
   row->backgroundColor = Color::white();
   auto icon = std::make_shared<uikit::ImageView>(Rect{16, 15, 30, 30});
-  auto bankName = makeLabel(Rect{56, 10, 150, 20}, 15, Color::rgb(51, 51, 51));
-  auto bankCard = makeLabel(Rect{56, 32, 150, 18}, 12, Color::rgb(102, 102, 102));
-  auto bankLimit = makeLabel(Rect{width - 196, 20, 170, 20}, 12, Color::rgb(102, 102, 102));
+  auto bankName = selectCardLabel(Rect{56, 10, 150, 20}, 15, Color::rgb(51, 51, 51));
+  auto bankCard = selectCardLabel(Rect{56, 32, 150, 18}, 12, Color::rgb(102, 102, 102));
+  auto bankLimit = selectCardLabel(Rect{width - 196, 20, 170, 20}, 12, Color::rgb(102, 102, 102));
   bankLimit->textAlignment = uikit::TextAlignment::Right;
-  auto prompt = makeLabel(Rect{16, 0, width - 32, 60}, 15, Color::rgb(51, 51, 51));
+  auto prompt = selectCardLabel(Rect{16, 0, width - 32, 60}, 15, Color::rgb(51, 51, 51));
   prompt->setText("请选择银行卡");
   prompt->backgroundColor = Color::white();
   prompt->hidden = true;
@@ -83,7 +82,7 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
   }
   auto field = std::make_shared<ui::ZQRTextFieldForbid>(Rect{16, kNavigationHeight + 152, width - 32, 44});
   field->backgroundColor = Color::white();
-  auto hint = makeLabel(Rect{16, kNavigationHeight + 200, width - 32, 18}, 12, Color::rgb(255, 84, 84));
+  auto hint = selectCardLabel(Rect{16, kNavigationHeight + 200, width - 32, 18}, 12, Color::rgb(255, 84, 84));
   auto agree = std::make_shared<uikit::Button>(Rect{16, kNavigationHeight + 228, 20, 20});
   auto agreement = ui::ZQRSImplifyTextLink::initWithFrame(Rect{44, kNavigationHeight + 228, width - 87, 20});
   agreement->font = uikit::Font::system(12);
@@ -129,7 +128,7 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
   return load;
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredZQRCurrentSelectBankCardVC = [] {
   ZQRCurrentSelectBankCardVC::registerPage();
   return true;
 }();
@@ -138,14 +137,14 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 std::string fenText(const std::optional<int64_t>& fen) { return std::to_string(fen.value_or(0)); }
 
-std::string dayText(const std::optional<network::Date>& date) {
+std::string startDayText(const std::optional<network::Date>& date) {
   return date ? network::DateText::format(*date, "yyyy-MM-dd", network::DateText::Regime::Fixed) : std::string();
 }
 
 }  // namespace
 
 void ZQRCurrentSelectBankCardVC::registerPage() {
-  uikit::LayoutResources::registerLayout(kClassName, buildLayout);
+  uikit::LayoutResources::registerLayout(kClassName, buildSelectCardLayout);
   platform::ClassRegistry::shared().registerType<ZQRCurrentSelectBankCardVC, uikit::ViewController>(
       kClassName, "ZQRMyNavigationBarViewController");
 }
@@ -421,13 +420,13 @@ void ZQRCurrentSelectBankCardVC::weekPayResult(int64_t status, const nlohmann::j
     }
     const nlohmann::json steps = nlohmann::json::array(
         {{{"title", "支付完成"}, {"subtitle", paidAt}},
-         {{"title", "份额确认"}, {"subtitle", dayText(orderModel ? orderModel->confirmTime : std::nullopt)}},
-         {{"title", "开始计息"}, {"subtitle", dayText(orderModel ? orderModel->effectTime : std::nullopt)}}});
+         {{"title", "份额确认"}, {"subtitle", startDayText(orderModel ? orderModel->confirmTime : std::nullopt)}},
+         {{"title", "开始计息"}, {"subtitle", startDayText(orderModel ? orderModel->effectTime : std::nullopt)}}});
     auto success = std::make_shared<ZQRSuccessPayResultViewController>();
     success->showBankDic(result);
     success->showResultwithShwoTitlesArray(steps, 1, "支付结果");
     success->showViewControllerBtnClickBlock([returnToContinue, &centre](int64_t tag) {
-      if (tag == 0) return centre.post(shell::ZQRMainViewController::kSelectIndexNotification, nlohmann::json(kMineTab));
+      if (tag == 0) return centre.post(shell::ZQRMainViewController::kSelectIndexNotification, nlohmann::json(shell::ZQRMainViewController::kMineTabIndex));
       if (tag == 1) returnToContinue();
     });
     return;

@@ -30,15 +30,14 @@ using uikit::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRInvestmentStepTwoViewController =
     platform::ClassRegistry::shared().registerType<ZQRInvestmentStepTwoViewController, uikit::ViewController>(
         ZQRInvestmentStepTwoViewController::kClassName, "ZQRBaseViewController");
-[[maybe_unused]] const bool layoutRegistered =
+[[maybe_unused]] const bool layoutRegisteredZQRInvestmentStepTwoViewController =
     (uikit::LayoutResources::registerLayout(ZQRInvestmentStepTwoViewController::kClassName,
                                             &ZQRInvestmentStepTwoViewController::buildLayout),
      true);
 
-constexpr int64_t kMineTab = 3;
 const char* const kModelDate = "yyyy-MM-dd HH:mm:ss";
 
 std::string dayText(const std::optional<network::Date>& date, const char* pattern) {
@@ -232,7 +231,7 @@ void ZQRInvestmentStepTwoViewController::showStatueView(int64_t status, const st
     success->showViewControllerBtnClickBlock([stack](int64_t tag) {
       if (tag == 0) {
         platform::NotificationCenter::defaultCenter().post(shell::ZQRMainViewController::kSelectIndexNotification,
-                                                           json(kMineTab));
+                                                           json(shell::ZQRMainViewController::kMineTabIndex));
         return;
       }
       shell::ZQRStatistic::zqr_clickName("ZQRWalletPayResultClick", continuePageName());

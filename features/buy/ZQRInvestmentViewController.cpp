@@ -41,15 +41,15 @@ using uikit::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRInvestmentViewController =
     platform::ClassRegistry::shared().registerType<ZQRInvestmentViewController, uikit::ViewController>(
         ZQRInvestmentViewController::kClassName, "ZQRMyNavigationBarViewController");
-[[maybe_unused]] const bool layoutRegistered =
+[[maybe_unused]] const bool layoutRegisteredZQRInvestmentViewController =
     (uikit::LayoutResources::registerLayout(ZQRInvestmentViewController::kClassName,
                                             &ZQRInvestmentViewController::buildLayout),
      true);
 
-const Color kBlue = Color::rgb(37, 145, 255);
+const Color kInvestBlue = Color::rgb(37, 145, 255);
 const Color kRed = Color::rgb(255, 59, 48);
 constexpr double kWarningHeight = 22;
 constexpr double kCouponRowHeight = 44;
@@ -128,7 +128,7 @@ struct ZQRInvestmentViewController::Impl {
   std::shared_ptr<uikit::View> profitRow;
   std::shared_ptr<uikit::View> nextRow;
   std::string incomeText = "0.00";
-  Color incomeColor = kBlue;
+  Color incomeColor = kInvestBlue;
 };
 
 std::optional<int64_t> ZQRInvestmentViewController::yuanToFen(std::string_view text) {
@@ -356,7 +356,7 @@ void ZQRInvestmentViewController::afreshNetWorkRequest(const std::shared_ptr<uik
 
 void ZQRInvestmentViewController::refeshMainViewData() {
   const auto& p = *projectVo_;
-  setIncome("0.00", kBlue);
+  setIncome("0.00", kInvestBlue);
   mainTitle->setText(p.displayName);
   yearRatelable->setText("预期年化：" + network::scoreFormat(p.userAnnualRate));
   InvestmentHorizonlable->setText("限期：" + std::to_string(p.period.value_or(0)) + "天");
@@ -464,7 +464,7 @@ void ZQRInvestmentViewController::amountDidChange(const std::string& text) {
 
 std::string ZQRInvestmentViewController::chageMoneyFormat(const std::string& text) {
   if (text.empty()) {
-    setIncome("--", kBlue);
+    setIncome("--", kInvestBlue);
     return "";
   }
   const auto& p = *projectVo_;
@@ -479,15 +479,15 @@ std::string ZQRInvestmentViewController::chageMoneyFormat(const std::string& tex
     warning = kMinimumWarning;
   }
   if (!warning.empty()) {
-    setIncome("--", kBlue);
+    setIncome("--", kInvestBlue);
     return warning;
   }
-  setIncome(getIncom(p.userAnnualRate, p.period.value_or(0), text, p.getBearing()), kBlue);
+  setIncome(getIncom(p.userAnnualRate, p.period.value_or(0), text, p.getBearing()), kInvestBlue);
   // The step counts in fen: whole yuan would let 1000.99 pass a 1000-yuan
   // step, and a step below one yuan would divide by zero.
   const int64_t step = p.stepAmount.value_or(0);
   if (step > 0 && (fen - p.minPurchaseAmount.value_or(0)) % step != 0) {
-    setIncome("--", kBlue);
+    setIncome("--", kInvestBlue);
     return kStepWarning;
   }
   return "";

@@ -21,7 +21,7 @@ constexpr int64_t kOrderType7 = 7;
 constexpr int kConfirmIndex = 1;
 
 // Icon, status and message over the main button; the hotline below.
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildNormalResultPage(const std::shared_ptr<uikit::Responder>& owner) {
   const double w = uikit::Screen::width();
   auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
   root->backgroundColor = uikit::Color::white();
@@ -76,7 +76,7 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
 
 void ZQRNomoalPayResultsViewController::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildNormalResultPage); });
 }
 
 void ZQRNomoalPayResultsViewController::loadView() {

@@ -19,7 +19,7 @@ using uikit::Color;
 using uikit::Rect;
 
 // The page's layout: one table over the whole page.
-uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildBankLimitLayout(const std::shared_ptr<uikit::Responder>& owner) {
   auto table = std::make_shared<uikit::TableView>(uikit::Screen::bounds(), uikit::TableView::Style::Plain);
   uikit::LayoutLoad load;
   load.topLevelObjects.push_back(table);
@@ -28,17 +28,17 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner) {
   return load;
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredZQRPayBankAndLimitViewController = [] {
   ZQRPayBankAndLimitViewController::registerPage();
   return true;
 }();
 
-std::string localized(const char* key) { return platform::Bundle::main().localizedString(key); }
+std::string bankLimitText(const char* key) { return platform::Bundle::main().localizedString(key); }
 
 }  // namespace
 
 void ZQRPayBankAndLimitViewController::registerPage() {
-  uikit::LayoutResources::registerLayout(kClassName, buildLayout);
+  uikit::LayoutResources::registerLayout(kClassName, buildBankLimitLayout);
   platform::ClassRegistry::shared().registerType<ZQRPayBankAndLimitViewController, uikit::ViewController>(
       kClassName, "ZQRBaseViewController");
 }
@@ -46,7 +46,7 @@ void ZQRPayBankAndLimitViewController::registerPage() {
 void ZQRPayBankAndLimitViewController::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   auto load = uikit::LayoutResources::load(kClassName, sharedController());
-  configNavTitle(localized("bank_pay_limit_title"));
+  configNavTitle(bankLimitText("bank_pay_limit_title"));
   auto table = mainTableView.lock();
   if (table) {
     table->setFrame(view()->bounds());
@@ -107,8 +107,8 @@ std::shared_ptr<uikit::View> ZQRPayBankAndLimitViewController::viewForHeader(uik
   const double width = table.frame().size.width;
   auto header = std::make_shared<uikit::View>(Rect{0, 0, width, kHeaderHeight});
   header->backgroundColor = Color::white();
-  std::vector<std::string> titles{localized("section_title_bank"), localized("section_title_single_limit")};
-  if (columnNumbers != 2) titles.push_back(localized("section_title_day_limit"));
+  std::vector<std::string> titles{bankLimitText("section_title_bank"), bankLimitText("section_title_single_limit")};
+  if (columnNumbers != 2) titles.push_back(bankLimitText("section_title_day_limit"));
   for (size_t i = 0; i < titles.size(); ++i) {
     auto label = std::make_shared<uikit::Label>();
     label->font = uikit::Font::system(16);

@@ -62,7 +62,7 @@ std::shared_ptr<ZQRAddBankTableViewCell> buildAddRow() {
   return cell;
 }
 
-uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>&) {
+uikit::LayoutLoad buildCardRowsLayout(const std::shared_ptr<uikit::Responder>&) {
   auto card = buildCardRow();
   auto add = buildAddRow();
   uikit::LayoutLoad load;
@@ -74,7 +74,7 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>&) {
   return load;
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredZQRSelectBankTableViewCell = [] {
   ZQRSelectBankTableViewCell::registerLayout();
   return true;
 }();
@@ -83,7 +83,7 @@ uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>&) {
 
 void ZQRSelectBankTableViewCell::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildLayout); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildCardRowsLayout); });
 }
 
 std::optional<cards::ZQRBankCardModel> ZQRSelectBankTableViewCell::card() const {

@@ -12,7 +12,7 @@ namespace qf::buy {
 
 namespace {
 
-const uikit::Color kBlue = uikit::Color::rgb(37, 145, 255);
+const uikit::Color kStepBlue = uikit::Color::rgb(37, 145, 255);
 const uikit::Color kGrey = uikit::Color::rgb(153, 153, 153);
 const uikit::Color kDarkGrey = uikit::Color::rgb(102, 102, 102);
 
@@ -78,12 +78,12 @@ std::string ZQRSuccessPayResultTbleViewCell::paintStep(int64_t row, int64_t step
   above.hidden = row == 0;
   below.hidden = row == allCount - 1;
   if (row < step) {
-    above.backgroundColor = kBlue;
-    below.backgroundColor = kBlue;
-    title.textColor = kBlue;
+    above.backgroundColor = kStepBlue;
+    below.backgroundColor = kStepBlue;
+    title.textColor = kStepBlue;
     return "pay_result_success";
   }
-  above.backgroundColor = row == step ? kBlue : kGrey;
+  above.backgroundColor = row == step ? kStepBlue : kGrey;
   below.backgroundColor = kGrey;
   title.textColor = kDarkGrey;
   return "pay_result_waitfor";

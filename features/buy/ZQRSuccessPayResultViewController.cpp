@@ -29,7 +29,7 @@ namespace {
 constexpr std::uintmax_t kMaxBankListBytes = 256 * 1024;
 constexpr int64_t kWealthTab = 1;
 constexpr int64_t kContinueTag = 1;
-const uikit::Color kBlue = uikit::Color::rgb(37, 145, 255);
+const uikit::Color kPaidBlue = uikit::Color::rgb(37, 145, 255);
 constexpr double kButtonsHeight = 80;
 
 std::string nodeText(xmlNodePtr node) {
@@ -50,7 +50,7 @@ xmlNodePtr nextElement(xmlNodePtr node) {
 
 // The page: the step table (its header shows the bank, the card and the
 // amount) above the two buttons.
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildPaidPage(const std::shared_ptr<uikit::Responder>& owner) {
   const double w = uikit::Screen::width(), h = uikit::Screen::height();
   auto root = std::make_shared<uikit::View>(uikit::Screen::bounds());
   root->backgroundColor = uikit::Color::rgb(243, 243, 243);
@@ -77,7 +77,7 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
   auto left = std::make_shared<uikit::Button>(uikit::Rect{16, buttonY, buttonWidth, 44});
   left->tag = 0;
   left->setTitle("查看我的");
-  left->setTitleColor(kBlue);
+  left->setTitleColor(kPaidBlue);
   auto right = std::make_shared<ui::ZQRButton>(uikit::Rect{32 + buttonWidth, buttonY, buttonWidth, 44});
   right->tag = kContinueTag;
   right->setTitle("继续理财");
@@ -119,7 +119,7 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
 
 void ZQRSuccessPayResultViewController::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPaidPage); });
 }
 
 std::vector<std::pair<std::string, std::string>> ZQRSuccessPayResultViewController::readBankList(
@@ -203,7 +203,7 @@ void ZQRSuccessPayResultViewController::viewDidLoad() {
   if (!table) return;  // the layout is missing
   leftButton->layer()->cornerRadius = 6;
   leftButton->layer()->borderWidth = 1;
-  leftButton->layer()->borderColor = kBlue;
+  leftButton->layer()->borderColor = kPaidBlue;
   rightButton->buttonType_blue();
   table->setTableHeaderView(headerView);
   auto self = std::static_pointer_cast<ZQRSuccessPayResultViewController>(sharedController());

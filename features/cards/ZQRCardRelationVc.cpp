@@ -5,7 +5,7 @@
 namespace qf::cards {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRCardRelationVc =
     platform::ClassRegistry::shared().registerType<ZQRCardRelationVc, uikit::ViewController>(
         ZQRCardRelationVc::kClassName, "ZQRBaseViewController");
 

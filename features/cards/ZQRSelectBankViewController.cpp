@@ -5,7 +5,7 @@
 namespace qf::cards {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRSelectBankViewController =
     platform::ClassRegistry::shared().registerType<ZQRSelectBankViewController, uikit::ViewController>(
         ZQRSelectBankViewController::kClassName, "ZQRBaseViewController");
 

@@ -12,7 +12,7 @@
 namespace qf::holdings {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRMoreCurrentDepositProductVC =
     platform::ClassRegistry::shared().registerType<ZQRMoreCurrentDepositProductVC, uikit::ViewController>(
         "ZQRMoreCurrentDepositProductVC", "ZQRBaseViewController");
 

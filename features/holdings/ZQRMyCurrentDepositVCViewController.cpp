@@ -35,7 +35,7 @@ using uikit::Font;
 using uikit::LayoutAttribute;
 using uikit::Rect;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRMyCurrentDepositVCViewController =
     platform::ClassRegistry::shared().registerType<ZQRMyCurrentDepositVCViewController, uikit::ViewController>(
         "ZQRMyCurrentDepositVCViewController", "ZQRMyNavigationBarViewController");
 
@@ -75,7 +75,7 @@ std::shared_ptr<uikit::Label> label(const Rect& frame, double size, const Color&
 
 // The page's layout: the outer scroll view with the blue header (amounts,
 // the expander and the hidden details) over the ladder table.
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildMyCurrentPage(const std::shared_ptr<uikit::Responder>& owner) {
   const double w = uikit::Screen::width();
   const double h = uikit::Screen::height();
   auto scroll = std::make_shared<uikit::ScrollView>(Rect{0, 0, w, h - ZQRshopAndRedeemBtn::kHeight});
@@ -154,7 +154,7 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
 
 void ZQRMyCurrentDepositVCViewController::viewDidLoad() {
   ZQRMyNavigationBarViewController::viewDidLoad();
-  uikit::LayoutResources::registerLayout(kLayoutName, buildPage);
+  uikit::LayoutResources::registerLayout(kLayoutName, buildMyCurrentPage);
   uikit::LayoutResources::load(kLayoutName, sharedController());
   if (scrollViewList) view()->insertSubviewBelow(scrollViewList, navigationBar);
   setUpUI();

@@ -38,7 +38,7 @@ std::string grouped(const Decimal& fen) { return network::moneyFormatPointChange
 
 // The amount in process, the caption under it, the amount field with its
 // judgement line, and the next button.
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildRedeemAmountPage(const std::shared_ptr<uikit::Responder>& owner) {
   const double width = uikit::Screen::width();
   auto content = std::make_shared<uikit::View>(uikit::Screen::bounds());
   auto name = std::make_shared<uikit::Label>(Rect{16, 16, width - 32, 20});
@@ -81,7 +81,7 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
 }
 
 // The account page and the web bridge's route make the page by name.
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRPickBankViewController =
     platform::ClassRegistry::shared().registerType<ZQRPickBankViewController, uikit::ViewController>(
         "ZQRPickBankViewController", "ZQRBaseViewController");
 
@@ -89,7 +89,7 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
 
 void ZQRPickBankViewController::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildRedeemAmountPage); });
 }
 
 void ZQRPickBankViewController::viewDidLoad() {

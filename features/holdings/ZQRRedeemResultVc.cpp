@@ -26,14 +26,14 @@ using uikit::Rect;
 
 namespace {
 
-const Color kBlue = Color::rgb(37, 145, 255);
-const Color kHotline = Color::rgb(33, 143, 255);
+const Color kResultBlue = Color::rgb(37, 145, 255);
+const Color kResultHotline = Color::rgb(33, 143, 255);
 const Color kRisk = Color::rgb(244, 93, 74);
 constexpr int64_t kWealthTab = 1;
 
 // The status picture and line at the top, the product and amount, the two
 // times, and the two buttons side by side.
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildRedeemResultPage(const std::shared_ptr<uikit::Responder>& owner) {
   const double width = uikit::Screen::width();
   auto image = std::make_shared<uikit::ImageView>(Rect{(width - 60) / 2, 30, 60, 60});
   image->setImage(uikit::Image::named("pay_result_success"));
@@ -83,7 +83,7 @@ std::string dateText(const std::shared_ptr<ZQRorderRedeemModel>& model,
 
 void ZQRRedeemResultVc::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildRedeemResultPage); });
 }
 
 void ZQRRedeemResultVc::viewDidLoad() {
@@ -107,11 +107,11 @@ void ZQRRedeemResultVc::viewDidLoad() {
   lookMyAsset->layer()->cornerRadius = 12;
   lookMyAsset->tag = kLookMyAssetTag;
   lookMyAsset->layer()->borderWidth = 1;
-  lookMyAsset->layer()->borderColor = kBlue;
-  lookMyAsset->setTitleColor(kBlue);
+  lookMyAsset->layer()->borderColor = kResultBlue;
+  lookMyAsset->setTitleColor(kResultBlue);
   shopMoreWealth->layer()->cornerRadius = 12;
   shopMoreWealth->tag = kShopMoreWealthTag;
-  shopMoreWealth->backgroundColor = kBlue;
+  shopMoreWealth->backgroundColor = kResultBlue;
   auto self = std::static_pointer_cast<ZQRRedeemResultVc>(sharedController());
   for (const auto& button : {lookMyAsset, shopMoreWealth}) {
     button->addTarget<ZQRRedeemResultVc>(
@@ -131,14 +131,14 @@ void ZQRRedeemResultVc::showHotlines() {
   const std::string prefix = "理财客服热线：";
   uikit::TextAttributes look;
   look.font = preCommitTime->font;
-  look.color = kHotline;
+  look.color = kResultHotline;
   uikit::AttributedString text(prefix + left + "  " + right, look);
   const size_t leftAt = uikit::AttributedString(prefix).length();
   const size_t leftLength = uikit::AttributedString(left).length();
   const size_t rightAt = leftAt + leftLength + 2;
   const size_t rightLength = uikit::AttributedString(right).length();
-  preCommitTime->textColor = kHotline;
-  preCommitTime->hightlightColor = kHotline;
+  preCommitTime->textColor = kResultHotline;
+  preCommitTime->hightlightColor = kResultHotline;
   preCommitTime->delegate = std::static_pointer_cast<ui::ZQRSImplifyTextLinkDelegate>(
       std::static_pointer_cast<ZQRRedeemResultVc>(sharedController()));
   preCommitTime->setAttributedText(text);

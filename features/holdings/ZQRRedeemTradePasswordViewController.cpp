@@ -32,7 +32,7 @@ namespace {
 const Color kPromptGrey = Color::rgb(153, 153, 153);
 const Color kCheckedTip = Color::rgb(244, 98, 79);
 const Color kAmountRed = Color::rgb(254, 78, 78);
-constexpr double kHeaderHeight = 107;
+constexpr double kPasswordHeaderHeight = 107;
 
 std::string currentMobile() {
   auto user = session::ZQRUserInfoCenter::share()->userModel->user();
@@ -51,7 +51,7 @@ void ZQRRedeemTradePasswordViewController::viewDidLoad() {
   scrollView->setContentSize({width, uikit::Screen::height() + 10});
   view()->addSubview(scrollView);
 
-  auto header = std::make_shared<uikit::View>(Rect{0, 0, width, kHeaderHeight});
+  auto header = std::make_shared<uikit::View>(Rect{0, 0, width, kPasswordHeaderHeight});
   header->backgroundColor = Color::white();
   auto caption = std::make_shared<uikit::Label>(Rect{0, 20, width, 14});
   caption->setText("赎回金额(元)");
@@ -68,7 +68,7 @@ void ZQRRedeemTradePasswordViewController::viewDidLoad() {
   header->addSubview(amountLabel);
   scrollView->addSubview(header);
 
-  tipLabel = std::make_shared<uikit::Label>(Rect{0, kHeaderHeight + 16.5, width, 14});
+  tipLabel = std::make_shared<uikit::Label>(Rect{0, kPasswordHeaderHeight + 16.5, width, 14});
   tipLabel->font = uikit::Font::system(12);
   tipLabel->textAlignment = uikit::TextAlignment::Center;
   showTip(kPrompt, kPromptGrey);

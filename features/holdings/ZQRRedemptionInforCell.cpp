@@ -15,7 +15,7 @@ namespace {
 const Color kPayout = Color::rgb(254, 78, 78);
 const Color kValue = Color::rgb(51, 51, 51);
 
-uikit::LayoutLoad buildCell(const std::shared_ptr<uikit::Responder>&) {
+uikit::LayoutLoad buildRedemptionCell(const std::shared_ptr<uikit::Responder>&) {
   const double width = uikit::Screen::width();
   auto cell = std::make_shared<ZQRRedemptionInforCell>(uikit::TableViewCell::Style::Default, "ZQRRedemptionInforCell");
   cell->labelLeft = std::make_shared<uikit::Label>(Rect{16, 15, 100, 20});
@@ -42,7 +42,7 @@ uikit::LayoutLoad buildCell(const std::shared_ptr<uikit::Responder>&) {
 
 void ZQRRedemptionInforCell::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildCell); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildRedemptionCell); });
 }
 
 std::shared_ptr<ZQRRedemptionInforCell> ZQRRedemptionInforCell::loadFromLayout() {

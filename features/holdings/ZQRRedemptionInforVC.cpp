@@ -26,9 +26,9 @@ namespace {
 constexpr size_t kSummaryRows = 4;
 constexpr double kSummaryHeight = 50;
 constexpr double kPayoutHeight = 70;
-const Color kHotline = Color::rgb(31, 146, 249);
+const Color kRedemptionHotline = Color::rgb(31, 146, 249);
 
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildRedemptionPage(const std::shared_ptr<uikit::Responder>& owner) {
   auto table = std::make_shared<uikit::TableView>(uikit::Screen::bounds(), uikit::TableView::Style::Plain);
   table->separatorColor = Color::rgb(226, 226, 226);
   uikit::LayoutLoad load;
@@ -42,7 +42,7 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
 
 void ZQRRedemptionInforVC::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildRedemptionPage); });
 }
 
 std::string ZQRRedemptionInforVC::strStaute() const {
@@ -128,7 +128,7 @@ void ZQRRedemptionInforVC::setmyLableText() {
   const size_t start = uikit::AttributedString(caption).length();
   uikit::TextAttributes number;
   number.underline = true;
-  number.color = kHotline;
+  number.color = kRedemptionHotline;
   text.addAttributes({start, text.length() - start}, number);
 
   const double width = view()->bounds().width();

@@ -13,7 +13,7 @@ using uikit::Rect;
 
 namespace {
 
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildApplyFailPage(const std::shared_ptr<uikit::Responder>& owner) {
   const double width = uikit::Screen::width(), height = uikit::Screen::height();
   auto image = std::make_shared<uikit::ImageView>(Rect{(width - 120) / 2, 40, 120, 120});
   image->setImage(uikit::Image::named("failIcon"));
@@ -49,7 +49,7 @@ uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
 
 void ZQRTransferApplyFailVC::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildApplyFailPage); });
 }
 
 void ZQRTransferApplyFailVC::loadMessageInfo(const std::string& message) {

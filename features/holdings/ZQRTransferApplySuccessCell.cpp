@@ -16,7 +16,7 @@ namespace {
 
 // The mark at the left with its two lines, the title and the subtitle
 // beside it.
-uikit::LayoutLoad buildCell(const std::shared_ptr<uikit::Responder>&) {
+uikit::LayoutLoad buildApplyStepCell(const std::shared_ptr<uikit::Responder>&) {
   auto cell = std::make_shared<ZQRTransferApplySuccessCell>();
   const double width = uikit::Screen::width();
   cell->upperLineView = std::make_shared<uikit::View>(Rect{31, 0, 1, 12});
@@ -50,7 +50,7 @@ ZQRTransferApplySuccessCell::ZQRTransferApplySuccessCell()
 
 void ZQRTransferApplySuccessCell::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildCell); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildApplyStepCell); });
 }
 
 std::shared_ptr<ZQRTransferApplySuccessCell> ZQRTransferApplySuccessCell::loadFromLayout() {

@@ -15,7 +15,7 @@ using uikit::Rect;
 namespace {
 
 // Product and amount at the top, the steps under them, the button at the bottom.
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>& owner) {
+uikit::LayoutLoad buildApplySuccessPage(const std::shared_ptr<uikit::Responder>& owner) {
   const double width = uikit::Screen::width(), height = uikit::Screen::height();
   auto header = std::make_shared<uikit::View>(Rect{0, 0, width, 90});
   header->backgroundColor = Color::white();
@@ -60,7 +60,7 @@ std::string text(const json& dictionary, const char* key) {
 
 void ZQRTransferApplySuccessVC::registerLayout() {
   static std::once_flag once;
-  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildPage); });
+  std::call_once(once, [] { uikit::LayoutResources::registerLayout(kLayoutName, buildApplySuccessPage); });
 }
 
 void ZQRTransferApplySuccessVC::showHeaderDic(const json& header) {

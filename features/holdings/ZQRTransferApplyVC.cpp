@@ -42,7 +42,6 @@ using uikit::Rect;
 
 const Color kCaptionGrey = Color::rgb(153, 153, 153);
 const Color kValueGrey = Color::rgb(51, 51, 51);
-constexpr int64_t kMineTab = 3;
 constexpr double kContractInset = 61;
 
 std::string yuanTrim(int64_t fen) { return network::moneyFormatTrimWithComma(std::to_string(fen)); }
@@ -392,7 +391,7 @@ void ZQRTransferApplyVC::submit() {
               1);
           done->showViewControllerBtnClickBlock([](int64_t) {
             platform::NotificationCenter::defaultCenter().post(shell::ZQRMainViewController::kSelectIndexNotification,
-                                                               json(kMineTab));
+                                                               json(shell::ZQRMainViewController::kMineTabIndex));
           });
           page->resultPage_ = done;
           return;

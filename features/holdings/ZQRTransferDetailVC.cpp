@@ -44,16 +44,15 @@ using uikit::Color;
 using uikit::Font;
 using uikit::Rect;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRTransferDetailVC =
     platform::ClassRegistry::shared().registerType<ZQRTransferDetailVC, uikit::ViewController>(
         ZQRTransferDetailVC::kClassName, "ZQRBaseViewController");
 
-const Color kBlue = Color::rgb(17, 123, 206);
+const Color kDetailBlue = Color::rgb(17, 123, 206);
 const Color kTabBlue = Color::rgb(37, 145, 255);
 const Color kGrey = Color::rgb(102, 102, 102);
-constexpr double kHeaderHeight = 330;
-constexpr double kSmallScreenHeight = 568;
-constexpr int64_t kMineTab = 3;
+constexpr double kDetailHeaderHeight = 330;
+constexpr double kDetailSmallScreenHeight = 568;
 const char* const kPayTime = "yyyy-MM-dd HH:mm:ss";
 
 // The check box of the agreement: tells the page of every new selected state.
@@ -78,7 +77,7 @@ std::shared_ptr<uikit::Label> headerLabel(uikit::View& parent, Rect frame, doubl
   return label;
 }
 
-std::string yuan(int64_t fen) { return network::moneyFormatTrimWithComma(std::to_string(fen)); }
+std::string detailYuan(int64_t fen) { return network::moneyFormatTrimWithComma(std::to_string(fen)); }
 
 std::string localized(const char* key, const std::string& argument) {
   std::string format = platform::Bundle::main().localizedString(key);
@@ -126,7 +125,7 @@ void ZQRTransferDetailVC::viewDidLoad() {
   projectDetailTableView->pinEdges(view(), {0, 0, 50, 0});
   // Blue above the header too, so pulling down shows no white gap.
   auto blue = std::make_shared<uikit::View>(Rect{0, -200, w, 300});
-  blue->backgroundColor = kBlue;
+  blue->backgroundColor = kDetailBlue;
   projectDetailTableView->insertSubview(blue, 0);
   buildHeader();
 
@@ -186,10 +185,10 @@ void ZQRTransferDetailVC::viewDidLoad() {
 
 void ZQRTransferDetailVC::buildHeader() {
   const double w = uikit::Screen::width();
-  auto header = std::make_shared<uikit::View>(Rect{0, 0, w, kHeaderHeight});
+  auto header = std::make_shared<uikit::View>(Rect{0, 0, w, kDetailHeaderHeight});
   header->backgroundColor = Color::white();
   auto top = std::make_shared<uikit::View>(Rect{0, 0, w, 170});
-  top->backgroundColor = kBlue;
+  top->backgroundColor = kDetailBlue;
   header->addSubview(top);
   const Color white = Color::white();
   const Color light = Color::rgb(190, 220, 250);
@@ -219,7 +218,7 @@ void ZQRTransferDetailVC::buildHeader() {
   moneyLeadingCons = uikit::LayoutConstraint::make(moneyLabel, uikit::LayoutAttribute::Leading,
                                                    uikit::LayoutRelation::Equal, header,
                                                    uikit::LayoutAttribute::Leading, 1, 16);
-  if (uikit::Screen::height() <= kSmallScreenHeight) moneyLeadingCons->setConstant(5);
+  if (uikit::Screen::height() <= kDetailSmallScreenHeight) moneyLeadingCons->setConstant(5);
 
   auto check = std::make_shared<CheckButton>(Rect{16, 296, 20, 20});
   check->setImage(uikit::Image::named("agreement_unselected"));
@@ -285,11 +284,11 @@ void ZQRTransferDetailVC::refreshUI() {
   createTimer();
   saleOutLabel->hidden = d.leftTransferDate.value_or(0) != 0;
   yieldLabel->setText(d.yield + "%");
-  transferMoneyLabel->setText(d.transMoney ? yuan(*d.transMoney) : "-");
+  transferMoneyLabel->setText(d.transMoney ? detailYuan(*d.transMoney) : "-");
   riskBankLabel->setText(riskText(d.riskBank));
   leftDaysLabel->setText(d.leftDays ? std::to_string(*d.leftDays) : "-");
-  originalMoneyLabel->setText(d.corpusMoney ? localized("coupon_experience_money_text", yuan(*d.corpusMoney)) : "-");
-  proceedsLabel->setText(d.proceeds ? localized("coupon_experience_money_text", yuan(*d.proceeds)) : "-");
+  originalMoneyLabel->setText(d.corpusMoney ? localized("coupon_experience_money_text", detailYuan(*d.corpusMoney)) : "-");
+  proceedsLabel->setText(d.proceeds ? localized("coupon_experience_money_text", detailYuan(*d.proceeds)) : "-");
   transAgainCondLabel->setText(d.transAgainCond ? "持有后" + std::to_string(*d.transAgainCond) + "天" : "");
   int64_t expected = 0;
   try {
@@ -297,7 +296,7 @@ void ZQRTransferDetailVC::refreshUI() {
   } catch (...) {
     expected = 0;
   }
-  exceptAddLabel->setText(yuan(expected) + "元");
+  exceptAddLabel->setText(detailYuan(expected) + "元");
   const std::string caption = "实付金额：";
   uikit::AttributedString money(caption + transferMoneyLabel->text() + "元",
                                 textAttributes(Color::rgb(254, 78, 78), Font::system(16)));
@@ -597,7 +596,7 @@ void ZQRTransferDetailVC::showResult(const json& result, int64_t status) {
   success->showViewControllerBtnClickBlock([weakSelf](int64_t tag) {
     if (tag == 0) {
       platform::NotificationCenter::defaultCenter().post(shell::ZQRMainViewController::kSelectIndexNotification,
-                                                         json(kMineTab));
+                                                         json(shell::ZQRMainViewController::kMineTabIndex));
       return;
     }
     if (auto page = weakSelf.lock()) buy::popViewControllWithActionType(*page, 2);

@@ -16,7 +16,7 @@ using uikit::Font;
 using uikit::Rect;
 
 // Screens of this height or less get the narrow layout.
-constexpr double kSmallScreenHeight = 568;
+constexpr double kCellSmallScreenHeight = 568;
 
 std::shared_ptr<uikit::Label> addLabel(uikit::View& parent, Rect frame, double size, Color color) {
   auto label = std::make_shared<uikit::Label>(frame);
@@ -26,7 +26,7 @@ std::shared_ptr<uikit::Label> addLabel(uikit::View& parent, Rect frame, double s
   return label;
 }
 
-uikit::LayoutLoad buildCell(const std::shared_ptr<uikit::Responder>&) {
+uikit::LayoutLoad buildTransferCell(const std::shared_ptr<uikit::Responder>&) {
   const double w = uikit::Screen::width();
   auto cell = std::make_shared<ZQRTransferListCell>();
   cell->setFrame({0, 0, w, ZQRTransferListCell::kRowHeight});
@@ -51,7 +51,7 @@ uikit::LayoutLoad buildCell(const std::shared_ptr<uikit::Responder>&) {
   cell->yieldLeadingCons = uikit::LayoutConstraint::make(cell->yieldValueLab, uikit::LayoutAttribute::Leading,
                                                          uikit::LayoutRelation::Equal, cell->contentView(),
                                                          uikit::LayoutAttribute::Leading, 1, 16);
-  if (uikit::Screen::height() <= kSmallScreenHeight) {
+  if (uikit::Screen::height() <= kCellSmallScreenHeight) {
     cell->lineLeadingCons->setConstant(125);
     cell->yieldLeadingCons->setConstant(5);
   }
@@ -61,7 +61,7 @@ uikit::LayoutLoad buildCell(const std::shared_ptr<uikit::Responder>&) {
 }
 
 // A fen amount in yuan, "-" when the reply left it out.
-std::string yuan(const std::optional<int64_t>& fen) {
+std::string cellYuan(const std::optional<int64_t>& fen) {
   return fen ? network::moneyFormatTrimWithComma(std::to_string(*fen)) : "-";
 }
 
@@ -71,7 +71,7 @@ ZQRTransferListCell::ZQRTransferListCell(std::string reuseIdentifier)
     : uikit::TableViewCell(Style::Default, std::move(reuseIdentifier)) {}
 
 std::shared_ptr<ZQRTransferListCell> ZQRTransferListCell::loadFromLayout() {
-  if (!uikit::LayoutResources::hasLayout(kLayoutName)) uikit::LayoutResources::registerLayout(kLayoutName, buildCell);
+  if (!uikit::LayoutResources::hasLayout(kLayoutName)) uikit::LayoutResources::registerLayout(kLayoutName, buildTransferCell);
   return std::dynamic_pointer_cast<ZQRTransferListCell>(uikit::LayoutResources::load(kLayoutName).first());
 }
 
@@ -85,12 +85,12 @@ void ZQRTransferListCell::refreshWithModel(const ZQRSingleTransferModel& model) 
   yieldValueLab->setAttributedText(yieldText);
 
   leftDaysLab->setText("剩余期限" + (model.leftDays ? std::to_string(*model.leftDays) : std::string("-")) + "天");
-  transMoneyLab->setText("转让金额" + yuan(model.transMoney) + "元");
-  uikit::AttributedString original("含 本金" + yuan(model.originalMoney) + "元",
+  transMoneyLab->setText("转让金额" + cellYuan(model.transMoney) + "元");
+  uikit::AttributedString original("含 本金" + cellYuan(model.originalMoney) + "元",
                                    textAttributes(originalMoneyLab->textColor, originalMoneyLab->font));
   original.addAttributes({0, 1}, textAttributes(Color::black()));
   originalMoneyLab->setAttributedText(original);
-  proceedsLab->setText("已获利息" + yuan(model.proceeds) + "元");
+  proceedsLab->setText("已获利息" + cellYuan(model.proceeds) + "元");
 }
 
 std::string ZQRTransferListCell::residualTimeText(std::optional<int64_t> milliseconds) {

@@ -12,7 +12,7 @@ namespace {
 using uikit::Color;
 using uikit::Rect;
 
-constexpr double kSmallScreenHeight = 568;
+constexpr double kNoDataSmallScreenHeight = 568;
 
 uikit::LayoutLoad buildView(const std::shared_ptr<uikit::Responder>&) {
   const double w = uikit::Screen::width();
@@ -44,7 +44,7 @@ uikit::LayoutLoad buildView(const std::shared_ptr<uikit::Responder>&) {
       uikit::TouchUpInside);
   // What loading the view does on the phone.
   view->popBtn->layer()->cornerRadius = 6;
-  if (uikit::Screen::height() <= kSmallScreenHeight) view->popBtnBottonCons->setConstant(50);
+  if (uikit::Screen::height() <= kNoDataSmallScreenHeight) view->popBtnBottonCons->setConstant(50);
   uikit::LayoutLoad load;
   load.topLevelObjects.push_back(view);
   return load;

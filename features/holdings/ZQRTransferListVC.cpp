@@ -24,14 +24,14 @@ namespace qf::holdings {
 namespace {
 
 // The page's layout: the page with its table, as the product tab makes it.
-uikit::LayoutLoad buildPage(const std::shared_ptr<uikit::Responder>&) {
+uikit::LayoutLoad buildTransferListPage(const std::shared_ptr<uikit::Responder>&) {
   uikit::LayoutLoad load;
   load.topLevelObjects.push_back(std::make_shared<uikit::View>());
   return load;
 }
 
-[[maybe_unused]] const bool registered =
-    (uikit::LayoutResources::registerLayout(ZQRTransferListVC::kClassName, buildPage),
+[[maybe_unused]] const bool registeredZQRTransferListVC =
+    (uikit::LayoutResources::registerLayout(ZQRTransferListVC::kClassName, buildTransferListPage),
      platform::ClassRegistry::shared().registerType<ZQRTransferListVC, uikit::ViewController>(
          ZQRTransferListVC::kClassName, "ZQRBaseViewController"));
 

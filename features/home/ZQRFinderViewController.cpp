@@ -5,7 +5,7 @@
 namespace qf::home {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRFinderViewController =
     platform::ClassRegistry::shared().registerType<ZQRFinderViewController, uikit::ViewController>("ZQRFinderViewController", "ZQRBaseViewController");
 
 }  // namespace

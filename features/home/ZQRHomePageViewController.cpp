@@ -6,7 +6,7 @@
 namespace qf::home {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRHomePageViewController =
     platform::ClassRegistry::shared().registerType<ZQRHomePageViewController, uikit::ViewController>("ZQRHomePageViewController", "ZQRBaseViewController");
 
 }  // namespace

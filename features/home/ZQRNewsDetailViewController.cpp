@@ -5,7 +5,7 @@
 namespace qf::home {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRNewsDetailViewController =
     platform::ClassRegistry::shared().registerType<ZQRNewsDetailViewController, uikit::ViewController>(
         "ZQRNewsDetailViewController", "ZQRBaseViewController");
 

@@ -5,7 +5,7 @@
 namespace qf::mine {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRCouponViewController =
     platform::ClassRegistry::shared().registerType<ZQRCouponViewController, uikit::ViewController>(
         "ZQRCouponViewController", "ZQRBaseViewController");
 

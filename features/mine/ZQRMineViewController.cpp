@@ -5,7 +5,7 @@
 namespace qf::mine {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRMineViewController =
     platform::ClassRegistry::shared().registerType<ZQRMineViewController, uikit::ViewController>("ZQRMineViewController", "ZQRBaseViewController");
 
 }  // namespace

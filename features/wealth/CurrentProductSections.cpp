@@ -18,8 +18,8 @@ using uikit::Color;
 using uikit::Font;
 using uikit::Rect;
 
-const Color kBlue = Color::rgb(37, 145, 255);
-const Color kGrey = Color::rgb(102, 102, 102);
+const Color kSectionBlue = Color::rgb(37, 145, 255);
+const Color kSectionGrey = Color::rgb(102, 102, 102);
 const Color kHairline = Color::rgb(226, 226, 226);
 
 void push(const std::shared_ptr<uikit::ViewController>& from, const std::shared_ptr<uikit::ViewController>& page) {
@@ -39,7 +39,7 @@ TabBar makeTabBar(double y, std::function<void(int64_t tag)> tapped) {
     button->tag = kFirstTabTag + i;
     button->setTitle(kTabTitles[i]);
     button->titleLabel()->font = Font::system(16);
-    button->setTitleColor(i == 0 ? kBlue : kGrey);
+    button->setTitleColor(i == 0 ? kSectionBlue : kSectionGrey);
     auto handler = tapped;
     button->addAction([handler](uikit::Control& c) { if (handler) handler(c.tag); }, uikit::TouchUpInside);
     tabs.bar->addSubview(button);
@@ -47,7 +47,7 @@ TabBar makeTabBar(double y, std::function<void(int64_t tag)> tapped) {
   }
   tabs.underline = std::make_shared<uikit::Layer>();
   tabs.underline->frame = Rect{0, 42.5, w / 3, 1.5};
-  tabs.underline->backgroundColor = kBlue;
+  tabs.underline->backgroundColor = kSectionBlue;
   tabs.bar->layer()->addSublayer(tabs.underline);
   auto hairline = std::make_shared<uikit::Layer>();
   hairline->frame = Rect{0, 43.5, w, 0.5};
@@ -58,7 +58,7 @@ TabBar makeTabBar(double y, std::function<void(int64_t tag)> tapped) {
 
 void selectTab(const TabBar& tabs, int64_t tag) {
   for (const auto& b : tabs.buttons)
-    if (b) b->setTitleColor(b->tag == tag ? kBlue : kGrey);
+    if (b) b->setTitleColor(b->tag == tag ? kSectionBlue : kSectionGrey);
 }
 
 std::string exposureForTab(int64_t tag) {
@@ -78,7 +78,7 @@ Ladder makeLadder(Rect frame, double segmentInset, const std::shared_ptr<ZQRProj
   ladder.scroll->addSubview(band);
   ladder.segments = std::make_shared<uikit::SegmentedControl>(std::vector<std::string>{"昨日年化收益率", "基准收益率走势"},
                                                               Rect{segmentInset, 15, w - 2 * segmentInset, 30});
-  ladder.segments->tintColor = kGrey;
+  ladder.segments->tintColor = kSectionGrey;
   ladder.segments->setSelectedSegmentIndex(0);
   ladder.histogram = ui::ZQRHistogramView::initWithFrame(Rect{0, 55, w, 277});
   ladder.histogram->backgroundColor = Color::white();

@@ -12,7 +12,7 @@ namespace {
 using uikit::Color;
 using uikit::Rect;
 
-const Color kPageGrey = Color::rgb(243, 243, 243);
+const Color kDetailsPageGrey = Color::rgb(243, 243, 243);
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void ZQRCurrentDetailsVC::createUI() {
   mScrollView->showsHorizontalScrollIndicator = false;
   mScrollView->showsVerticalScrollIndicator = false;
   mScrollView->bounces = false;
-  mScrollView->backgroundColor = kPageGrey;
+  mScrollView->backgroundColor = kDetailsPageGrey;
   view()->addSubview(mScrollView);
 
   // The pager's charts are unbounded: every bar takes the full height.

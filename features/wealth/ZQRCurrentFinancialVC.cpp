@@ -25,11 +25,11 @@ namespace {
 using uikit::Color;
 using uikit::Rect;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRCurrentFinancialVC =
     platform::ClassRegistry::shared().registerType<ZQRCurrentFinancialVC, uikit::ViewController>(
         "ZQRCurrentFinancialVC", "ZQRMyNavigationBarViewController");
 
-const Color kPageGrey = Color::rgb(243, 243, 243);
+const Color kCurrentPageGrey = Color::rgb(243, 243, 243);
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void ZQRCurrentFinancialVC::viewDidLoad() {
   threeHeight = 0;
   const double w = uikit::Screen::width();
   const double h = uikit::Screen::height();
-  view()->backgroundColor = kPageGrey;
+  view()->backgroundColor = kCurrentPageGrey;
   btnBuyButton = std::make_shared<ui::ZQRButton>(Rect{0, h - 50, w, 50});
   btnBuyButton->buttonType_blue();
   btnBuyButton->noneCorners();
@@ -96,7 +96,7 @@ void ZQRCurrentFinancialVC::refrshUIWithModle(const std::shared_ptr<ZQRProjecCur
 
   if (mScrollView) mScrollView->removeFromSuperview();
   mScrollView = std::make_shared<uikit::ScrollView>(Rect{0, 64, w, h - 64 - 50});
-  mScrollView->backgroundColor = kPageGrey;
+  mScrollView->backgroundColor = kCurrentPageGrey;
   mScrollView->showsVerticalScrollIndicator = false;
   double contentHeight = sectionsY + oneHeight;
   if (contentHeight < mScrollView->frame().size.height) contentHeight = mScrollView->frame().size.height + 5;
@@ -162,7 +162,7 @@ void ZQRCurrentFinancialVC::refrshUIWithModle(const std::shared_ptr<ZQRProjecCur
   mScrollView->addSubview(webViewInfor);
 
   threeView = std::make_shared<uikit::View>(Rect{0, sectionsY, w, h - 44});
-  threeView->backgroundColor = kPageGrey;
+  threeView->backgroundColor = kCurrentPageGrey;
   double rows = current_sections::addAgreementRows(*threeView, model->projectContracts, [weak](size_t index) {
     if (auto page = weak.lock()) page->openAgreent(index);
   });

@@ -23,7 +23,7 @@ using uikit::Font;
 using uikit::Rect;
 namespace text = experience_text;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRExperEnceInvestmentViewController =
     platform::ClassRegistry::shared().registerType<ZQRExperEnceInvestmentViewController, uikit::ViewController>(
         "ZQRExperEnceInvestmentViewController", "ZQRBaseViewController");
 

@@ -24,7 +24,7 @@ using uikit::Font;
 using uikit::Rect;
 namespace text = experience_text;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRExperienceDetailViewController =
     platform::ClassRegistry::shared().registerType<ZQRExperienceDetailViewController, uikit::ViewController>(
         "ZQRExperienceDetailViewController", "ZQRBaseViewController");
 

@@ -17,7 +17,7 @@ using uikit::Color;
 using uikit::Rect;
 namespace text = experience_text;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRExperienceResultViewController =
     platform::ClassRegistry::shared().registerType<ZQRExperienceResultViewController, uikit::ViewController>(
         "ZQRExperienceResultViewController", "ZQRBaseViewController");
 

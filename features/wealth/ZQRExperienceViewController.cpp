@@ -28,7 +28,7 @@ using uikit::Font;
 using uikit::Rect;
 namespace text = experience_text;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRExperienceViewController =
     platform::ClassRegistry::shared().registerType<ZQRExperienceViewController, uikit::ViewController>(
         "ZQRExperienceViewController", "ZQRMyNavigationBarViewController");
 

@@ -28,11 +28,11 @@ namespace {
 using uikit::Color;
 using uikit::Rect;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRFixedFinacialDetailViewController =
     platform::ClassRegistry::shared().registerType<ZQRFixedFinacialDetailViewController, uikit::ViewController>(
         "ZQRFixedFinacialDetailViewController", "ZQRMyNavigationBarViewController");
 
-const Color kPageGrey = Color::rgb(243, 243, 243);
+const Color kFixedPageGrey = Color::rgb(243, 243, 243);
 constexpr const char* kRowTitles[5] = {"项目名称", "剩余募集时间", "还款方式", "起息日", "到期日"};
 
 std::string day(const std::optional<network::Date>& date) {
@@ -72,9 +72,9 @@ void ZQRFixedFinacialDetailViewController::viewDidLoad() {
   std::weak_ptr<ZQRFixedFinacialDetailViewController> weak = self;
   configNavTitle(projectDetailMoel_ ? projectDetailMoel_->displayName
                                     : (projectBaseDetailMoel_ ? projectBaseDetailMoel_->displayName : ""));
-  view()->backgroundColor = kPageGrey;
+  view()->backgroundColor = kFixedPageGrey;
   productTableView = std::make_shared<uikit::TableView>(Rect{0, 0, w, h - 50}, uikit::TableView::Style::Grouped);
-  productTableView->backgroundColor = kPageGrey;
+  productTableView->backgroundColor = kFixedPageGrey;
   productTableView->contentInset = {-20, 0, 10, 0};
   produceTableHeardView = ProductDatileTableHeardView::loadFromLayout();
   productTableView->setTableHeaderView(produceTableHeardView);

@@ -24,7 +24,7 @@
 namespace qf::wealth {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRFixedFinancialViewController =
     platform::ClassRegistry::shared().registerType<ZQRFixedFinancialViewController, uikit::ViewController>(
         "ZQRFixedFinancialViewController", "ZQRBaseViewController");
 

@@ -17,12 +17,12 @@ using uikit::Color;
 using uikit::Font;
 using uikit::Rect;
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRFixedIntroductionViewController =
     platform::ClassRegistry::shared().registerType<ZQRFixedIntroductionViewController, uikit::ViewController>(
         "ZQRFixedIntroductionViewController", "ZQRBaseViewController");
 
-const Color kBlue = Color::rgb(37, 145, 255);
-const Color kGrey = Color::rgb(102, 102, 102);
+const Color kIntroductionBlue = Color::rgb(37, 145, 255);
+const Color kIntroductionGrey = Color::rgb(102, 102, 102);
 
 }  // namespace
 
@@ -45,8 +45,8 @@ void ZQRFixedIntroductionViewController::viewDidLoad() {
     auto button = std::make_shared<uikit::Button>(Rect{w / 2 * i, 0, w / 2, 43});
     button->tag = i;
     button->setTitle(titles[i]);
-    button->setTitleColor(kGrey);
-    button->setTitleColor(kBlue, uikit::Selected);
+    button->setTitleColor(kIntroductionGrey);
+    button->setTitleColor(kIntroductionBlue, uikit::Selected);
     button->addAction(
         [weak](uikit::Control& c) {
           if (auto page = weak.lock()) page->sectionBtnClick(c.tag);
@@ -56,7 +56,7 @@ void ZQRFixedIntroductionViewController::viewDidLoad() {
     setionBtns[i] = button;
   }
   lineView = std::make_shared<uikit::View>(Rect{0, 0, w / 2, 1.5});
-  lineView->backgroundColor = kBlue;
+  lineView->backgroundColor = kIntroductionBlue;
   sectionHeradView->addSubview(lineView);
 
   introductionTableView = std::make_shared<uikit::TableView>(view()->bounds());

@@ -20,7 +20,7 @@
 namespace qf::wealth {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRMoreFinancialViewController =
     platform::ClassRegistry::shared().registerType<ZQRMoreFinancialViewController, uikit::ViewController>(
         "ZQRMoreFinancialViewController", "ZQRBaseViewController");
 

@@ -21,7 +21,7 @@
 namespace qf::wealth {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRProductViewController =
     platform::ClassRegistry::shared().registerType<ZQRProductViewController, uikit::ViewController>(
         "ZQRProductViewController", "ZQRMyNavigationBarViewController");
 

@@ -26,7 +26,7 @@
 namespace qf::wealth {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRStaffViewController =
     platform::ClassRegistry::shared().registerType<ZQRStaffViewController, uikit::ViewController>(
         "ZQRStaffViewController", "ZQRBaseViewController");
 

@@ -23,7 +23,7 @@
 namespace qf::wealth {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRWealthListViewController =
     platform::ClassRegistry::shared().registerType<ZQRWealthListViewController, uikit::ViewController>(
         "ZQRWealthListViewController", "ZQRBaseViewController");
 

@@ -4,18 +4,18 @@
 
 namespace qf::platform::partners {
 namespace {
-std::mutex gMutex;
-std::shared_ptr<DeviceFingerprintSdk> gSdk;  // absent
+std::mutex gFingerprintMutex;
+std::shared_ptr<DeviceFingerprintSdk> gFingerprintSdk;  // absent
 }  // namespace
 
 std::shared_ptr<DeviceFingerprintSdk> DeviceFingerprintSdk::installed() {
-  std::lock_guard lock(gMutex);
-  return gSdk;
+  std::lock_guard lock(gFingerprintMutex);
+  return gFingerprintSdk;
 }
 
 void DeviceFingerprintSdk::install(std::shared_ptr<DeviceFingerprintSdk> sdk) {
-  std::lock_guard lock(gMutex);
-  gSdk = std::move(sdk);
+  std::lock_guard lock(gFingerprintMutex);
+  gFingerprintSdk = std::move(sdk);
 }
 
 }  // namespace qf::platform::partners

@@ -4,17 +4,17 @@
 
 namespace qf::platform::partners {
 namespace {
-std::mutex gMutex;
+std::mutex gPartnersMutex;
 PartnerSdks::Set gSet;  // all absent
 }  // namespace
 
 PartnerSdks::Set PartnerSdks::installed() {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gPartnersMutex);
   return gSet;
 }
 
 void PartnerSdks::install(Set sdks) {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gPartnersMutex);
   gSet = std::move(sdks);
 }
 

@@ -4,18 +4,18 @@
 
 namespace qf::platform::partners {
 namespace {
-std::mutex gMutex;
-std::shared_ptr<ShareService> gService;  // absent
+std::mutex gShareMutex;
+std::shared_ptr<ShareService> gShareService;  // absent
 }  // namespace
 
 std::shared_ptr<ShareService> ShareService::installed() {
-  std::lock_guard lock(gMutex);
-  return gService;
+  std::lock_guard lock(gShareMutex);
+  return gShareService;
 }
 
 void ShareService::install(std::shared_ptr<ShareService> service) {
-  std::lock_guard lock(gMutex);
-  gService = std::move(service);
+  std::lock_guard lock(gShareMutex);
+  gShareService = std::move(service);
 }
 
 }  // namespace qf::platform::partners

@@ -14,8 +14,8 @@ namespace qf::platform::partners {
 
 namespace {
 
-std::mutex gMutex;
-std::shared_ptr<WalletSDKHeader> gSdk;
+std::mutex gWalletMutex;
+std::shared_ptr<WalletSDKHeader> gWalletSdk;
 
 // The stand-in's pay page: the amount to pay and the pay-password field.
 class WalletPayPage : public uikit::ViewController {
@@ -41,14 +41,14 @@ class WalletPayPage : public uikit::ViewController {
 }  // namespace
 
 std::shared_ptr<WalletSDKHeader> WalletSDKHeader::shared() {
-  std::lock_guard lock(gMutex);
-  if (!gSdk) gSdk = std::make_shared<WalletStandIn>();
-  return gSdk;
+  std::lock_guard lock(gWalletMutex);
+  if (!gWalletSdk) gWalletSdk = std::make_shared<WalletStandIn>();
+  return gWalletSdk;
 }
 
 void WalletSDKHeader::install(std::shared_ptr<WalletSDKHeader> sdk) {
-  std::lock_guard lock(gMutex);
-  gSdk = std::move(sdk);
+  std::lock_guard lock(gWalletMutex);
+  gWalletSdk = std::move(sdk);
 }
 
 void WalletStandIn::setExtraParam(const std::string& extraJson) { calls_.push_back({"setExtraParam:", extraJson}); }

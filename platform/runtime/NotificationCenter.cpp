@@ -47,7 +47,7 @@ void ObserverToken::remove() {
 namespace {
 std::mutex g_defaultMutex;
 std::unique_ptr<NotificationCenter> g_default;
-std::vector<std::unique_ptr<NotificationCenter>> g_retired;
+std::vector<std::unique_ptr<NotificationCenter>> g_retiredCentres;
 }  // namespace
 
 NotificationCenter& NotificationCenter::defaultCenter() {
@@ -67,7 +67,7 @@ void NotificationCenter::resetDefaultCenter() {
       for (auto& e : g_default->registry_->entries) e.live->store(false);
       dropped.swap(g_default->registry_->entries);
     }
-    g_retired.push_back(std::move(g_default));
+    g_retiredCentres.push_back(std::move(g_default));
   }
   g_default = std::make_unique<NotificationCenter>();
 }

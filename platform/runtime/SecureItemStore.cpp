@@ -25,7 +25,7 @@ constexpr const char* kKeyFile = "items.key";
 
 std::mutex g_sharedMutex;
 std::unique_ptr<SecureItemStore> g_shared;
-std::vector<std::unique_ptr<SecureItemStore>> g_retired;
+std::vector<std::unique_ptr<SecureItemStore>> g_retiredStores;
 SecureItemStore::Storage g_sharedStorage = SecureItemStore::Storage::File;
 
 // The in-process storage: what a file would hold, before encryption.
@@ -114,7 +114,7 @@ void SecureItemStore::resetShared() {
   // A reference held by code of the previous "process" stays valid but
   // writes nothing any more.
   g_shared->detach();
-  g_retired.push_back(std::move(g_shared));
+  g_retiredStores.push_back(std::move(g_shared));
 }
 
 void SecureItemStore::clearMemoryStorage() {

@@ -19,7 +19,7 @@ constexpr int kVersion = 1;
 
 std::mutex g_standardMutex;
 std::unique_ptr<UserDefaults> g_standard;
-std::vector<std::unique_ptr<UserDefaults>> g_retired;
+std::vector<std::unique_ptr<UserDefaults>> g_retiredDefaults;
 
 const char* typeName(UserDefaults::Type type) {
   switch (type) {
@@ -84,7 +84,7 @@ void UserDefaults::resetStandard() {
   // Code of the previous "process" may still hold a reference; it stays
   // valid but no longer writes the file the new instance reads.
   g_standard->detach();
-  g_retired.push_back(std::move(g_standard));
+  g_retiredDefaults.push_back(std::move(g_standard));
 }
 
 std::filesystem::path UserDefaults::defaultPath() { return Sandbox::shared().preferences() / "defaults.json"; }

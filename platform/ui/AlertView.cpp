@@ -13,17 +13,17 @@ namespace qf::uikit {
 namespace {
 
 constexpr double kBoxWidth = 270;
-constexpr double kButtonHeight = 44;
-constexpr double kMargin = 16;
+constexpr double kAlertButtonHeight = 44;
+constexpr double kAlertMargin = 16;
 
 std::shared_ptr<Label> textLabel(const std::string& text, const Font& font, double y) {
-  auto label = std::make_shared<Label>(Rect{kMargin, y, kBoxWidth - 2 * kMargin, 0});
+  auto label = std::make_shared<Label>(Rect{kAlertMargin, y, kBoxWidth - 2 * kAlertMargin, 0});
   label->font = font;
   label->numberOfLines = 0;
   label->textAlignment = TextAlignment::Center;
   label->setText(text);
-  Size fit = label->sizeThatFits({kBoxWidth - 2 * kMargin, 1e6});
-  label->setFrame({kMargin, y, kBoxWidth - 2 * kMargin, text.empty() ? 0 : fit.height});
+  Size fit = label->sizeThatFits({kBoxWidth - 2 * kAlertMargin, 1e6});
+  label->setFrame({kAlertMargin, y, kBoxWidth - 2 * kAlertMargin, text.empty() ? 0 : fit.height});
   return label;
 }
 
@@ -65,8 +65,8 @@ void AlertView::build() {
   }
   for (size_t k = 0; k < order.size(); ++k) {
     int index = order[k];
-    Rect frame = sideBySide ? Rect{k * kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight}
-                            : Rect{0, y + k * kButtonHeight, kBoxWidth, kButtonHeight};
+    Rect frame = sideBySide ? Rect{k * kBoxWidth / 2, y, kBoxWidth / 2, kAlertButtonHeight}
+                            : Rect{0, y + k * kAlertButtonHeight, kBoxWidth, kAlertButtonHeight};
     auto button = std::make_shared<Button>(frame);
     button->setTitle(buttonTitleAtIndex(index));
     button->setTitleColor(Color::rgb(0, 122, 255));
@@ -79,7 +79,7 @@ void AlertView::build() {
         TouchUpInside);
     box->addSubview(button);
   }
-  double buttonsHeight = (sideBySide ? 1 : numberOfButtons()) * kButtonHeight;
+  double buttonsHeight = (sideBySide ? 1 : numberOfButtons()) * kAlertButtonHeight;
   double height = y + buttonsHeight;
   box->setFrame({(Screen::width() - kBoxWidth) / 2, (Screen::height() - height) / 2, kBoxWidth, height});
   addSubview(box);

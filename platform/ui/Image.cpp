@@ -13,7 +13,7 @@ std::mutex& registryMutex() {
   return m;
 }
 
-std::map<std::string, std::shared_ptr<Image>>& registry() {
+std::map<std::string, std::shared_ptr<Image>>& namedImages() {
   static std::map<std::string, std::shared_ptr<Image>> r;
   return r;
 }
@@ -26,8 +26,8 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
   if (name.empty()) return nullptr;
   {
     std::lock_guard<std::mutex> lock(registryMutex());
-    auto it = registry().find(name);
-    if (it != registry().end()) return it->second;
+    auto it = namedImages().find(name);
+    if (it != namedImages().end()) return it->second;
   }
   if (qf::platform::Bundle::main().imageExists(name)) return std::make_shared<Image>(name, Size{}, 1, std::nullopt);
   return nullptr;
@@ -40,12 +40,12 @@ void Image::registerNamed(const std::string& name, std::shared_ptr<Image> image)
     copy->name_ = name;
     image = copy;
   }
-  registry()[name] = std::move(image);
+  namedImages()[name] = std::move(image);
 }
 
 void Image::clearRegistered() {
   std::lock_guard<std::mutex> lock(registryMutex());
-  registry().clear();
+  namedImages().clear();
 }
 
 std::shared_ptr<Image> Image::solid(Color color, Size size, double scale) {

@@ -10,7 +10,7 @@ struct Registry {
   std::map<std::string, LayoutResources::Builder> builders;
 };
 
-Registry& registry() {
+Registry& layoutRegistry() {
   static Registry r;
   return r;
 }
@@ -18,7 +18,7 @@ Registry& registry() {
 }  // namespace
 
 void LayoutResources::registerLayout(const std::string& name, Builder builder) {
-  auto& r = registry();
+  auto& r = layoutRegistry();
   std::lock_guard lock(r.mutex);
   if (builder) {
     r.builders[name] = std::move(builder);
@@ -30,7 +30,7 @@ void LayoutResources::registerLayout(const std::string& name, Builder builder) {
 void LayoutResources::unregisterLayout(const std::string& name) { registerLayout(name, nullptr); }
 
 bool LayoutResources::hasLayout(const std::string& name) {
-  auto& r = registry();
+  auto& r = layoutRegistry();
   std::lock_guard lock(r.mutex);
   return r.builders.count(name) != 0;
 }
@@ -38,7 +38,7 @@ bool LayoutResources::hasLayout(const std::string& name) {
 LayoutLoad LayoutResources::load(const std::string& name, const std::shared_ptr<Responder>& owner) {
   Builder builder;
   {
-    auto& r = registry();
+    auto& r = layoutRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.builders.find(name);
     if (it == r.builders.end()) return {};

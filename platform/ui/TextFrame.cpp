@@ -6,12 +6,6 @@
 #include "platform/ui/Utf16.h"
 
 namespace qf::uikit {
-namespace {
-
-bool isBlank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
-
-}  // namespace
-
 TextFrame::TextFrame(const AttributedString& text, const Font& base, Rect rect) : rect_(rect) {
   if (text.empty()) return;
   const auto cps = utf16::codePoints(text.string());
@@ -28,7 +22,7 @@ TextFrame::TextFrame(const AttributedString& text, const Font& base, Rect rect) 
     size_t begin = n == 0 ? 0 : wrapped[n].first;
     size_t end = n + 1 < wrapped.size() ? wrapped[n + 1].first : cps.size();
     size_t visibleEnd = wrapped[n].second;
-    while (visibleEnd > wrapped[n].first && isBlank(cps[visibleEnd - 1])) --visibleEnd;
+    while (visibleEnd > wrapped[n].first && TextMetrics::isBlank(cps[visibleEnd - 1])) --visibleEnd;
 
     Line line;
     line.range = {unitOf[begin], unitOf[end] - unitOf[begin]};

@@ -18,8 +18,6 @@ struct Line {
   size_t end;
 };
 
-bool isBlank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
-
 std::vector<Line> wrap(const std::vector<Glyph>& g, double maxWidth, int maxLines) {
   std::vector<Line> out;
   size_t start = 0;
@@ -38,13 +36,13 @@ std::vector<Line> wrap(const std::vector<Glyph>& g, double maxWidth, int maxLine
       ++i;
       continue;
     }
-    bool blank = isBlank(g[i].cp);
+    bool blank = TextMetrics::isBlank(g[i].cp);
     if (!blank && w + g[i].width > maxWidth + 1e-9 && i > start) {
       size_t cut = i;
       if (lastBreak != std::string::npos && lastBreak + 1 > start && lastBreak + 1 < i) cut = lastBreak + 1;
       push(cut);
       start = cut;
-      while (start < g.size() && isBlank(g[start].cp)) ++start;
+      while (start < g.size() && TextMetrics::isBlank(g[start].cp)) ++start;
       w = 0;
       for (size_t k = start; k < i; ++k) w += g[k].width;
       lastBreak = std::string::npos;
@@ -65,7 +63,7 @@ Size sizeOf(const std::vector<Glyph>& g, const std::vector<Line>& lines, double 
   Size s;
   for (const auto& l : lines) {
     size_t e = l.end;
-    while (e > l.begin && isBlank(g[e - 1].cp)) --e;
+    while (e > l.begin && TextMetrics::isBlank(g[e - 1].cp)) --e;
     double w = 0, size = 0;
     for (size_t k = l.begin; k < e; ++k) w += g[k].width;
     for (size_t k = l.begin; k < l.end; ++k) size = std::max(size, g[k].size);
@@ -110,7 +108,7 @@ std::vector<std::string> TextMetrics::lines(std::string_view text, const Font& f
   auto g = glyphs(text, font.size);
   for (const auto& l : wrap(g, maxWidth, maxLines)) {
     size_t e = l.end;
-    while (e > l.begin && isBlank(g[e - 1].cp)) --e;
+    while (e > l.begin && TextMetrics::isBlank(g[e - 1].cp)) --e;
     std::vector<char32_t> cps;
     for (size_t k = l.begin; k < e; ++k) cps.push_back(g[k].cp);
     out.push_back(utf16::fromCodePoints(cps));

@@ -32,6 +32,8 @@ class TextMetrics {
   static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
   static bool isCjk(char32_t cp);
+  // A blank a line may break after, and which does not count at a line's end.
+  static bool isBlank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
   static double characterWidth(char32_t cp, double fontSize);
   static double lineHeight(const Font& font) { return font.size * 1.2; }
   static double ascent(const Font& font) { return font.size * 0.8; }

@@ -5,7 +5,7 @@
 namespace qf::shell {
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredZQRMessageNewsConnector = [] {
   ZQBusMediator::shared().registerConnector(ZQRMessageNewsConnector::shared());
   return true;
 }();

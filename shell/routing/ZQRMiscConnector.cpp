@@ -7,7 +7,7 @@
 namespace qf::shell {
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredZQRMiscConnector = [] {
   // The help popup page lives in the shared UI, which registers no pages.
   platform::ClassRegistry::shared().registerType<ui::ZQRHelpViewController, uikit::ViewController>(
       "ZQRHelpViewController", "ViewController");

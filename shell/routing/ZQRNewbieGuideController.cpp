@@ -8,7 +8,7 @@
 namespace qf::shell {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRNewbieGuideController =
     platform::ClassRegistry::shared().registerType<ZQRNewbieGuideController, uikit::ViewController>(
         "ZQRNewbieGuideController", "ZQRBaseViewController");
 

@@ -5,7 +5,7 @@
 namespace qf::shell {
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredZQRPromotionConnector = [] {
   ZQBusMediator::shared().registerConnector(ZQRPromotionConnector::shared());
   return true;
 }();

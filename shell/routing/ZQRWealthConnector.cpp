@@ -5,7 +5,7 @@
 namespace qf::shell {
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredZQRWealthConnector = [] {
   ZQBusMediator::shared().registerConnector(ZQRWealthConnector::shared());
   return true;
 }();

@@ -17,7 +17,7 @@
 namespace qf::shell {
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool registeredZQRAdsChoseVc =
     platform::ClassRegistry::shared().registerType<ZQRAdsChoseVc, uikit::ViewController>("ZQRAdsChoseVc",
                                                                                          "ZQRMineScrollVc");
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ class ZQRMainViewController : public uikit::TabBarController {
   static constexpr const char* kDeviceTokenKey = "ZQRDeviceToken";
   static constexpr const char* kClientIdKey = "ZQRClientId";
   static constexpr double kSwitchDelay = 0.1;
+  // The Mine tab, which a finished purchase or transfer switches to.
+  static constexpr int64_t kMineTabIndex = 3;
 
   // Made and observing its notifications.
   static std::shared_ptr<ZQRMainViewController> make();

@@ -8,7 +8,7 @@
 namespace qf::network {
 namespace {
 
-class CountdownTest : public testing::RuntimeFixture {
+class CountdownTest : public qf::testing::RuntimeFixture {
  protected:
   // Ticks as (virtual second, value).
   std::vector<std::pair<int, int64_t>> ticks;

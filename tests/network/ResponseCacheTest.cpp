@@ -20,7 +20,7 @@ using Bytes = ZQR3Des::Bytes;
 
 Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-class ResponseCacheTest : public testing::RuntimeFixture {
+class ResponseCacheTest : public qf::testing::RuntimeFixture {
  protected:
   void SetUp() override {
     RuntimeFixture::SetUp();

@@ -16,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Calls {
+struct EventCalls {
   std::vector<int> kinds;
   SafeHandle::ActionBlock block() {
     return [this](int kind, const json&) { kinds.push_back(kind); };
@@ -83,7 +83,7 @@ TEST_F(GateEventsTest, LogoutCleansUpInOrderAndDropsTheStoppedRun) {
   center->cardsModel = std::make_shared<network::ZQRNetworkModel>();
 
   // A run that stopped at the real-name prompt, with inputs of a purchase.
-  Calls stopped;
+  EventCalls stopped;
   gate()->setProductLevel(3);
   gate()->setRiskFlag(1);
   SafeHandle::presentWithStep(0, stopped.block());

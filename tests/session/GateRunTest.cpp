@@ -29,7 +29,7 @@ std::string flags(std::initializer_list<int> positions) {
 const std::string kComplete = flags({1, 2, 6});
 const std::string kCompleteTested = flags({1, 2, 6, 7});
 
-struct Calls {
+struct RunCalls {
   std::vector<std::pair<int, json>> list;
   std::vector<bool> riskSuccess;
   SafeHandle::ActionBlock block() {
@@ -58,7 +58,7 @@ class GateRunTest : public SessionFixture {
     userInfo(info);
     logIn("u1", "tk-gate");
     ZQRGuestureCache::cachePath("1478");
-    Calls first;
+    RunCalls first;
     SafeHandle::presentWithStep(1, first.block());
     advance(0.1);
     // The first decision after start locks; later logins within the pause do not.
@@ -70,7 +70,7 @@ class GateRunTest : public SessionFixture {
     ASSERT_EQ(first.kinds(), std::vector<int>{1});
   }
   // A buy action's run: the product's risk level and flag, then step 0.
-  void buy(Calls& calls, const json& level, const json& flag) {
+  void buy(RunCalls& calls, const json& level, const json& flag) {
     gate()->setProductLevel(level);
     gate()->setRiskFlag(flag);
     SafeHandle::presentWithStep(0, calls.block());
@@ -132,7 +132,7 @@ TEST_F(GateRunTest, RoadsFromTheStartStateToPagesAndOutcomes) {
     g->setProductLevel(c.productLevel);
     g->setRiskFlag(c.riskFlag);
     g->setAwaysRisk(c.awaysRisk);
-    Calls calls;
+    RunCalls calls;
     SafeHandle::presentWithStep(c.step, calls.block());
     settle();
     advance(1);
@@ -149,7 +149,7 @@ TEST_F(GateRunTest, RoadsFromTheStartStateToPagesAndOutcomes) {
 
 TEST_F(GateRunTest, AnExpiredTestEndsTheRunOnceAndThenShowsTheOneButtonNotice) {
   unlocked({{"userProperties", flags({1, 2, 6, 7, 16})}, {"riskLevel", 5}});
-  Calls calls;
+  RunCalls calls;
   gate()->setRiskFlag(0);
   SafeHandle::presentWithStep(0, calls.block());
   settle();
@@ -164,7 +164,7 @@ TEST_F(GateRunTest, AnExpiredTestEndsTheRunOnceAndThenShowsTheOneButtonNotice) {
 
 TEST_F(GateRunTest, TheStrictRoadOpensTheQuestionnaireAndAFailGivesTwo) {
   unlocked({{"userProperties", kComplete}});
-  Calls calls;
+  RunCalls calls;
   buy(calls, 3, 1);
   tapBoxButton("立即测评");
   auto risk = presentedPage<TestRiskPage>();
@@ -191,7 +191,7 @@ TEST_F(GateRunTest, TheStrictRoadOpensTheQuestionnaireAndAFailGivesTwo) {
 
 TEST_F(GateRunTest, AMismatchOffersAReTestAndAPassIsRiskSuccessOnlyInsideTheClosure) {
   unlocked({{"userProperties", kCompleteTested}, {"riskLevel", 2}});
-  Calls calls;
+  RunCalls calls;
   buy(calls, 4, 1);
   EXPECT_EQ(checkBox()->riskInfo, std::string(SafeHandle::kMismatchText));
   tapBoxButton("再次测评");
@@ -209,7 +209,7 @@ TEST_F(GateRunTest, AMismatchOffersAReTestAndAPassIsRiskSuccessOnlyInsideTheClos
 
 TEST_F(GateRunTest, TheLenientRoadSkipsThroughTheStatement) {
   unlocked({{"userProperties", kComplete}});
-  Calls calls;
+  RunCalls calls;
   buy(calls, 3, 2);
   tapBoxButton("跳过");
   EXPECT_TRUE(TestStatementView::shown.size() == 1) << "0.25 s after the skip";
@@ -220,7 +220,7 @@ TEST_F(GateRunTest, TheLenientRoadSkipsThroughTheStatement) {
   EXPECT_EQ(calls.kinds(), std::vector<int>{1});
   EXPECT_FALSE(gate()->riskFlag()) << "the end of a run empties the flag";
 
-  Calls beside;
+  RunCalls beside;
   buy(beside, 3, 2);
   tapBoxButton("跳过");
   TestStatementView::shown.back().lock()->tapBeside();
@@ -230,7 +230,7 @@ TEST_F(GateRunTest, TheLenientRoadSkipsThroughTheStatement) {
 
 TEST_F(GateRunTest, ATapBesideARiskBoxStopsTheRunAndClearsItsInputs) {
   unlocked({{"userProperties", kComplete}});
-  Calls calls;
+  RunCalls calls;
   buy(calls, 3, 1);
   checkBox()->tap();
   advance(1);
@@ -241,7 +241,7 @@ TEST_F(GateRunTest, ATapBesideARiskBoxStopsTheRunAndClearsItsInputs) {
 
 TEST_F(GateRunTest, AlwaysRiskOpensTheQuestionnaireForATestedUserOnce) {
   unlocked({{"userProperties", kCompleteTested}, {"riskLevel", 5}});
-  Calls calls;
+  RunCalls calls;
   gate()->setAwaysRisk(true);
   SafeHandle::presentWithStep(0, calls.block());
   settle();
@@ -259,7 +259,7 @@ TEST_F(GateRunTest, AlwaysRiskOpensTheQuestionnaireForATestedUserOnce) {
 TEST_F(GateRunTest, StepTwoEndsWithTheCertification) {
   for (int result : {0, 1}) {
     unlocked({{"userProperties", flags({})}});
-    Calls calls;
+    RunCalls calls;
     gate()->setBoxKind(1);
     SafeHandle::presentWithStep(2, json("{\"activity\":7}"), calls.block());
     settle();
@@ -306,7 +306,7 @@ TEST_F(GateRunTest, SetBoxKindFollowsTheUsersSetUp) {
 
 TEST_F(GateRunTest, ALoginThroughTheGatesPageContinuesTheRun) {
   userInfo({{"userProperties", kComplete}});
-  Calls calls;
+  RunCalls calls;
   SafeHandle::presentWithStep(1, calls.block());
   ASSERT_EQ(login->presented, 1);
   auto screen = login->last.lock();
@@ -342,7 +342,7 @@ TEST_F(GateRunTest, ASecondRunWhileTheVerifyPageShowsReplacesTheFirst) {
   userInfo({{"userProperties", kCompleteTested}, {"riskLevel", 5}});
   logIn("u1", "tk-two");
   ZQRGuestureCache::cachePath("1478");
-  Calls first, second;
+  RunCalls first, second;
   SafeHandle::presentWithStep(1, first.block());
   advance(0.1);
   auto page = gesturePage();
@@ -373,7 +373,7 @@ TEST_F(GateRunTest, TheVerifyOverlayAvoidsTheIdleKeyboardWindow) {
   keyboardWindow->show();
   for (bool keyboardUp : {false, true}) {
     if (keyboardUp) platform::NotificationCenter::defaultCenter().post(uikit::Keyboard::kDidShow);
-    Calls calls;
+    RunCalls calls;
     SafeHandle::presentWithStep(1, calls.block());
     advance(0.1);
     auto page = gesturePage();
@@ -396,7 +396,7 @@ TEST_F(GateRunTest, TheRequestBlockerAndTheOverlayLeaveEachOtherInPlace) {
   logIn("u1", "tk-blocker");
   ZQRGuestureCache::cachePath("1478");
   network::Functions::addTopVision();
-  Calls calls;
+  RunCalls calls;
   SafeHandle::presentWithStep(1, calls.block());
   advance(0.1);
   auto page = gesturePage();
@@ -427,7 +427,7 @@ TEST_F(GateRunTest, TheRequestBlockerAndTheOverlayLeaveEachOtherInPlace) {
 TEST_F(GateRunTest, DisGesVcClosesTheVerifyPageAndItsOverlay) {
   logIn("u1", "tk-dis");
   ZQRGuestureCache::cachePath("1478");
-  Calls calls;
+  RunCalls calls;
   SafeHandle::presentWithStep(1, calls.block());
   advance(0.1);
   ASSERT_TRUE(gesturePage());
@@ -449,7 +449,7 @@ namespace {
 TEST_F(GateRunTest, AMissingPageStopsTheRunWithALogLine) {
   platform::ClassRegistry::shared().clear();
   logIn("u1", "tk-missing");
-  Calls calls;
+  RunCalls calls;
   SafeHandle::presentWithStep(1, calls.block());
   advance(1);
   EXPECT_EQ(presentedClassName(), "");

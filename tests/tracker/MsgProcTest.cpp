@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 
 const std::string kAccept(1, '\0');
 
-msg::AppRequest appRequest(const std::string& id) {
+msg::AppRequest procAppRequest(const std::string& id) {
   msg::AppRequest r;
   r.set_current_time(1);
   r.set_app_id(id);
@@ -49,7 +49,7 @@ msg::AppRequest appRequest(const std::string& id) {
 }
 
 std::unique_ptr<MsgBase> appMsg(const std::string& id, int32_t ext = 2) {
-  return std::make_unique<AppMsg>(appRequest(id), ext, 1);
+  return std::make_unique<AppMsg>(procAppRequest(id), ext, 1);
 }
 
 // One message of each class, told apart by an id field.
@@ -72,7 +72,7 @@ std::vector<std::unique_ptr<MsgBase>> oneOfEach(const std::string& id) {
   widget.set_widget_id(id);
   std::vector<std::unique_ptr<MsgBase>> out;
   out.push_back(std::make_unique<EnvMsg>(env, 2, 0));
-  out.push_back(std::make_unique<AppMsg>(appRequest(id), 2, 1));
+  out.push_back(std::make_unique<AppMsg>(procAppRequest(id), 2, 1));
   out.push_back(std::make_unique<EventMsg>(event, 2, 1));
   out.push_back(std::make_unique<VideoPlayMsg>(play, 2, 1));
   out.push_back(std::make_unique<MusicPlayMsg>(music, 2, 1));
@@ -391,7 +391,7 @@ TEST_F(MsgProcTest, AFailedWriteIsReportedAndLeavesNothing) {
   // A file where the ext directory should be.
   fs::create_directories(unsent() / "AppRequest" / "1");
   std::ofstream(unsent() / "AppRequest" / "1" / "2") << "in the way";
-  AppMsg msg(appRequest("w"), 2, 1);
+  AppMsg msg(procAppRequest("w"), 2, 1);
   EXPECT_FALSE(msg.saveToLocal());
   std::string path = (unsent() / "AppRequest/1/2/").string() + std::to_string(getCurrentTimeMs());
   EXPECT_TRUE(logged("[AppMsg] saveToLocal:Failed to write msg:" + path));
@@ -399,9 +399,9 @@ TEST_F(MsgProcTest, AFailedWriteIsReportedAndLeavesNothing) {
 
 TEST_F(MsgProcTest, DamagedSpoolFilesAreDeletedUnsent) {
   auto collector = startCollector();
-  msg::AppRequest good = appRequest("good");
+  msg::AppRequest good = procAppRequest("good");
   std::string goodBytes = good.SerializeAsString();
-  msg::AppRequest noKey = appRequest("nokey");
+  msg::AppRequest noKey = procAppRequest("nokey");
   noKey.add_props()->set_value("v");
   std::string noKeyBytes;
   noKey.SerializePartialToString(&noKeyBytes);
@@ -441,14 +441,14 @@ TEST_F(MsgProcTest, LeftoverTemporaryFilesGoForeignEntriesStay) {
   auto collector = startCollector();
   fs::path dir = unsent() / "AppRequest/1/2";
   fs::create_directories(dir / "1500");
-  std::ofstream(dir / "1000.tmp", std::ios::binary) << appRequest("tmp").SerializeAsString();
+  std::ofstream(dir / "1000.tmp", std::ios::binary) << procAppRequest("tmp").SerializeAsString();
   for (const char* foreign : {"notes.txt", ".hidden", "1000.bak", "x.tmp"}) {
-    std::ofstream(dir / foreign, std::ios::binary) << appRequest(foreign).SerializeAsString();
+    std::ofstream(dir / foreign, std::ios::binary) << procAppRequest(foreign).SerializeAsString();
   }
   fs::create_directories(unsent() / "AppRequest/1/abc");
-  std::ofstream(unsent() / "AppRequest/1/abc/1000", std::ios::binary) << appRequest("abc").SerializeAsString();
+  std::ofstream(unsent() / "AppRequest/1/abc/1000", std::ios::binary) << procAppRequest("abc").SerializeAsString();
   fs::create_directories(unsent() / "AppRequest/01/2");
-  std::ofstream(unsent() / "AppRequest/01/2/1000", std::ios::binary) << appRequest("01").SerializeAsString();
+  std::ofstream(unsent() / "AppRequest/01/2/1000", std::ios::binary) << procAppRequest("01").SerializeAsString();
   engine().procMsg();
   drain();
   EXPECT_TRUE(collector->connections().empty());
@@ -466,7 +466,7 @@ TEST_F(MsgProcTest, OfflineBurstIsOnDiskAtOnceUnderFreshNames) {
   const int64_t now = getCurrentTimeMs();
   fs::path dir = unsent() / "AppRequest/1/2";
   fs::create_directories(dir);
-  std::ofstream(dir / std::to_string(now), std::ios::binary) << appRequest("already").SerializeAsString();
+  std::ofstream(dir / std::to_string(now), std::ios::binary) << procAppRequest("already").SerializeAsString();
   setStatus(-1);
   MsgProc& proc = engine();
   for (int i = 0; i < 4; ++i) proc.putInQueue(appMsg("b" + std::to_string(i)));
@@ -488,7 +488,7 @@ TEST_F(MsgProcTest, OfflineBurstIsOnDiskAtOnceUnderFreshNames) {
 // Reports while the collector is away ask for one walk, not one each.
 TEST_F(MsgProcTest, ABurstOfReportsWaitsForOneWalk) {
   collectorAway();
-  AppMsg(appRequest("old"), 2, 1).saveToLocal();
+  AppMsg(procAppRequest("old"), 2, 1).saveToLocal();
   const std::string old = (unsent() / spoolFiles()[0]).string();
   MsgProc& proc = engine();
   for (int i = 0; i < 10; ++i) proc.putInQueue(appMsg("n" + std::to_string(i)));
@@ -522,7 +522,7 @@ TEST_F(MsgProcTest, APartialRequestIsSentAndSaved) {
   auto collector = startCollector();
   EXPECT_EXIT(
       {
-        msg::AppRequest partial = appRequest("partial");
+        msg::AppRequest partial = procAppRequest("partial");
         partial.add_props()->set_value("no key");
         AppMsg sent(partial, 2, 1);
         bool ok = sent.sendToServer() == 0 && collector->connections().size() == 1;
@@ -582,7 +582,7 @@ TEST_F(MsgProcTest, SpooledWhileAwayResentWhenBack) {
 TEST_F(MsgProcTest, AFrameOverTheSizeLimitIsDroppedNotRetried) {
   auto collector = startCollector();
   MsgProc& proc = engine();
-  msg::AppRequest big = appRequest("big");
+  msg::AppRequest big = procAppRequest("big");
   big.set_user_id(std::string(20001, 'x'));
   proc.putInQueue(std::make_unique<AppMsg>(big, 2, 1));
   drain();
@@ -607,7 +607,7 @@ TEST_F(MsgProcTest, AFrameOverTheSizeLimitIsDroppedNotRetried) {
 
 TEST_F(MsgProcTest, ABadReplyKeepsTheSpooledFileUntilAccepted) {
   auto collector = startCollector({TestCollector::reply("\x01")});
-  AppMsg(appRequest("spooled"), 2, 1).saveToLocal();
+  AppMsg(procAppRequest("spooled"), 2, 1).saveToLocal();
   const std::vector<std::string> spooled = spoolFiles();
   MsgProc& proc = engine();
   proc.procMsg();
@@ -672,7 +672,7 @@ TEST_F(MsgProcTest, EveryKindOfBadAnswerLeavesTheMessageOnDisk) {
 TEST_F(MsgProcTest, NetworkLossStopsTheWalk) {
   auto collector = startCollector();
   for (int i = 0; i < 3; ++i) {
-    AppMsg(appRequest("f" + std::to_string(i)), 2, 1).saveToLocal();
+    AppMsg(procAppRequest("f" + std::to_string(i)), 2, 1).saveToLocal();
     platform::RunLoop::main().advance(1.0);
   }
   msg::WidgetRequest w;

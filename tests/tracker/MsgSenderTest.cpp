@@ -51,7 +51,7 @@ msg::EnvironmentRequest goldenRequest() {
   return r;
 }
 
-msg::AppRequest appRequest(const std::string& id = "app") {
+msg::AppRequest senderAppRequest(const std::string& id = "app") {
   msg::AppRequest r;
   r.set_current_time(1);
   r.set_app_id(id);
@@ -106,7 +106,7 @@ TEST_F(MsgSenderTest, FrameAsTheCollectorSeesIt) {
   };
   Case cases[6] = {
       {std::make_unique<EnvMsg>(env, 2, 0), 3, 0x02},
-      {std::make_unique<AppMsg>(appRequest(), 258, 1), 4, 0x02},
+      {std::make_unique<AppMsg>(senderAppRequest(), 258, 1), 4, 0x02},
       {std::make_unique<EventMsg>(event, -1, 1), 5, 0xff},
       {std::make_unique<VideoPlayMsg>(play, 0, 1), 6, 0x00},
       {std::make_unique<MusicPlayMsg>(music, 255, 1), 7, 0xff},
@@ -152,7 +152,7 @@ TEST_F(MsgSenderTest, ReplyByteDecidesTheResult) {
   useCollector(collector->address(), 0.3);
   for (size_t i = 0; i < std::size(cases); ++i) {
     collector->setScript({cases[i].step});
-    AppMsg msg(appRequest(), 2, 1);
+    AppMsg msg(senderAppRequest(), 2, 1);
     EXPECT_EQ(msg.sendToServer(), cases[i].result) << cases[i].name;
     ASSERT_TRUE(collector->waitForConnections(i + 1, 5));
     // Whatever the reply, the whole frame went out on its own connection.
@@ -172,7 +172,7 @@ TEST_F(MsgSenderTest, NoConnectionGivesOneAndAddsNoSendTime) {
   };
   for (const auto& [address, line] : cases) {
     useCollector(address);
-    AppMsg msg(appRequest(), 2, 1);
+    AppMsg msg(senderAppRequest(), 2, 1);
     EXPECT_EQ(msg.sendToServer(), 1) << address;
     EXPECT_EQ(msg.request().props_size(), 0);
     if (line != nullptr) {
@@ -200,7 +200,7 @@ TEST_F(MsgSenderTest, ConnectTimeOutGivesOne) {
     fillers.push_back(fd);
   }
   useCollector("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), 0.3);
-  AppMsg msg(appRequest(), 2, 1);
+  AppMsg msg(senderAppRequest(), 2, 1);
   EXPECT_EQ(msg.sendToServer(), 1);
   EXPECT_TRUE(logged("[MsgSender] ConSvr:ipv4 sock connect error:110"));
   EXPECT_EQ(msg.request().props_size(), 0);
@@ -227,7 +227,7 @@ TEST_F(MsgSenderTest, MissingRequiredFieldsSendNothing) {
   EXPECT_TRUE(logged("[EnvMsg] sendToServer,no requried fields"));
   EXPECT_TRUE(logged("[MusicPlayMsg] sendToServer,no required fields"));
   // A later, complete message is the first the collector sees.
-  AppMsg good(appRequest("later"), 2, 1);
+  AppMsg good(senderAppRequest("later"), 2, 1);
   EXPECT_EQ(good.sendToServer(), 0);
   ASSERT_TRUE(collector->waitForConnections(1, 5));
   EXPECT_EQ(collector->connections().size(), 1u);
@@ -237,7 +237,7 @@ TEST_F(MsgSenderTest, MissingRequiredFieldsSendNothing) {
 TEST_F(MsgSenderTest, EveryConnectedAttemptAddsOneSendTime) {
   auto collector = startCollector();
   collector->setScript({TestCollector::reply("\x01"), TestCollector::reply(std::string(1, '\0'))});
-  AppMsg msg(appRequest(), 2, 1);
+  AppMsg msg(senderAppRequest(), 2, 1);
   EXPECT_EQ(msg.sendToServer(), 3);
   platform::RunLoop::main().advance(1.0);
   EXPECT_EQ(msg.sendToServer(), 0);
@@ -252,7 +252,7 @@ TEST_F(MsgSenderTest, EveryConnectedAttemptAddsOneSendTime) {
 
 // Pads user_id until the body, with its send_time, has exactly `size` bytes.
 msg::AppRequest requestOfBodySize(size_t size) {
-  msg::AppRequest r = appRequest();
+  msg::AppRequest r = senderAppRequest();
   std::string pad;
   for (;;) {
     r.set_user_id(pad);
@@ -298,7 +298,7 @@ TEST_F(MsgSenderTest, CollectorClosingBeforeTheFrameGivesTwo) {
   EXPECT_TRUE(logged("[MsgSender] SendMsg:sock send error"));
   // The process is still here and the next attempt works.
   collector->setScript({TestCollector::reply(std::string(1, '\0'))});
-  AppMsg next(appRequest(), 2, 1);
+  AppMsg next(senderAppRequest(), 2, 1);
   EXPECT_EQ(next.sendToServer(), 0);
 }
 
@@ -324,13 +324,13 @@ TEST_F(MsgSenderTest, IPv6LoopbackIsReachedOverIPv6) {
   if (!collector->listening()) GTEST_SKIP() << "no IPv6 loopback";
   for (std::string address : {"[::1]:" + std::to_string(collector->port())}) {
     useCollector(address);
-    AppMsg msg(appRequest(), 2, 1);
+    AppMsg msg(senderAppRequest(), 2, 1);
     EXPECT_EQ(msg.sendToServer(), 0);
   }
   ASSERT_TRUE(collector->waitForConnections(1, 5));
   // A bare IPv6 address means port 80, where nothing of ours listens.
   useCollector("::1");
-  AppMsg bare(appRequest(), 2, 1);
+  AppMsg bare(senderAppRequest(), 2, 1);
   EXPECT_EQ(bare.sendToServer(), 1);
   EXPECT_TRUE(logged("[MsgSender] ConSvr:ipv6 sock connect error:111"));
 }

@@ -23,7 +23,7 @@ using uikit::Color;
 using uikit::DrawingContext;
 using uikit::Rect;
 using Op = DrawingContext::Operation::Kind;
-constexpr double kPi = std::numbers::pi;
+constexpr double kButtonsPi = std::numbers::pi;
 
 class ButtonsTest : public UiComponentsFixture {
  public:
@@ -131,7 +131,7 @@ TEST_F(ButtonsTest, SpinnersRecordTheirArcsAndTurns) {
   ASSERT_EQ(cicle->layer()->sublayers().size(), 1u);
   auto shape = std::dynamic_pointer_cast<uikit::ShapeLayer>(cicle->layer()->sublayers()[0]);
   ASSERT_TRUE(shape);
-  EXPECT_EQ(pathText(shape->path.elements()), pathText({uikit::PathElement::arc({15, 15}, 10, -kPi / 2, 240 * kPi / 180, true)}));
+  EXPECT_EQ(pathText(shape->path.elements()), pathText({uikit::PathElement::arc({15, 15}, 10, -kButtonsPi / 2, 240 * kButtonsPi / 180, true)}));
   EXPECT_EQ(shape->strokeColor, Color::white());
   auto* turn = cicle->layer()->animationForKey("rotationAnimation");
   ASSERT_TRUE(turn);
@@ -145,14 +145,14 @@ TEST_F(ButtonsTest, SpinnersRecordTheirArcsAndTurns) {
   circle->drawRect(context, circle->bounds());
   ASSERT_EQ(context.operations().size(), 1u);
   EXPECT_EQ(pathText(context.operations()[0].path),
-            pathText({uikit::PathElement::arc({17.5, 17.5}, 15.5, -kPi / 2, 1.35 * kPi, false)}));
+            pathText({uikit::PathElement::arc({17.5, 17.5}, 15.5, -kButtonsPi / 2, 1.35 * kButtonsPi, false)}));
   EXPECT_EQ(context.operations()[0].state.strokeColor, Color::white());
   EXPECT_EQ(context.operations()[0].state.lineCap, uikit::LineCap::Round);
   circle->rotation();
   auto* spin = circle->layer()->animationForKey("rotationAnimation");
   ASSERT_TRUE(spin);
   EXPECT_EQ(spin->keyPath, "transform.rotation.z");
-  EXPECT_EQ(spin->to, uikit::AnimationValue(kPi / 2));
+  EXPECT_EQ(spin->to, uikit::AnimationValue(kButtonsPi / 2));
   EXPECT_EQ(spin->repeatCount, 1024);
 }
 

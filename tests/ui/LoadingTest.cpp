@@ -18,7 +18,7 @@ namespace qf::ui::test {
 namespace {
 
 using uikit::Rect;
-constexpr double kPi = std::numbers::pi;
+constexpr double kLoadingPi = std::numbers::pi;
 
 class LoadingTest : public UiComponentsFixture {
  public:
@@ -92,7 +92,7 @@ TEST_F(LoadingTest, SpinnerTurnsWithoutEnd) {
   const auto* turn = gif->ring->layer()->animationForKey("animate");
   ASSERT_NE(turn, nullptr);
   EXPECT_EQ(turn->keyPath, "transform.rotation");
-  EXPECT_DOUBLE_EQ(std::get<double>(turn->to), 2 * kPi);
+  EXPECT_DOUBLE_EQ(std::get<double>(turn->to), 2 * kLoadingPi);
   EXPECT_DOUBLE_EQ(turn->duration, 1.0);
   EXPECT_EQ(turn->repeatCount, FLT_MAX);
 
@@ -113,8 +113,8 @@ TEST_F(LoadingTest, GaugeDrawsItsArcAnewOnEveryChange) {
     if (op.kind != uikit::DrawingContext::Operation::Kind::Stroke) continue;
     ASSERT_EQ(op.path.size(), 1u);
     const auto& arc = op.path.front();
-    EXPECT_DOUBLE_EQ(arc.startAngle, 0.75 * kPi);
-    EXPECT_DOUBLE_EQ(arc.endAngle, 2.25 * kPi);
+    EXPECT_DOUBLE_EQ(arc.startAngle, 0.75 * kLoadingPi);
+    EXPECT_DOUBLE_EQ(arc.endAngle, 2.25 * kLoadingPi);
     EXPECT_TRUE(arc.clockwise);
     EXPECT_EQ(op.state.lineWidth, 6);
     EXPECT_EQ(op.state.lineCap, uikit::LineCap::Round);
@@ -126,13 +126,13 @@ TEST_F(LoadingTest, GaugeDrawsItsArcAnewOnEveryChange) {
     float progress;
     double end;
   };
-  for (const auto& c : {Case{0.5f, 1.5 * kPi}, Case{1, 2.25 * kPi}, Case{0, 0.75 * kPi}}) {
+  for (const auto& c : {Case{0.5f, 1.5 * kLoadingPi}, Case{1, 2.25 * kLoadingPi}, Case{0, 0.75 * kLoadingPi}}) {
     SCOPED_TRACE(c.progress);
     gauge->setProgress(c.progress);
     const auto& layer = gauge->progressLayer();
     ASSERT_TRUE(layer);
     ASSERT_EQ(layer->path.elements().size(), 1u);
-    EXPECT_DOUBLE_EQ(layer->path.elements()[0].startAngle, 0.75 * kPi);
+    EXPECT_DOUBLE_EQ(layer->path.elements()[0].startAngle, 0.75 * kLoadingPi);
     EXPECT_DOUBLE_EQ(layer->path.elements()[0].endAngle, c.end);
     const auto* draw = layer->animationForKey("strokeEnd");
     ASSERT_NE(draw, nullptr);

@@ -16,7 +16,7 @@ namespace {
 using uikit::Color;
 using uikit::Rect;
 using uikit::RefreshState;
-constexpr double kPi = std::numbers::pi;
+constexpr double kRefreshPi = std::numbers::pi;
 
 // A 600-point list on the page.
 class RefreshControlsTest : public UiComponentsFixture {
@@ -67,7 +67,7 @@ TEST_F(RefreshControlsTest, HeaderTurnsItsArrowWhilePulledAndItsCircleWhileRefre
   pullDown(100);
   EXPECT_EQ(header->state(), RefreshState::Pulling);
   EXPECT_EQ(header->stateLabel()->text(), "  松开刷新");
-  EXPECT_DOUBLE_EQ(arrow->transform.rotation, -kPi + 0.000001);
+  EXPECT_DOUBLE_EQ(arrow->transform.rotation, -kRefreshPi + 0.000001);
   ASSERT_EQ(animations(), 1u);
   EXPECT_DOUBLE_EQ(uikit::ViewAnimation::records()[0].duration, 0.25);
   // Back above the threshold without letting go.
@@ -88,7 +88,7 @@ TEST_F(RefreshControlsTest, HeaderTurnsItsArrowWhilePulledAndItsCircleWhileRefre
   auto* turn = circle->layer()->animationForKey("rotationAnimation");
   ASSERT_TRUE(turn);
   EXPECT_EQ(turn->keyPath, "transform.rotation.z");
-  EXPECT_EQ(turn->to, uikit::AnimationValue(2 * kPi));
+  EXPECT_EQ(turn->to, uikit::AnimationValue(2 * kRefreshPi));
   EXPECT_DOUBLE_EQ(turn->duration, 1);
   EXPECT_TRUE(turn->cumulative);
   EXPECT_EQ(turn->repeatCount, 1000);
@@ -237,7 +237,7 @@ TEST_F(RefreshControlsTest, SloganHeaderRidesUpAndFillsWithThePull) {
 
   header->setState(RefreshState::Pulling);
   EXPECT_EQ(header->statusText()->text(), "松开刷新");
-  EXPECT_DOUBLE_EQ(header->logoText()->transform.rotation, -kPi + 0.000001);
+  EXPECT_DOUBLE_EQ(header->logoText()->transform.rotation, -kRefreshPi + 0.000001);
   header->setState(RefreshState::Refreshing);
   EXPECT_EQ(header->statusText()->text(), "刷新中...");
   EXPECT_EQ(header->logoText()->image()->name(), "refresh3");

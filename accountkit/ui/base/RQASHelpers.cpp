@@ -3,10 +3,16 @@
 #include <filesystem>
 #include <numbers>
 
+#include "accountkit/service/RQASDataStatistics.h"
 #include "accountkit/service/RQASResourceBundle.h"
+#include "accountkit/service/RQASUserManager.h"
 #include "platform/media/ImageCodec.h"
 
 namespace qf::accountkit::ui {
+
+RQASUserManager& RQAS_userManager() { return RQASUserManager::defaultUserManager(); }
+
+void RQAS_recordEvent(const char* key) { RQASDataStatistics::addEventKey(key, key); }
 
 uikit::Color RQAS_colorWithRGBHex(uint32_t hex) {
   return uikit::Color::rgb(static_cast<int>((hex >> 16) & 0xFF), static_cast<int>((hex >> 8) & 0xFF),

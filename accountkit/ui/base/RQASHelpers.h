@@ -13,8 +13,17 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
+namespace qf::accountkit {
+class RQASUserManager;
+}
+
 // The small helpers every kit screen and widget shares.
 namespace qf::accountkit::ui {
+
+// The kit's one user manager, as every screen reaches it.
+RQASUserManager& RQAS_userManager();
+// A statistics event whose value is its own key, as the kit's screens send them.
+void RQAS_recordEvent(const char* key);
 
 // 0xRRGGBB, opaque; bits above the 24th are ignored.
 uikit::Color RQAS_colorWithRGBHex(uint32_t hex);

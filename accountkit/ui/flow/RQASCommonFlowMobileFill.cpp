@@ -24,10 +24,6 @@
 namespace qf::accountkit::ui {
 namespace {
 
-void record(const char* event) { RQASDataStatistics::addEventKey(event, event); }
-
-RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
-
 constexpr float kShownPriority = 749;
 constexpr float kCollapsedPriority = 751;
 
@@ -85,12 +81,12 @@ std::shared_ptr<RQASCommonFlowMobileFill> RQASCommonFlowMobileFill::presentViewC
 
 std::shared_ptr<RQASCountryCodeModel> RQASCommonFlowMobileFill::currentModel() const {
   if (currentModel_) return currentModel_;
-  return manager().currentCountryCodeModel();
+  return RQAS_userManager().currentCountryCodeModel();
 }
 
 RQASCommonFlowMobileFill::Mode RQASCommonFlowMobileFill::mode() const {
   if (bizType_ == 0) return Mode::SmsLogin;
-  return manager().region() == "CN" ? Mode::RegistrationCN : Mode::RegistrationElsewhere;
+  return RQAS_userManager().region() == "CN" ? Mode::RegistrationCN : Mode::RegistrationElsewhere;
 }
 
 void RQASCommonFlowMobileFill::fillDefaultPhone(const std::string& phone) {
@@ -106,7 +102,7 @@ void RQASCommonFlowMobileFill::viewDidLoad() {
   RQASCommonFlowStep::viewDidLoad();
   if (presentationType_ == 1) navigationItem().setRightBarButtonItem(nullptr);
   initializeUI();
-  record(event("page_SMSlogin1_PV", "page_Signup1_PV"));
+  RQAS_recordEvent(event("page_SMSlogin1_PV", "page_Signup1_PV"));
 }
 
 void RQASCommonFlowMobileFill::viewWillAppear(bool animated) {
@@ -138,7 +134,7 @@ void RQASCommonFlowMobileFill::initializeUI() {
   }
   if (field) field->setDelegate(std::static_pointer_cast<uikit::TextField::Delegate>(weak.lock()));
   if (auto flag = countryImageView()) {
-    if (auto model = manager().currentCountryCodeModel()) {
+    if (auto model = RQAS_userManager().currentCountryCodeModel()) {
       uikit::ImageLoader::shared().loadImage(flag, model->countryFlag, nullptr, nullptr);
     } else {
       flag->setImage(RQAS_imageNamed("country_CHN"));
@@ -248,7 +244,7 @@ void RQASCommonFlowMobileFill::nextStepBtnClick() {
     if (bizType_ == 1 && std::dynamic_pointer_cast<RQASCommonFlowPwdSet>(top)) return;
   }
   isProcessing_ = true;
-  record(event("page_SMSlogin1_click_nextstep", "page_Signup1_click_nextstep"));
+  RQAS_recordEvent(event("page_SMSlogin1_click_nextstep", "page_Signup1_click_nextstep"));
   auto field = phonenumberTextField();
   std::string text = field ? field->text() : "";
   if (text.find('@') == std::string::npos) text = RQAS_normalisedAccount(text, currentModel(), false);
@@ -261,16 +257,16 @@ void RQASCommonFlowMobileFill::checkAccountInfo(const std::string& account) {
   if (email && bizType_ == 0) {
     isProcessing_ = false;
     RQASToastView::showWithMessage(RQAS_kitText("请输入正确的手机号码"));
-    record("page_Signup1_result_phonewrong");
+    RQAS_recordEvent("page_Signup1_result_phonewrong");
     return;
   }
   auto failure = [self, email](const std::optional<RQASError>& error, const nlohmann::json& code,
                                const std::string& message) { self->checkFailed(error, code, message, email); };
   if (email) {
-    manager().checkEmail(
+    RQAS_userManager().checkEmail(
         account, [self, account](const nlohmann::json& reply) { self->emailChecked(account, reply); }, failure);
   } else {
-    manager().checkMobileNumber(
+    RQAS_userManager().checkMobileNumber(
         account, [self, account](const nlohmann::json& reply) { self->numberChecked(account, reply); }, failure);
   }
 }
@@ -296,7 +292,7 @@ void RQASCommonFlowMobileFill::numberChecked(const std::string& number, const nl
     }
     isProcessing_ = false;
     if (RQAS_safeIntegerForKey(*bean, "result") == 1) {
-      record("page_Signup1_result_phoneexist");
+      RQAS_recordEvent("page_Signup1_result_phoneexist");
       RQASToastView::showWithMessage(RQAS_kitText("该手机号已注册珂垣帐号，请直接登录"));
       return;
     }
@@ -311,7 +307,7 @@ void RQASCommonFlowMobileFill::numberChecked(const std::string& number, const nl
   if (RQAS_errorCodeValue(reply.is_object() ? reply.value("errorCode", nlohmann::json(0)) : nlohmann::json(0)) ==
       kWrongNumberCode) {
     RQASToastView::showWithMessage(RQAS_safeStringForKey(reply, "message"));
-    record("page_Signup1_result_phonewrong");
+    RQAS_recordEvent("page_Signup1_result_phonewrong");
   }
 }
 
@@ -321,7 +317,7 @@ void RQASCommonFlowMobileFill::emailChecked(const std::string& email, const nloh
   if (RQAS_safeIntegerForKey(reply, "status") == 1 && beanObject) {
     if (RQAS_safeIntegerForKey(*bean, "result") == 1) {
       RQASToastView::showWithMessage(RQAS_kitText("该邮箱已注册珂垣帐号，请直接登录"));
-      record("page_Signup1_result_emailexist");
+      RQAS_recordEvent("page_Signup1_result_emailexist");
     } else {
       openPasswordStep(email);
     }
@@ -330,7 +326,7 @@ void RQASCommonFlowMobileFill::emailChecked(const std::string& email, const nloh
   } else if (RQAS_errorCodeValue(reply.is_object() ? reply.value("errorCode", nlohmann::json(0))
                                                     : nlohmann::json(0)) == kWrongEmailCode) {
     RQASToastView::showWithMessage(RQAS_safeStringForKey(reply, "message"));
-    record("page_Signup1_result_emailwrong");
+    RQAS_recordEvent("page_Signup1_result_emailwrong");
   }
   isProcessing_ = false;
 }
@@ -340,10 +336,10 @@ void RQASCommonFlowMobileFill::checkFailed(const std::optional<RQASError>& error
   int64_t value = RQAS_errorCodeValue(code);
   if (!email && value == kWrongNumberCode) {
     RQASToastView::showWithMessage(message);
-    record("page_Signup1_result_phonewrong");
+    RQAS_recordEvent("page_Signup1_result_phonewrong");
   } else if (email && value == kWrongEmailCode) {
     RQASToastView::showWithMessage(message);
-    record("page_Signup1_result_emailwrong");
+    RQAS_recordEvent("page_Signup1_result_emailwrong");
   } else {
     RQASToastView::showWithMessage(RQAS_failureText(error, message), RQASToastTypeError);
   }
@@ -354,7 +350,7 @@ void RQASCommonFlowMobileFill::checkFailed(const std::optional<RQASError>& error
 
 void RQASCommonFlowMobileFill::requestSMS(unsigned action) {
   auto self = std::static_pointer_cast<RQASCommonFlowMobileFill>(sharedController());
-  manager().requestSMSCodeWithPhone(
+  RQAS_userManager().requestSMSCodeWithPhone(
       flowModel_->phoneNumber, action, flowModel_->captchaString, flowModel_->captchaId,
       [self](const nlohmann::json&) {
         self->isProcessing_ = false;
@@ -380,17 +376,17 @@ void RQASCommonFlowMobileFill::submitCaptchaString(const std::string& captcha) {
 // Side exits.
 
 void RQASCommonFlowMobileFill::showMoreCountry() {
-  record(event("page_SMSlogin1_click_flag", "page_Signup1_click_flag"));
+  RQAS_recordEvent(event("page_SMSlogin1_click_flag", "page_Signup1_click_flag"));
   auto self = std::static_pointer_cast<RQASCommonFlowMobileFill>(sharedController());
   auto chooser = RQASCountryCodeViewController::initFromNibWithCountryCodes(
-      manager().continentCountryCodes(), [self](const std::shared_ptr<RQASCountryCodeModel>& chosen) {
+      RQAS_userManager().continentCountryCodes(), [self](const std::shared_ptr<RQASCountryCodeModel>& chosen) {
         if (!chosen) return;
         auto current = self->currentModel();
         if (current && current->countryId == chosen->countryId) return;
         self->currentModel_ = chosen;
         if (auto flag = self->countryImageView())
           uikit::ImageLoader::shared().loadImage(flag, chosen->countryFlag, nullptr, nullptr);
-        manager().setCurrentCountryCodeModel(chosen);
+        RQAS_userManager().setCurrentCountryCodeModel(chosen);
       });
   if (chooser) presentInNewNavigation(chooser, this);
 }
@@ -409,13 +405,13 @@ void RQASCommonFlowMobileFill::callHotline() {
 }
 
 void RQASCommonFlowMobileFill::serviceBtnClick() {
-  record(event("page_SMSlogin1_click_TNC", "page_Signup1_click_TNC"));
+  RQAS_recordEvent(event("page_SMSlogin1_click_TNC", "page_Signup1_click_TNC"));
   auto page = RQASUserProtocolViewController::make();
   if (auto nav = navigationController(); page && nav) nav->push(page, true);
 }
 
 void RQASCommonFlowMobileFill::smsRegisterBtnClick() {
-  if (bizType_ == 1) record("page_Signup1_click_SMSsignup");
+  if (bizType_ == 1) RQAS_recordEvent("page_Signup1_click_SMSsignup");
   auto page = RQASSMSRegViewController::make();
   if (auto nav = navigationController(); page && nav) nav->push(page, true);
 }

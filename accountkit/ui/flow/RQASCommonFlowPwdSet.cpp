@@ -12,12 +12,6 @@
 #include "platform/ui/Utf16.h"
 
 namespace qf::accountkit::ui {
-namespace {
-
-void record(const char* event) { RQASDataStatistics::addEventKey(event, event); }
-
-}  // namespace
-
 void RQASCommonFlowPwdSet::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
     RQASLayoutBuilder b;
@@ -78,7 +72,7 @@ void RQASCommonFlowPwdSet::viewDidLoad() {
     if (s && !RQAS_tapLandsOnTextField(g, *s->view())) s->viewSingleTap();
   });
   view()->addGestureRecognizer(tap);
-  record("page_Signup2_PV");
+  RQAS_recordEvent("page_Signup2_PV");
 }
 
 void RQASCommonFlowPwdSet::viewWillAppear(bool animated) {
@@ -130,7 +124,7 @@ void RQASCommonFlowPwdSet::resignInput() {
 // Code request.
 
 void RQASCommonFlowPwdSet::nextStepBtnClick() {
-  record("page_Signup2_click_nextstep");
+  RQAS_recordEvent("page_Signup2_click_nextstep");
   requestRegistrationCode();
 }
 
@@ -141,7 +135,7 @@ void RQASCommonFlowPwdSet::requestCode(unsigned action, bool email) {
   isProcessing_ = true;
   auto self = std::static_pointer_cast<RQASCommonFlowPwdSet>(sharedController());
   auto success = [self, email](const nlohmann::json&) {
-    record(email ? "page_Signup2_result_EmailSendSuccess" : "page_Signup2_result_SMSSendSuccess");
+    RQAS_recordEvent(email ? "page_Signup2_result_EmailSendSuccess" : "page_Signup2_result_SMSSendSuccess");
     self->isProcessing_ = false;
     self->removePicCaptchaView();
     auto pwd = self->pwdTextField();
@@ -151,7 +145,7 @@ void RQASCommonFlowPwdSet::requestCode(unsigned action, bool email) {
   };
   auto failure = [self, email](const std::optional<RQASError>& error, const nlohmann::json& code,
                                const std::string& message) {
-    record(email ? "page_Signup2_result_EmailSendFail" : "page_Signup2_result_SMSSendFail");
+    RQAS_recordEvent(email ? "page_Signup2_result_EmailSendFail" : "page_Signup2_result_SMSSendFail");
     self->isProcessing_ = false;
     self->codeRequestFailed(code, RQAS_failureText(error, message), true);
   };

@@ -18,10 +18,6 @@
 namespace qf::accountkit::ui {
 namespace {
 
-void record(const char* event) { RQASDataStatistics::addEventKey(event, event); }
-
-RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
-
 const uikit::Color kEmptyPlace = RQAS_colorWithRGBHex(0xA0A0A0);
 const uikit::Color kFilledPlace = RQAS_colorWithRGBHex(0x0F93DE);
 
@@ -114,7 +110,7 @@ void RQASCommonFlowSMSVerify::viewDidLoad() {
     verifyTimer_->startCountDown();
     platform::RunLoop::main().postAfter(kKeyboardDelay, [self] { self->popKeyboard(); });
   }
-  record(bizType() == 0 ? "page_SMSlogin2_PV" : "page_Signup3_PV");
+  RQAS_recordEvent(bizType() == 0 ? "page_SMSlogin2_PV" : "page_Signup3_PV");
 }
 
 void RQASCommonFlowSMSVerify::initializeUI() {
@@ -211,18 +207,18 @@ void RQASCommonFlowSMSVerify::closeKit() {
 
 void RQASCommonFlowSMSVerify::submitLogin() {
   auto self = std::static_pointer_cast<RQASCommonFlowSMSVerify>(sharedController());
-  manager().regLoginWithPhone(
+  RQAS_userManager().regLoginWithPhone(
       flowModel_->phoneNumber, getSmsCode(), flowModel_->captchaString, flowModel_->captchaId,
       [self](std::shared_ptr<RQUserModel> user) {
-        record("page_SMSlogin2_result_loginsucess");
+        RQAS_recordEvent("page_SMSlogin2_result_loginsucess");
         if (self->bizType() == 0) {
           RQASToastView::showWithMessage(RQAS_kitText("登录成功"), RQASToastTypeSuccess);
           self->closeKit();
         } else if (self->bizType() == 2) {
           self->resignKeyboard();
           RQASToastView::showActivityIndicatorWithMessage(RQAS_kitText("正在加载中"));
-          if (manager().registerInSuperID()) {
-            self->binding(manager().superIDToken().value_or(""));
+          if (RQAS_userManager().registerInSuperID()) {
+            self->binding(RQAS_userManager().superIDToken().value_or(""));
           } else {
             self->createFaceLoginUser(user);
           }
@@ -250,10 +246,10 @@ void RQASCommonFlowSMSVerify::createFaceLoginUser(const std::shared_ptr<RQUserMo
 void RQASCommonFlowSMSVerify::submitRegister() {
   RQASToastView::showActivityIndicatorWithMessage("");
   auto self = std::static_pointer_cast<RQASCommonFlowSMSVerify>(sharedController());
-  manager().registerWithAccount(
+  RQAS_userManager().registerWithAccount(
       flowModel_->phoneNumber, flowModel_->pwd, getSmsCode(),
       [self](std::shared_ptr<RQUserModel>) {
-        if (self->bizType() == 1) record("page_Signup3_result_SignupSuccess");
+        if (self->bizType() == 1) RQAS_recordEvent("page_Signup3_result_SignupSuccess");
         RQASToastView::showWithMessage(RQAS_kitText("注册成功"), RQASToastTypeSuccess);
         auto profile = RQASUserInfoModifyViewController::initWithType(1);
         if (auto nav = self->navigationController(); profile && nav) nav->push(profile, true);
@@ -279,8 +275,8 @@ void RQASCommonFlowSMSVerify::bindingNotify(const platform::Notification& note) 
 void RQASCommonFlowSMSVerify::binding(const std::string& accessToken) {
   stopObservingBinding();
   auto self = std::static_pointer_cast<RQASCommonFlowSMSVerify>(sharedController());
-  manager().bindQuorAndThirdWithType(
-      kFaceLoginPartnerType, std::nullopt, accessToken, manager().ssoToken(),
+  RQAS_userManager().bindQuorAndThirdWithType(
+      kFaceLoginPartnerType, std::nullopt, accessToken, RQAS_userManager().ssoToken(),
       [self](const nlohmann::json& reply) {
         auto bean = reply.is_object() ? reply.find("bean") : reply.end();
         if (reply.is_object() && bean != reply.end() && bean->is_object() && RQAS_safeIntegerForKey(*bean, "result") == 1) {
@@ -313,32 +309,32 @@ void RQASCommonFlowSMSVerify::requestCode(unsigned action, bool email) {
   const char* failed = email ? "page_Signup3_result_EmailSendFail"
                              : (login ? "page_SMSlogin2_result_SMSSendFail" : "page_Signup3_result_SMSSendFail");
   auto success = [self, sent, email](const nlohmann::json&) {
-    record(sent);
+    RQAS_recordEvent(sent);
     self->removePicCaptchaView();
     if (self->verifyTimer_) self->verifyTimer_->startCountDown();
     RQASToastView::showWithMessage(RQAS_kitText(email ? "激活码已发至您邮箱" : "短信已发至您手机"));
   };
   auto failure = [self, failed](const std::optional<RQASError>& error, const nlohmann::json& code,
                                 const std::string& message) {
-    record(failed);
+    RQAS_recordEvent(failed);
     if (auto retry = self->retryButton()) retry->setEnabled(true);
     self->codeRequestFailed(code, RQAS_failureText(error, message), true);
   };
   if (email) {
-    manager().requestActivateCodeWithEmail(flowModel_->phoneNumber, action, flowModel_->captchaString,
+    RQAS_userManager().requestActivateCodeWithEmail(flowModel_->phoneNumber, action, flowModel_->captchaString,
                                            flowModel_->captchaId, success, failure);
   } else {
-    manager().requestSMSCodeWithPhone(flowModel_->phoneNumber, action, flowModel_->captchaString,
+    RQAS_userManager().requestSMSCodeWithPhone(flowModel_->phoneNumber, action, flowModel_->captchaString,
                                       flowModel_->captchaId, success, failure);
   }
 }
 
 void RQASCommonFlowSMSVerify::retryBtnClick() {
   if (bizType() == 0 || bizType() == 2) {
-    record("page_SMSlogin2_click_resend");
+    RQAS_recordEvent("page_SMSlogin2_click_resend");
     requestSMS(3);
   } else if (bizType() == 1) {
-    record("page_Signup3_click_resend");
+    RQAS_recordEvent("page_Signup3_click_resend");
     requestCode(0, toEmail());
   }
 }

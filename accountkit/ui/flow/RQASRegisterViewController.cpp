@@ -20,8 +20,6 @@
 namespace qf::accountkit::ui {
 namespace {
 
-RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
-
 uikit::Color grey(double white) { return uikit::Color{white, white, white, 1}; }
 
 // The keyboard's height from a will-show notification's end frame.
@@ -159,7 +157,7 @@ void RQASRegisterViewController::loadView() {
   dropDownTable_->hidden = true;
   main->addSubview(dropDownTable_);
 
-  tableController_ = RQASCountryCodeTableController::initWithTableView(dropDownTable_, manager().countryCodes());
+  tableController_ = RQASCountryCodeTableController::initWithTableView(dropDownTable_, RQAS_userManager().countryCodes());
   registerObservers();
   auto tap = std::make_shared<uikit::TapGestureRecognizer>();
   tap->cancelsTouchesInView = false;
@@ -216,7 +214,7 @@ std::shared_ptr<uikit::TableViewCell> RQASRegisterViewController::cellForRow(uik
       field->keyboardType = uikit::KeyboardType::NumberPad;
       field->returnKeyType = uikit::ReturnKeyType::Default;
       cell->countryImageView->hidden = false;
-      auto current = manager().currentCountryCodeModel();
+      auto current = RQAS_userManager().currentCountryCodeModel();
       if (current && !current->countryFlag.empty()) {
         cell->countryImageView->setImageUrl(current->countryFlag);
       } else {
@@ -318,7 +316,7 @@ void RQASRegisterViewController::getCodeAction() {
     return;
   }
   auto keep = self();
-  manager().requestSMSCodeWithPhone(
+  RQAS_userManager().requestSMSCodeWithPhone(
       numberToSend(phone, currentModel_), 0, captcha, captchaId_.value_or(""),
       [](const nlohmann::json&) {
         RQASToastView::showWithMessage(RQAS_kitText("激活码短信已发送至您填写的手机,请查收"), RQASToastTypeSuccess);
@@ -336,7 +334,7 @@ void RQASRegisterViewController::getCodeAction() {
 
 void RQASRegisterViewController::requestVertifyImage() {
   std::weak_ptr<RQASRegisterViewController> weak = self();
-  manager().requestCaptchaSuccess(
+  RQAS_userManager().requestCaptchaSuccess(
       [weak](const std::optional<std::string>& id, const std::vector<uint8_t>& bytes) {
         auto s = weak.lock();
         if (!s) return;
@@ -364,7 +362,7 @@ void RQASRegisterViewController::registerButtonAction() {
   }
   registerButton_->setEnabled(false);
   auto keep = self();
-  manager().registerWithPhone(
+  RQAS_userManager().registerWithPhone(
       numberToSend(phone, currentModel_), password, code,
       [keep](std::shared_ptr<RQUserModel>) {
         keep->registerButton_->setEnabled(true);
@@ -381,7 +379,7 @@ void RQASRegisterViewController::registerButtonAction() {
 void RQASRegisterViewController::foldAction() {
   std::weak_ptr<RQASRegisterViewController> weak = self();
   auto chooser = RQASCountryCodeViewController::initFromNibWithCountryCodes(
-      manager().continentCountryCodes(), [weak](std::shared_ptr<RQASCountryCodeModel> model) {
+      RQAS_userManager().continentCountryCodes(), [weak](std::shared_ptr<RQASCountryCodeModel> model) {
         if (auto s = weak.lock()) s->countryChosen(model);
       });
   if (chooser) present(RQASBaseNavigationController::make(chooser), true);
@@ -399,7 +397,7 @@ void RQASRegisterViewController::countryChosen(const std::shared_ptr<RQASCountry
     phoneField_->setFrame({f.x() + shift, f.y(), f.width() - shift, f.height()});
   }
   updateSelectedCountryImageView(model);
-  manager().setCurrentCountryCodeModel(model);
+  RQAS_userManager().setCurrentCountryCodeModel(model);
 }
 
 void RQASRegisterViewController::codeChanged(const std::string& code) {

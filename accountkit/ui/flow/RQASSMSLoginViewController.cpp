@@ -20,8 +20,6 @@
 namespace qf::accountkit::ui {
 namespace {
 
-RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
-
 std::shared_ptr<uikit::TextField> field(double x, double y, double w, const char* placeholder) {
   auto f = std::make_shared<uikit::TextField>(uikit::Rect{x, y, w, 40});
   f->placeholder = RQAS_kitText(placeholder);
@@ -116,7 +114,7 @@ RQASSMSLoginViewController::~RQASSMSLoginViewController() {
 }
 
 std::shared_ptr<RQASCountryCodeModel> RQASSMSLoginViewController::currentModel() const {
-  return chosen_ ? chosen_ : manager().currentCountryCodeModel();
+  return chosen_ ? chosen_ : RQAS_userManager().currentCountryCodeModel();
 }
 
 void RQASSMSLoginViewController::viewDidLoad() {
@@ -125,7 +123,7 @@ void RQASSMSLoginViewController::viewDidLoad() {
   if (auto logo = layoutLoad().outlet<uikit::ImageView>("logoImageView")) logo->setImage(RQAS_imageNamed("brand_logo"));
   makeNavigationBarTransparent();
 
-  tableController_ = RQASCountryCodeTableController::initWithTableView(countryCodeTableView(), manager().countryCodes());
+  tableController_ = RQASCountryCodeTableController::initWithTableView(countryCodeTableView(), RQAS_userManager().countryCodes());
   tableController_->tableViewHeight = tableViewHeight();
   tableController_->triggerButton = unfoldButton();
 
@@ -159,7 +157,7 @@ void RQASSMSLoginViewController::viewDidLoad() {
   if (auto height = captchaHeight()) height->setConstant(0);
   if (auto hint = hintLabel()) hint->hidden = true;
 
-  auto model = manager().currentCountryCodeModel();
+  auto model = RQAS_userManager().currentCountryCodeModel();
   if (auto label = countryCodeLabel()) label->setText(model ? model->countryName : "+86");
   if (model) {
     showFlag(model);
@@ -223,7 +221,7 @@ void RQASSMSLoginViewController::refreshCaptcha() {
     spinner->startAnimating();
   }
   std::weak_ptr<RQASSMSLoginViewController> weak = self();
-  manager().requestCaptchaSuccess(
+  RQAS_userManager().requestCaptchaSuccess(
       [weak](const std::optional<std::string>& id, const std::vector<uint8_t>& bytes) {
         auto s = weak.lock();
         if (!s) return;
@@ -283,7 +281,7 @@ void RQASSMSLoginViewController::requireSMSAction() {
   }
   if (auto sms = smsCodeButton()) sms->setEnabled(false);
   auto keep = self();
-  manager().requestSMSCodeWithPhone(
+  RQAS_userManager().requestSMSCodeWithPhone(
       numberForSMSRequest(phone, currentModel()), 3, captcha, captchaId_.value_or(""),
       [](const nlohmann::json&) { RQASRegVerifyTimer::instanceWithIdentifier(kTimerIdentifier)->startCountDown(); },
       [keep](const std::optional<RQASError>& error, const nlohmann::json& code, const std::string& message) {
@@ -315,8 +313,8 @@ void RQASSMSLoginViewController::loginAction() {
     login->userInteractionEnabled = false;
   }
   auto keep = self();
-  manager().regLoginWithPhone(
-      numberForLogin(phone, manager().region(), currentModel()), sms, captcha, captchaId_.value_or(""),
+  RQAS_userManager().regLoginWithPhone(
+      numberForLogin(phone, RQAS_userManager().region(), currentModel()), sms, captcha, captchaId_.value_or(""),
       [keep](std::shared_ptr<RQUserModel>) {
         keep->dismissSelf();
         RQASToastView::showWithMessage(RQAS_kitText("登录成功"), RQASToastTypeSuccess);
@@ -337,7 +335,7 @@ void RQASSMSLoginViewController::restoreLoginButton() {
 void RQASSMSLoginViewController::unfoldAction() {
   std::weak_ptr<RQASSMSLoginViewController> weak = self();
   auto chooser = RQASCountryCodeViewController::initFromNibWithCountryCodes(
-      manager().continentCountryCodes(), [weak](std::shared_ptr<RQASCountryCodeModel> model) {
+      RQAS_userManager().continentCountryCodes(), [weak](std::shared_ptr<RQASCountryCodeModel> model) {
         if (auto s = weak.lock()) s->countryChosen(model);
       });
   if (!chooser) return;
@@ -350,7 +348,7 @@ void RQASSMSLoginViewController::countryChosen(const std::shared_ptr<RQASCountry
   chosen_ = model;
   if (auto label = countryCodeLabel()) label->setText("+" + model->code);
   showFlag(model);
-  manager().setCurrentCountryCodeModel(model);
+  RQAS_userManager().setCurrentCountryCodeModel(model);
 }
 
 void RQASSMSLoginViewController::keyboardWillAppear() {

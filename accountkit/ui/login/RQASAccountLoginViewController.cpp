@@ -23,15 +23,13 @@ namespace {
 
 using platform::biometrics::Authenticator;
 
-void event(const char* key) { RQASDataStatistics::addEventKey(key, key); }
 
-RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
 
 }  // namespace
 
 std::shared_ptr<RQASBaseViewController> RQASAccountLoginViewController::presentViewControllerFrom(
     uikit::ViewController* from) {
-  auto history = manager().keychainHistoryUserInfo();
+  auto history = RQAS_userManager().keychainHistoryUserInfo();
   if (history && !history->empty())
     return RQASBaseViewController::presentViewControllerFrom<RQASAccountLoginViewController>(from);
   auto login = buildFromNib<RQASLoginViewController>();
@@ -57,14 +55,14 @@ void RQASAccountLoginViewController::viewDidLoad() {
   activityIndicator_->startAnimating();
   double startedAt = platform::RunLoop::main().now();
   std::weak_ptr<RQASAccountLoginViewController> weak = self();
-  manager().loadKeychainHistoryUserInfoCompletion(
+  RQAS_userManager().loadKeychainHistoryUserInfoCompletion(
       [weak, startedAt](const std::optional<std::vector<RQASLiteUserInKeychain>>& users) {
         // Applied on the main loop whatever queue the history answers on.
         platform::RunLoop::main().post([weak, users, startedAt] {
           if (auto s = weak.lock()) s->historyLoaded(users, startedAt);
         });
       });
-  event("page_share_PV");
+  RQAS_recordEvent("page_share_PV");
 }
 
 void RQASAccountLoginViewController::historyLoaded(const std::optional<std::vector<RQASLiteUserInKeychain>>& users,
@@ -226,7 +224,7 @@ void RQASAccountLoginViewController::pullDownOrUpAction() {
 }
 
 void RQASAccountLoginViewController::touchNumberAccount(int row) {
-  event("page_share_click_login");
+  RQAS_recordEvent("page_share_click_login");
   if (row < 0 || static_cast<size_t>(row) >= accountArray_.size()) return;
   RQASLiteUserInKeychain user = accountArray_[static_cast<size_t>(row)];
   std::string tag = RQASUserManager::touchIdTagWithUserId(user.uid);
@@ -328,10 +326,10 @@ void RQASAccountLoginViewController::touchIdFailed(const Authenticator::Error& e
 
 void RQASAccountLoginViewController::loginFromKeychain(const RQASLiteUserInKeychain& user) {
   auto keep = self();
-  manager().loginFromKeychain(
+  RQAS_userManager().loginFromKeychain(
       user,
       [keep](std::shared_ptr<RQUserModel>) {
-        event("page_share_result_LoginSucces");
+        RQAS_recordEvent("page_share_result_LoginSucces");
         if (auto nav = keep->navigationController()) {
           nav->dismiss(true, nullptr);
         } else {
@@ -360,7 +358,7 @@ void RQASAccountLoginViewController::deleteDisableUserInKeychain(const RQASLiteU
   if (it == accountArray_.end()) return;
   int row = static_cast<int>(it - accountArray_.begin());
   accountArray_.erase(it);
-  manager().keychainRemoveLiteUser(user);
+  RQAS_userManager().keychainRemoveLiteUser(user);
   tableView_->deleteRows({{0, row}}, uikit::TableView::RowAnimation::Fade);
   if (accountArray_.empty()) otherLoginWay();
   tableView_->reloadData();

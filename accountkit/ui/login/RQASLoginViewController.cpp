@@ -22,14 +22,6 @@
 #include "platform/ui/ViewAnimation.h"
 
 namespace qf::accountkit::ui {
-namespace {
-
-void record(const char* event) { RQASDataStatistics::addEventKey(event, event); }
-
-RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
-
-}  // namespace
-
 void RQASLoginViewController::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
     RQASLayoutBuilder b;
@@ -106,7 +98,7 @@ std::weak_ptr<RQASLoginViewController> RQASLoginViewController::weakSelf() {
 
 std::shared_ptr<RQASCountryCodeModel> RQASLoginViewController::currentModel() const {
   if (currentModel_) return currentModel_;
-  return manager().currentCountryCodeModel();
+  return RQAS_userManager().currentCountryCodeModel();
 }
 
 // Loading.
@@ -146,7 +138,7 @@ void RQASLoginViewController::viewDidLoad() {
     tap->addAction([weak](uikit::GestureRecognizer& g) { if (auto s = weak.lock()) s->tapGesture(g); });
     flag->addGestureRecognizer(tap);
     flag->userInteractionEnabled = true;
-    showFlag(manager().currentCountryCodeModel());
+    showFlag(RQAS_userManager().currentCountryCodeModel());
   }
   if (auto background = view()) {
     auto tap = std::make_shared<uikit::TapGestureRecognizer>();
@@ -160,7 +152,7 @@ void RQASLoginViewController::viewDidLoad() {
   }
   for (const char* name : {"qqContainer", "wechatContainer", "weiboContainer"})
     if (auto v = outlet<uikit::View>(name)) v->hidden = true;
-  if (auto sms = smsLoginButton()) sms->hidden = manager().region() != "CN";
+  if (auto sms = smsLoginButton()) sms->hidden = RQAS_userManager().region() != "CN";
   if (auto partner = thirdPartyButton()) partner->hidden = !presentThirdParty();
   for (const auto& field : {accountTextField(), passwordTextField(), captchaTextField()})
     if (field) field->setDelegate(std::static_pointer_cast<uikit::TextField::Delegate>(weak.lock()));
@@ -173,7 +165,7 @@ void RQASLoginViewController::viewDidLoad() {
   textObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
       weak, uikit::TextField::kTextDidChangeNotification, nullptr,
       [](RQASLoginViewController& s, const platform::Notification& n) { s.textfieldDidChange(n); });
-  record("page_login_PV");
+  RQAS_recordEvent("page_login_PV");
   presentGuideViewWithSuperIDIfNeed();
 }
 
@@ -189,7 +181,7 @@ bool RQASLoginViewController::presentThirdParty() const {
 }
 
 bool RQASLoginViewController::guideDue() const {
-  if (manager().region() != "CN" || RQAS_isBlankString(manager().partnerKeys().superIDAppId)) return false;
+  if (RQAS_userManager().region() != "CN" || RQAS_isBlankString(RQAS_userManager().partnerKeys().superIDAppId)) return false;
   return !platform::UserDefaults::standard().boolForKey(kGuideShownKey).value_or(false);
 }
 
@@ -309,7 +301,7 @@ void RQASLoginViewController::refreshCaptcha() {
     stop();
     if (auto s = weak.lock(); s && button) button->setBackgroundImage(s->captchaImage_, uikit::Normal);
   };
-  manager().requestCaptchaSuccess(
+  RQAS_userManager().requestCaptchaSuccess(
       [weak, button, stop, failed](const std::optional<std::string>& id, const std::vector<uint8_t>& bytes) {
         auto image = RQAS_captchaImage(bytes);
         if (!image) {
@@ -343,7 +335,7 @@ void RQASLoginViewController::setBusy(bool busy) {
 }
 
 void RQASLoginViewController::loginAction() {
-  record("page_login_result_loginfail");
+  RQAS_recordEvent("page_login_result_loginfail");
   auto account = accountTextField(), password = passwordTextField(), captcha = captchaTextField();
   std::string accountText = account ? account->text() : "";
   std::string passwordText = password ? password->text() : "";
@@ -362,7 +354,7 @@ void RQASLoginViewController::loginAction() {
   }
   setBusy(true);
   auto self = std::static_pointer_cast<RQASLoginViewController>(sharedController());
-  manager().loginWithAccount(
+  RQAS_userManager().loginWithAccount(
       RQAS_normalisedAccount(accountText, currentModel(), true), passwordText, captchaText, captchaId_,
       [self](std::shared_ptr<RQUserModel> user) { self->loginSucceeded(user); },
       [self](const std::optional<RQASError>& error, const nlohmann::json& code, const std::string& message) {
@@ -376,7 +368,7 @@ void RQASLoginViewController::finishLogin() {
 }
 
 void RQASLoginViewController::loginSucceeded(const std::shared_ptr<RQUserModel>& user) {
-  record("page_login_result_loginsuccess");
+  RQAS_recordEvent("page_login_result_loginsuccess");
   resignFields();
   auto self = std::static_pointer_cast<RQASLoginViewController>(sharedController());
   // The button stays busy: the screen is going away.
@@ -391,7 +383,7 @@ void RQASLoginViewController::loginSucceeded(const std::shared_ptr<RQUserModel>&
 
 void RQASLoginViewController::loginFailed(const std::optional<RQASError>& error, const nlohmann::json& code,
                                           const std::string& message) {
-  record("page_login_result_loginfail");
+  RQAS_recordEvent("page_login_result_loginfail");
   setBusy(false);
   std::string text = message.empty() && error ? error->description : message;
   auto weak = weakSelf();
@@ -441,17 +433,17 @@ void RQASLoginViewController::pushMobileFill(long bizType, const std::optional<s
 }
 
 void RQASLoginViewController::smsLoginAction() {
-  record("page_login_click_SMSlogin");
+  RQAS_recordEvent("page_login_click_SMSlogin");
   pushMobileFill(0, std::nullopt);
 }
 
 void RQASLoginViewController::registerAction() {
-  record("page_login_click_signup");
+  RQAS_recordEvent("page_login_click_signup");
   pushMobileFill(1, std::nullopt);
 }
 
 void RQASLoginViewController::forgetPasswordAction() {
-  record("page_login_click_resetpassword");
+  RQAS_recordEvent("page_login_click_resetpassword");
   auto page = RQASFindPasswordViewController::make();
   if (auto nav = navigationController(); page && nav) nav->push(page, true);
 }
@@ -473,14 +465,14 @@ void RQASLoginViewController::tapGesture(uikit::GestureRecognizer& recognizer) {
 void RQASLoginViewController::showMoreCountryAction() {
   auto weak = weakSelf();
   auto chooser = RQASCountryCodeViewController::initFromNibWithCountryCodes(
-      manager().continentCountryCodes(), [weak](const std::shared_ptr<RQASCountryCodeModel>& chosen) {
+      RQAS_userManager().continentCountryCodes(), [weak](const std::shared_ptr<RQASCountryCodeModel>& chosen) {
         auto s = weak.lock();
         if (!s || !chosen) return;
         auto current = s->currentModel();
         if (current && current->countryId == chosen->countryId) return;
         s->currentModel_ = chosen;
         s->showFlag(chosen);
-        manager().setCurrentCountryCodeModel(chosen);
+        RQAS_userManager().setCurrentCountryCodeModel(chosen);
       });
   if (chooser) presentInNewNavigation(chooser, this);
 }

@@ -5,6 +5,7 @@
 #include "accountkit/service/RQASLogger.h"
 #include "accountkit/service/RQASResourceBundle.h"
 #include "accountkit/service/RQASUserManager.h"
+#include "accountkit/ui/base/RQASHelpers.h"
 #include "accountkit/ui/flow/RQASCommonFlowModel.h"
 #include "accountkit/ui/flow/RQASCommonFlowSMSVerify.h"
 #include "accountkit/ui/login/RQASLoginViewController.h"
@@ -19,10 +20,6 @@
 
 namespace qf::accountkit::ui {
 namespace {
-
-RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
-
-void event(const char* key) { RQASDataStatistics::addEventKey(key, key); }
 
 // A value of the notification's user info, read as missing unless it is text.
 std::string textOf(const nlohmann::json& info, const char* key) {
@@ -90,37 +87,37 @@ RQASFailureBlock RQASLoginViewController::partnerFailure() {
 }
 
 void RQASLoginViewController::qqAction() {
-  event("page_login_click_qq");
-  manager().qqSSOLoginWithScope({}, this, partnerSuccess(), partnerFailure());
+  RQAS_recordEvent("page_login_click_qq");
+  RQAS_userManager().qqSSOLoginWithScope({}, this, partnerSuccess(), partnerFailure());
 }
 
 void RQASLoginViewController::wechatAction() {
-  event("page_login_click_wechat");
-  manager().wechatSSOLoginWithScope(std::nullopt, this, partnerSuccess(), partnerFailure());
+  RQAS_recordEvent("page_login_click_wechat");
+  RQAS_userManager().wechatSSOLoginWithScope(std::nullopt, this, partnerSuccess(), partnerFailure());
 }
 
 void RQASLoginViewController::weiboAction() {
-  event("page_login_click_sina");
-  manager().weiboSSOLoginWithScope(std::nullopt, this, partnerSuccess(), partnerFailure());
+  RQAS_recordEvent("page_login_click_sina");
+  RQAS_userManager().weiboSSOLoginWithScope(std::nullopt, this, partnerSuccess(), partnerFailure());
 }
 
 void RQASLoginViewController::facebookAction() {
-  event("page_login_click_facebook");
-  manager().facebookSSOLoginWithWebViewPresentedIn(this, partnerSuccess(), partnerFailure());
+  RQAS_recordEvent("page_login_click_facebook");
+  RQAS_userManager().facebookSSOLoginWithWebViewPresentedIn(this, partnerSuccess(), partnerFailure());
 }
 
 void RQASLoginViewController::twitterAction() {
-  event("page_login_click_twitter");
-  manager().twitterSSOLoginWithWebViewPresentedIn(this, partnerSuccess(), partnerFailure());
+  RQAS_recordEvent("page_login_click_twitter");
+  RQAS_userManager().twitterSSOLoginWithWebViewPresentedIn(this, partnerSuccess(), partnerFailure());
 }
 
 void RQASLoginViewController::googleAction() {
-  event("page_login_click_google");
-  manager().googleSSOLoginWithWebViewPresentedIn(this, partnerSuccess(), partnerFailure());
+  RQAS_recordEvent("page_login_click_google");
+  RQAS_userManager().googleSSOLoginWithWebViewPresentedIn(this, partnerSuccess(), partnerFailure());
 }
 
 void RQASLoginViewController::superIDAction() {
-  event("page_login_click_superid");
+  RQAS_recordEvent("page_login_click_superid");
   auto sdk = platform::partners::PartnerSdks::installed().superID;
   if (!sdk) return;
   auto result = sdk->obtainLoginViewController();
@@ -171,7 +168,7 @@ void RQASLoginViewController::checkBindingNotify(const platform::Notification& n
 
 void RQASLoginViewController::checkBindingToken(const std::string& token, const std::string& phone) {
   auto keep = std::static_pointer_cast<RQASLoginViewController>(sharedController());
-  manager().checkThirdBindQuorWithType(
+  RQAS_userManager().checkThirdBindQuorWithType(
       kSuperIDThirdType, std::nullopt, token,
       [keep, phone](const nlohmann::json& reply) {
         auto bean = reply.is_object() ? reply.find("bean") : reply.end();
@@ -198,12 +195,12 @@ void RQASLoginViewController::checkBindingToken(const std::string& token, const 
 
 void RQASLoginViewController::loginBoundFaceAccount(const std::string& uid, const std::string& ssoToken) {
   auto keep = std::static_pointer_cast<RQASLoginViewController>(sharedController());
-  manager().updateUserInfoWithUID(
+  RQAS_userManager().updateUserInfoWithUID(
       uid,
       [keep, ssoToken](std::shared_ptr<RQUserModel> user) {
         // The session store is the main loop's, as for every other login;
         // the rest follows the history record the save queued.
-        manager().saveUser(user, ssoToken, ssoToken);
+        RQAS_userManager().saveUser(user, ssoToken, ssoToken);
         platform::RunLoop::main().post([keep, user] {
           platform::NotificationCenter::defaultCenter().post(kRQASDidLoginNotification, user, nullptr, keep.get());
           RQASToastView::showWithMessage(RQAS_kitText("登录成功"), RQASToastTypeSuccess);

@@ -35,9 +35,7 @@ namespace {
 constexpr const char* kNotFilled = "未填写";
 constexpr const char* kDefaultBirthday = "1991-01-01";
 
-RQASUserManager& manager() { return RQASUserManager::defaultUserManager(); }
 
-void event(const char* key) { RQASDataStatistics::addEventKey(key, key); }
 
 std::shared_ptr<uikit::Window> keyWindow() { return uikit::Application::shared().keyWindow(); }
 
@@ -72,7 +70,7 @@ void RQASUserInfoModifyViewController::viewDidLoad() {
   RQASBaseViewController::viewDidLoad();
   auto me = self();
   std::weak_ptr<RQASUserInfoModifyViewController> weak = me;
-  usermodel_ = manager().currentUser();
+  usermodel_ = RQAS_userManager().currentUser();
 
   double height = 276;
   if (!showSkip_) {
@@ -123,7 +121,7 @@ void RQASUserInfoModifyViewController::viewDidLoad() {
       me, kRQASDidUpdateInfoNotification, nullptr,
       [](RQASUserInfoModifyViewController& s, const platform::Notification& n) { s.userInfoDidUpdate(n); });
   checkRegionData();
-  event("page_userinfo_PV");
+  RQAS_recordEvent("page_userinfo_PV");
 }
 
 void RQASUserInfoModifyViewController::viewWillAppear(bool animated) {
@@ -298,7 +296,7 @@ bool RQASUserInfoModifyViewController::textFieldShouldBeginEditing(uikit::TextFi
 }
 
 void RQASUserInfoModifyViewController::openNicknameEditor() {
-  event("page_userinfo_click_Nickname");
+  RQAS_recordEvent("page_userinfo_click_Nickname");
   auto editor = RQASNickNameViewController::initFromNibWithUserModel(usermodel_);
   if (auto nav = navigationController(); nav && editor) nav->push(editor, true);
 }
@@ -382,7 +380,7 @@ void RQASUserInfoModifyViewController::buildDatePicker() {
   dateP_ = std::make_shared<uikit::DatePicker>(uikit::Rect{0, 0, width, h});
   dateP_->datePickerMode = uikit::DatePicker::Mode::Date;
   dateP_->tag = kBirthdayWheelTag;
-  std::string language = manager().language();
+  std::string language = RQAS_userManager().language();
   dateP_->locale = language == "zh-cn" ? "zh_CN" : language == "zh-hk" ? "zh-Hant_CN" : "en_CN";
   dateP_->setMaximumDate(platform::RunLoop::main().wallSeconds());
   if (usermodel_ && usermodel_->birthday) {
@@ -448,22 +446,22 @@ void RQASUserInfoModifyViewController::dateSaveButtonAction() {
 // Region.
 
 void RQASUserInfoModifyViewController::checkRegionData() {
-  auto& m = manager();
+  auto& m = RQAS_userManager();
   if (m.innerRegionArray()) return;
   if (m.currentCountryInfoModel()) {
     m.requestRegionInfoSuccess(nullptr, nullptr);
     return;
   }
   m.requestCountryInfoWithPlatform(
-      m.platform(), m.region(), [](const nlohmann::json&) { manager().requestRegionInfoSuccess(nullptr, nullptr); },
+      m.platform(), m.region(), [](const nlohmann::json&) { RQAS_userManager().requestRegionInfoSuccess(nullptr, nullptr); },
       [](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
         RQASToastView::showWithMessage(message);
-        manager().requestRegionInfoSuccess(nullptr, nullptr);
+        RQAS_userManager().requestRegionInfoSuccess(nullptr, nullptr);
       });
 }
 
 void RQASUserInfoModifyViewController::showCityChooser() {
-  if (!manager().innerRegionArray()) {
+  if (!RQAS_userManager().innerRegionArray()) {
     RQASToastView::showWithMessage(RQAS_kitText("未获取到地区信息"));
     return;
   }
@@ -505,14 +503,14 @@ void RQASUserInfoModifyViewController::saveButtonAction() {
   }
   if (saveButton_) saveButton_->setEnabled(false);
   std::weak_ptr<RQASUserInfoModifyViewController> weak = self();
-  manager().modifyUserInfoWithUid(
+  RQAS_userManager().modifyUserInfoWithUid(
       usermodel_->uid, gender, birthday, nickname, province_, city_,
       [weak](const nlohmann::json&) {
         auto s = weak.lock();
         if (!s) return;
         s->enableSave();
         RQASToastView::showWithMessage(RQAS_kitText("保存成功"), 1u);
-        s->usermodel_ = manager().currentUser();
+        s->usermodel_ = RQAS_userManager().currentUser();
         if (s->showSkip_) s->offerFingerprintLogin();
       },
       [weak](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
@@ -545,7 +543,7 @@ void RQASUserInfoModifyViewController::changePassword() {
     RQASToastView::showWithMessage(RQAS_kitText("第三方登录用户暂无初始密码"), 2u);
     return;
   }
-  event("page_userinfo_click_ResetPassword");
+  RQAS_recordEvent("page_userinfo_click_ResetPassword");
   auto page = RQASEditPasswordViewController::make();
   if (auto nav = navigationController(); nav && page) nav->push(page, true);
 }
@@ -560,8 +558,8 @@ void RQASUserInfoModifyViewController::confirmLogout() {
   alert->showAlertViewFrom(
       this, RQAS_kitText("提示"), RQAS_kitText("退出帐号后将无法同步个人信息，是否确认退出"), RQAS_kitText("退出"),
       [weak] {
-        event("page_userinfo_click_Signout");
-        manager().logout();
+        RQAS_recordEvent("page_userinfo_click_Signout");
+        RQAS_userManager().logout();
         if (auto s = weak.lock()) s->dismissSelf();
       },
       RQAS_kitText("取消"), [] {});
@@ -630,7 +628,7 @@ void RQASUserInfoModifyViewController::uploadAvatar(const std::vector<uint8_t>& 
                                                     const std::shared_ptr<uikit::Image>& picture) {
   RQASToastView::showActivityIndicatorWithMessage(RQAS_kitText("正在上传"));
   std::weak_ptr<RQASUserInfoModifyViewController> weak = self();
-  manager().updateUserHeadImage(
+  RQAS_userManager().updateUserHeadImage(
       data,
       [weak, picture](const nlohmann::json&) {
         RQASToastView::showWithMessage(RQAS_kitText("修改成功"), 1u);
@@ -648,10 +646,10 @@ void RQASUserInfoModifyViewController::uploadAvatar(const std::vector<uint8_t>& 
 void RQASUserInfoModifyViewController::updateUserInfoModel() {
   if (!usermodel_) return;
   std::weak_ptr<RQASUserInfoModifyViewController> weak = self();
-  manager().updateUserInfoWithUID(
+  RQAS_userManager().updateUserInfoWithUID(
       usermodel_->uid,
       [weak](std::shared_ptr<RQUserModel>) {
-        if (auto s = weak.lock()) s->usermodel_ = manager().currentUser();
+        if (auto s = weak.lock()) s->usermodel_ = RQAS_userManager().currentUser();
       },
       [](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
         RQASToastView::showWithMessage(message, 4u);

@@ -15,13 +15,13 @@
 namespace qf::accountkit::ui::test {
 namespace {
 
-constexpr const char* kSmsCode = "837261";
+constexpr const char* kFlowSmsCode = "837261";
 
 class FlowStepsTest : public LoginFlowFixture {
  protected:
   void SetUp() override {
     LoginFlowFixture::SetUp();
-    secret(kSmsCode);
+    secret(kFlowSmsCode);
     server().route("/SdkAccount/clientSendCode", json{{"status", 1}});
     server().route("/sdkAccount/sendEmailCode/version/3.0", json{{"status", 1}});
   }
@@ -198,11 +198,11 @@ TEST_F(FlowStepsTest, CodeEntry) {
   EXPECT_EQ(step->numLabel(5)->text(), "");
   ASSERT_TRUE(ScreenDriver::type("61"));
   ASSERT_TRUE(ScreenDriver::type("9"));
-  EXPECT_EQ(step->inputTextField()->text(), kSmsCode);
+  EXPECT_EQ(step->inputTextField()->text(), kFlowSmsCode);
   served();
   auto logins = sent("/SdkAccount/mobileShortRegAndLogin");
   ASSERT_EQ(logins.size(), 1u);
-  EXPECT_EQ(logins[0]["code"], kSmsCode);
+  EXPECT_EQ(logins[0]["code"], kFlowSmsCode);
   EXPECT_EQ(logins[0]["mobile"], "13800000000");
   // The refusal clears the code.
   EXPECT_EQ(toastOnScreen(), "验证码错误");
@@ -210,7 +210,7 @@ TEST_F(FlowStepsTest, CodeEntry) {
   EXPECT_EQ(step->inputTextField()->text(), "");
 
   // Erasing the sixth character submits nothing.
-  ASSERT_TRUE(ScreenDriver::type(kSmsCode));
+  ASSERT_TRUE(ScreenDriver::type(kFlowSmsCode));
   served();
   ASSERT_EQ(sent("/SdkAccount/mobileShortRegAndLogin").size(), 2u);
   step->clearSmsCode();
@@ -247,7 +247,7 @@ TEST_F(FlowStepsTest, AnSmsLoginClosesTheKitWithoutTheHostsCompletion) {
     completions = 0;
     events.clear();
     auto step = codeStep(0, "13800000000");
-    ASSERT_TRUE(ScreenDriver::type(kSmsCode));
+    ASSERT_TRUE(ScreenDriver::type(kFlowSmsCode));
     settle();
     EXPECT_EQ(toastOnScreen(), "登录成功");
     finishAnimations();
@@ -271,14 +271,14 @@ TEST_F(FlowStepsTest, ARegistrationSendsThePasswordAndOpensTheProfile) {
   m->pwd = kPassword;
   auto step = push(RQASCommonFlowSMSVerify::initFromNibWithModel(m));
   advance(RQASCommonFlowSMSVerify::kKeyboardDelay);
-  ASSERT_TRUE(ScreenDriver::type(kSmsCode));
+  ASSERT_TRUE(ScreenDriver::type(kFlowSmsCode));
   spinnerWhileSent = RQASToastView::sharedView()->showActivityIndicator && toastOnScreen() == "";
   settle();
   EXPECT_TRUE(spinnerWhileSent);
   auto p = sent("/sdkAccount/regUser/version/3.0").back();
   EXPECT_EQ(p["loginname"], "13800000000");
   EXPECT_EQ(p["password"], kPassword);
-  EXPECT_EQ(p["code"], kSmsCode);
+  EXPECT_EQ(p["code"], kFlowSmsCode);
   EXPECT_EQ(toastOnScreen(), "注册成功");
   finishAnimations();
   auto profile = top<RQASUserInfoModifyViewController>();
@@ -436,7 +436,7 @@ TEST_F(BindingStepTest, AFaceLoginTokenAlreadyHeldIsBoundAtOnce) {
   ASSERT_TRUE(RQASUserManager::defaultUserManager().registerInSuperID());
   auto step = bindingStep();
   step->popKeyboard();
-  ASSERT_TRUE(ScreenDriver::type(kSmsCode));
+  ASSERT_TRUE(ScreenDriver::type(kFlowSmsCode));
   settle();
   auto bind = sent("/Oauth/oauthBindQuorAndThird");
   ASSERT_EQ(bind.size(), 1u);
@@ -456,7 +456,7 @@ TEST_F(BindingStepTest, TheSdkMakesItsUserThenTheBindingRuns) {
                  json{{"status", 1}, {"errorCode", 31}, {"message", "已绑定"}, {"bean", {{"result", 0}}}});
   auto step = bindingStep();
   step->popKeyboard();
-  ASSERT_TRUE(ScreenDriver::type(kSmsCode));
+  ASSERT_TRUE(ScreenDriver::type(kFlowSmsCode));
   settle();
   ASSERT_EQ(partners.superID->createdFor, std::vector<std::string>{kSsoToken});
   EXPECT_EQ(toastOnScreen(), "正在加载中");
@@ -474,7 +474,7 @@ TEST_F(BindingStepTest, TheSdkMakesItsUserThenTheBindingRuns) {
 TEST_F(BindingStepTest, WithoutTheSdkTheKitClosesAfterTheFailure) {
   auto step = bindingStep();
   step->popKeyboard();
-  ASSERT_TRUE(ScreenDriver::type(kSmsCode));
+  ASSERT_TRUE(ScreenDriver::type(kFlowSmsCode));
   settle();
   EXPECT_EQ(toastOnScreen(), "三方绑定信息为空");
   finishAnimations();

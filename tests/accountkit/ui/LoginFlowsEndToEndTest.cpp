@@ -9,14 +9,14 @@
 namespace qf::accountkit::ui::test {
 namespace {
 
-constexpr const char* kSmsCode = "604915";
+constexpr const char* kEndToEndSmsCode = "604915";
 
 // Whole journeys through the kit, as a person taps and types them.
 class LoginFlowsEndToEndTest : public LoginFlowFixture {
  protected:
   void SetUp() override {
     LoginFlowFixture::SetUp();
-    secret(kSmsCode);
+    secret(kEndToEndSmsCode);
     server().route("/SdkAccount/clientSendCode", json{{"status", 1}});
     server().route("/sdkAccount/checkMobileExists/mobile/*", json{{"status", 1}, {"bean", {{"result", 0}}}});
   }
@@ -28,7 +28,7 @@ class LoginFlowsEndToEndTest : public LoginFlowFixture {
     auto code = top<RQASCommonFlowSMSVerify>();
     ASSERT_TRUE(code) << ScreenDriver::dump();
     advance(RQASCommonFlowSMSVerify::kKeyboardDelay);
-    ASSERT_TRUE(ScreenDriver::type(kSmsCode)) << ScreenDriver::dump();
+    ASSERT_TRUE(ScreenDriver::type(kEndToEndSmsCode)) << ScreenDriver::dump();
     settle();
   }
 };

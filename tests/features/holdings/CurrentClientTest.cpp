@@ -31,7 +31,7 @@ using Params = std::map<std::string, std::string>;
 
 class CurrentClientTest : public HoldingsClientFixture {};
 
-struct Row {
+struct CurrentRow {
   std::string name;
   Send send;
   std::string method;
@@ -45,7 +45,7 @@ struct Row {
 const std::vector<std::string> kWithPresenter{"start", "end", "done"};
 const std::vector<std::string> kNoPresenter{"done"};
 
-std::vector<Row> catalogue() {
+std::vector<CurrentRow> catalogue() {
   return {
       {"account page", [](auto& p, auto c) { C::fectchRedeemDetailPageWithStatePresent(p, "C01", c); }, "GET",
        "/api/app/currentFinancialPage/v4/" + sha512Hex("tk123v1") + "/tk123/C01", {}, kWithPresenter,

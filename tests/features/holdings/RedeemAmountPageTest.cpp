@@ -21,8 +21,8 @@ namespace {
 
 using uikit::Color;
 
-const Color kGrey = Color::rgb(181, 195, 206);
-const Color kBlue = Color::rgb(33, 143, 255);
+const Color kAmountGrey = Color::rgb(181, 195, 206);
+const Color kAmountBlue = Color::rgb(33, 143, 255);
 const Color kLineGrey = Color::rgb(152, 152, 152);
 const Color kLineRed = Color::rgb(244, 93, 74);
 
@@ -94,7 +94,7 @@ TEST_F(RedeemAmountPageTest, TheLimitsChooseHowThePageOpens) {
       EXPECT_EQ(page->redeemMoneyTextField->placeholder, c.placeholder);
     }
     EXPECT_EQ(page->sureMoneyBtn->enabled(), c.next);
-    EXPECT_EQ(page->sureMoneyBtn->backgroundColor, c.next ? kBlue : kGrey);
+    EXPECT_EQ(page->sureMoneyBtn->backgroundColor, c.next ? kAmountBlue : kAmountGrey);
     EXPECT_EQ(judgement(*page), c.line);
     if (c.lineColor) {
       EXPECT_EQ(page->judgeInputMoneyLabel->textColor, *c.lineColor);

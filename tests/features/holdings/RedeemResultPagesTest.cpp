@@ -18,7 +18,7 @@ using uikit::Color;
 
 namespace {
 
-const Color kBlue = Color::rgb(37, 145, 255);
+const Color kResultBlue = Color::rgb(37, 145, 255);
 
 // The amount and password pages below the result, as the redemption leaves them.
 class RedeemResultPagesTest : public RedemptionFixture {
@@ -52,11 +52,11 @@ TEST_F(RedeemResultPagesTest, TheAcceptedRedemptionShowsItsAmountAndTimes) {
   EXPECT_EQ(page->lookMyAsset->tag, 1001);
   EXPECT_EQ(page->lookMyAsset->layer()->cornerRadius, 12);
   EXPECT_EQ(page->lookMyAsset->layer()->borderWidth, 1);
-  EXPECT_EQ(page->lookMyAsset->layer()->borderColor, kBlue);
-  EXPECT_EQ(page->lookMyAsset->currentTitleColor(), kBlue);
+  EXPECT_EQ(page->lookMyAsset->layer()->borderColor, kResultBlue);
+  EXPECT_EQ(page->lookMyAsset->currentTitleColor(), kResultBlue);
   EXPECT_EQ(page->shopMoreWealth->tag, 1002);
   EXPECT_EQ(page->shopMoreWealth->layer()->cornerRadius, 12);
-  EXPECT_EQ(page->shopMoreWealth->backgroundColor, kBlue);
+  EXPECT_EQ(page->shopMoreWealth->backgroundColor, kResultBlue);
   EXPECT_EQ(events("ZQRRedeemResultVc").size(), 1u) << "the exposure";
 
   auto noEffect = showResult(false, {{"result", "1"}, {"nowTime", "2017-03-05 08:00:00"}});

@@ -34,7 +34,7 @@ Send listPage(int64_t page, const std::string& filter = "null", int64_t sortKey 
   return [=](auto& p, auto c) { T::fetchTransferList(page, 10, filter, filter, filter, filter, filter, sortKey, p, c); };
 }
 
-struct Row {
+struct TransferRow {
   std::string name;
   Send send;
   std::string path;
@@ -44,7 +44,7 @@ struct Row {
 
 TEST_F(TransferClientTest, EveryRequestAsTheServerSeesItAndItsReplyDecoded) {
   setSettings([](platform::AppSettings& s) { s.transferAssetPath = "transfer/asset/"; });
-  const std::vector<Row> rows{
+  const std::vector<TransferRow> rows{
       {"list page 2", listPage(2),
        "/transfer/list/v1/" + sha512Hex("210v1") + "/2/10/null/null/null/null/null/0",
        {{"currentPageNo", 2}, {"dataList", {{{"transferCode", "T01"}, {"initMoney", 500}}}}},

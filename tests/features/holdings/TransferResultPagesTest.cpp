@@ -27,8 +27,8 @@ using nlohmann::json;
 using uikit::Color;
 using uikit::driver::ScreenDriver;
 
-const Color kBlue = Color::rgb(37, 145, 255);
-const Color kGrey = Color::rgb(153, 153, 153);
+const Color kTransferBlue = Color::rgb(37, 145, 255);
+const Color kTransferGrey = Color::rgb(153, 153, 153);
 const Color kDarkGrey = Color::rgb(102, 102, 102);
 
 const json kSteps = json::array({
@@ -89,9 +89,9 @@ TEST_F(TransferResultPagesTest, SuccessShowsTheOfferAndTheFirstStepDone) {
     Color upper, bottom, title;
     double height;
   } rows[] = {
-      {"pay_result_success", true, false, kBlue, kBlue, kBlue, 91},
-      {"pay_result_waitfor", false, false, kBlue, kGrey, kDarkGrey, 71},
-      {"pay_result_waitfor", false, true, kGrey, kGrey, kDarkGrey, 71},
+      {"pay_result_success", true, false, kTransferBlue, kTransferBlue, kTransferBlue, 91},
+      {"pay_result_waitfor", false, false, kTransferBlue, kTransferGrey, kDarkGrey, 71},
+      {"pay_result_waitfor", false, true, kTransferGrey, kTransferGrey, kDarkGrey, 71},
   };
   for (int r = 0; r < 3; ++r) {
     SCOPED_TRACE(r);

@@ -8,11 +8,11 @@
 namespace qf::platform {
 namespace {
 
-struct Page {
-  virtual ~Page() = default;
-  virtual std::string name() const { return "Page"; }
+struct RegisteredPage {
+  virtual ~RegisteredPage() = default;
+  virtual std::string name() const { return "RegisteredPage"; }
 };
-struct ListPage : Page {
+struct ListPage : RegisteredPage {
   std::string name() const override { return "ListPage"; }
 };
 struct DetailPage : ListPage {
@@ -24,22 +24,22 @@ class ClassRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(registry.registerAbstract("ZQRBaseViewController", ""));
-    ASSERT_TRUE((registry.registerType<ListPage, Page>("ZQRListViewController", "ZQRBaseViewController")));
-    ASSERT_TRUE((registry.registerType<DetailPage, Page>("ZQRDetailViewController", "ZQRListViewController")));
+    ASSERT_TRUE((registry.registerType<ListPage, RegisteredPage>("ZQRListViewController", "ZQRBaseViewController")));
+    ASSERT_TRUE((registry.registerType<DetailPage, RegisteredPage>("ZQRDetailViewController", "ZQRListViewController")));
     ASSERT_TRUE((registry.registerType<Unrelated>("ZQRModel", "")));
   }
   ClassRegistry registry;
 };
 
 TEST_F(ClassRegistryTest, CreatesOnlyRegisteredConcreteClassesForTheirBase) {
-  auto detail = registry.create<Page>("ZQRDetailViewController");
+  auto detail = registry.create<RegisteredPage>("ZQRDetailViewController");
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->name(), "DetailPage");
 
-  EXPECT_EQ(registry.create<Page>("ZQRBaseViewController"), nullptr);  // abstract
-  EXPECT_EQ(registry.create<Page>("NSFileManager"), nullptr);          // unknown
-  EXPECT_EQ(registry.create<Page>("ZQRModel"), nullptr);               // another base type
-  EXPECT_EQ(registry.create<Page>(""), nullptr);
+  EXPECT_EQ(registry.create<RegisteredPage>("ZQRBaseViewController"), nullptr);  // abstract
+  EXPECT_EQ(registry.create<RegisteredPage>("NSFileManager"), nullptr);          // unknown
+  EXPECT_EQ(registry.create<RegisteredPage>("ZQRModel"), nullptr);               // another base type
+  EXPECT_EQ(registry.create<RegisteredPage>(""), nullptr);
   EXPECT_NE(registry.create<Unrelated>("ZQRModel"), nullptr);
 }
 
@@ -68,8 +68,8 @@ TEST_F(ClassRegistryTest, KindAndMemberTests) {
 
 TEST_F(ClassRegistryTest, RefusesConflictsAndCycles) {
   // Same superclass: the factory is replaced.
-  EXPECT_TRUE((registry.registerType<DetailPage, Page>("ZQRListViewController", "ZQRBaseViewController")));
-  EXPECT_EQ(registry.create<Page>("ZQRListViewController")->name(), "DetailPage");
+  EXPECT_TRUE((registry.registerType<DetailPage, RegisteredPage>("ZQRListViewController", "ZQRBaseViewController")));
+  EXPECT_EQ(registry.create<RegisteredPage>("ZQRListViewController")->name(), "DetailPage");
   // Another superclass, an empty name, or a class below itself: refused.
   EXPECT_FALSE(registry.registerAbstract("ZQRListViewController", ""));
   EXPECT_FALSE(registry.registerAbstract("", "ZQRBaseViewController"));
@@ -79,8 +79,8 @@ TEST_F(ClassRegistryTest, RefusesConflictsAndCycles) {
 }
 
 TEST_F(ClassRegistryTest, FailingFactoryGivesNull) {
-  ASSERT_TRUE(registry.registerClass<Page>("Broken", "", []() -> std::shared_ptr<Page> { throw 1; }));
-  EXPECT_EQ(registry.create<Page>("Broken"), nullptr);
+  ASSERT_TRUE(registry.registerClass<RegisteredPage>("Broken", "", []() -> std::shared_ptr<RegisteredPage> { throw 1; }));
+  EXPECT_EQ(registry.create<RegisteredPage>("Broken"), nullptr);
 }
 
 }  // namespace

@@ -62,16 +62,16 @@ TEST_F(NotificationCenterTest, DroppedTokenOrRemovalStopsDelivery) {
   EXPECT_EQ(center().observerCount(), 0u);
 }
 
-struct Page {
+struct ObservingPage {
   std::vector<std::string> heard;
 };
 
 TEST_F(NotificationCenterTest, ObserverOfFreedOwnerIsNeverCalled) {
-  auto page = std::make_shared<Page>();
-  std::weak_ptr<Page> watch = page;
+  auto page = std::make_shared<ObservingPage>();
+  std::weak_ptr<ObservingPage> watch = page;
   int calls = 0;
   // The token is not kept: the observation lives with its owner.
-  center().addObserver(page, "logout", nullptr, [&](Page& p, const Notification& n) {
+  center().addObserver(page, "logout", nullptr, [&](ObservingPage& p, const Notification& n) {
     ++calls;
     p.heard.push_back(n.name);
   });
@@ -100,8 +100,8 @@ TEST_F(NotificationCenterTest, OwnerObservationCanBeRemovedWithItsToken) {
   center().post("login");
   EXPECT_EQ(page->calls, 1);
 
-  auto other = std::make_shared<Page>();
-  auto token = center().addObserver(other, "login", nullptr, [](Page& p, const Notification&) { p.heard.push_back("x"); });
+  auto other = std::make_shared<ObservingPage>();
+  auto token = center().addObserver(other, "login", nullptr, [](ObservingPage& p, const Notification&) { p.heard.push_back("x"); });
   center().removeObserver(token);
   center().post("login");
   EXPECT_TRUE(other->heard.empty());

@@ -344,7 +344,7 @@ TEST_F(ControlsTest, TextViewTakesLineFeedsThroughTheHookAndLabelsClearOnEmptyAt
   EXPECT_FALSE(label->attributedText().has_value());
 }
 
-struct ScrollLog : ScrollView::Delegate {
+struct ControlScrollLog : ScrollView::Delegate {
   std::vector<std::string> calls;
   void scrollViewDidScroll(ScrollView& s) override {
     calls.push_back("scroll " + std::to_string(static_cast<int>(s.contentOffset().y)));
@@ -358,7 +358,7 @@ struct ScrollLog : ScrollView::Delegate {
 TEST_F(ControlsTest, ScrollViewOffsetsDelegatesAndSettling) {
   auto scroll = add(std::make_shared<ScrollView>(Rect{0, 64, 375, 300}));
   scroll->setContentSize({375, 1000});
-  auto log = std::make_shared<ScrollLog>();
+  auto log = std::make_shared<ControlScrollLog>();
   scroll->setScrollDelegate(log);
   scroll->setContentOffset({0, 200}, true);
   EXPECT_EQ(scroll->contentOffset(), (Point{0, 200}));

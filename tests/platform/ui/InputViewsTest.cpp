@@ -128,7 +128,7 @@ TEST_F(InputViewsTest, CellMarginsCanBeZeroForEveryCell) {
 }
 
 // Records what a scroll view tells its observers.
-class ScrollLog : public ScrollView::Observer {
+class InputScrollLog : public ScrollView::Observer {
  public:
   void scrollViewContentOffsetDidChange(ScrollView& s) override { events.push_back("offset " + std::to_string(int(s.contentOffset().y))); }
   void scrollViewContentSizeDidChange(ScrollView& s) override {
@@ -141,7 +141,7 @@ class ScrollLog : public ScrollView::Observer {
 TEST_F(InputViewsTest, ScrollObserversHearOfOffsetSizeAndTheEndOfADragBeforeTheContentSettles) {
   auto scroll = std::make_shared<ScrollView>(Rect{0, 0, 375, 600});
   page->view()->addSubview(scroll);
-  auto log = std::make_shared<ScrollLog>();
+  auto log = std::make_shared<InputScrollLog>();
   scroll->addObserver(log);
   scroll->setContentSize({375, 1000});
   scroll->setContentSize({375, 1000});

@@ -63,8 +63,10 @@ class WealthPageFixture : public session::test::SessionFixture {
     makeTabs();
     user = {{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 5}};
     backend().setDefault([this](const qf::testing::RecordedRequest& r) { return answer(r); });
-    platform::ClassRegistry::shared().registerType<PurchasePageDouble, uikit::ViewController>(
-        "ZQRCurrentSelectBankCardVC", "ZQRBaseViewController");
+    // Under the real page's own superclass, so it replaces the real page
+    // whether or not that one is linked into this executable.
+    ASSERT_TRUE((platform::ClassRegistry::shared().registerType<PurchasePageDouble, uikit::ViewController>(
+        "ZQRCurrentSelectBankCardVC", "ZQRMyNavigationBarViewController")));
     network::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
     nav = navs[1];
     tabs->setSelectedIndex(1);
