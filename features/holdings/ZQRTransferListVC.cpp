@@ -30,10 +30,10 @@ uikit::LayoutLoad buildTransferListPage(const std::shared_ptr<uikit::Responder>&
   return load;
 }
 
-[[maybe_unused]] const bool registeredZQRTransferListVC =
-    (uikit::LayoutResources::registerLayout(ZQRTransferListVC::kClassName, buildTransferListPage),
-     platform::ClassRegistry::shared().registerType<ZQRTransferListVC, uikit::ViewController>(
-         ZQRTransferListVC::kClassName, "ZQRBaseViewController"));
+[[maybe_unused]] const bool registeredZQRTransferListVC = [] {
+  ZQRTransferListVC::registerPage();
+  return true;
+}();
 
 const char* const kNoFilter = "null";
 
@@ -47,6 +47,12 @@ bool morePages(const ZQRTransferListModel& model) {
 }
 
 }  // namespace
+
+void ZQRTransferListVC::registerPage() {
+  uikit::LayoutResources::registerLayout(kClassName, buildTransferListPage);
+  platform::ClassRegistry::shared().registerType<ZQRTransferListVC, uikit::ViewController>(kClassName,
+                                                                                           "ZQRBaseViewController");
+}
 
 ZQRTransferListVC::~ZQRTransferListVC() {
   if (timer_) timer_->invalidate();

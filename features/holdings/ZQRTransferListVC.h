@@ -37,6 +37,10 @@ class ZQRTransferListVC : public shell::ZQRBaseViewController,
   static constexpr const char* kClassName = "ZQRTransferListVC";
   static constexpr int64_t kPageSize = 10;
 
+  // Its layout and class under its class name, as the product tab makes it
+  // (done at program load).
+  static void registerPage();
+
   ~ZQRTransferListVC() override;
   std::string className() const override { return kClassName; }
 

@@ -58,6 +58,8 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
  protected:
   void SetUp() override {
     WealthPageFixture::SetUp();
+    // The session fixture empties the class registry after every test.
+    ZQRTransferDetailVC::registerPage();
     session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
     platform::Device::current().timeZoneId = "UTC";
     reply(kDetail, claim());
@@ -92,12 +94,12 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
     WealthPageFixture::TearDown();
   }
 
-  std::shared_ptr<ZQRTransferDetailVC> open(const json& detail) {
+  // Opens the page made by name, as the transfer list makes it.
+  void open(const json& detail) {
     reply(kDetail, detail);
     page = std::dynamic_pointer_cast<ZQRTransferDetailVC>(
         platform::ClassRegistry::shared().create<uikit::ViewController>(ZQRTransferDetailVC::kClassName));
-    EXPECT_TRUE(page);
-    if (!page) return nullptr;
+    ASSERT_TRUE(page);
     page->transferCode = "T01";
     page->projectName = "稳盈1号";
     show(page);
@@ -105,7 +107,6 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
     settle();
     qf::testing::pumpUntil([] { return false; }, 0.2);
     settle();
-    return page;
   }
   void drain() {
     qf::testing::pumpUntil([] { return false; }, 0.3);
@@ -124,8 +125,7 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
   // Buys with the gate passed, up to the wallet.
   void buyToTheWallet() {
     unlock();
-    open(claim());
-    ASSERT_TRUE(page);
+    ASSERT_NO_FATAL_FAILURE(open(claim()));
     const auto tapped = ScreenDriver::tapView(page->investBtn);
     ASSERT_TRUE(tapped) << tapped.error;
     const bool opened = qf::testing::pumpUntil([&] { settle(); return wallet->hasOpenOrder(); });
@@ -402,6 +402,7 @@ TEST_F(TransferDetailTest, AFailedDetailShowsTheErrorViewAndRetryLoadsIt) {
   fail(kDetail, "系统繁忙");
   page = std::dynamic_pointer_cast<ZQRTransferDetailVC>(
       platform::ClassRegistry::shared().create<uikit::ViewController>(ZQRTransferDetailVC::kClassName));
+  ASSERT_TRUE(page);
   page->transferCode = "T01";
   show(page);
   ASSERT_TRUE(qf::testing::pumpUntil([&] { settle(); return !ScreenDriver::findByTag(network::ZQRNetworkStatePresenter::kErrorViewTag).empty(); }));

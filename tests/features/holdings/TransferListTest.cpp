@@ -38,13 +38,16 @@ json page(int64_t no, int64_t of, json offers) {
   return {{"currentPageNo", no}, {"totalPageCount", of}, {"pageSize", 10}, {"totalCount", 99}, {"dataList", offers}};
 }
 
-// The product tab with the transfer zone shown: the real list, made by name.
+// The product tab with the transfer zone shown: the real list, made by name,
+// and the real detail it opens.
 class TransferListTest : public wealth::test::WealthPagesFixture {
  protected:
   void SetUp() override {
     WealthPagesFixture::SetUp();
-    platform::ClassRegistry::shared().registerType<ZQRTransferListVC, uikit::ViewController>(
-        ZQRTransferListVC::kClassName, "ZQRBaseViewController");
+    // In place of the fixture's stand-in list; the session fixture empties
+    // the registry after every test.
+    ZQRTransferListVC::registerPage();
+    ZQRTransferDetailVC::registerPage();
     answer(kWhiteList, wealth::test::ok({{"result", true}}));
   }
 
