@@ -225,6 +225,10 @@ void ZQRTransferDetailVC::buildHeader() {
                                                    uikit::LayoutRelation::Equal, header,
                                                    uikit::LayoutAttribute::Leading, 1, 16);
   if (uikit::Screen::height() <= kDetailSmallScreenHeight) moneyLeadingCons->setConstant(5);
+  moneyLeadingCons->activate();
+  // Placed by its leading edge alone, the label would shrink to its text.
+  moneyLabel->setDimension(uikit::LayoutAttribute::Width, w - 32);
+  moneyLabel->setDimension(uikit::LayoutAttribute::Height, 22);
 
   auto check = std::make_shared<CheckButton>(Rect{16, 296, 20, 20});
   check->setImage(uikit::Image::named("agreement_unselected"));

@@ -62,7 +62,8 @@ void ZQRTransferListVC::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   transferListTableView_ = std::make_shared<uikit::TableView>(view()->bounds(), uikit::TableView::Style::Plain);
   view()->addSubview(transferListTableView_);
-  transferListTableView_->pinEdges(view());
+  // The product tab's bar is opaque over the zone: the first offer starts below it.
+  transferListTableView_->pinEdges(view(), {kTableTop, 0, 0, 0});
   transferListTableView_->setDataSource(std::static_pointer_cast<uikit::TableView::DataSource>(self()));
   transferListTableView_->setDelegate(std::static_pointer_cast<uikit::TableView::Delegate>(self()));
   transferListTableView_->setTableFooterView(std::make_shared<uikit::View>());
