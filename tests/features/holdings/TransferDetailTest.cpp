@@ -138,6 +138,12 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
     qf::testing::pumpUntil([] { return false; }, 0.3);
     settle();
   }
+  // Pushes the table up with a finger, as a person asks for more records.
+  void pullUp() {
+    const double x = uikit::Screen::width() / 2;
+    ASSERT_TRUE(uikit::TouchInjector::drag(page->view(), {x, 420}, {x, 220}));
+    settle();
+  }
   void tapTab(int64_t tag) {
     tap(page->tabButtons[tag == ZQRTransferDetailVC::kDescriptionTab ? 0 : 1]);
     drain();
@@ -313,14 +319,14 @@ TEST_F(TransferDetailTest, TabsShowTheDescriptionAndLoadRecordsOnce) {
   EXPECT_EQ(statistics("IdTransferDetail_InvestListClick"), 1u);
 
   reply(kRecords, investPage(2, 2, 1));
-  page->loadMoreInvestList();
+  pullUp();
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 2; }));
   drain();
   EXPECT_EQ(table.numberOfRows(0), 3);
   EXPECT_EQ(table.rowInsertions().size(), 1u);
-  page->loadMoreInvestList();
+  pullUp();
   drain();
-  EXPECT_EQ(requestsTo(kRecords).size(), 2u) << "the last page was loaded";
+  EXPECT_EQ(requestsTo(kRecords).size(), 2u) << "the last page was loaded: a pull asks for nothing";
   EXPECT_EQ(page->refreshFooter()->state(), uikit::RefreshState::NoMoreData);
 
   tapTab(ZQRTransferDetailVC::kDescriptionTab);
@@ -336,16 +342,17 @@ TEST_F(TransferDetailTest, AFailedPageOfRecordsShowsAnAlertAndKeepsTheRows) {
   auto& table = *page->projectDetailTableView;
   ASSERT_EQ(table.numberOfRows(0), 2);
   fail(kRecords, "记录暂不可查");
-  page->loadMoreInvestList();
+  pullUp();
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 2; }));
   drain();
   EXPECT_TRUE(shows("记录暂不可查"));
   EXPECT_EQ(table.numberOfRows(0), 2);
   EXPECT_TRUE(table.rowInsertions().empty());
   EXPECT_EQ(page->refreshFooter()->state(), uikit::RefreshState::Idle) << "the footer may pull again";
+  advance(3);
 
   reply(kRecords, investPage(2, 2, 1));
-  page->loadMoreInvestList();
+  pullUp();
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 3; }));
   drain();
   EXPECT_EQ(table.numberOfRows(0), 3) << "the failed page is asked again";
@@ -361,7 +368,7 @@ TEST_F(TransferDetailTest, RecordsAfterTheNoDataRowReloadTheTable) {
   ASSERT_TRUE(table.cellForRow({0, 0})->contentView()->viewWithTag(ZQRTransferDetailVC::kNoneLabelTag));
 
   reply(kRecords, investPage(2, 2, 1));
-  page->loadMoreInvestList();
+  pullUp();
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 2; }));
   drain();
   EXPECT_TRUE(table.rowInsertions().empty()) << "the no-data row is no record to insert after";
