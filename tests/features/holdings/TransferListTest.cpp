@@ -11,6 +11,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TouchInjector.h"
 #include "ui/PlDIYAutoFooter.h"
 #include "ui/TCShortAlertView.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
@@ -64,6 +65,13 @@ class TransferListTest : public wealth::test::WealthPagesFixture {
     window->layoutIfNeeded();
   }
   static uikit::Rect onScreen(const uikit::View& view) { return view.convertRectTo(view.bounds(), nullptr); }
+  // A finger dragging the offers down past the header, or up past their end.
+  static void pull(ZQRTransferListVC& list, double by) {
+    const double x = uikit::Screen::width() / 2;
+    ASSERT_TRUE(uikit::TouchInjector::drag(list.view(), {x, 300}, {x, 300 + by}));
+  }
+  static void pullDown(ZQRTransferListVC& list) { pull(list, 150); }
+  static void pullUp(ZQRTransferListVC& list) { pull(list, -150); }
 
   // Opens the tab and switches to the list, whose first page is `first`.
   std::shared_ptr<ZQRTransferListVC> openList(const json& first) {
@@ -232,7 +240,7 @@ TEST_F(TransferListTest, AnEmptyReplyShowsTheEmptyViewAndAReloadToNothingStopsTh
   EXPECT_FALSE(list->timerRunning());
 
   answer(kList, ok(page(1, 1, {offer("T01", 5000)})));
-  list->reloadList(false);
+  pullDown(*list);
   ASSERT_TRUE(waitForList(2));
   drain();
   EXPECT_TRUE(empty->hidden);
@@ -240,7 +248,7 @@ TEST_F(TransferListTest, AnEmptyReplyShowsTheEmptyViewAndAReloadToNothingStopsTh
   ASSERT_TRUE(list->timerRunning());
 
   answer(kList, ok(page(1, 1, json::array())));
-  list->reloadList(false);
+  pullDown(*list);
   ASSERT_TRUE(waitForList(3));
   drain();
   EXPECT_TRUE(list->timerRunning()) << "a reload keeps the running timer";
@@ -254,7 +262,7 @@ TEST_F(TransferListTest, TheFooterLoadsLaterPagesInOneBatchAndKnowsTheLastOne) {
   ASSERT_TRUE(list);
   auto footer = list->refreshFooter();
   EXPECT_EQ(footer->state(), uikit::RefreshState::NoMoreData);
-  list->loadMoreList();
+  pullUp(*list);
   drain();
   EXPECT_EQ(listRequests(), 1u) << "no page after the last";
 
@@ -266,7 +274,7 @@ TEST_F(TransferListTest, TheFooterLoadsLaterPagesInOneBatchAndKnowsTheLastOne) {
   answer(kList, [](const RecordedRequest&) {
     return ok(page(2, 3, {offer("T03", 5000)}));
   });
-  list->loadMoreList();
+  pullUp(*list);
   ASSERT_TRUE(waitForList(3));
   drain();
   EXPECT_EQ(pageAsked(listRequest(2)), "2");
@@ -285,7 +293,7 @@ TEST_F(TransferListTest, MoreOffersAfterAnEmptyFirstPageReloadTheTableAndCountDo
   ASSERT_TRUE(list);
   EXPECT_FALSE(list->timerRunning());
   answer(kList, ok(page(2, 2, {offer("T05", 3000), offer("T06", 0)})));
-  list->loadMoreList();
+  pullUp(*list);
   ASSERT_TRUE(waitForList(2));
   drain();
   auto& table = *list->transferListTableView();
@@ -370,8 +378,7 @@ TEST_F(TransferListTest, PullDownAndSessionChangesReloadUnderTheMessagePresenter
     const char* name;
     std::function<void()> reload;
   } cases[] = {
-      // A released pull puts the header in its refreshing state.
-      {"pull-down", [&] { list->refreshHeader()->setState(uikit::RefreshState::Refreshing); }},
+      {"pull-down", [&] { pullDown(*list); }},
       {"login", [&] { logIn("u2", "tk-2"); }},
       {"logout", [&] { logOutThroughKit(); }},
   };
@@ -525,7 +532,7 @@ TEST_F(TransferListTest, SmallScreensMoveTheCellAndTheEmptyViewsButton) {
     EXPECT_EQ(first->yieldValueLab->frame(), (uikit::Rect{c.yield, 46, 110, 36}));
 
     answer(kList, ok(page(1, 1, json::array())));
-    list->reloadList(false);
+    pullDown(*list);
     ASSERT_TRUE(waitForList(2));
     drain();
     ASSERT_TRUE(shows("返回首页"));
