@@ -9,4 +9,6 @@ std::string yuanText(const std::optional<int64_t>& fen, const std::string& absen
   return network::moneyFormatPointChange(std::to_string(*fen));
 }
 
+std::string yuanTextWithUnit(const std::optional<int64_t>& fen) { return yuanText(fen) + "元"; }
+
 }  // namespace qf::holdings

@@ -292,7 +292,7 @@ void ZQRMyCurrentDepositVCViewController::setDataWithMode(const std::shared_ptr<
       {redeemToConfirmAmount, &M::redeemToConfirmAmount}, {noInterestAmount, &M::noInterestAmount},
       {buyToConfirmAmount, &M::buyToConfirmAmount}, {redeemToPayAmount, &M::redeemToPayAmount},
   };
-  for (const auto& [target, member] : details) target->setText(yuanText(field(member)) + "元");
+  for (const auto& [target, member] : details) target->setText(yuanTextWithUnit(field(member)));
   if (model) segmentBtn->setModel(model);
 }
 

@@ -8,10 +8,6 @@ namespace qf::holdings {
 
 using uikit::Rect;
 
-std::string yuanText(const std::optional<int64_t>& fen) {
-  return network::moneyFormatPointChange(std::to_string(fen.value_or(0))) + "元";
-}
-
 std::shared_ptr<ZQRRedemptionHeadView> ZQRRedemptionHeadView::initWithFrame(Rect frame) {
   auto view = std::make_shared<ZQRRedemptionHeadView>(frame);
   const double width = frame.width();

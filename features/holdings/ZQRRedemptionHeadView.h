@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <memory>
 #include <string>
 
@@ -30,8 +29,5 @@ class ZQRRedemptionHeadView : public uikit::View {
   std::shared_ptr<uikit::Label> labelRedemptionDate;
   std::shared_ptr<uikit::Label> labelRedemptionStatus;
 };
-
-// "1,234.56元" for 123456 fen, "0.00元" for none.
-std::string yuanText(const std::optional<int64_t>& fen);
 
 }  // namespace qf::holdings

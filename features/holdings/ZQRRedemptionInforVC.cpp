@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "features/holdings/HoldingsText.h"
 #include "features/holdings/ZQRRedemptionHeadView.h"
 #include "features/holdings/ZQRRedemptionInforCell.h"
 #include "features/holdings/net/ZQRRedemptionListModel.h"
@@ -77,7 +78,7 @@ void ZQRRedemptionInforVC::viewDidLoad() {
   arrItem.clear();
   addRow("赎回名称", record.projectName);
   addRow("赎回状态", strStaute());
-  addRow("赎回总金额", yuanText(record.orderFeeAmount));
+  addRow("赎回总金额", yuanTextWithUnit(record.orderFeeAmount));
   addRow("赎回日期", record.orderTime ? network::stringWithDateFormat(*record.orderTime, "yyyy/MM/dd") : "");
   if (record.orderShowStatus == kRedeemed) {
     requestData();
@@ -112,7 +113,7 @@ void ZQRRedemptionInforVC::refushUI(const ZQRRedemptionListModel& list) {
     for (const auto& payout : *list.redemptions) {
       // A payout the server left without its amount or card shows nothing there.
       const bool card = !payout.bankName.empty() || !payout.bankCardNoMask.empty();
-      addRow("赎回银行" + std::to_string(++position), payout.redemptionAmount ? yuanText(payout.redemptionAmount) : "",
+      addRow("赎回银行" + std::to_string(++position), payout.redemptionAmount ? yuanTextWithUnit(payout.redemptionAmount) : "",
              true, card ? payout.bankName + "(尾号" + payout.bankCardNoMask + ")" : "");
     }
   }

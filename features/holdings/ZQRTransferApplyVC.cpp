@@ -43,6 +43,7 @@ using uikit::Rect;
 const Color kCaptionGrey = Color::rgb(153, 153, 153);
 const Color kValueGrey = Color::rgb(51, 51, 51);
 constexpr double kContractInset = 61;
+constexpr double kApplyInputAreaHeight = 520;
 
 std::string yuanTrim(int64_t fen) { return network::moneyFormatTrimWithComma(std::to_string(fen)); }
 std::string yuanPoint(int64_t fen) { return network::moneyFormatPointChange(std::to_string(fen)); }
@@ -130,10 +131,10 @@ void ZQRTransferApplyVC::buildPage() {
   std::weak_ptr<ZQRTransferApplyVC> weak = self();
   scrollView = std::make_shared<uikit::ScrollView>(view()->bounds());
   view()->addSubview(scrollView);
-  scrollView->pinEdges(view());
-  inputArea = std::make_shared<uikit::View>(Rect{0, 0, w, 520});
+  inputArea = std::make_shared<uikit::View>(Rect{0, 0, w, kApplyInputAreaHeight});
   inputArea->backgroundColor = Color::white();
   scrollView->addSubview(inputArea);
+  scrollView->setContentSize(inputArea->frame().size);
   const char* captions[4] = {"预期年化收益率", "剩余天数", "本金(元)", "已获利息(元)"};
   for (int i = 0; i < 4; ++i) {
     auto caption = std::make_shared<uikit::Label>(Rect{w / 4 * i, 14, w / 4, 16});
@@ -180,12 +181,21 @@ void ZQRTransferApplyVC::buildPage() {
       },
       uikit::TouchUpInside);
   inputArea->addSubview(applyBtn);
-  inputHeightCons = uikit::LayoutConstraint::size(inputArea, uikit::LayoutAttribute::Height, 520);
-  inputBottomCons = uikit::LayoutConstraint::make(inputArea, uikit::LayoutAttribute::Bottom,
-                                                  uikit::LayoutRelation::Equal, scrollView,
-                                                  uikit::LayoutAttribute::Bottom, 1, 0);
-  keyboardView = ZQRTransferApplyKeyboardView::initWithFrame({0, 520, w, 0});
-  scrollView->addSubview(keyboardView);
+  inputHeightCons = uikit::LayoutConstraint::size(inputArea, uikit::LayoutAttribute::Height, kApplyInputAreaHeight);
+
+  // The keypad waits just below the page and rises over its bottom; the
+  // form scrolls in what the keypad leaves of the page.
+  keyboardView = ZQRTransferApplyKeyboardView::initWithFrame({0, view()->bounds().height(), w, 0});
+  view()->addSubview(keyboardView);
+  keyboardView->pin(uikit::LayoutAttribute::Left, view(), uikit::LayoutAttribute::Left);
+  keyboardView->pin(uikit::LayoutAttribute::Right, view(), uikit::LayoutAttribute::Right);
+  keyboardView->setDimension(uikit::LayoutAttribute::Height, ZQRTransferApplyKeyboardView::kHeight);
+  keypadBottomCons = keyboardView->pin(uikit::LayoutAttribute::Bottom, view(), uikit::LayoutAttribute::Bottom,
+                                       ZQRTransferApplyKeyboardView::kHeight);
+  scrollView->pin(uikit::LayoutAttribute::Top, view(), uikit::LayoutAttribute::Top);
+  scrollView->pin(uikit::LayoutAttribute::Left, view(), uikit::LayoutAttribute::Left);
+  scrollView->pin(uikit::LayoutAttribute::Right, view(), uikit::LayoutAttribute::Right);
+  scrollView->pin(uikit::LayoutAttribute::Bottom, keyboardView, uikit::LayoutAttribute::Top);
 }
 
 std::shared_ptr<uikit::Label> ZQRTransferApplyVC::labelWithTag(int64_t tag) const {
@@ -290,6 +300,7 @@ void ZQRTransferApplyVC::showContracts() {
     auto area = inputArea->frame();
     area.size.height = inputHeightCons->constant();
     inputArea->setFrame(area);
+    scrollView->setContentSize(area.size);
   }
 }
 
@@ -310,8 +321,17 @@ void ZQRTransferApplyVC::toggleKeypad() {
   uikit::ViewAnimation::animate(0.5, [weak, show] {
     auto page = weak.lock();
     if (!page) return;
-    page->inputBottomCons->setConstant(show ? kKeypadBottom : 0);
-    page->scrollView->setContentOffset({0, show ? kKeypadOffset : 0});
+    page->keypadBottomCons->setConstant(show ? 0 : ZQRTransferApplyKeyboardView::kHeight);
+    page->view()->layoutIfNeeded();
+    if (!show) {
+      page->scrollView->setContentOffset({0, 0});
+      return;
+    }
+    // The bid and the button that applies it stay in sight above the keys.
+    const Rect field = page->userAmountInputTxt->frame();
+    const Rect apply = page->applyBtn->frame();
+    const Rect both{0, field.y(), page->inputArea->frame().width(), apply.maxY() - field.y()};
+    page->scrollView->scrollRectToVisible(page->inputArea->convertRectTo(both, page->scrollView.get()), false);
   });
 }
 

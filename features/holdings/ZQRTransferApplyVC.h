@@ -29,8 +29,6 @@ class ZQRTransferApplyVC : public shell::ZQRBaseViewController,
  public:
   static constexpr const char* kClassName = "ZQRTransferApplyVC";
   static constexpr const char* kOutOfRange = "输入金额不在出价范围内，请重新输入";
-  static constexpr double kKeypadBottom = 218;
-  static constexpr double kKeypadOffset = 400;
 
   ~ZQRTransferApplyVC() override;
   std::string className() const override { return kClassName; }
@@ -69,7 +67,8 @@ class ZQRTransferApplyVC : public shell::ZQRBaseViewController,
   std::shared_ptr<uikit::Button> checkContractBtn;
   std::shared_ptr<ui::ZQRSImplifyTextLink> contractLab;
   std::shared_ptr<uikit::LayoutConstraint> inputHeightCons;
-  std::shared_ptr<uikit::LayoutConstraint> inputBottomCons;
+  // The keypad's bottom below the page's: its height while hidden, 0 while shown.
+  std::shared_ptr<uikit::LayoutConstraint> keypadBottomCons;
   std::shared_ptr<uikit::LayoutConstraint> contractHeightCons;
 
  private:

@@ -44,9 +44,10 @@ using uikit::Color;
 using uikit::Font;
 using uikit::Rect;
 
-[[maybe_unused]] const bool registeredZQRTransferDetailVC =
-    platform::ClassRegistry::shared().registerType<ZQRTransferDetailVC, uikit::ViewController>(
-        ZQRTransferDetailVC::kClassName, "ZQRBaseViewController");
+[[maybe_unused]] const bool registeredZQRTransferDetailVC = [] {
+  ZQRTransferDetailVC::registerPage();
+  return true;
+}();
 
 const Color kDetailBlue = Color::rgb(17, 123, 206);
 const Color kTabBlue = Color::rgb(37, 145, 255);
@@ -96,6 +97,11 @@ bool emptyReply(const ZQRTransferDetailModel& reply) {
 }
 
 }  // namespace
+
+void ZQRTransferDetailVC::registerPage() {
+  platform::ClassRegistry::shared().registerType<ZQRTransferDetailVC, uikit::ViewController>(kClassName,
+                                                                                             "ZQRBaseViewController");
+}
 
 ZQRTransferDetailVC::~ZQRTransferDetailVC() {
   if (mageger_) mageger_->invalidate();
@@ -219,6 +225,10 @@ void ZQRTransferDetailVC::buildHeader() {
                                                    uikit::LayoutRelation::Equal, header,
                                                    uikit::LayoutAttribute::Leading, 1, 16);
   if (uikit::Screen::height() <= kDetailSmallScreenHeight) moneyLeadingCons->setConstant(5);
+  moneyLeadingCons->activate();
+  // Placed by its leading edge alone, the label would shrink to its text.
+  moneyLabel->setDimension(uikit::LayoutAttribute::Width, w - 32);
+  moneyLabel->setDimension(uikit::LayoutAttribute::Height, 22);
 
   auto check = std::make_shared<CheckButton>(Rect{16, 296, 20, 20});
   check->setImage(uikit::Image::named("agreement_unselected"));

@@ -48,6 +48,9 @@ class ZQRTransferDetailVC : public shell::ZQRBaseViewController,
   static constexpr int64_t kPageSize = 10;
   static constexpr int64_t kNoneLabelTag = wealth::ZQRIntroductionTableViewCell::kNoneLabelTag;
 
+  // Under its class name, as the transfer list makes it (done at program load).
+  static void registerPage();
+
   ~ZQRTransferDetailVC() override;
   std::string className() const override { return kClassName; }
 

@@ -55,6 +55,11 @@ uikit::LayoutLoad buildTransferCell(const std::shared_ptr<uikit::Responder>&) {
     cell->lineLeadingCons->setConstant(125);
     cell->yieldLeadingCons->setConstant(5);
   }
+  cell->lineLeadingCons->activate();
+  cell->yieldLeadingCons->activate();
+  // Placed by its leading edge alone, the label would shrink to its text.
+  cell->yieldValueLab->setDimension(uikit::LayoutAttribute::Width, 110);
+  cell->yieldValueLab->setDimension(uikit::LayoutAttribute::Height, 36);
   uikit::LayoutLoad load;
   load.topLevelObjects.push_back(cell);
   return load;

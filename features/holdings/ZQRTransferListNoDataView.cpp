@@ -35,7 +35,7 @@ uikit::LayoutLoad buildView(const std::shared_ptr<uikit::Responder>&) {
   view->addSubview(view->popBtn);
   view->popBtnBottonCons = uikit::LayoutConstraint::make(view->popBtn, uikit::LayoutAttribute::Bottom,
                                                          uikit::LayoutRelation::Equal, view,
-                                                         uikit::LayoutAttribute::Bottom, 1, 80);
+                                                         uikit::LayoutAttribute::Bottom, 1, -80);
   std::weak_ptr<ZQRTransferListNoDataView> weak = view;
   view->popBtn->addAction(
       [weak](uikit::Control&) {
@@ -44,7 +44,11 @@ uikit::LayoutLoad buildView(const std::shared_ptr<uikit::Responder>&) {
       uikit::TouchUpInside);
   // What loading the view does on the phone.
   view->popBtn->layer()->cornerRadius = 6;
-  if (uikit::Screen::height() <= kNoDataSmallScreenHeight) view->popBtnBottonCons->setConstant(50);
+  if (uikit::Screen::height() <= kNoDataSmallScreenHeight) view->popBtnBottonCons->setConstant(-50);
+  view->popBtnBottonCons->activate();
+  view->popBtn->pin(uikit::LayoutAttribute::CenterX, view, uikit::LayoutAttribute::CenterX);
+  view->popBtn->setDimension(uikit::LayoutAttribute::Width, 200);
+  view->popBtn->setDimension(uikit::LayoutAttribute::Height, 44);
   uikit::LayoutLoad load;
   load.topLevelObjects.push_back(view);
   return load;

@@ -32,6 +32,7 @@ class ZQRTransferListNoDataView : public uikit::View {
   std::function<void()> showHomePage;
   std::shared_ptr<uikit::Label> financialLabel;
   std::shared_ptr<uikit::Button> popBtn;
+  // The button's bottom against the view's: 80 above it, 50 on small screens.
   std::shared_ptr<uikit::LayoutConstraint> popBtnBottonCons;
 };
 

@@ -30,10 +30,10 @@ uikit::LayoutLoad buildTransferListPage(const std::shared_ptr<uikit::Responder>&
   return load;
 }
 
-[[maybe_unused]] const bool registeredZQRTransferListVC =
-    (uikit::LayoutResources::registerLayout(ZQRTransferListVC::kClassName, buildTransferListPage),
-     platform::ClassRegistry::shared().registerType<ZQRTransferListVC, uikit::ViewController>(
-         ZQRTransferListVC::kClassName, "ZQRBaseViewController"));
+[[maybe_unused]] const bool registeredZQRTransferListVC = [] {
+  ZQRTransferListVC::registerPage();
+  return true;
+}();
 
 const char* const kNoFilter = "null";
 
@@ -48,6 +48,12 @@ bool morePages(const ZQRTransferListModel& model) {
 
 }  // namespace
 
+void ZQRTransferListVC::registerPage() {
+  uikit::LayoutResources::registerLayout(kClassName, buildTransferListPage);
+  platform::ClassRegistry::shared().registerType<ZQRTransferListVC, uikit::ViewController>(kClassName,
+                                                                                           "ZQRBaseViewController");
+}
+
 ZQRTransferListVC::~ZQRTransferListVC() {
   if (timer_) timer_->invalidate();
 }
@@ -56,7 +62,8 @@ void ZQRTransferListVC::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   transferListTableView_ = std::make_shared<uikit::TableView>(view()->bounds(), uikit::TableView::Style::Plain);
   view()->addSubview(transferListTableView_);
-  transferListTableView_->pinEdges(view());
+  // The product tab's bar is opaque over the zone: the first offer starts below it.
+  transferListTableView_->pinEdges(view(), {kTableTop, 0, 0, 0});
   transferListTableView_->setDataSource(std::static_pointer_cast<uikit::TableView::DataSource>(self()));
   transferListTableView_->setDelegate(std::static_pointer_cast<uikit::TableView::Delegate>(self()));
   transferListTableView_->setTableFooterView(std::make_shared<uikit::View>());

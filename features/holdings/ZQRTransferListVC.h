@@ -36,6 +36,12 @@ class ZQRTransferListVC : public shell::ZQRBaseViewController,
  public:
   static constexpr const char* kClassName = "ZQRTransferListVC";
   static constexpr int64_t kPageSize = 10;
+  // The height of the product tab's own bar.
+  static constexpr double kTableTop = 64;
+
+  // Its layout and class under its class name, as the product tab makes it
+  // (done at program load).
+  static void registerPage();
 
   ~ZQRTransferListVC() override;
   std::string className() const override { return kClassName; }

@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "features/holdings/ZQRPickBankViewController.h"
+#include "features/holdings/ZQRRedeemResultVc.h"
 #include "features/holdings/ZQRRedeemTradePasswordViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/TouchInjector.h"
+#include "session/SafeInput.h"
+#include "session/SafeKeyBoard.h"
+#include "session/ShortMsSendBox.h"
+#include "session/ZQRSingleFiled.h"
 #include "shell/services/ZQRConstant.h"
 #include "tests/features/holdings/RedemptionFixture.h"
 #include "ui/KeyView.h"
@@ -42,7 +46,8 @@ class RedeemAmountPageTest : public RedemptionFixture {
     auto press = [&](int64_t tag) {
       auto key = page.keyBoard->viewWithTag(tag);
       ASSERT_TRUE(key) << tag;
-      ASSERT_TRUE(uikit::TouchInjector::tap(key)) << tag;
+      const auto tapped = ScreenDriver::tapView(key);
+      ASSERT_TRUE(tapped) << tag << ": " << tapped.error;
     };
     while (!field->text().empty()) press(12);
     for (char c : keys) press(c == '.' ? 10 : c == '0' ? 11 : c - '0');
@@ -176,21 +181,31 @@ TEST_F(RedeemAmountPageTest, AmountsAreExactAndNothingIsNeverRedeemed) {
 TEST_F(RedeemAmountPageTest, TheFilterKeepsTwoDecimalsAndNoLeadingZero) {
   auto page = openAmount({{"currentRedeemable", 500000}, {"dailyCurrentRedeemable", 500000}, {"minRedeemable", 100}});
   struct Case {
-    const char* text;
-    size_t at;
-    const char* insert;
-    bool accepted;
+    const char* keys;  // "<" is the delete key
+    const char* shown;
   } cases[] = {
-      {"0", 1, "5", false}, {"0", 1, ".", true},     {"", 0, ".", false},   {"1.", 2, ".", false},
-      {"1.2", 3, "3", true}, {"1.23", 4, "4", false}, {"1", 1, "a", false},  {"12", 1, "", true},
-      {"1.23", 0, "4", true}, {"", 0, "0", true},     {"7", 1, "0", true},
+      {"05", "0"},     {"0.", "0."},     {".", "0."},  {"1..", "1."}, {"1.23", "1.23"},
+      {"1.234", "1.23"}, {"12<", "1"}, {"0", "0"},   {"70", "70"},
   };
-  auto& field = *page->redeemMoneyTextField;
+  auto press = [&](char c) {
+    const int64_t tag = c == '<' ? 12 : c == '.' ? 10 : c == '0' ? 11 : c - '0';
+    const auto tapped = ScreenDriver::tapView(page->keyBoard->viewWithTag(tag));
+    ASSERT_TRUE(tapped) << c << ": " << tapped.error;
+  };
   for (const auto& c : cases) {
-    field.setText(c.text);
-    EXPECT_EQ(page->shouldChangeCharacters(field, {c.at, std::string(c.insert).empty() ? 1u : 0u}, c.insert), c.accepted)
-        << "\"" << c.text << "\" + \"" << c.insert << "\"";
+    SCOPED_TRACE(c.keys);
+    type(*page, "");
+    for (const char* k = c.keys; *k; ++k) ASSERT_NO_FATAL_FAILURE(press(*k));
+    EXPECT_EQ(page->redeemMoneyTextField->text(), c.shown);
   }
+
+  // No key types a letter, and the driver cannot put the cursor before the
+  // text: those two are asked of the filter itself.
+  auto& field = *page->redeemMoneyTextField;
+  field.setText("1");
+  EXPECT_FALSE(page->shouldChangeCharacters(field, {1, 0}, "a"));
+  field.setText("1.23");
+  EXPECT_TRUE(page->shouldChangeCharacters(field, {0, 0}, "4")) << "a digit before the point";
 }
 
 TEST_F(RedeemAmountPageTest, CaptionsExplanationAndTheStepOn) {
@@ -249,6 +264,54 @@ TEST_F(RedeemAmountPageTest, CaptionsExplanationAndTheStepOn) {
   EXPECT_EQ(page->redeemMoneyTextField->text(), "12.5");
   EXPECT_TRUE(page->sureMoneyBtn->enabled());
   EXPECT_EQ(judgement(*page), "");
+}
+
+TEST_F(RedeemAmountPageTest, ARedemptionRunsFromTheAmountToItsResult) {
+  route("/api/pay/verifyTradePassword", [](const RecordedRequest&) { return ok({{"result", true}}); });
+  route("/api/order/sendMessageCode/", [](const RecordedRequest&) { return ok({{"result", 1}}); });
+  route("/api/order/redeem/", [](const RecordedRequest&) {
+    return ok({{"result", "1"}, {"nowTime", "2017-03-05 00:00:00"}, {"effectTime", "2017-03-06 00:00:00"}});
+  });
+  auto amount = openAmount({{"projectName", "活期宝"},
+                            {"projectCode", "P1"},
+                            {"venderCode", "V1"},
+                            {"currentRedeemable", 1000000},
+                            {"dailyCurrentRedeemable", 1000000},
+                            {"minRedeemable", 100}});
+  type(*amount, "12.5");
+  ASSERT_TRUE(ScreenDriver::tap("下一步"));
+  settle();
+  advance(1);
+  auto password = std::dynamic_pointer_cast<ZQRRedeemTradePasswordViewController>(nav->topViewController());
+  ASSERT_TRUE(password);
+  EXPECT_TRUE(shows("12.50"));
+
+  auto keyboard = password->input->keyBoard();
+  ASSERT_TRUE(keyboard && keyboard->isShowing());
+  for (char c : std::string("123456")) {
+    const auto tapped = ScreenDriver::tapView(keyboard->viewWithTag(c - '0'));
+    ASSERT_TRUE(tapped) << c << ": " << tapped.error;
+  }
+  awaitRequests("/api/pay/verifyTradePassword", 1);
+  EXPECT_TRUE(shows("密码正确"));
+
+  ASSERT_TRUE(ScreenDriver::tap("确认"));
+  awaitRequests("/api/order/sendMessageCode/", 1);
+  advance(1);
+  auto box = password->weakBox();
+  ASSERT_TRUE(box && box->showing());
+  ASSERT_TRUE(ScreenDriver::tapView(box->filed));
+  ASSERT_TRUE(ScreenDriver::type("8888"));
+  ASSERT_TRUE(ScreenDriver::tapView(box->btn));
+  awaitRequests("/api/order/redeem/", 1);
+  advance(1);
+
+  auto body = lastTo("/api/order/redeem/")->paramMap();
+  EXPECT_EQ(body["redeemAmount"], "1250");
+  EXPECT_EQ(body["tradePassWord"], "123456");
+  EXPECT_EQ(body["messageCode"], "8888");
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRRedeemResultVc>(nav->topViewController()));
+  EXPECT_FALSE(box->showing());
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include "features/holdings/net/ZQRorderRedeemModel.h"
 #include "network/Functions.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TouchInjector.h"
 #include "session/GatePages.h"
 #include "session/SafeInput.h"
 #include "session/SafeKeyBoard.h"
 #include "session/ShortMsSendBox.h"
 #include "session/ZQRSingleFiled.h"
 #include "tests/features/holdings/RedemptionFixture.h"
+#include "tests/support/net/PumpUntil.h"
 #include "ui/InfoBox.h"
 #include "ui/LongPressButton.h"
 
@@ -63,7 +63,8 @@ class RedeemPasswordTest : public RedemptionFixture {
     advance(0.5);
     for (char c : keys) {
       const int64_t tag = c == '<' ? session::SafeKeyBoard::kDeleteTag : c == '0' ? 11 : c - '0';
-      ASSERT_TRUE(uikit::TouchInjector::tap(keyboard->viewWithTag(tag))) << c;
+      const auto tapped = ScreenDriver::tapView(keyboard->viewWithTag(tag));
+      ASSERT_TRUE(tapped) << c << ": " << tapped.error;
     }
   }
   void checkPassword() {
@@ -178,6 +179,31 @@ TEST_F(RedeemPasswordTest, TheSixthDigitIsCheckedAtOnce) {
   checkPassword();
   EXPECT_TRUE(shows("系统繁忙")) << "the error handler shows the failure";
   EXPECT_EQ(page->tipLabel->text(), "密码验证中......");
+}
+
+TEST_F(RedeemPasswordTest, ACheckReplyForDigitsSinceChangedIsIgnored) {
+  const size_t sent = requestsTo("/api/pay/verifyTradePassword");
+  backend().hold();
+  typePassword("123456");
+  ASSERT_TRUE(backend().waitForHeldRequest());
+  typePassword("<");
+  backend().release();
+  awaitRequests("/api/pay/verifyTradePassword", sent + 1);
+  // The reply says nothing the page shows: give it the time to arrive.
+  qf::testing::pumpUntil([] { return false; }, 0.3);
+  settle();
+  EXPECT_FALSE(page->longPress->enabled());
+  EXPECT_EQ(page->tipLabel->text(), "密码验证中......");
+  EXPECT_EQ(page->tradePassword, "");
+  EXPECT_EQ(deposit->tradePassWord, "");
+  EXPECT_TRUE(events("PayPassWordSuccess").empty());
+
+  // Full again, the boxes' own check decides.
+  typePassword("7");
+  awaitRequests("/api/pay/verifyTradePassword", sent + 2);
+  EXPECT_TRUE(page->longPress->enabled());
+  EXPECT_EQ(page->tipLabel->text(), "密码正确");
+  EXPECT_EQ(page->tradePassword, "123457");
 }
 
 TEST_F(RedeemPasswordTest, ComingBackClearsTheBoxesButKeepsTheConfirmation) {

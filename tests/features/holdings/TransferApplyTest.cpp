@@ -10,16 +10,21 @@
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/runtime/Device.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TouchInjector.h"
 #include "shell/startup/ZQRMainViewController.h"
 #include "tests/features/wealth/pages/WealthPageFixture.h"
 #include "tests/support/net/PumpUntil.h"
 #include "ui/ZQRSImplifyTextLink.h"
+#include "web/ZQRWebViewController.h"
+#include "web/ZQRWebViewUtils.h"
 
 namespace qf::holdings::test {
 namespace {
 
 using nlohmann::json;
+using uikit::Rect;
 using uikit::driver::ScreenDriver;
 
 constexpr const char* kAsset = "/transfer/asset/";
@@ -46,11 +51,13 @@ ZQRFeeInfo rule(const json& fields) {
 }
 
 // A logged-in user ("tk123") with the asset query pointed at the loopback
-// backend.
+// backend. The page is used as a person uses it: the bid typed on its own
+// keypad, the buttons tapped.
 class TransferApplyTest : public wealth::test::WealthPageFixture {
  protected:
   void SetUp() override {
     WealthPageFixture::SetUp();
+    session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
     auto settings = platform::AppSettings::shared();
     settings.transferAssetPath = "transfer/asset/";
     platform::AppSettings::setShared(settings);
@@ -73,9 +80,17 @@ class TransferApplyTest : public wealth::test::WealthPageFixture {
     }
     page.reset();
     tokens.clear();
+    session::setWebContainer(nullptr);
     WealthPageFixture::TearDown();
+    platform::Device::resetCurrent();
   }
 
+  // A phone of that screen: the window takes its size.
+  void useScreen(platform::Device::ScreenSize size) {
+    platform::Device::current().selectScreen(size);
+    window->setFrame(uikit::Screen::bounds());
+    settle();
+  }
   void open() {
     page = std::make_shared<ZQRTransferApplyVC>();
     page->orderCode = "O1";
@@ -96,13 +111,58 @@ class TransferApplyTest : public wealth::test::WealthPageFixture {
     if (!label) return "<none>";
     return label->attributedText() ? label->attributedText()->string() : label->text();
   }
-  void bid(const std::string& yuan) { page->userAmountInputTxt->setText(yuan); }
+  static Rect onScreen(const uikit::View& view) { return view.convertRectTo(view.bounds(), nullptr); }
+  bool keypadShowing() const { return !ScreenDriver::findByClassName("ZQRTransferApplyKeyboardView").empty(); }
+  void tapKey(int64_t tag) {
+    std::shared_ptr<uikit::Button> key;
+    for (const auto& k : page->keyboardView->keys())
+      if (k->tag == tag) key = k;
+    const auto tapped = ScreenDriver::tapView(key);
+    ASSERT_TRUE(tapped) << "key " << tag << ": " << tapped.error;
+  }
+  // Opens the keypad with a tap on the field, erases what is there and taps
+  // the digits.
+  void bid(const std::string& yuan) {
+    if (!keypadShowing()) {
+      const auto tapped = ScreenDriver::tapView(page->userAmountInputTxt);
+      ASSERT_TRUE(tapped) << tapped.error;
+      advance(0.5);
+    }
+    while (!page->userAmountInputTxt->text().empty()) {
+      ASSERT_NO_FATAL_FAILURE(tapKey(ZQRTransferApplyKeyboardView::kDeleteTag));
+    }
+    for (char digit : yuan) ASSERT_NO_FATAL_FAILURE(tapKey(digit - '0'));
+  }
+  void apply() {
+    const auto tapped = ScreenDriver::tap("申请转让");
+    ASSERT_TRUE(tapped) << tapped.error;
+  }
   // Applies and waits for the code request.
   void applyAndAskForTheCode() {
     const size_t before = requestsTo(kCheck).size();
-    page->applyBtnAction();
+    ASSERT_NO_FATAL_FAILURE(apply());
     ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kCheck).size() > before; }));
     drain();
+    advance(1);
+  }
+  void closeTheCodeBox() {
+    auto box = page->msSendBox();
+    ASSERT_TRUE(box && box->showing());
+    const auto tapped = ScreenDriver::tapView(box->closeButton);
+    ASSERT_TRUE(tapped) << tapped.error;
+    advance(1);
+  }
+  // Taps the contract link whose text is `name` where a finger would: on its
+  // first run of text.
+  void tapContract(const std::string& name) {
+    const auto& label = page->contractLab;
+    ASSERT_FALSE(ScreenDriver::findByClassName("ZQRSImplifyTextLink").empty()) << "the contract line is on screen";
+    for (const auto& link : label->links()) {
+      if (link.string != name) continue;
+      ASSERT_TRUE(uikit::TouchInjector::tap(label, link.rects.front().center()));
+      return;
+    }
+    FAIL() << "no link " << name;
   }
 
   std::shared_ptr<ZQRTransferApplyVC> page;
@@ -165,14 +225,16 @@ TEST_F(TransferApplyTest, FeesAreExactAndCutTowardZero) {
 TEST_F(TransferApplyTest, TheBidShowsItsFeeAndIncome) {
   open();
   bid("1001");
+  EXPECT_EQ(page->userAmountInputTxt->text(), "1001");
   EXPECT_EQ(page->userInputAmount(), 100100);
   EXPECT_EQ(text(109), "实付5.00元");
   EXPECT_EQ(text(108), "您的实际收入  996.00元");
-  bid("12.5");
-  EXPECT_EQ(page->userInputAmount(), 1200) << "the whole part counts";
   bid("");
   EXPECT_EQ(text(108), "您的实际收入  --元");
   EXPECT_EQ(text(109), "实付--元");
+  // No key types a point; a text that holds one counts its whole part.
+  page->userAmountInputTxt->setText("12.5");
+  EXPECT_EQ(page->userInputAmount(), 1200);
 
   json fixed = asset();
   fixed["feeInfo"] = {{"feeType", 2}, {"fixedFee", 1000}};
@@ -195,31 +257,55 @@ TEST_F(TransferApplyTest, TheBidShowsItsFeeAndIncome) {
   EXPECT_EQ(text(108), "您的实际收入  1,001.00元");
 }
 
-TEST_F(TransferApplyTest, TheFieldTogglesTheKeypadAndNeverTheSystemKeyboard) {
-  open();
-  EXPECT_FALSE(page->textFieldShouldBeginEditing(*page->userAmountInputTxt));
-  advance(0.5);
-  EXPECT_FALSE(page->bReset());
-  EXPECT_EQ(page->inputBottomCons->constant(), 218);
-  EXPECT_EQ(page->scrollView->contentOffset().y, 400);
-  page->textFieldShouldBeginEditing(*page->userAmountInputTxt);
-  advance(0.5);
-  EXPECT_TRUE(page->bReset());
-  EXPECT_EQ(page->inputBottomCons->constant(), 0);
-  EXPECT_EQ(page->scrollView->contentOffset().y, 0);
+TEST_F(TransferApplyTest, TheKeypadRisesUnderTheBidAndTheButtonOnEachScreen) {
+  for (auto size : {platform::Device::ScreenSize::Small320x568, platform::Device::ScreenSize::Medium375x667}) {
+    useScreen(size);
+    const double h = uikit::Screen::height();
+    SCOPED_TRACE(h);
+    open();
+    ASSERT_EQ(window->frame().height(), h);
+    EXPECT_FALSE(keypadShowing()) << "down, no key is on screen";
+    EXPECT_GE(onScreen(*page->keyboardView).y(), h);
 
-  // Applying hides a showing keypad first.
-  page->textFieldShouldBeginEditing(*page->userAmountInputTxt);
-  page->applyBtnAction();
-  advance(0.5);
-  EXPECT_TRUE(page->bReset());
+    const auto tapped = ScreenDriver::tapView(page->userAmountInputTxt);
+    ASSERT_TRUE(tapped) << tapped.error;
+    advance(0.5);
+    EXPECT_FALSE(page->userAmountInputTxt->isFirstResponder()) << "never the system keyboard";
+    ASSERT_TRUE(keypadShowing());
+    const Rect pad = onScreen(*page->keyboardView);
+    EXPECT_EQ(pad.y(), h - ZQRTransferApplyKeyboardView::kHeight) << "the whole keypad at the bottom";
+    const double barBottom = onScreen(*nav->navigationBar()).maxY();
+    for (const auto& shown : {std::static_pointer_cast<uikit::View>(page->userAmountInputTxt),
+                              std::static_pointer_cast<uikit::View>(page->applyBtn)}) {
+      const Rect r = onScreen(*shown);
+      EXPECT_GE(r.y(), barBottom) << shown->className() << " below the bar";
+      EXPECT_LE(r.maxY(), pad.y()) << shown->className() << " above the keys";
+    }
+    bid("1500");
+    EXPECT_TRUE(shows("1500")) << "the bid is read where it is typed";
+
+    ASSERT_TRUE(ScreenDriver::tapView(page->userAmountInputTxt));
+    advance(0.5);
+    EXPECT_FALSE(keypadShowing()) << "a second tap puts it down";
+    EXPECT_GE(onScreen(*page->keyboardView).y(), h);
+
+    // Applying puts a showing keypad down first.
+    ASSERT_TRUE(ScreenDriver::tapView(page->userAmountInputTxt));
+    advance(0.5);
+    ASSERT_TRUE(keypadShowing());
+    applyAndAskForTheCode();
+    EXPECT_FALSE(keypadShowing());
+    closeTheCodeBox();
+    nav->popToRoot(false);
+    settle();
+  }
 }
 
 TEST_F(TransferApplyTest, ABidOutsideTheRangeOrWithoutAnAssetIsRefused) {
   open();
-  for (const char* refused : {"999", "2001", "0"}) {
+  for (const char* refused : {"999", "2001"}) {
     bid(refused);
-    page->applyBtnAction();
+    apply();
     drain();
     EXPECT_TRUE(shows(ZQRTransferApplyVC::kOutOfRange)) << refused;
     EXPECT_EQ(page->userAmountInputTxt->text(), "") << refused;
@@ -230,23 +316,43 @@ TEST_F(TransferApplyTest, ABidOutsideTheRangeOrWithoutAnAssetIsRefused) {
   for (const char* accepted : {"1000", "2000"}) {
     bid(accepted);
     applyAndAskForTheCode();
-    if (auto box = page->msSendBox()) box->hiden();
-    advance(1);
+    closeTheCodeBox();
   }
   EXPECT_EQ(requestsTo(kCheck).size(), 2u);
 
-  // Before the asset has come nothing goes out.
+  // Before the asset has come the page is covered: nothing to apply with.
   fail(kAsset, "系统繁忙");
   page = std::make_shared<ZQRTransferApplyVC>();
   page->orderCode = "O1";
   show(page);
   drain();
   EXPECT_FALSE(page->transferData());
-  bid("1000");
-  page->applyBtnAction();
+  EXPECT_FALSE(ScreenDriver::tap("申请转让"));
   drain();
-  EXPECT_TRUE(shows(ZQRTransferApplyVC::kOutOfRange));
   EXPECT_EQ(requestsTo(kCheck).size(), 2u);
+}
+
+TEST_F(TransferApplyTest, ABidOfNothingIsRefusedEvenWhereTheRangeStartsAtZero) {
+  json fromZero = asset();
+  fromZero["minMoney"] = 0;
+  reply(kAsset, fromZero);
+  open();
+  struct Case {
+    const char* name;
+    const char* typed;  // then erased
+  } cases[] = {{"nothing typed", ""}, {"typed and erased", "5"}};
+  for (const auto& c : cases) {
+    bid(c.typed);
+    bid("");
+    apply();
+    drain();
+    EXPECT_TRUE(shows(ZQRTransferApplyVC::kOutOfRange)) << c.name;
+    EXPECT_TRUE(requestsTo(kCheck).empty()) << c.name;
+    advance(3);
+  }
+  bid("5");
+  applyAndAskForTheCode();
+  EXPECT_TRUE(page->msSendBox() && page->msSendBox()->showing()) << "any bid above 0 is in this range";
 }
 
 TEST_F(TransferApplyTest, TheCodeBoxOpensOnlyWhenACodeWasSent) {
@@ -257,8 +363,7 @@ TEST_F(TransferApplyTest, TheCodeBoxOpensOnlyWhenACodeWasSent) {
   ASSERT_TRUE(box);
   EXPECT_TRUE(box->showing());
   EXPECT_EQ(box->phoneNumber(), session::ZQRUserInfoCenter::share()->userModel->phoneNumber());
-  box->hiden();
-  advance(1);
+  closeTheCodeBox();
 
   reply(kCheck, {{"result", false}, {"message", "今日次数已用完"}});
   applyAndAskForTheCode();
@@ -272,6 +377,10 @@ TEST_F(TransferApplyTest, TheCodeBoxOpensOnlyWhenACodeWasSent) {
 }
 
 TEST_F(TransferApplyTest, SubmittingSendsTheBidInFenAndShowsTheOutcome) {
+  // 600 yuan is inside this asset's range.
+  json wide = asset();
+  wide["minMoney"] = 100;
+  reply(kAsset, wide);
   struct Case {
     const char* name;
     bool accepted;
@@ -285,15 +394,6 @@ TEST_F(TransferApplyTest, SubmittingSendsTheBidInFenAndShowsTheOutcome) {
     }
     open();
     bid("600");
-    // 600 yuan is outside this asset's range; widen it for the case.
-    json wide = asset();
-    wide["minMoney"] = 100;
-    reply(kAsset, wide);
-    page->afreshNetWorkRequest(nullptr);
-    ASSERT_TRUE(qf::testing::pumpUntil([&] {
-      settle();
-      return page->transferData() && page->transferData()->minMoney == 100;
-    }));
     applyAndAskForTheCode();
     auto box = page->msSendBox();
     ASSERT_TRUE(box && box->showing()) << c.name;
@@ -308,28 +408,28 @@ TEST_F(TransferApplyTest, SubmittingSendsTheBidInFenAndShowsTheOutcome) {
     if (c.accepted) {
       auto done = std::dynamic_pointer_cast<ZQRTransferApplySuccessVC>(page->resultPage());
       ASSERT_TRUE(done) << c.name;
-      EXPECT_EQ(done->headerDic()["projectName"], "稳盈90天");
-      EXPECT_EQ(done->headerDic()["amount"], "600");
+      EXPECT_TRUE(shows("稳盈90天"));
+      EXPECT_TRUE(shows("转让金额：600元"));
       ASSERT_EQ(done->souceArray().size(), 3u);
       const std::string submitted = done->souceArray()[0]["subtitle"];
       EXPECT_TRUE(submitted.ends_with("\n(转让申请提交48小时内若无人购买则转让申请被退回)")) << submitted;
       EXPECT_EQ(done->souceArray()[1]["title"], "用户购买成功");
       EXPECT_EQ(done->souceArray()[2]["subtitle"], "资金将在转让成功后1-3个工作日内到账");
       EXPECT_EQ(done->step(), 1);
-      done->btnClick()(0);
-      EXPECT_EQ(notes, std::vector<std::string>{"3"});
-      done->dissMissShowView();
+      const auto tapped = ScreenDriver::tap("查看我的资产");
+      ASSERT_TRUE(tapped) << tapped.error;
       settle();
+      EXPECT_EQ(notes, std::vector<std::string>{"3"});
+      EXPECT_FALSE(shows("查看我的资产")) << "the result window is gone";
     } else {
       auto failed = std::dynamic_pointer_cast<ZQRTransferApplyFailVC>(nav->topViewController());
       ASSERT_TRUE(failed) << c.name;
       EXPECT_TRUE(failed->hidesBottomBarWhenPushed);
-      failed->view();
-      EXPECT_EQ(failed->subTitleLab->text(), c.fails ? "验证码错误" : ZQRTransferApplyFailVC::kDefaultSubtitle) << c.name;
+      advance(1);
+      EXPECT_TRUE(shows(c.fails ? "验证码错误" : ZQRTransferApplyFailVC::kDefaultSubtitle)) << c.name;
     }
     nav->popToRoot(false);
     settle();
-    reply(kAsset, asset());
   }
 }
 
@@ -350,25 +450,35 @@ TEST_F(TransferApplyTest, ContractsWithoutAListOrWithAnEmptyOne) {
   // The tick is never read: unticked, applying goes on.
   reply(kAsset, asset());
   open();
-  page->checkContractBtn->setSelected(false);
+  ASSERT_TRUE(ScreenDriver::tapView(page->checkContractBtn));
+  EXPECT_FALSE(page->checkContractBtn->selected());
   bid("1500");
   applyAndAskForTheCode();
   EXPECT_TRUE(page->msSendBox() && page->msSendBox()->showing());
 }
 
-TEST_F(TransferApplyTest, AFailedAssetShowsTheErrorViewAndRetryAsksAgain) {
+TEST_F(TransferApplyTest, AContractLinkOpensThatContract) {
+  open();
+  tapContract("《B》");
+  settle();
+  advance(1);
+  auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(nav->topViewController());
+  ASSERT_TRUE(web) << nav->topViewController()->className();
+  EXPECT_EQ(web->webTitle(), "B");
+}
+
+TEST_F(TransferApplyTest, AFailedAssetShowsTheErrorViewAndATapAsksAgain) {
   fail(kAsset, "系统繁忙");
   page = std::make_shared<ZQRTransferApplyVC>();
   page->orderCode = "O1";
   show(page);
   drain();
   EXPECT_EQ(page->labelWithTag(109)->text(), "实付--元") << "the labels stay as laid out";
-  bool errorShown = false;
-  for (const auto& v : page->view()->subviews())
-    errorShown = errorShown || (v->tag == network::ZQRNetworkStatePresenter::kErrorViewTag && !v->hidden);
-  EXPECT_TRUE(errorShown);
+  auto error = ScreenDriver::findByTag(network::ZQRNetworkStatePresenter::kErrorViewTag);
+  ASSERT_FALSE(error.empty());
   reply(kAsset, asset());
-  page->afreshNetWorkRequest(nullptr);
+  const auto tapped = ScreenDriver::tapView(error.front());
+  ASSERT_TRUE(tapped) << tapped.error;
   ASSERT_TRUE(qf::testing::pumpUntil([&] {
     settle();
     return page->transferData() != nullptr;

@@ -16,6 +16,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TouchInjector.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/support/net/PumpUntil.h"
 #include "shell/startup/ZQRMainViewController.h"
@@ -58,6 +59,8 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
  protected:
   void SetUp() override {
     WealthPageFixture::SetUp();
+    // The session fixture empties the class registry after every test.
+    ZQRTransferDetailVC::registerPage();
     session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
     platform::Device::current().timeZoneId = "UTC";
     reply(kDetail, claim());
@@ -90,14 +93,21 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
     buy::ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(std::make_shared<buy::ZQRBasicParamsModel>());
     session::setWebContainer(nullptr);
     WealthPageFixture::TearDown();
+    platform::Device::resetCurrent();
   }
 
-  std::shared_ptr<ZQRTransferDetailVC> open(const json& detail) {
+  // A phone of that screen: the window takes its size.
+  void useScreen(double width, double height) {
+    platform::Device::current().screen = {width, height, 2};
+    window->setFrame(uikit::Screen::bounds());
+    settle();
+  }
+  // Opens the page made by name, as the transfer list makes it.
+  void open(const json& detail) {
     reply(kDetail, detail);
     page = std::dynamic_pointer_cast<ZQRTransferDetailVC>(
         platform::ClassRegistry::shared().create<uikit::ViewController>(ZQRTransferDetailVC::kClassName));
-    EXPECT_TRUE(page);
-    if (!page) return nullptr;
+    ASSERT_TRUE(page);
     page->transferCode = "T01";
     page->projectName = "稳盈1号";
     show(page);
@@ -105,14 +115,37 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
     settle();
     qf::testing::pumpUntil([] { return false; }, 0.2);
     settle();
-    return page;
+  }
+  void tap(const std::shared_ptr<uikit::View>& view) {
+    const auto tapped = ScreenDriver::tapView(view);
+    ASSERT_TRUE(tapped) << tapped.error;
+    settle();
+  }
+  // Taps the contract link whose text is `name` where a finger would: on its
+  // first run of text.
+  void tapContract(const std::string& name) {
+    const auto& label = page->protocolLLabel;
+    ASSERT_FALSE(ScreenDriver::findByClassName("ZQRSImplifyTextLink").empty()) << "the contract line is on screen";
+    for (const auto& link : label->links()) {
+      if (link.string != name) continue;
+      ASSERT_TRUE(uikit::TouchInjector::tap(label, link.rects.front().center()));
+      settle();
+      return;
+    }
+    FAIL() << "no link " << name;
   }
   void drain() {
     qf::testing::pumpUntil([] { return false; }, 0.3);
     settle();
   }
+  // Pushes the table up with a finger, as a person asks for more records.
+  void pullUp() {
+    const double x = uikit::Screen::width() / 2;
+    ASSERT_TRUE(uikit::TouchInjector::drag(page->view(), {x, 420}, {x, 220}));
+    settle();
+  }
   void tapTab(int64_t tag) {
-    page->titleBtnAction(*page->tabButtons[tag == ZQRTransferDetailVC::kDescriptionTab ? 0 : 1]);
+    tap(page->tabButtons[tag == ZQRTransferDetailVC::kDescriptionTab ? 0 : 1]);
     drain();
   }
   bool spinning() const { return page->investBtn->layerView() && page->investBtn->layerView()->superview(); }
@@ -124,8 +157,7 @@ class TransferDetailTest : public wealth::test::WealthPageFixture {
   // Buys with the gate passed, up to the wallet.
   void buyToTheWallet() {
     unlock();
-    open(claim());
-    ASSERT_TRUE(page);
+    ASSERT_NO_FATAL_FAILURE(open(claim()));
     const auto tapped = ScreenDriver::tapView(page->investBtn);
     ASSERT_TRUE(tapped) << tapped.error;
     const bool opened = qf::testing::pumpUntil([&] { settle(); return wallet->hasOpenOrder(); });
@@ -232,8 +264,9 @@ TEST_F(TransferDetailTest, TheContractLineOpensTheFirstListedContractAndTheTickG
   ASSERT_TRUE(page);
   EXPECT_FALSE(page->checkBtn->hidden);
   EXPECT_EQ(page->protocolLLabel->attributedString.string(), "本人同意《转让协议》《协议》，且已理解上述内容，并承担相关风险");
-  page->coreLabel(*page->protocolLLabel, "《转让协议》", {4, 6});
-  settle();
+  ASSERT_EQ(page->protocolLLabel->links().size(), 2u);
+  EXPECT_EQ(page->protocolLLabel->links()[1].string, "《协议》");
+  tapContract("《转让协议》");
   advance(1);
   auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(nav->topViewController());
   ASSERT_TRUE(web) << "the first contract whose name the link holds: " << nav->topViewController()->className();
@@ -243,13 +276,13 @@ TEST_F(TransferDetailTest, TheContractLineOpensTheFirstListedContractAndTheTickG
   settle();
 
   EXPECT_TRUE(page->investBtn->enabled());
-  page->checkBtnAction();
+  tap(page->checkBtn);
   EXPECT_FALSE(page->investBtn->enabled());
   const size_t clicks = requestsTo(kOrder).size();
-  page->investBtnAction();
+  tap(page->investBtn);
   drain();
-  EXPECT_EQ(requestsTo(kOrder).size(), clicks) << "unticked: only the click";
-  page->checkBtnAction();
+  EXPECT_EQ(requestsTo(kOrder).size(), clicks) << "unticked: no order";
+  tap(page->checkBtn);
   EXPECT_TRUE(page->investBtn->enabled());
 
   json bare = claim();
@@ -261,8 +294,8 @@ TEST_F(TransferDetailTest, TheContractLineOpensTheFirstListedContractAndTheTickG
   nameless["contactList"] = {{{"contractUrl", "https://c.example/x"}}, {{"contractName", "协议"}}};
   open(nameless);
   const auto before = nav->viewControllers().size();
-  page->coreLabel(*page->protocolLLabel, "《协议》", {4, 4});
-  settle();
+  tapContract("《协议》");
+  advance(1);
   EXPECT_EQ(nav->viewControllers().size(), before) << "a contract without an address opens nothing";
 }
 
@@ -286,14 +319,14 @@ TEST_F(TransferDetailTest, TabsShowTheDescriptionAndLoadRecordsOnce) {
   EXPECT_EQ(statistics("IdTransferDetail_InvestListClick"), 1u);
 
   reply(kRecords, investPage(2, 2, 1));
-  page->loadMoreInvestList();
+  pullUp();
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 2; }));
   drain();
   EXPECT_EQ(table.numberOfRows(0), 3);
   EXPECT_EQ(table.rowInsertions().size(), 1u);
-  page->loadMoreInvestList();
+  pullUp();
   drain();
-  EXPECT_EQ(requestsTo(kRecords).size(), 2u) << "the last page was loaded";
+  EXPECT_EQ(requestsTo(kRecords).size(), 2u) << "the last page was loaded: a pull asks for nothing";
   EXPECT_EQ(page->refreshFooter()->state(), uikit::RefreshState::NoMoreData);
 
   tapTab(ZQRTransferDetailVC::kDescriptionTab);
@@ -309,16 +342,17 @@ TEST_F(TransferDetailTest, AFailedPageOfRecordsShowsAnAlertAndKeepsTheRows) {
   auto& table = *page->projectDetailTableView;
   ASSERT_EQ(table.numberOfRows(0), 2);
   fail(kRecords, "记录暂不可查");
-  page->loadMoreInvestList();
+  pullUp();
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 2; }));
   drain();
   EXPECT_TRUE(shows("记录暂不可查"));
   EXPECT_EQ(table.numberOfRows(0), 2);
   EXPECT_TRUE(table.rowInsertions().empty());
   EXPECT_EQ(page->refreshFooter()->state(), uikit::RefreshState::Idle) << "the footer may pull again";
+  advance(3);
 
   reply(kRecords, investPage(2, 2, 1));
-  page->loadMoreInvestList();
+  pullUp();
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 3; }));
   drain();
   EXPECT_EQ(table.numberOfRows(0), 3) << "the failed page is asked again";
@@ -334,7 +368,7 @@ TEST_F(TransferDetailTest, RecordsAfterTheNoDataRowReloadTheTable) {
   ASSERT_TRUE(table.cellForRow({0, 0})->contentView()->viewWithTag(ZQRTransferDetailVC::kNoneLabelTag));
 
   reply(kRecords, investPage(2, 2, 1));
-  page->loadMoreInvestList();
+  pullUp();
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRecords).size() == 2; }));
   drain();
   EXPECT_TRUE(table.rowInsertions().empty()) << "the no-data row is no record to insert after";
@@ -346,13 +380,18 @@ TEST_F(TransferDetailTest, RecordsAfterTheNoDataRowReloadTheTable) {
 TEST_F(TransferDetailTest, TheMoneyLineMovesInOnSmallScreens) {
   struct Case {
     double width, height;
-    double leading;
+    double left;
   } cases[] = {{320, 480, 5}, {320, 568, 5}, {375, 667, 16}};
   for (const auto& c : cases) {
-    platform::Device::current().screen = {c.width, c.height, 2};
+    SCOPED_TRACE(c.height);
+    useScreen(c.width, c.height);
     open(claim());
-    ASSERT_TRUE(page) << c.height;
-    EXPECT_EQ(page->moneyLeadingCons->constant(), c.leading) << c.height;
+    ASSERT_TRUE(page);
+    // The driver lays out what is marked before it reads the screen.
+    ASSERT_TRUE(shows("实付金额：1,000元"));
+    const auto money = page->moneyLabel->convertRectTo(page->moneyLabel->bounds(), nullptr);
+    EXPECT_EQ(money.x(), c.left);
+    EXPECT_EQ(money.width(), c.width - 32);
     nav->popToRoot(false);
     settle();
   }
@@ -402,12 +441,13 @@ TEST_F(TransferDetailTest, AFailedDetailShowsTheErrorViewAndRetryLoadsIt) {
   fail(kDetail, "系统繁忙");
   page = std::dynamic_pointer_cast<ZQRTransferDetailVC>(
       platform::ClassRegistry::shared().create<uikit::ViewController>(ZQRTransferDetailVC::kClassName));
+  ASSERT_TRUE(page);
   page->transferCode = "T01";
   show(page);
   ASSERT_TRUE(qf::testing::pumpUntil([&] { settle(); return !ScreenDriver::findByTag(network::ZQRNetworkStatePresenter::kErrorViewTag).empty(); }));
   EXPECT_FALSE(page->detailModel());
   reply(kDetail, claim());
-  page->afreshNetWorkRequest(nullptr);
+  tap(ScreenDriver::findByTag(network::ZQRNetworkStatePresenter::kErrorViewTag).front());
   ASSERT_TRUE(qf::testing::pumpUntil([&] { settle(); return page->detailModel() != nullptr; }));
   EXPECT_EQ(page->yieldLabel->text(), "8.5%");
 }
@@ -426,8 +466,7 @@ TEST_F(TransferDetailTest, TheGateHearsTheClaimsRiskAndAStoppedGateOrdersNothing
     }
     open(claim());
     ASSERT_TRUE(page) << c.name;
-    page->investBtnAction();
-    settle();
+    tap(page->investBtn);
     // Nobody is logged in: the gate stops at its login page with the inputs kept.
     auto gate = session::SafeHandle::share();
     EXPECT_EQ(gate->productLevel(), 2) << c.name;
@@ -523,7 +562,7 @@ TEST_F(TransferDetailTest, AClaimWithoutItsCodesMakesNoOrder) {
   detail.erase("projectCode");
   open(detail);
   ASSERT_TRUE(page);
-  ASSERT_TRUE(ScreenDriver::tapView(page->investBtn));
+  tap(page->investBtn);
   drain();
   EXPECT_TRUE(orders().empty());
   EXPECT_FALSE(spinning());

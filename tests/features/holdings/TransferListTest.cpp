@@ -10,6 +10,8 @@
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TouchInjector.h"
 #include "ui/PlDIYAutoFooter.h"
 #include "ui/TCShortAlertView.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
@@ -26,6 +28,7 @@ using wealth::test::ok;
 using wealth::test::refused;
 
 constexpr const char* kList = "/transfer/list/";
+constexpr const char* kTransferDetail = "/transfer/detail/";
 
 json offer(const std::string& code, json leftMs) {
   json o = {{"transferCode", code}, {"name", "产品" + code}, {"yield", "8.5"}, {"leftDays", 30},
@@ -38,21 +41,45 @@ json page(int64_t no, int64_t of, json offers) {
   return {{"currentPageNo", no}, {"totalPageCount", of}, {"pageSize", 10}, {"totalCount", 99}, {"dataList", offers}};
 }
 
-// The product tab with the transfer zone shown: the real list, made by name.
+// The product tab with the transfer zone shown: the real list, made by name,
+// and the real detail it opens.
 class TransferListTest : public wealth::test::WealthPagesFixture {
  protected:
   void SetUp() override {
     WealthPagesFixture::SetUp();
-    platform::ClassRegistry::shared().registerType<ZQRTransferListVC, uikit::ViewController>(
-        ZQRTransferListVC::kClassName, "ZQRBaseViewController");
+    // In place of the fixture's stand-in list; the session fixture empties
+    // the registry after every test.
+    ZQRTransferListVC::registerPage();
+    ZQRTransferDetailVC::registerPage();
     answer(kWhiteList, wealth::test::ok({{"result", true}}));
   }
+  void TearDown() override {
+    WealthPagesFixture::TearDown();
+    platform::Device::resetCurrent();
+  }
+
+  // A phone of that screen: the window takes its size.
+  void useScreen(platform::Device::ScreenSize size) {
+    platform::Device::current().selectScreen(size);
+    window->setFrame(uikit::Screen::bounds());
+    window->layoutIfNeeded();
+  }
+  static uikit::Rect onScreen(const uikit::View& view) { return view.convertRectTo(view.bounds(), nullptr); }
+  // A finger dragging the offers down past the header, or up past their end.
+  static void pull(ZQRTransferListVC& list, double by) {
+    const double x = uikit::Screen::width() / 2;
+    ASSERT_TRUE(uikit::TouchInjector::drag(list.view(), {x, 300}, {x, 300 + by}));
+  }
+  static void pullDown(ZQRTransferListVC& list) { pull(list, 150); }
+  static void pullUp(ZQRTransferListVC& list) { pull(list, -150); }
 
   // Opens the tab and switches to the list, whose first page is `first`.
   std::shared_ptr<ZQRTransferListVC> openList(const json& first) {
     answer(kList, ok(first));
     tab = openTab();
     EXPECT_TRUE(qf::testing::pumpUntil([&] { return tab->listClassName().size() == 2; }));
+    // The tab shows the page it was left on a moment after it appears.
+    advance(0.5);
     window->layoutIfNeeded();
     const auto tapped = ScreenDriver::tap("转让专区");
     EXPECT_TRUE(tapped) << tapped.error;
@@ -213,7 +240,7 @@ TEST_F(TransferListTest, AnEmptyReplyShowsTheEmptyViewAndAReloadToNothingStopsTh
   EXPECT_FALSE(list->timerRunning());
 
   answer(kList, ok(page(1, 1, {offer("T01", 5000)})));
-  list->reloadList(false);
+  pullDown(*list);
   ASSERT_TRUE(waitForList(2));
   drain();
   EXPECT_TRUE(empty->hidden);
@@ -221,7 +248,7 @@ TEST_F(TransferListTest, AnEmptyReplyShowsTheEmptyViewAndAReloadToNothingStopsTh
   ASSERT_TRUE(list->timerRunning());
 
   answer(kList, ok(page(1, 1, json::array())));
-  list->reloadList(false);
+  pullDown(*list);
   ASSERT_TRUE(waitForList(3));
   drain();
   EXPECT_TRUE(list->timerRunning()) << "a reload keeps the running timer";
@@ -235,7 +262,7 @@ TEST_F(TransferListTest, TheFooterLoadsLaterPagesInOneBatchAndKnowsTheLastOne) {
   ASSERT_TRUE(list);
   auto footer = list->refreshFooter();
   EXPECT_EQ(footer->state(), uikit::RefreshState::NoMoreData);
-  list->loadMoreList();
+  pullUp(*list);
   drain();
   EXPECT_EQ(listRequests(), 1u) << "no page after the last";
 
@@ -247,7 +274,7 @@ TEST_F(TransferListTest, TheFooterLoadsLaterPagesInOneBatchAndKnowsTheLastOne) {
   answer(kList, [](const RecordedRequest&) {
     return ok(page(2, 3, {offer("T03", 5000)}));
   });
-  list->loadMoreList();
+  pullUp(*list);
   ASSERT_TRUE(waitForList(3));
   drain();
   EXPECT_EQ(pageAsked(listRequest(2)), "2");
@@ -266,7 +293,7 @@ TEST_F(TransferListTest, MoreOffersAfterAnEmptyFirstPageReloadTheTableAndCountDo
   ASSERT_TRUE(list);
   EXPECT_FALSE(list->timerRunning());
   answer(kList, ok(page(2, 2, {offer("T05", 3000), offer("T06", 0)})));
-  list->loadMoreList();
+  pullUp(*list);
   ASSERT_TRUE(waitForList(2));
   drain();
   auto& table = *list->transferListTableView();
@@ -351,8 +378,7 @@ TEST_F(TransferListTest, PullDownAndSessionChangesReloadUnderTheMessagePresenter
     const char* name;
     std::function<void()> reload;
   } cases[] = {
-      // A released pull puts the header in its refreshing state.
-      {"pull-down", [&] { list->refreshHeader()->setState(uikit::RefreshState::Refreshing); }},
+      {"pull-down", [&] { pullDown(*list); }},
       {"login", [&] { logIn("u2", "tk-2"); }},
       {"logout", [&] { logOutThroughKit(); }},
   };
@@ -450,11 +476,15 @@ TEST_F(TransferListTest, SwitchesAppearancesAndSessionChangesReload) {
 }
 
 TEST_F(TransferListTest, ATapRecordsTheClickAndOpensTheDetail) {
+  answer(kTransferDetail, ok({{"transferCode", "T07"}, {"name", "产品T07"}, {"yield", "9.9"}, {"transMoney", 100000}}));
   auto list = openList(page(1, 1, {offer("T07", 5000)}));
   ASSERT_TRUE(list);
   auto& table = *list->transferListTableView();
-  ASSERT_TRUE(table.userSelectRow({0, 0}));
+  const auto tapped = ScreenDriver::tap("产品T07");
+  ASSERT_TRUE(tapped) << tapped.error;
+  ASSERT_TRUE(waitForRequests(kTransferDetail, 1));
   drain();
+  advance(1);
   const auto clicks = records("IdTransferListItemClick");
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_NE(clicks[0].find("\"tar_page\":\"" + widgetId("ZQRTransferDetailVC") + "\""), std::string::npos) << clicks[0];
@@ -465,17 +495,56 @@ TEST_F(TransferListTest, ATapRecordsTheClickAndOpensTheDetail) {
   EXPECT_EQ(detail->projectName, "产品T07");
   EXPECT_TRUE(detail->hidesBottomBarWhenPushed);
   EXPECT_FALSE(table.indexPathForSelectedRow());
+  EXPECT_TRUE(received(kTransferDetail)[0].path.ends_with("/T07")) << received(kTransferDetail)[0].path;
+  EXPECT_TRUE(shows("9.9%")) << "the detail shows the offer tapped";
+}
+
+TEST_F(TransferListTest, TheFirstOfferIsLaidOutBelowTheTabsBar) {
+  auto list = openList(page(1, 1, {offer("T01", 3661000)}));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(shows("产品T01"));
+  const double barBottom = onScreen(*tab->navigationBar).maxY();
+  EXPECT_EQ(barBottom, 64);
+  auto first = cell(*list, 0);
+  ASSERT_TRUE(first);
+  for (const auto& label : {first->nameLab, first->residualTimeLab}) {
+    EXPECT_GE(onScreen(*label).y(), barBottom) << label->text();
+  }
 }
 
 TEST_F(TransferListTest, SmallScreensMoveTheCellAndTheEmptyViewsButton) {
-  platform::Device::current().screen = {320, 568, 2};
-  auto small = ZQRTransferListCell::loadFromLayout();
-  auto empty = ZQRTransferListNoDataView::loadFromLayout();
-  ASSERT_TRUE(small && empty);
-  EXPECT_EQ(small->lineLeadingCons->constant(), 125);
-  EXPECT_EQ(small->yieldLeadingCons->constant(), 5);
-  EXPECT_EQ(empty->popBtnBottonCons->constant(), 50);
-  EXPECT_EQ(empty->popBtn->layer()->cornerRadius, 6);
+  struct Case {
+    platform::Device::ScreenSize size;
+    double line, yield, buttonAboveBottom;
+  } cases[] = {{platform::Device::ScreenSize::Small320x568, 125, 5, 50},
+               {platform::Device::ScreenSize::Medium375x667, 140, 16, 80}};
+  for (const auto& c : cases) {
+    useScreen(c.size);
+    SCOPED_TRACE(uikit::Screen::height());
+    auto list = openList(page(1, 1, {offer("T01", 3661000)}));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(shows("产品T01"));
+    auto first = cell(*list, 0);
+    ASSERT_TRUE(first);
+    auto line = first->lineLeadingCons->firstItem();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->frame().x(), c.line);
+    EXPECT_EQ(first->yieldValueLab->frame(), (uikit::Rect{c.yield, 46, 110, 36}));
+
+    answer(kList, ok(page(1, 1, json::array())));
+    pullDown(*list);
+    ASSERT_TRUE(waitForList(2));
+    drain();
+    ASSERT_TRUE(shows("返回首页"));
+    auto empty = list->noRecordView();
+    ASSERT_TRUE(empty);
+    const auto button = empty->popBtn->frame();
+    EXPECT_EQ(button.maxY(), empty->bounds().height() - c.buttonAboveBottom);
+    EXPECT_EQ(button.size, (uikit::Size{200, 44}));
+    EXPECT_EQ(button.midX(), empty->bounds().width() / 2);
+    EXPECT_EQ(empty->popBtn->layer()->cornerRadius, 6);
+    EXPECT_LE(onScreen(*empty->popBtn).maxY(), onScreen(*tabs->tabBar()).y()) << "above the tab bar";
+  }
 }
 
 }  // namespace
