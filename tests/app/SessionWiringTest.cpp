@@ -55,6 +55,7 @@ class SessionWiringTest : public qf::testing::RuntimeFixture {
  protected:
   void SetUp() override {
     RuntimeFixture::SetUp();
+    registered = platform::ClassRegistry::shared().snapshot();
     uikit::Application::reset();
     accountkit::RQASUserManager::resetShared();
     // The kit's start-up lookups fail at once instead of leaving the machine.
@@ -72,7 +73,7 @@ class SessionWiringTest : public qf::testing::RuntimeFixture {
     accountkit::RQASToastView::installPresenter(nullptr);
     accountkit::RQASWebScreen::installPresenter(nullptr);
     uikit::LayoutResources::unregisterLayout(accountkit::ui::RQASLoginViewController::kLayoutName);
-    platform::ClassRegistry::shared().clear();
+    platform::ClassRegistry::shared().restore(registered);
     window.reset();
     uikit::Application::reset();
     accountkit::RQASUserManager::resetShared();
@@ -105,6 +106,7 @@ class SessionWiringTest : public qf::testing::RuntimeFixture {
     accountkit::RQASUserManager::defaultUserManager().saveUser(user, token, token);
   }
   std::shared_ptr<uikit::Window> window;
+  platform::ClassRegistry::State registered;
 };
 
 TEST_F(SessionWiringTest, TheRequestCoreAndTheAvatarSeeTheSession) {
