@@ -25,7 +25,10 @@ class KitLoginScreen : public session::LoginScreen {
 std::shared_ptr<session::LoginScreen> KitLoginPage::presentViewControllerFrom(
     const std::shared_ptr<uikit::ViewController>& presenter) {
   if (!presenter) return nullptr;
-  auto screen = accountkit::ui::RQASLoginViewController::presentViewControllerWithPresentationType(0, presenter.get());
+  // The kit's own entry: a screen that cannot be built says so and shows nothing.
+  auto screen =
+      accountkit::ui::RQASBaseViewController::presentViewControllerFrom<accountkit::ui::RQASLoginViewController>(
+          presenter.get());
   if (!screen) return nullptr;
   return std::make_shared<KitLoginScreen>(screen);
 }

@@ -18,26 +18,33 @@ void LoadLabel::setText(const std::string& text) {
 
 void LoadLabel::actWithCount(int64_t count, int64_t, bool hasFloat, int64_t newIntNum, int64_t newFloatNum) {
   if (count == 0) return;
-  // Each step keeps the label until it has run: a count runs to its end.
-  auto self = std::static_pointer_cast<LoadLabel>(sharedView());
-  int64_t steps = count > 0 ? count : -count;
-  for (int64_t k = 0; k < steps; ++k) {
-    int64_t i = count > 0 ? k : -count - k;
-    platform::DispatchQueue::global().asyncAfter(static_cast<double>(k) * kStep, [=] {
-      platform::RunLoop::main().post([=] { self->countStep(i, count, hasFloat, newIntNum, newFloatNum); });
-    });
-  }
+  // The magnitude in unsigned arithmetic: negating the most negative count
+  // would overflow.
+  uint64_t steps = count > 0 ? static_cast<uint64_t>(count) : 0 - static_cast<uint64_t>(count);
+  Count run{steps, count > 0, hasFloat, newIntNum, newFloatNum};
+  scheduleStep(std::static_pointer_cast<LoadLabel>(sharedView()), run, 0);
 }
 
-void LoadLabel::countStep(int64_t i, int64_t count, bool hasFloat, int64_t newIntNum, int64_t newFloatNum) {
-  bool last = count > 0 ? i >= count - 1 : i <= 1;
-  if (last) {
+// One step at a time, each scheduling the next, so a count of any size holds
+// one pending step. Each step keeps the label until it has run: a count runs
+// to its end.
+void LoadLabel::scheduleStep(const std::shared_ptr<LoadLabel>& self, const Count& run, uint64_t k) {
+  platform::DispatchQueue::global().asyncAfter(k == 0 ? 0 : kStep, [self, run, k] {
+    platform::RunLoop::main().post([self, run, k] { self->countStep(run, k); });
+  });
+}
+
+void LoadLabel::countStep(const Count& run, uint64_t k) {
+  if (k + 1 >= run.steps) {
     Label::setText(cacheStr_);
-    intNum_ = newIntNum;
-    if (hasFloat) flotNum_ = newFloatNum;
+    intNum_ = run.newIntNum;
+    if (run.hasFloat) flotNum_ = run.newFloatNum;
     return;
   }
-  Label::setText(std::to_string(i) + (hasFloat ? ".00" : ""));
+  // Up from 0, or down from the magnitude of a negative count.
+  uint64_t shown = run.up ? k : run.steps - k;
+  Label::setText(std::to_string(shown) + (run.hasFloat ? ".00" : ""));
+  scheduleStep(std::static_pointer_cast<LoadLabel>(sharedView()), run, k + 1);
 }
 
 }  // namespace qf::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ui/Label.h"
@@ -29,7 +30,15 @@ class LoadLabel : public uikit::Label {
   void actWithCount(int64_t count, int64_t floatCount, bool hasFloat, int64_t newIntNum, int64_t newFloatNum);
 
  private:
-  void countStep(int64_t i, int64_t count, bool hasFloat, int64_t newIntNum, int64_t newFloatNum);
+  struct Count {
+    uint64_t steps;
+    bool up;
+    bool hasFloat;
+    int64_t newIntNum;
+    int64_t newFloatNum;
+  };
+  static void scheduleStep(const std::shared_ptr<LoadLabel>& self, const Count& run, uint64_t k);
+  void countStep(const Count& run, uint64_t k);
   std::string cacheStr_;
   int64_t intNum_ = 0;
   int64_t flotNum_ = 0;

@@ -73,4 +73,18 @@ void ClassRegistry::clear() {
   classes_.clear();
 }
 
+ClassRegistry::State ClassRegistry::snapshot() const {
+  std::lock_guard lock(mutex_);
+  State state;
+  state.classes_ = classes_;
+  return state;
+}
+
+void ClassRegistry::restore(State state) {
+  // The replaced factories are released after the lock.
+  std::map<std::string, Entry> replaced = std::move(state.classes_);
+  std::lock_guard lock(mutex_);
+  classes_.swap(replaced);
+}
+
 }  // namespace qf::platform

@@ -67,6 +67,19 @@ class ClassRegistry {
     std::string superName;
     std::any factory;
   };
+
+ public:
+  // Every class as registered at one moment, to be put back whole later
+  // (tests: what the program registered at load survives a test's changes).
+  class State {
+   private:
+    friend class ClassRegistry;
+    std::map<std::string, Entry> classes_;
+  };
+  State snapshot() const;
+  void restore(State state);
+
+ private:
   bool registerAny(const std::string& name, const std::string& superName, std::any factory);
   std::any factoryFor(const std::string& name) const;
 

@@ -1,7 +1,5 @@
 #include "shell/pages/ZQRBaseViewController.h"
 
-#include <mutex>
-
 #include "network/Functions.h"
 #include "network/NSStringMeasure.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -21,16 +19,15 @@ namespace qf::shell {
 namespace {
 
 // The base pages as kinds, so that "pop to the page of class X" finds their
-// subclasses by name.
-void registerBaseKinds() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    auto& registry = platform::ClassRegistry::shared();
-    registry.registerAbstract("ZQRBaseViewController", "ViewController");
-    registry.registerAbstract("ZQRMyNavigationBarViewController", "ZQRBaseViewController");
-    registry.registerAbstract("ZQRMineScrollVc", "ZQRBaseViewController");
-  });
-}
+// subclasses by name. Registered at load with the pages made by name, so a
+// copy of the registry taken before any page exists holds them too.
+[[maybe_unused]] const bool registeredZQRBaseViewControllerKinds = [] {
+  auto& registry = platform::ClassRegistry::shared();
+  registry.registerAbstract("ZQRBaseViewController", "ViewController");
+  registry.registerAbstract("ZQRMyNavigationBarViewController", "ZQRBaseViewController");
+  registry.registerAbstract("ZQRMineScrollVc", "ZQRBaseViewController");
+  return true;
+}();
 
 bool isKindOf(const uikit::ViewController& page, const std::string& className) {
   return page.className() == className || platform::ClassRegistry::shared().isKindOf(page.className(), className);
@@ -38,7 +35,7 @@ bool isKindOf(const uikit::ViewController& page, const std::string& className) {
 
 }  // namespace
 
-ZQRBaseViewController::ZQRBaseViewController() { registerBaseKinds(); }
+ZQRBaseViewController::ZQRBaseViewController() = default;
 
 ZQRBaseViewController::~ZQRBaseViewController() {
   // A page that goes away takes the shared loading view with it.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "accountkit/service/RQASToastView.h"
 #include "accountkit/service/RQASUserManager.h"
+#include "accountkit/service/RQASWebScreen.h"
+#include "accountkit/ui/login/RQASLoginViewController.h"
 #include "app/LaunchHooks.h"
 #include "network/AccountAvatarSource.h"
 #include "network/Functions.h"
@@ -12,6 +15,7 @@
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -51,6 +55,7 @@ class SessionWiringTest : public qf::testing::RuntimeFixture {
  protected:
   void SetUp() override {
     RuntimeFixture::SetUp();
+    registered = platform::ClassRegistry::shared().snapshot();
     uikit::Application::reset();
     accountkit::RQASUserManager::resetShared();
     // The kit's start-up lookups fail at once instead of leaving the machine.
@@ -65,7 +70,10 @@ class SessionWiringTest : public qf::testing::RuntimeFixture {
     network::setUiComponents(nullptr);
     shell::setKeyChainStore(nullptr);
     session::setLoginPage(nullptr);
-    platform::ClassRegistry::shared().clear();
+    accountkit::RQASToastView::installPresenter(nullptr);
+    accountkit::RQASWebScreen::installPresenter(nullptr);
+    uikit::LayoutResources::unregisterLayout(accountkit::ui::RQASLoginViewController::kLayoutName);
+    platform::ClassRegistry::shared().restore(registered);
     window.reset();
     uikit::Application::reset();
     accountkit::RQASUserManager::resetShared();
@@ -75,6 +83,7 @@ class SessionWiringTest : public qf::testing::RuntimeFixture {
   void runSteps() {
     for (const auto& step : LaunchHooks::startupSteps()) {
       if (step.name == "session keychain" || step.name == "environment and statistics" ||
+          step.name == "account kit screens" ||
           step.name == "shared components and response cache" || step.name == "user session and access gate") {
         EXPECT_EQ(step.fn(LaunchContext{}), std::nullopt) << step.name;
       }
@@ -97,6 +106,7 @@ class SessionWiringTest : public qf::testing::RuntimeFixture {
     accountkit::RQASUserManager::defaultUserManager().saveUser(user, token, token);
   }
   std::shared_ptr<uikit::Window> window;
+  platform::ClassRegistry::State registered;
 };
 
 TEST_F(SessionWiringTest, TheRequestCoreAndTheAvatarSeeTheSession) {
@@ -125,6 +135,21 @@ TEST_F(SessionWiringTest, TheGatePresentsTheKitLoginScreenAndItsCloseEndsTheRoad
   advance(1);
   EXPECT_TRUE(ScreenDriver::findByText("手机号/邮箱/用户名").empty());
   // Closed without a login: the protected action does not run.
+  EXPECT_FALSE(called);
+}
+
+TEST_F(SessionWiringTest, ALoginScreenThatCannotBeBuiltSaysSoAndShowsNothing) {
+  uikit::LayoutResources::registerLayout(accountkit::ui::RQASLoginViewController::kLayoutName,
+                                         [](const std::shared_ptr<uikit::Responder>&) { return uikit::LayoutLoad{}; });
+  runSteps();
+  makeTabs();
+  bool called = false;
+  session::SafeHandle::presentWithStep(1, [&](int, const nlohmann::json&) { called = true; });
+  // Read before the loop runs again: the kit's failing start-up lookups toast too.
+  EXPECT_FALSE(ScreenDriver::findByText("RQASLoginViewController 构造失败").empty()) << ScreenDriver::dump();
+  advance(1);
+  EXPECT_TRUE(ScreenDriver::findByText("手机号/邮箱/用户名").empty());
+  EXPECT_FALSE(window->rootViewController()->presentedViewController());
   EXPECT_FALSE(called);
 }
 

@@ -89,6 +89,8 @@ SessionFixture::~SessionFixture() = default;
 
 void SessionFixture::SetUp() {
   AccountKitFixture::SetUp();
+  // What the program registered at load, which later tests of the same run need.
+  registeredClasses_ = platform::ClassRegistry::shared().snapshot();
   uikit::Application::reset();
   uikit::ViewAnimation::clearRecords();
   platform::CookieJar::shared()->clear();
@@ -168,7 +170,7 @@ void SessionFixture::TearDown() {
   network::setServerConfig(nullptr);
   setLoginPage(nullptr);
   uikit::WebView::setTrustedCaBundle(std::nullopt);
-  platform::ClassRegistry::shared().clear();
+  platform::ClassRegistry::shared().restore(registeredClasses_);
   navs.clear();
   tabs.reset();
   window.reset();

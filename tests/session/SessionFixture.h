@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "session/LoginPage.h"
@@ -112,6 +113,7 @@ class SessionFixture : public accountkit::test::AccountKitFixture {
   struct StatisticsTracker;
   std::unique_ptr<StatisticsTracker> statistics_;
   std::unique_ptr<qf::testing::LoopbackServer> backend_;
+  platform::ClassRegistry::State registeredClasses_;
 };
 
 }  // namespace qf::session::test

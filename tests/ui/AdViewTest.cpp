@@ -165,6 +165,30 @@ TEST_F(AdViewTest, AdvancesEveryThreeSecondsAndWaitsAfterASwipe) {
   EXPECT_EQ(ad->centerImageIndex(), 1u);
 }
 
+// The drag's own end restarts the timer; here the page changes only later,
+// when the slide the finger caught settles, and the next advance counts from
+// that settle.
+TEST_F(AdViewTest, ASlideCaughtByAFingerWaitsAFullPeriodFromWhereItSettles) {
+  auto ad = local({"A", "B", "C"});
+  mark();
+  advance(3);  // the automatic advance starts its slide
+  ASSERT_TRUE(uikit::TouchInjector::began(ad, uikit::Point{300, 75}));
+  ASSERT_TRUE(uikit::TouchInjector::moved(ad, {250, 75}));
+  ASSERT_TRUE(uikit::TouchInjector::moved(ad, {300, 75}));
+  advance(0.1);
+  ASSERT_TRUE(uikit::TouchInjector::ended(ad, uikit::Point{300, 75}));  // let go at 3.1, on the page it slid to
+  EXPECT_EQ(ad->centerImageIndex(), 0u);
+  advance(0.21);
+  EXPECT_EQ(ad->centerImageIndex(), 1u) << "the slide settled at 3.3";
+  EXPECT_NE(ScreenDriver::dump().find("page=2/3"), std::string::npos);
+  // Counted from the drag's end, the next slide would start at 6.1 and settle at 6.4.
+  advance(3.19);
+  EXPECT_EQ(at(), "6.50");
+  EXPECT_EQ(ad->centerImageIndex(), 1u);
+  advance(0.11);
+  EXPECT_EQ(ad->centerImageIndex(), 2u) << "started at 6.3, settled at 6.6";
+}
+
 TEST_F(AdViewTest, TimerStopsOffScreenAndWhenRollingIsOff) {
   auto ad = local({"A", "B"});
   EXPECT_TRUE(ad->moveTimer());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/ui/Utf16.h"
@@ -116,6 +117,8 @@ TEST_F(AnimatedLabelsTest, CountingShowsTheStepsThenTheFinalText) {
       {5, false, {"", "0", "1", "2", "3", "1,234.56"}},
       {5, true, {"", "0.00", "1.00", "2.00", "3.00", "1,234.56"}},
       {-3, false, {"", "3", "2", "1,234.56"}},
+      {1, false, {"", "1,234.56"}},
+      {-1, true, {"", "1,234.56"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
@@ -133,6 +136,35 @@ TEST_F(AnimatedLabelsTest, CountingShowsTheStepsThenTheFinalText) {
   advance(0.1);
   EXPECT_EQ(still->text(), "");
   EXPECT_EQ(still->intNum(), 0);
+}
+
+TEST_F(AnimatedLabelsTest, CountingTakesOneStepAtATimeWhateverTheCount) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  struct Case {
+    int64_t count;
+    std::vector<std::string> shown;  // the first 30 ms
+    std::string at999;               // the 1000th step, at 9.99 s
+  };
+  const Case cases[] = {
+      {kMax, {"", "0", "1", "2", "3"}, "999"},
+      {kMin,
+       {"", "9223372036854775808", "9223372036854775807", "9223372036854775806", "9223372036854775805"},
+       "9223372036854774809"},
+      {kMin + 1,
+       {"", "9223372036854775807", "9223372036854775806", "9223372036854775805", "9223372036854775804"},
+       "9223372036854774808"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    auto label = std::make_shared<LoadLabel>(Rect{0, 0, 200, 20});
+    label->setCacheStr("done");
+    label->actWithCount(c.count, 0, false, 1, 1);
+    EXPECT_EQ(watch(label, 30), c.shown);
+    advance(9.96);  // to 9.991 s
+    EXPECT_EQ(label->text(), c.at999);
+    EXPECT_EQ(label->intNum(), 0) << "far from the end";
+  }
 }
 
 TEST_F(AnimatedLabelsTest, LoadLabelFadesOnEveryText) {

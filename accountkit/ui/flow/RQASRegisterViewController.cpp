@@ -336,11 +336,17 @@ void RQASRegisterViewController::requestVertifyImage() {
   std::weak_ptr<RQASRegisterViewController> weak = self();
   RQAS_userManager().requestCaptchaSuccess(
       [weak](const std::optional<std::string>& id, const std::vector<uint8_t>& bytes) {
+        // A picture that cannot be shown fails the fetch: the id kept must
+        // stay the one of the picture on screen.
+        auto image = RQAS_captchaImage(bytes);
+        if (!image) {
+          RQASToastView::showWithMessage(RQAS_kitText("图片数据格式错误"), RQASToastTypeError);
+          return;
+        }
         auto s = weak.lock();
         if (!s) return;
         s->captchaId_ = id;
-        if (s->captchaImage_)
-          s->captchaImage_->setBackgroundImage(RQAS_captchaImage(bytes), uikit::Normal);
+        if (s->captchaImage_) s->captchaImage_->setBackgroundImage(image, uikit::Normal);
       },
       [](const std::optional<RQASError>& error, const nlohmann::json&, const std::string& message) {
         RQASToastView::showWithMessage(message.empty() && error ? error->description : message, RQASToastTypeError);

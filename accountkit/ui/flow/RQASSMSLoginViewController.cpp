@@ -223,15 +223,19 @@ void RQASSMSLoginViewController::refreshCaptcha() {
   std::weak_ptr<RQASSMSLoginViewController> weak = self();
   RQAS_userManager().requestCaptchaSuccess(
       [weak](const std::optional<std::string>& id, const std::vector<uint8_t>& bytes) {
+        // A picture that cannot be shown fails the fetch: the id kept must
+        // stay the one of the picture on screen.
+        auto image = RQAS_captchaImage(bytes);
+        if (!image) RQASToastView::showWithMessage(RQAS_kitText("图片数据格式错误"), RQASToastTypeError);
         auto s = weak.lock();
         if (!s) return;
-        if (auto image = RQAS_captchaImage(bytes); image && s->verifyCodeButton())
-          s->verifyCodeButton()->setBackgroundImage(image, uikit::Normal);
-        s->captchaId_ = id;
         if (auto sp = s->captchaIndicator()) {
           sp->stopAnimating();
           sp->hidden = true;
         }
+        if (!image) return;
+        if (auto button = s->verifyCodeButton()) button->setBackgroundImage(image, uikit::Normal);
+        s->captchaId_ = id;
       },
       [weak](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
         RQASToastView::showWithMessage(message, RQASToastTypeError);

@@ -134,26 +134,23 @@ void RQASNickNameViewController::save() {
     return;
   }
   if (!currentModel_) return;
-  std::weak_ptr<RQASNickNameViewController> weak =
-      std::static_pointer_cast<RQASNickNameViewController>(sharedController());
+  // A save holds the screen to its end, so a user who has gone back meanwhile
+  // still hears how it went; the leave after a success then has nothing to close.
+  auto self = std::static_pointer_cast<RQASNickNameViewController>(sharedController());
   std::optional<std::string> birthday;
   if (currentModel_->birthday) birthday = RQAS_dayStringFromDate(*currentModel_->birthday);
   auto optional = [](const std::string& s) { return s.empty() ? std::nullopt : std::optional<std::string>(s); };
   RQASUserManager::defaultUserManager().modifyUserInfoWithUid(
       currentModel_->uid, RQASProfileFields::genderCode(currentModel_->gender), birthday, text,
       optional(currentModel_->province), optional(currentModel_->city),
-      [weak](const nlohmann::json&) {
-        auto self = weak.lock();
-        if (!self) return;
+      [self](const nlohmann::json&) {
         self->saveButton_->setEnabled(true);
         RQASToastView::showWithMessage(RQAS_kitText("保存成功"), 1u);
         if (auto fresh = RQASUserManager::defaultUserManager().currentUser()) self->currentModel_ = fresh;
         self->saved_ = true;
         self->popSelf();
       },
-      [weak](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
-        auto self = weak.lock();
-        if (!self) return;
+      [self](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
         self->saveButton_->setEnabled(true);
         RQASToastView::showWithMessage(message, 4u);
       });

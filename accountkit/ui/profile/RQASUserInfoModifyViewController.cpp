@@ -502,34 +502,36 @@ void RQASUserInfoModifyViewController::saveButtonAction() {
     city_.reset();
   }
   if (saveButton_) saveButton_->setEnabled(false);
-  std::weak_ptr<RQASUserInfoModifyViewController> weak = self();
+  // A save holds the screen to its end: a user who goes back meanwhile still
+  // hears how it went and, after a registration, gets the fingerprint offer.
+  auto s = self();
+  kitNavigation_ = navigationController();
   RQAS_userManager().modifyUserInfoWithUid(
       usermodel_->uid, gender, birthday, nickname, province_, city_,
-      [weak](const nlohmann::json&) {
-        auto s = weak.lock();
-        if (!s) return;
+      [s](const nlohmann::json&) {
         s->enableSave();
         RQASToastView::showWithMessage(RQAS_kitText("保存成功"), 1u);
         s->usermodel_ = RQAS_userManager().currentUser();
         if (s->showSkip_) s->offerFingerprintLogin();
       },
-      [weak](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
-        auto s = weak.lock();
-        if (!s) return;
+      [s](const std::optional<RQASError>&, const nlohmann::json&, const std::string& message) {
         s->enableSave();
         RQASToastView::showWithMessage(message, 4u);
       });
 }
 
 void RQASUserInfoModifyViewController::offerFingerprintLogin() {
-  std::weak_ptr<RQASUserInfoModifyViewController> weak = self();
-  RQAS_offerFingerprintLogin(this, usermodel_, [weak](bool) {
-    if (auto s = weak.lock()) s->skipButtonButtonPressed();
-  });
+  auto s = self();
+  // A screen already left asks from whatever shows now.
+  bool shown = isViewLoaded() && view()->window();
+  RQAS_offerFingerprintLogin(shown ? this : nullptr, usermodel_, [s](bool) { s->skipButtonButtonPressed(); });
 }
 
 void RQASUserInfoModifyViewController::skipButtonButtonPressed() {
-  if (auto nav = navigationController()) {
+  // Left during a save, the screen still closes the kit it was shown in.
+  auto nav = navigationController();
+  if (!nav) nav = kitNavigation_.lock();
+  if (nav) {
     nav->dismiss(true, nullptr);
   } else {
     dismiss(true, nullptr);

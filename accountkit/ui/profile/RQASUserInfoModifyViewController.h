@@ -138,6 +138,8 @@ class RQASUserInfoModifyViewController : public RQASBaseViewController,
   std::shared_ptr<uikit::View> barStrip_;
   std::shared_ptr<RQASActionSheet> genderSheet_;
   std::shared_ptr<platform::ObserverToken> updateObserver_;
+  // The kit navigation the last save started in.
+  std::weak_ptr<uikit::NavigationController> kitNavigation_;
 };
 
 }  // namespace qf::accountkit::ui

@@ -7,6 +7,7 @@
 #include "accountkit/ui/web/RQASUserProtocolViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/TouchInjector.h"
 #include "tests/accountkit/ui/LoginFlowFixture.h"
 
 namespace qf::accountkit::ui::test {
@@ -147,6 +148,25 @@ TEST_F(MobileFillTest, TwoQuickTapsSendOneCheckAndNothingWhileTheNextStepIsOnTop
   served();
   EXPECT_EQ(server().operationsOn("/sdkAccount/checkMobileExists/mobile/13800000000").size(), 1u);
   EXPECT_EQ(count("page_SMSlogin1_click_nextstep"), 1u);
+}
+
+TEST_F(MobileFillTest, InRegistrationANextLiftedOverThePasswordStepPushesNothingMore) {
+  server().route("/sdkAccount/checkMobileExists/mobile/*", exists(0));
+  openStep(1);
+  typeInto(step->phonenumberTextField(), "13800000001");
+  auto next = step->nextStepButton();
+  ASSERT_TRUE(ScreenDriver::tapView(next)) << ScreenDriver::dump();
+  // A second finger comes down on "next" while the check runs and lifts
+  // while the password step is already sliding in over it.
+  ASSERT_TRUE(uikit::TouchInjector::began(next));
+  settle();
+  ASSERT_TRUE(top<RQASCommonFlowPwdSet>());
+  ASSERT_TRUE(uikit::TouchInjector::ended(next));
+  served();
+  EXPECT_EQ(server().operationsOn("/sdkAccount/checkMobileExists/mobile/13800000001").size(), 1u);
+  EXPECT_EQ(count("page_Signup1_click_nextstep"), 1u);
+  ASSERT_TRUE(top<RQASCommonFlowPwdSet>());
+  EXPECT_EQ(kitNavigation()->viewControllers().size(), 3u) << "login, number, password";
 }
 
 TEST_F(MobileFillTest, RegistrationChecksTheNumberOrTheAddress) {

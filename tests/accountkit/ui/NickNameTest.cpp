@@ -124,6 +124,36 @@ TEST_F(NickNameTest, AFailedSaveKeepsTheScreenAndText) {
   EXPECT_FALSE(editor->saved());
 }
 
+TEST_F(NickNameTest, ASaveEndsAsUsualAfterTheUserHasGoneBack) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "saved");
+    login();
+    if (refused) server().route("/sdkAccount/updateUserInfo", nlohmann::json{{"status", 0}, {"message", "昵称已被占用"}});
+    pushEditor();
+    replaceText("新的昵称呀");
+    server().hold();
+    ASSERT_TRUE(ScreenDriver::tapView(editor->saveButton()));
+    ASSERT_TRUE(server().waitForHeldRequest());
+    // The change is not saved yet, so leaving asks; giving it up leaves at once.
+    ASSERT_TRUE(ScreenDriver::back()) << ScreenDriver::dump();
+    finishAnimations();
+    ASSERT_TRUE(ScreenDriver::tapAlertButton("放弃")) << ScreenDriver::dump();
+    finishAnimations();
+    ASSERT_EQ(root->navigationController()->topViewController(), root);
+    // Only the save itself may keep the screen now.
+    editor.reset();
+    server().release();
+    settle();
+    finishAnimations();
+    EXPECT_EQ(toastOnScreen(), refused ? "昵称已被占用" : "保存成功");
+    EXPECT_EQ(RQASUserManager::defaultUserManager().currentUser()->nickname, refused ? "老用户" : "新的昵称呀");
+    EXPECT_EQ(root->navigationController()->topViewController(), root) << "nothing more leaves";
+    EXPECT_TRUE(host->presentedViewController());
+    host->dismiss(false, nullptr);
+    finishAnimations();
+  }
+}
+
 TEST_F(NickNameTest, LeavingAsksOnlyForAValidUnsavedChange) {
   struct Case {
     std::string text;

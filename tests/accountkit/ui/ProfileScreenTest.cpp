@@ -305,6 +305,58 @@ TEST_F(ProfileScreenTest, SaveSuccessToastFollowsTheUpdateNotification) {
   EXPECT_EQ(toastOnScreen(), "保存成功");
 }
 
+TEST_F(ProfileScreenTest, ASaveEndsAsUsualAfterTheUserHasGoneBack) {
+  struct Case {
+    long type;
+    nlohmann::json refusal;  // null: the service saves; a refusal stays for the cases after it
+    std::string toast;
+    bool offer;
+  } cases[] = {
+      {0, nullptr, "保存成功", false},
+      {1, nullptr, "保存成功", true},
+      {1, {{"status", 0}, {"message", "资料修改失败"}}, "资料修改失败", false},
+  };
+  platform::Device::current().biometrics = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toast + (c.type == 1 ? " after registration" : " in settings"));
+    login();
+    RQASUserManager::setCustomTouchIdInAppSetting(true);
+    if (!c.refusal.is_null()) server().route("/sdkAccount/updateUserInfo", c.refusal);
+    open(c.type);
+    server().hold();
+    confirmGender("女");  // settings mode saves here
+    if (c.type == 1) {
+      ASSERT_TRUE(ScreenDriver::tapView(screen->saveButton()));
+    }
+    ASSERT_TRUE(server().waitForHeldRequest());
+    ASSERT_TRUE(ScreenDriver::back()) << ScreenDriver::dump();
+    finishAnimations();
+    ASSERT_EQ(root->navigationController()->topViewController(), root);
+    // Only the save itself may keep the screen now.
+    screen.reset();
+    server().release();
+    settle();
+    finishAnimations();
+    EXPECT_EQ(toastOnScreen(), c.toast);
+    if (c.offer) {
+      auto alert = ScreenDriver::frontAlert();
+      ASSERT_TRUE(alert) << ScreenDriver::dump();
+      EXPECT_EQ(alert->title(), "登录成功");
+      ASSERT_TRUE(ScreenDriver::tapAlertButton("启用"));
+      finishAnimations();
+      EXPECT_EQ(RQASUserManager::touchIdTagWithUserId("42"), "YES");
+      EXPECT_FALSE(kitShowing()) << "the offer closes the kit";
+    } else {
+      EXPECT_FALSE(ScreenDriver::frontAlert());
+      EXPECT_TRUE(kitShowing());
+    }
+    EXPECT_EQ(completions, 0);
+    RQASUserManager::defaultUserManager().keychainRemoveUser(RQASUserManager::defaultUserManager().currentUser());
+    host->dismiss(false, nullptr);
+    finishAnimations();
+  }
+}
+
 TEST_F(ProfileScreenTest, AFailedSaveKeepsTheLabelsAndEnablesSave) {
   for (const auto& reply : {nlohmann::json{{"status", 0}, {"message", "资料修改失败"}}, nlohmann::json("not json")}) {
     login();

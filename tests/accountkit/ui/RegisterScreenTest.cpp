@@ -162,6 +162,37 @@ TEST_F(RegisterScreenTest, RefusedCodeRequestsKeepOrRenewTheCaptcha) {
   EXPECT_EQ(screen->captchaId(), "cap-2");
 }
 
+TEST_F(RegisterScreenTest, AnUnreadableCaptchaKeepsTheOldPictureAndItsId) {
+  ASSERT_TRUE(open());
+  ASSERT_EQ(screen->captchaId(), "cap-1");
+  auto image = screen->captchaImage()->backgroundImageForState(uikit::Normal);
+  ASSERT_TRUE(image);
+  struct Case {
+    const char* name;
+    std::string body;
+  } cases[] = {{"gif", "GIF89a\x01\x00\x01\x00"}, {"truncated", pngBytes().substr(0, 30)}, {"html", "<html></html>"}};
+  for (const auto& c : cases) {
+    scriptCaptcha("bad-" + std::string(c.name), c.body);
+    ASSERT_TRUE(ScreenDriver::tapView(screen->captchaImage())) << ScreenDriver::dump();
+    settle();
+    EXPECT_EQ(toastOnScreen(), "图片数据格式错误") << c.name;
+    EXPECT_EQ(screen->captchaId(), "cap-1") << c.name;
+    EXPECT_EQ(screen->captchaImage()->backgroundImageForState(uikit::Normal), image) << c.name;
+  }
+  // The answer typed for the picture on screen goes with that picture's id.
+  typeInto(screen->phoneField(), "13800000000");
+  typeInto(screen->captchaField(), "ab12");
+  ASSERT_TRUE(ScreenDriver::tapView(screen->vertifyBtn())) << ScreenDriver::dump();
+  settle();
+  EXPECT_EQ(lastParams("/SdkAccount/clientSendCode")["captchaId"], "cap-1");
+
+  scriptCaptcha("cap-2");
+  ASSERT_TRUE(ScreenDriver::tapView(screen->captchaImage()));
+  settle();
+  EXPECT_EQ(screen->captchaId(), "cap-2");
+  EXPECT_NE(screen->captchaImage()->backgroundImageForState(uikit::Normal), image);
+}
+
 TEST_F(RegisterScreenTest, RegisterChecksInOrderAndTheAgreementBox) {
   ASSERT_TRUE(open());
   size_t before = server().operationsOn("/SdkAccount/reg").size();

@@ -192,6 +192,42 @@ TEST_F(SMSLoginScreenTest, A1048ShowsTheCaptchaRowAndTheNextRequestCarriesItsAns
   EXPECT_NE(screen->smsCodeButton()->currentTitle(), "获取验证码");
 }
 
+TEST_F(SMSLoginScreenTest, AnUnreadableCaptchaKeepsTheOldPictureAndItsId) {
+  scriptCaptcha("cap-1");
+  server().route("/SdkAccount/clientSendCode", json{{"status", 0}, {"errorCode", 1048}, {"message", "需要图片验证码"}});
+  ASSERT_TRUE(open());
+  fill("13800000000", "");
+  ASSERT_TRUE(ScreenDriver::tapView(screen->smsCodeButton()));
+  settle();
+  ASSERT_EQ(screen->captchaId(), "cap-1");
+  auto image = screen->verifyCodeButton()->backgroundImageForState(uikit::Normal);
+  ASSERT_TRUE(image);
+  struct Case {
+    const char* name;
+    std::string body;
+  } cases[] = {{"gif", "GIF89a\x01\x00\x01\x00"}, {"truncated", pngBytes().substr(0, 30)}, {"html", "<html></html>"}};
+  for (const auto& c : cases) {
+    scriptCaptcha("bad-" + std::string(c.name), c.body);
+    ASSERT_TRUE(ScreenDriver::tapView(screen->verifyCodeButton())) << ScreenDriver::dump();
+    settle();
+    EXPECT_EQ(toastOnScreen(), "图片数据格式错误") << c.name;
+    EXPECT_EQ(screen->captchaId(), "cap-1") << c.name;
+    EXPECT_EQ(screen->verifyCodeButton()->backgroundImageForState(uikit::Normal), image) << c.name;
+    EXPECT_TRUE(screen->captchaIndicator()->hidden) << c.name;
+  }
+  // The answer typed for the picture on screen goes with that picture's id.
+  typeInto(screen->captchaTextField(), "ab12");
+  ASSERT_TRUE(ScreenDriver::tapView(screen->smsCodeButton()));
+  settle();
+  EXPECT_EQ(lastParams("/SdkAccount/clientSendCode")["captchaId"], "cap-1");
+
+  scriptCaptcha("cap-2");
+  ASSERT_TRUE(ScreenDriver::tapView(screen->verifyCodeButton()));
+  settle();
+  EXPECT_EQ(screen->captchaId(), "cap-2");
+  EXPECT_NE(screen->verifyCodeButton()->backgroundImageForState(uikit::Normal), image);
+}
+
 TEST_F(SMSLoginScreenTest, ASuccessfulLoginClosesTheKitWithTheHostsBlock) {
   ASSERT_TRUE(open());
   fill("13800000000", "123456");

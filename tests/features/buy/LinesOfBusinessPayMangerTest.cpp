@@ -32,19 +32,22 @@ class LinesOfBusinessPayMangerTest : public qf::testing::RuntimeFixture {
   void SetUp() override {
     RuntimeFixture::SetUp();
     uikit::Application::reset();
+    registered = platform::ClassRegistry::shared().snapshot();
     platform::ClassRegistry::shared().registerType<DetailPageDouble, uikit::ViewController>(
         ZQRLinesOfBusinessPayManger::kDetailPageClassName, "");
     manager().reset();
   }
   void TearDown() override {
     manager().reset();
-    platform::ClassRegistry::shared().clear();
+    platform::ClassRegistry::shared().restore(registered);
     uikit::Application::reset();
     RuntimeFixture::TearDown();
   }
   static ZQRLinesOfBusinessPayManger& manager() {
     return ZQRLinesOfBusinessPayManger::sharLinesOfBusinessPayMangerDefault();
   }
+  // The pages registered at load, which the double stands in for here only.
+  platform::ClassRegistry::State registered;
 };
 
 TEST_F(LinesOfBusinessPayMangerTest, AFixedTermStartOpensTheDetailPageWithOnlyTheTwoCodes) {

@@ -78,6 +78,28 @@ TEST_F(ClassRegistryTest, RefusesConflictsAndCycles) {
   EXPECT_FALSE(registry.registerAbstract("B", "A"));
 }
 
+TEST_F(ClassRegistryTest, ARestoredSnapshotUndoesEveryChangeSinceIt) {
+  auto saved = registry.snapshot();
+  ASSERT_TRUE((registry.registerType<DetailPage, RegisteredPage>("ZQRListViewController", "ZQRBaseViewController")));
+  ASSERT_TRUE(registry.registerAbstract("Added", "ZQRListViewController"));
+  auto changed = registry.snapshot();
+  registry.clear();
+  EXPECT_FALSE(registry.isRegistered("ZQRListViewController"));
+
+  registry.restore(saved);
+  EXPECT_EQ(registry.create<RegisteredPage>("ZQRListViewController")->name(), "ListPage") << "the old factory";
+  EXPECT_EQ(registry.create<RegisteredPage>("ZQRDetailViewController")->name(), "DetailPage");
+  EXPECT_TRUE(registry.isKindOf("ZQRDetailViewController", "ZQRBaseViewController"));
+  EXPECT_FALSE(registry.isRegistered("Added"));
+  // A snapshot is a copy: it can be put back again, and later ones hold their own moment.
+  registry.clear();
+  registry.restore(saved);
+  EXPECT_TRUE(registry.isRegistered("ZQRModel"));
+  registry.restore(changed);
+  EXPECT_TRUE(registry.isKindOf("Added", "ZQRBaseViewController"));
+  EXPECT_EQ(registry.create<RegisteredPage>("ZQRListViewController")->name(), "DetailPage");
+}
+
 TEST_F(ClassRegistryTest, FailingFactoryGivesNull) {
   ASSERT_TRUE(registry.registerClass<RegisteredPage>("Broken", "", []() -> std::shared_ptr<RegisteredPage> { throw 1; }));
   EXPECT_EQ(registry.create<RegisteredPage>("Broken"), nullptr);

@@ -14,11 +14,16 @@ using platform::UserDefaults;
 
 class ZQRConstantTest : public ShellServicesFixture {
  protected:
+  void SetUp() override {
+    ShellServicesFixture::SetUp();
+    registered = platform::ClassRegistry::shared().snapshot();
+  }
   void TearDown() override {
     network::setServerConfig(nullptr);
-    platform::ClassRegistry::shared().clear();
+    platform::ClassRegistry::shared().restore(registered);
     ShellServicesFixture::TearDown();
   }
+  platform::ClassRegistry::State registered;
 };
 
 TEST_F(ZQRConstantTest, StartsFromTheSettings) {

@@ -73,6 +73,8 @@ void AccountKitFixture::SetUp() {
 }
 
 void AccountKitFixture::TearDown() {
+  // A test that stopped while holding replies lets them go before the last settle.
+  server_->release();
   settle();
   for (const auto& p : server_->problems()) ADD_FAILURE() << "account service: " << p;
   std::vector<std::string> forbidden = secrets_;

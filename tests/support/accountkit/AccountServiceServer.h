@@ -31,6 +31,12 @@ class AccountServiceServer {
   std::string baseUrl() const;
   int port() const { return server_->port(); }
 
+  // While held, every reply waits until release(); waitForHeldRequest()
+  // blocks (real time, bounded) until a request is waiting.
+  void hold() { server_->hold(); }
+  void release() { server_->release(); }
+  bool waitForHeldRequest(double seconds = 10) { return server_->waitForHeldRequest(seconds); }
+
   // Clock replies, used in order; afterwards {"stime": 1700000000.75}.
   void queueClock(Reply reply);
   void queueStime(const nlohmann::json& stime);
