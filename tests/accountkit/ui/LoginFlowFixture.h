@@ -136,6 +136,14 @@ class LoginFlowFixture : public ProfileFixture {
     auto png = platform::media::ImageCodec().encodePNG(*uikit::Image::solid(uikit::Color::rgb(20, 40, 60), {60, 20}));
     return std::string(png.begin(), png.end());
   }
+  // Captcha replies no image codec reads: another format, a cut picture, a page.
+  struct UnreadablePicture {
+    const char* name;
+    std::string body;
+  };
+  static std::vector<UnreadablePicture> unreadablePictures() {
+    return {{"gif", "GIF89a\x01\x00\x01\x00"}, {"truncated", pngBytes().substr(0, 30)}, {"html", "<html></html>"}};
+  }
   size_t imageDownloads() {
     size_t n = 0;
     for (const auto& r : server().operations()) n += r.path.rfind("/img/", 0) == 0 ? 1 : 0;

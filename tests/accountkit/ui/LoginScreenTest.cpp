@@ -427,13 +427,7 @@ TEST_F(LoginFailureTest, AFailedOrUnreadableCaptchaKeepsTheOldImageAndId) {
   ASSERT_EQ(login->captchaId(), "good-1");
   auto image = login->captchaButton()->backgroundImageForState(uikit::Normal);
   ASSERT_TRUE(image);
-  struct Case {
-    const char* name;
-    std::string body;
-  } cases[] = {{"gif", "GIF89a\x01\x00\x01\x00"},
-               {"truncated", pngBytes().substr(0, 30)},
-               {"html", "<html></html>"}};
-  for (const auto& c : cases) {
+  for (const auto& c : unreadablePictures()) {
     scriptCaptcha("bad-" + std::string(c.name), c.body);
     login->captchaAction();
     served();

@@ -167,11 +167,7 @@ TEST_F(RegisterScreenTest, AnUnreadableCaptchaKeepsTheOldPictureAndItsId) {
   ASSERT_EQ(screen->captchaId(), "cap-1");
   auto image = screen->captchaImage()->backgroundImageForState(uikit::Normal);
   ASSERT_TRUE(image);
-  struct Case {
-    const char* name;
-    std::string body;
-  } cases[] = {{"gif", "GIF89a\x01\x00\x01\x00"}, {"truncated", pngBytes().substr(0, 30)}, {"html", "<html></html>"}};
-  for (const auto& c : cases) {
+  for (const auto& c : unreadablePictures()) {
     scriptCaptcha("bad-" + std::string(c.name), c.body);
     ASSERT_TRUE(ScreenDriver::tapView(screen->captchaImage())) << ScreenDriver::dump();
     settle();
