@@ -43,7 +43,7 @@ void Application::reset() {
 static void post(const char* name) { qf::platform::NotificationCenter::defaultCenter().post(name); }
 
 bool Application::launch(const nlohmann::json& options) {
-  assertMainThread();
+  assertMainThread("Application::launch");
   state_ = State::Inactive;
   bool ok = true;
   if (auto d = delegate_) ok = d->didFinishLaunching(*this, options);

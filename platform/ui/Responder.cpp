@@ -22,7 +22,7 @@ bool Responder::isFirstResponder() const {
 }
 
 bool Responder::becomeFirstResponder() {
-  assertMainThread();
+  assertMainThread("Responder::becomeFirstResponder");
   if (isFirstResponder()) return true;
   if (!canBecomeFirstResponder()) return false;
   auto previous = firstSlot().lock();
@@ -38,7 +38,7 @@ bool Responder::becomeFirstResponder() {
 }
 
 bool Responder::resignFirstResponder() {
-  assertMainThread();
+  assertMainThread("Responder::resignFirstResponder");
   if (!isFirstResponder()) return true;
   if (!canResignFirstResponder()) return false;
   firstSlot().reset();
@@ -47,7 +47,7 @@ bool Responder::resignFirstResponder() {
 }
 
 void Responder::forceResign() {
-  assertMainThread();
+  assertMainThread("Responder::forceResign");
   if (!isFirstResponder()) return;
   firstSlot().reset();
   didResignFirstResponder();

@@ -21,7 +21,7 @@ Window::Window() : Window(Screen::bounds()) {}
 Window::~Window() { Application::shared().removeWindow(this); }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
-  assertMainThread();
+  assertMainThread("Window::setRootViewController");
   if (controller == root_) return;
   auto old = root_;
   bool visible = isVisible();
@@ -39,7 +39,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 }
 
 void Window::show() {
-  assertMainThread();
+  assertMainThread("Window::show");
   if (!hidden) return;
   Application::shared().addWindow(this);
   hidden = false;
@@ -50,6 +50,7 @@ void Window::show() {
 }
 
 void Window::hide() {
+  assertMainThread("Window::hide");
   if (hidden) return;
   hidden = true;
   if (root_) {
@@ -114,7 +115,7 @@ bool Window::takeOverByScroller(const Touch& touch) {
 }
 
 bool Window::sendTouch(Touch::Phase phase, Point location) {
-  assertMainThread();
+  assertMainThread("Window::sendTouch");
   auto self = std::static_pointer_cast<Window>(sharedView());
   double now = qf::platform::RunLoop::main().now();
   if (phase == Touch::Phase::Began) {
