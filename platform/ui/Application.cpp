@@ -5,6 +5,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/InputViewHost.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimation.h"
@@ -27,6 +28,7 @@ Application& Application::shared() { return *instance(); }
 
 void Application::resetForNewProcess() {
   Responder::clearFirstResponder();
+  InputViewHost::reset();
   reset();
   Keyboard::shared().reset();
   ImageLoader::setShared(nullptr);
