@@ -8,6 +8,8 @@ std::weak_ptr<Responder>& firstSlot() {
   static std::weak_ptr<Responder> slot;
   return slot;
 }
+// Only the main queue delivers touches.
+uint64_t g_unansweredTouchPhases = 0;
 }  // namespace
 
 Responder::~Responder() = default;
@@ -53,14 +55,19 @@ void Responder::forceResign() {
   didResignFirstResponder();
 }
 
+uint64_t Responder::unansweredTouchPhases() { return g_unansweredTouchPhases; }
+
 void Responder::touchesBegan(const std::vector<Touch>& t) {
-  if (auto n = nextResponder()) n->touchesBegan(t);
+  if (auto n = nextResponder()) return n->touchesBegan(t);
+  ++g_unansweredTouchPhases;
 }
 void Responder::touchesMoved(const std::vector<Touch>& t) {
-  if (auto n = nextResponder()) n->touchesMoved(t);
+  if (auto n = nextResponder()) return n->touchesMoved(t);
+  ++g_unansweredTouchPhases;
 }
 void Responder::touchesEnded(const std::vector<Touch>& t) {
-  if (auto n = nextResponder()) n->touchesEnded(t);
+  if (auto n = nextResponder()) return n->touchesEnded(t);
+  ++g_unansweredTouchPhases;
 }
 void Responder::touchesCancelled(const std::vector<Touch>& t) {
   if (auto n = nextResponder()) n->touchesCancelled(t);

@@ -247,7 +247,7 @@ bool View::endEditing(bool force) {
 // --- touches ----------------------------------------------------------------
 
 std::shared_ptr<View> View::hitTest(Point p) {
-  if (hidden || !userInteractionEnabled || alpha <= 0.01 || !acceptsTouches()) return nullptr;
+  if (hidden || !userInteractionEnabled || alpha < kMinimumTouchAlpha || !acceptsTouches()) return nullptr;
   if (!pointInside(p)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     const auto& s = *it;

@@ -132,6 +132,8 @@ class View : public Responder {
   bool endEditing(bool force = true);
 
   // --- touches
+  // A view fainter than this (or inside one) is passed over by hit testing.
+  static constexpr double kMinimumTouchAlpha = 0.01;
   // Point in this view's coordinates; the deepest view taking touches there.
   virtual std::shared_ptr<View> hitTest(Point p);
   virtual bool pointInside(Point p) const { return bounds_.contains(p); }
