@@ -72,8 +72,23 @@ void DispatchQueue::pause(double seconds) {
                                                     "\" does nothing: a loop with rests needs a serial queue");
     return;
   }
-  std::lock_guard lock(core_->mutex);
-  core_->pauseRequested = std::max(core_->pauseRequested, seconds);
+  if (!isCurrent()) {
+    Runtime::report(Runtime::Severity::Warning, "pause() outside a task of the serial queue \"" + label_ +
+                                                    "\" does nothing: only a running task can delay the next one");
+    return;
+  }
+  int calls = 0;
+  {
+    std::lock_guard lock(core_->mutex);
+    core_->pauseRequested = std::max(core_->pauseRequested, seconds);
+    calls = ++core_->pausesInTask;
+  }
+  if (calls == 2) {
+    Runtime::report(Runtime::Severity::Warning,
+                    "pause() called again in one task of the serial queue \"" + label_ +
+                        "\": a task does not rest inside itself, pause() only delays the next task; "
+                        "a loop with rests makes each step a task of its own");
+  }
 }
 
 bool DispatchQueue::isCurrent() const { return t_current == core_.get(); }
@@ -156,6 +171,7 @@ void DispatchQueue::drainVirtual() {
     c.tasks.erase(c.tasks.begin());
     ++c.running;
     c.pauseRequested = 0;
+    c.pausesInTask = 0;
   }
   runTask(*core_, fn);
   std::lock_guard lock(c.mutex);
@@ -190,6 +206,7 @@ void DispatchQueue::workerLoop(std::shared_ptr<Core> core, Kind kind) {
     auto fn = std::move(c.tasks.begin()->second);
     c.tasks.erase(c.tasks.begin());
     ++c.running;
+    c.pausesInTask = 0;
     lock.unlock();
     // The worker holds only the core, never the queue: an owner that releases
     // the queue waits in its destructor for the running task to end.

@@ -40,9 +40,11 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   // Called from a task running on this serial queue: the next task starts
   // no earlier than `seconds` after the current one ends. The concurrent
   // queue cannot keep its tasks apart, so there it is reported and does
-  // nothing. (A background loop with rests is a serial queue with pause(),
-  // or a chain of asyncAfter(); either lands each step at its time on the
-  // virtual clock.)
+  // nothing; so is a call from outside the queue's tasks. A task never
+  // rests inside itself: a second pause() in one task is reported, as its
+  // steps all land at one instant. (A background loop with rests is a
+  // serial queue with one step and one pause() per task, or a chain of
+  // asyncAfter(); either lands each step at its time on the virtual clock.)
   void pause(double seconds);
   // True while the caller runs as a task of this queue.
   bool isCurrent() const;
@@ -65,6 +67,7 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
     std::multimap<double, std::function<void()>> tasks;  // due time -> task, FIFO within a time
     double notBefore = 0;
     double pauseRequested = 0;
+    int pausesInTask = 0;  // pause() calls by the running task
     int running = 0;
     bool stop = false;
     std::string label;  // set once at construction

@@ -5,6 +5,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/InputViewHost.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimation.h"
@@ -27,6 +28,7 @@ Application& Application::shared() { return *instance(); }
 
 void Application::resetForNewProcess() {
   Responder::clearFirstResponder();
+  InputViewHost::reset();
   reset();
   Keyboard::shared().reset();
   ImageLoader::setShared(nullptr);
@@ -43,7 +45,7 @@ void Application::reset() {
 static void post(const char* name) { qf::platform::NotificationCenter::defaultCenter().post(name); }
 
 bool Application::launch(const nlohmann::json& options) {
-  assertMainThread();
+  assertMainThread("Application::launch");
   state_ = State::Inactive;
   bool ok = true;
   if (auto d = delegate_) ok = d->didFinishLaunching(*this, options);

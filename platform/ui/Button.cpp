@@ -34,6 +34,7 @@ void Button::refresh() {
 }
 
 void Button::setTitle(const std::string& title, unsigned state) {
+  assertMainThread("Button::setTitle");
   titles_[state] = title;
   refresh();
 }
@@ -41,6 +42,7 @@ void Button::setTitle(const std::string& title, unsigned state) {
 std::optional<std::string> Button::titleForState(unsigned state) const { return lookup(titles_, state); }
 
 void Button::setAttributedTitle(const AttributedString& title, unsigned state) {
+  assertMainThread("Button::setAttributedTitle");
   attributedTitles_[state] = title;
   refresh();
 }
@@ -50,6 +52,7 @@ std::optional<AttributedString> Button::attributedTitleForState(unsigned state) 
 }
 
 void Button::setTitleColor(Color color, unsigned state) {
+  assertMainThread("Button::setTitleColor");
   titleColors_[state] = color;
   refresh();
 }
@@ -57,6 +60,7 @@ void Button::setTitleColor(Color color, unsigned state) {
 std::optional<Color> Button::titleColorForState(unsigned state) const { return lookup(titleColors_, state); }
 
 void Button::setImage(std::shared_ptr<Image> image, unsigned state) {
+  assertMainThread("Button::setImage");
   images_[state] = std::move(image);
   refresh();
 }
@@ -64,6 +68,7 @@ void Button::setImage(std::shared_ptr<Image> image, unsigned state) {
 std::shared_ptr<Image> Button::imageForState(unsigned state) const { return lookup(images_, state).value_or(nullptr); }
 
 void Button::setBackgroundImage(std::shared_ptr<Image> image, unsigned state) {
+  assertMainThread("Button::setBackgroundImage");
   backgrounds_[state] = std::move(image);
   refresh();
 }

@@ -34,6 +34,7 @@ int CollectionView::numberOfItems(int section) const {
 }
 
 void CollectionView::reloadData() {
+  assertMainThread("CollectionView::reloadData");
   for (auto& [ip, c] : visible_) {
     c->removeFromSuperview();
     pool_[c->reuseIdentifier()].push_back(c);

@@ -5,16 +5,19 @@
 namespace qf::uikit {
 
 void Control::setEnabled(bool e) {
+  assertMainThread("Control::setEnabled");
   enabled_ = e;
   setNeedsLayout();
 }
 
 void Control::setSelected(bool s) {
+  assertMainThread("Control::setSelected");
   selected_ = s;
   setNeedsLayout();
 }
 
 void Control::setHighlighted(bool h) {
+  assertMainThread("Control::setHighlighted");
   highlighted_ = h;
   setNeedsLayout();
 }
@@ -28,7 +31,7 @@ unsigned Control::state() const {
 }
 
 void Control::sendActions(unsigned events) {
-  assertMainThread();
+  assertMainThread("Control::sendActions");
   auto keep = shared_from_this();
   actions_.send(*this, events);
 }

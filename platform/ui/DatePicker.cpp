@@ -17,7 +17,10 @@ double DatePicker::clamped(double seconds) const {
   return seconds;
 }
 
-void DatePicker::setDate(double seconds, bool) { date_ = clamped(seconds); }
+void DatePicker::setDate(double seconds, bool) {
+  assertMainThread("DatePicker::setDate");
+  date_ = clamped(seconds);
+}
 
 void DatePicker::setMinimumDate(std::optional<double> seconds) {
   minimumDate_ = seconds;

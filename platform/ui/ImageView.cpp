@@ -10,6 +10,7 @@ ImageView::ImageView(Rect frame, std::shared_ptr<Image> image) : View(frame), im
 }
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
+  assertMainThread("ImageView::setImage");
   image_ = std::move(image);
   setNeedsLayout();
   setNeedsDisplay();
@@ -17,6 +18,7 @@ void ImageView::setImage(std::shared_ptr<Image> image) {
 
 void ImageView::setImageUrl(const std::string& url, std::shared_ptr<Image> placeholder,
                             std::function<void(std::shared_ptr<Image>)> completion) {
+  assertMainThread("ImageView::setImageUrl");
   url_ = url;
   ImageLoader::shared().loadImage(std::static_pointer_cast<ImageView>(sharedView()), url, std::move(placeholder),
                                   std::move(completion));

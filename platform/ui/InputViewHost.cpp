@@ -15,13 +15,7 @@ Hosted& hosted() {
   static Hosted h;
   return h;
 }
-}  // namespace
-
-std::shared_ptr<Window> InputViewHost::window() { return hosted().window; }
-
-void InputViewHost::show(const std::shared_ptr<Responder>& owner, const std::shared_ptr<View>& inputView,
-                         const std::shared_ptr<View>& accessoryView) {
-  auto& h = hosted();
+void takeDownKeypad(Hosted& h) {
   if (h.window) {
     h.window->removeAllSubviews();
     h.window->hide();
@@ -29,6 +23,15 @@ void InputViewHost::show(const std::shared_ptr<Responder>& owner, const std::sha
   }
   h.owner.reset();
   h.ownerPtr = nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Window> InputViewHost::window() { return hosted().window; }
+
+void InputViewHost::show(const std::shared_ptr<Responder>& owner, const std::shared_ptr<View>& inputView,
+                         const std::shared_ptr<View>& accessoryView) {
+  auto& h = hosted();
+  takeDownKeypad(h);
   if (!inputView && !accessoryView) return;
   double inputHeight = inputView ? inputView->frame().height() : Keyboard::kHeight;
   double accessoryHeight = accessoryView ? accessoryView->frame().height() : 0;
@@ -60,11 +63,9 @@ void InputViewHost::show(const std::shared_ptr<Responder>& owner, const std::sha
 void InputViewHost::hide(const Responder* owner) {
   auto& h = hosted();
   if (!h.window || h.ownerPtr != owner) return;
-  h.window->removeAllSubviews();
-  h.window->hide();
-  h.window.reset();
-  h.owner.reset();
-  h.ownerPtr = nullptr;
+  takeDownKeypad(h);
 }
+
+void InputViewHost::reset() { takeDownKeypad(hosted()); }
 
 }  // namespace qf::uikit

@@ -21,6 +21,9 @@ class InputViewHost {
                    const std::shared_ptr<View>& accessoryView);
   // Only the input that is shown may take its views down.
   static void hide(const Responder* owner);
+  // A new process start: the old keypad's window and views go, whoever
+  // showed them.
+  static void reset();
   static std::shared_ptr<Window> window();
 };
 

@@ -11,6 +11,7 @@ Label::Label(Rect frame) : View(frame) {
 }
 
 void Label::setText(const std::string& text) {
+  assertMainThread("Label::setText");
   text_ = text;
   attributed_.reset();
   setNeedsLayout();
@@ -18,6 +19,7 @@ void Label::setText(const std::string& text) {
 }
 
 void Label::setAttributedText(const AttributedString& text) {
+  assertMainThread("Label::setAttributedText");
   if (text.empty()) {
     attributed_.reset();
   } else {

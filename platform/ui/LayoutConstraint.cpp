@@ -27,6 +27,7 @@ std::shared_ptr<LayoutConstraint> LayoutConstraint::size(const std::shared_ptr<V
 }
 
 void LayoutConstraint::setConstant(double c) {
+  assertMainThread("LayoutConstraint::setConstant");
   constant_ = c;
   if (auto v = installedOn_.lock()) v->setNeedsLayout();
   markPlacedView();
@@ -40,6 +41,7 @@ void LayoutConstraint::markPlacedView() const {
 }
 
 bool LayoutConstraint::activate() {
+  assertMainThread("LayoutConstraint::activate");
   auto first = first_.lock();
   if (!first) return false;
   std::shared_ptr<View> host = first;
@@ -54,6 +56,7 @@ bool LayoutConstraint::activate() {
 }
 
 void LayoutConstraint::deactivate() {
+  assertMainThread("LayoutConstraint::deactivate");
   if (auto v = installedOn_.lock()) v->removeConstraint(shared_from_this());
 }
 

@@ -129,7 +129,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 }
 
 void NavigationController::transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated) {
-  assertMainThread();
+  assertMainThread("NavigationController push, pop or setViewControllers");
   adoptChildren();
   auto self = std::static_pointer_cast<NavigationController>(sharedController());
   auto oldTop = topViewController();

@@ -24,6 +24,7 @@ void PickerView::reloadAllComponents() {
 }
 
 void PickerView::selectRow(int row, int component, bool) {
+  assertMainThread("PickerView::selectRow");
   if (component < 0 || component >= numberOfComponents()) return;
   int rows = rows_[static_cast<size_t>(component)];
   selected_[static_cast<size_t>(component)] = rows == 0 ? -1 : std::clamp(row, 0, rows - 1);

@@ -8,6 +8,8 @@ std::weak_ptr<Responder>& firstSlot() {
   static std::weak_ptr<Responder> slot;
   return slot;
 }
+// Only the main queue delivers touches.
+uint64_t g_unansweredTouchPhases = 0;
 }  // namespace
 
 Responder::~Responder() = default;
@@ -22,7 +24,7 @@ bool Responder::isFirstResponder() const {
 }
 
 bool Responder::becomeFirstResponder() {
-  assertMainThread();
+  assertMainThread("Responder::becomeFirstResponder");
   if (isFirstResponder()) return true;
   if (!canBecomeFirstResponder()) return false;
   auto previous = firstSlot().lock();
@@ -38,7 +40,7 @@ bool Responder::becomeFirstResponder() {
 }
 
 bool Responder::resignFirstResponder() {
-  assertMainThread();
+  assertMainThread("Responder::resignFirstResponder");
   if (!isFirstResponder()) return true;
   if (!canResignFirstResponder()) return false;
   firstSlot().reset();
@@ -47,20 +49,25 @@ bool Responder::resignFirstResponder() {
 }
 
 void Responder::forceResign() {
-  assertMainThread();
+  assertMainThread("Responder::forceResign");
   if (!isFirstResponder()) return;
   firstSlot().reset();
   didResignFirstResponder();
 }
 
+uint64_t Responder::unansweredTouchPhases() { return g_unansweredTouchPhases; }
+
 void Responder::touchesBegan(const std::vector<Touch>& t) {
-  if (auto n = nextResponder()) n->touchesBegan(t);
+  if (auto n = nextResponder()) return n->touchesBegan(t);
+  ++g_unansweredTouchPhases;
 }
 void Responder::touchesMoved(const std::vector<Touch>& t) {
-  if (auto n = nextResponder()) n->touchesMoved(t);
+  if (auto n = nextResponder()) return n->touchesMoved(t);
+  ++g_unansweredTouchPhases;
 }
 void Responder::touchesEnded(const std::vector<Touch>& t) {
-  if (auto n = nextResponder()) n->touchesEnded(t);
+  if (auto n = nextResponder()) return n->touchesEnded(t);
+  ++g_unansweredTouchPhases;
 }
 void Responder::touchesCancelled(const std::vector<Touch>& t) {
   if (auto n = nextResponder()) n->touchesCancelled(t);

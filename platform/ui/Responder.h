@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ class Responder : public std::enable_shared_from_this<Responder> {
   virtual void touchesMoved(const std::vector<Touch>& touches);
   virtual void touchesEnded(const std::vector<Touch>& touches);
   virtual void touchesCancelled(const std::vector<Touch>& touches);
+  // How many touch phases so far went up the whole chain with nobody
+  // keeping them: a window tells from it whether anyone answered a touch.
+  static uint64_t unansweredTouchPhases();
 
  protected:
   virtual void didBecomeFirstResponder() {}

@@ -30,6 +30,7 @@ void ScrollView::notifyObservers(F&& f) {
 }
 
 void ScrollView::setContentSize(Size s) {
+  assertMainThread("ScrollView::setContentSize");
   bool changed = !(s == contentSize_);
   contentSize_ = s;
   setNeedsLayout();
@@ -56,6 +57,7 @@ void ScrollView::applyOffset(Point p) {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
+  assertMainThread("ScrollView::setContentOffset");
   auto keep = sharedView();
   applyOffset(offset);
   if (animated) {

@@ -19,10 +19,12 @@ void SegmentedControl::removeAllSegments() {
 }
 
 void SegmentedControl::setTitle(const std::string& title, size_t index) {
+  assertMainThread("SegmentedControl::setTitle");
   if (index < titles_.size()) titles_[index] = title;
 }
 
 void SegmentedControl::setSelectedSegmentIndex(int index) {
+  assertMainThread("SegmentedControl::setSelectedSegmentIndex");
   if (index < 0 || index >= static_cast<int>(titles_.size())) index = kNoSegment;
   if (index == selected_) return;
   selected_ = index;

@@ -10,7 +10,10 @@ class Switch : public Control {
   explicit Switch(Rect frame = {}) : Control({frame.origin, {51, 31}}) {}
   std::string className() const override { return "Switch"; }
   bool isOn() const { return on_; }
-  void setOn(bool on, bool animated = false) { on_ = on; }
+  void setOn(bool on, bool animated = false) {
+    assertMainThread("Switch::setOn");
+    on_ = on;
+  }
   std::optional<Color> onTintColor;
   std::optional<Size> intrinsicContentSize() const override { return Size{51, 31}; }
   std::string describeContent() const override {

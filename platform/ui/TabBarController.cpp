@@ -35,7 +35,7 @@ void TabBarController::loadView() {
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers) {
-  assertMainThread();
+  assertMainThread("TabBarController::setViewControllers");
   auto old = selectedViewController();
   bool onScreen = isVisible();
   for (auto& c : children_) {
@@ -85,7 +85,7 @@ void TabBarController::setSelectedIndex(size_t index) {
 }
 
 void TabBarController::switchTo(size_t index) {
-  assertMainThread();
+  assertMainThread("TabBarController::setSelectedIndex");
   auto old = selectedViewController();
   selected_ = index;
   auto now = selectedViewController();

@@ -57,7 +57,7 @@ int TableView::numberOfRows(int section) const {
 }
 
 void TableView::reloadData() {
-  assertMainThread();
+  assertMainThread("TableView::reloadData");
   dirty_ = true;
   for (auto& [ip, cell] : visible_) {
     cell->removeFromSuperview();
@@ -70,7 +70,7 @@ void TableView::reloadData() {
 }
 
 void TableView::deleteRows(const std::vector<IndexPath>& rows, RowAnimation animation) {
-  assertMainThread();
+  assertMainThread("TableView::deleteRows");
   deletions_.push_back({rows, animation});
   // Rows of one section shift up by the number of deleted rows above them.
   auto shifted = [&rows](IndexPath ip) -> std::optional<IndexPath> {
@@ -98,7 +98,7 @@ void TableView::deleteRows(const std::vector<IndexPath>& rows, RowAnimation anim
 }
 
 void TableView::insertRows(const std::vector<IndexPath>& rows, RowAnimation animation) {
-  assertMainThread();
+  assertMainThread("TableView::insertRows");
   insertions_.push_back({rows, animation});
   if (!laidOut_) {
     // Never laid out: there is no old count to hold the update against.
@@ -139,7 +139,7 @@ void TableView::insertRows(const std::vector<IndexPath>& rows, RowAnimation anim
 }
 
 void TableView::reloadSection(int section, RowAnimation animation) {
-  assertMainThread();
+  assertMainThread("TableView::reloadSection");
   sectionReloads_.push_back({section, animation});
   for (auto it = visible_.begin(); it != visible_.end();) {
     if (it->first.section == section) {

@@ -15,6 +15,7 @@ namespace qf::uikit {
 TextField::TextField(Rect frame) : Control(frame) {}
 
 void TextField::setText(const std::string& text) {
+  assertMainThread("TextField::setText");
   buffer_.setText(text);
   setNeedsDisplay();
   textChanged();

@@ -35,7 +35,10 @@ class TextView : public ScrollView {
   std::string className() const override { return "TextView"; }
 
   const std::string& text() const { return buffer_.text(); }
-  void setText(const std::string& text) { buffer_.setText(text); }
+  void setText(const std::string& text) {
+    assertMainThread("TextView::setText");
+    buffer_.setText(text);
+  }
   std::string placeholder;
   Font font = Font::system(12);
   Color textColor = Color::black();

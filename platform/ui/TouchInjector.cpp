@@ -66,6 +66,11 @@ bool TouchInjector::tap(const std::shared_ptr<View>& view, std::optional<Point> 
   return ended(view, at);
 }
 
+bool TouchInjector::lastTouchAnswered() {
+  auto window = g_touchWindow.lock();
+  return window && !window->hasActiveTouch() && window->lastTouchAnswered();
+}
+
 bool TouchInjector::drag(const std::shared_ptr<View>& view, Point from, Point to, int steps) {
   if (!began(view, from)) return false;
   steps = std::max(1, steps);

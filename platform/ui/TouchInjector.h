@@ -27,6 +27,10 @@ class TouchInjector {
   static bool tap(const std::shared_ptr<View>& view, std::optional<Point> at = {});
   // Began at `from`, `steps` moves to `to`, ended there.
   static bool drag(const std::shared_ptr<View>& view, Point from, Point to, int steps = 5);
+  // Whether anyone answered the last finished touch (see Window): false when
+  // every phase of it went up the responder chain unkept and no gesture
+  // recogniser took it.
+  static bool lastTouchAnswered();
 };
 
 }  // namespace qf::uikit

@@ -19,6 +19,7 @@ View::View(Rect frame) : frame_(frame), bounds_{0, 0, frame.width(), frame.heigh
 View::~View() = default;
 
 void View::setFrame(const Rect& frame) {
+  assertMainThread("View::setFrame");
   bool resized = frame.size != frame_.size;
   frame_ = frame;
   bounds_.size = frame.size;
@@ -30,6 +31,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& b) {
+  assertMainThread("View::setBounds");
   Point c = center();
   bool resized = b.size != bounds_.size;
   bounds_ = b;
@@ -42,6 +44,7 @@ void View::setBounds(const Rect& b) {
 }
 
 void View::setCenter(Point c) {
+  assertMainThread("View::setCenter");
   frame_.origin = {c.x - frame_.width() / 2, c.y - frame_.height() / 2};
   layer_->frame = frame_;
 }
@@ -116,7 +119,7 @@ void View::detachFromSuperview() {
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
-  assertMainThread();
+  assertMainThread("View::insertSubview");
   if (!view || isDescendantOf(view.get())) return;
   auto keep = view;
   Window* oldWindow = view->rootWindow();
@@ -175,11 +178,12 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 }
 
 void View::exchangeSubviews(size_t a, size_t b) {
+  assertMainThread("View::exchangeSubviews");
   if (a < subviews_.size() && b < subviews_.size()) std::swap(subviews_[a], subviews_[b]);
 }
 
 void View::removeFromSuperview() {
-  assertMainThread();
+  assertMainThread("View::removeFromSuperview");
   auto parent = superview_.lock();
   if (!parent) return;
   auto keep = sharedView();
@@ -243,7 +247,7 @@ bool View::endEditing(bool force) {
 // --- touches ----------------------------------------------------------------
 
 std::shared_ptr<View> View::hitTest(Point p) {
-  if (hidden || !userInteractionEnabled || alpha <= 0.01 || !acceptsTouches()) return nullptr;
+  if (hidden || !userInteractionEnabled || alpha < kMinimumTouchAlpha || !acceptsTouches()) return nullptr;
   if (!pointInside(p)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     const auto& s = *it;
@@ -254,6 +258,7 @@ std::shared_ptr<View> View::hitTest(Point p) {
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& r) {
+  assertMainThread("View::addGestureRecognizer");
   if (!r) return;
   if (auto old = r->view(); old && old.get() != this) old->removeGestureRecognizer(r);
   if (std::find(recognizers_.begin(), recognizers_.end(), r) == recognizers_.end()) recognizers_.push_back(r);
@@ -261,6 +266,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& r) {
 }
 
 void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& r) {
+  assertMainThread("View::removeGestureRecognizer");
   auto it = std::find(recognizers_.begin(), recognizers_.end(), r);
   if (it == recognizers_.end()) return;
   (*it)->attach(nullptr);
@@ -270,6 +276,7 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& r) 
 // --- constraints ------------------------------------------------------------
 
 void View::addConstraint(const std::shared_ptr<LayoutConstraint>& c) {
+  assertMainThread("View::addConstraint");
   if (!c) return;
   if (auto other = c->installedOn_.lock(); other && other.get() != this) other->removeConstraint(c);
   if (std::find(constraints_.begin(), constraints_.end(), c) == constraints_.end()) constraints_.push_back(c);
@@ -279,6 +286,7 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& c) {
 }
 
 void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& c) {
+  assertMainThread("View::removeConstraint");
   auto it = std::find(constraints_.begin(), constraints_.end(), c);
   if (it == constraints_.end()) return;
   auto removed = *it;
@@ -559,6 +567,16 @@ void View::layoutSubviews() {
 }
 
 void View::markForLayoutPass() {
+  // The list of marked views and the pending pass belong to the main loop.
+  // A debug build has stopped at the caller by now; elsewhere the mark is
+  // handed to the loop rather than racing its pass.
+  if (!qf::platform::DispatchQueue::isMainQueue()) {
+    std::weak_ptr<View> weak = std::static_pointer_cast<View>(weak_from_this().lock());
+    qf::platform::RunLoop::main().post([weak] {
+      if (auto v = weak.lock()) v->markForLayoutPass();
+    });
+    return;
+  }
   auto self = weak_from_this().lock();
   if (!self) return;  // being made or destroyed
   if (!inLayoutQueue_) {
@@ -570,6 +588,7 @@ void View::markForLayoutPass() {
 }
 
 void View::setNeedsLayout() {
+  assertMainThread("View::setNeedsLayout");
   needsLayout_ = true;
   markForLayoutPass();
   // Where constraints place this view, what changed may move it too.
@@ -582,6 +601,7 @@ void View::setNeedsLayout() {
 }
 
 void View::setNeedsDisplay() {
+  assertMainThread("View::setNeedsDisplay");
   needsDisplay_ = true;
   markForLayoutPass();
 }
@@ -606,11 +626,12 @@ void View::layoutTree(int depth) {
 }
 
 void View::layoutIfNeeded() {
-  assertMainThread();
+  assertMainThread("View::layoutIfNeeded");
   layoutTree(0);
 }
 
 void View::discardPendingLayout() {
+  assertMainThread("View::discardPendingLayout");
   for (auto& weak : markedViews()) {
     if (auto v = weak.lock()) v->inLayoutQueue_ = false;
   }
@@ -618,7 +639,7 @@ void View::discardPendingLayout() {
 }
 
 void View::layoutPendingViews() {
-  assertMainThread();
+  assertMainThread("View::layoutPendingViews");
   for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
     std::vector<std::weak_ptr<View>> marked;
     marked.swap(markedViews());

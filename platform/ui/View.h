@@ -12,6 +12,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/MainThread.h"
 #include "platform/ui/Responder.h"
 
 namespace qf::uikit {
@@ -69,15 +70,19 @@ class View : public Responder {
 
   // --- look
   std::optional<Color> backgroundColor;
-  double alpha = 1;
-  bool hidden = false;
+  // Written from the main queue only (checked in a debug build).
+  MainQueueField<double> alpha{"View::alpha", 1};
+  MainQueueField<bool> hidden{"View::hidden", false};
   bool userInteractionEnabled = true;
   bool opaque = true;
   int64_t tag = 0;
   ContentMode contentMode = ContentMode::ScaleToFill;
   std::optional<Color> tintColor;
   bool clipsToBounds() const { return layer_->masksToBounds; }
-  void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
+  void setClipsToBounds(bool clips) {
+    assertMainThread("View::setClipsToBounds");
+    layer_->masksToBounds = clips;
+  }
   const std::shared_ptr<Layer>& layer() const { return layer_; }
 
   std::string accessibilityIdentifier;
@@ -127,6 +132,8 @@ class View : public Responder {
   bool endEditing(bool force = true);
 
   // --- touches
+  // A view fainter than this (or inside one) is passed over by hit testing.
+  static constexpr double kMinimumTouchAlpha = 0.01;
   // Point in this view's coordinates; the deepest view taking touches there.
   virtual std::shared_ptr<View> hitTest(Point p);
   virtual bool pointInside(Point p) const { return bounds_.contains(p); }

@@ -14,7 +14,7 @@ std::deque<ViewAnimation::Record>& log() {
 }
 
 void run(ViewAnimation::Record r, std::function<void()> animations, std::function<void(bool)> completion) {
-  assertMainThread();
+  assertMainThread("ViewAnimation::animate");
   auto& loop = qf::platform::RunLoop::main();
   r.startedAt = loop.now();
   log().push_back(r);

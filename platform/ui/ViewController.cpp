@@ -16,7 +16,7 @@ ViewController::~ViewController() = default;
 
 const std::shared_ptr<View>& ViewController::view() {
   if (!view_ && !loading_) {
-    assertMainThread();
+    assertMainThread("ViewController::view (loading the view)");
     loading_ = true;
     loadView();
     if (!view_) view_ = std::make_shared<View>(Screen::bounds());
@@ -121,7 +121,7 @@ void ViewController::runTransition(bool animated, std::function<void()> finish) 
 
 void ViewController::present(const std::shared_ptr<ViewController>& controller, bool animated,
                              std::function<void()> completion) {
-  assertMainThread();
+  assertMainThread("ViewController::present");
   auto host = rootAncestor();
   if (!controller || controller == host || controller->parent() || controller->presenting_.lock()) return;
   if (host->presented_) return;
@@ -164,7 +164,7 @@ void ViewController::notifyPageGoingAway() {
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
-  assertMainThread();
+  assertMainThread("ViewController::dismiss");
   auto host = rootAncestor();
   std::shared_ptr<ViewController> presenter, target;
   if (host->presented_) {

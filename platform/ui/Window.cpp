@@ -21,7 +21,7 @@ Window::Window() : Window(Screen::bounds()) {}
 Window::~Window() { Application::shared().removeWindow(this); }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
-  assertMainThread();
+  assertMainThread("Window::setRootViewController");
   if (controller == root_) return;
   auto old = root_;
   bool visible = isVisible();
@@ -39,7 +39,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 }
 
 void Window::show() {
-  assertMainThread();
+  assertMainThread("Window::show");
   if (!hidden) return;
   Application::shared().addWindow(this);
   hidden = false;
@@ -50,6 +50,7 @@ void Window::show() {
 }
 
 void Window::hide() {
+  assertMainThread("Window::hide");
   if (hidden) return;
   hidden = true;
   if (root_) {
@@ -80,6 +81,26 @@ std::string Window::describeContent() const {
   if (isKeyWindow()) s += " key";
   return s;
 }
+
+namespace {
+
+// Whether the responders that heard one phase of a touch kept it rather
+// than pass it on to the end of the chain.
+template <class Phase>
+bool keptByResponders(Phase&& phase) {
+  uint64_t before = Responder::unansweredTouchPhases();
+  phase();
+  return Responder::unansweredTouchPhases() == before;
+}
+
+bool anyTookTheGesture(const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {
+  for (auto& r : recognizers) {
+    if (r->isRecognized()) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool Window::anyRecognized() const {
   for (auto& r : active_->recognizers) {
@@ -114,11 +135,12 @@ bool Window::takeOverByScroller(const Touch& touch) {
 }
 
 bool Window::sendTouch(Touch::Phase phase, Point location) {
-  assertMainThread();
+  assertMainThread("Window::sendTouch");
   auto self = std::static_pointer_cast<Window>(sharedView());
   double now = qf::platform::RunLoop::main().now();
   if (phase == Touch::Phase::Began) {
     if (active_) sendTouch(Touch::Phase::Cancelled, active_->touch.location);
+    lastTouchAnswered_ = false;
     auto hit = hitTest(location);
     if (!hit) return false;
     ActiveTouch at;
@@ -162,7 +184,8 @@ bool Window::sendTouch(Touch::Phase phase, Point location) {
     auto touch = active_->touch;
     auto recognizers = active_->recognizers;
     for (auto& r : recognizers) r->touchBegan(touch);
-    hit->touchesBegan({touch});
+    bool kept = keptByResponders([&] { hit->touchesBegan({touch}); });
+    if (active_) active_->answered = active_->answered || kept;
     return true;
   }
   if (!active_) return false;
@@ -178,32 +201,40 @@ bool Window::sendTouch(Touch::Phase phase, Point location) {
     case Touch::Phase::Moved:
       for (auto& r : recognizers) r->touchMoved(touch);
       if (!active_) return true;
-      if (takeOverByScroller(touch)) return true;
+      if (takeOverByScroller(touch)) {
+        if (active_) active_->answered = true;
+        return true;
+      }
+      if (anyTookTheGesture(recognizers)) active_->answered = true;
       if (!active_->viewCancelled && anyRecognized()) {
         active_->viewCancelled = true;
         view->touchesCancelled({touch});
       } else if (!active_->viewCancelled) {
-        view->touchesMoved({touch});
+        bool kept = keptByResponders([&] { view->touchesMoved({touch}); });
+        if (active_) active_->answered = active_->answered || kept;
       }
       return true;
     case Touch::Phase::Ended: {
       for (auto& r : recognizers) r->touchEnded(touch);
       bool cancelled = active_->viewCancelled;
       bool recognized = anyRecognized();
+      bool answered = active_->answered || anyTookTheGesture(recognizers);
       active_.reset();
       if (!cancelled) {
         if (recognized) {
           view->touchesCancelled({touch});
         } else {
-          view->touchesEnded({touch});
+          answered = keptByResponders([&] { view->touchesEnded({touch}); }) || answered;
         }
       }
       for (auto& r : recognizers) r->reset();
+      lastTouchAnswered_ = answered;
       return true;
     }
     case Touch::Phase::Cancelled: {
       for (auto& r : recognizers) r->touchCancelled(touch);
       bool cancelled = active_->viewCancelled;
+      lastTouchAnswered_ = active_->answered;
       active_.reset();
       if (!cancelled) view->touchesCancelled({touch});
       for (auto& r : recognizers) r->reset();

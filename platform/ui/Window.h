@@ -42,6 +42,10 @@ class Window : public View {
   // other phases, when no touch is under way).
   bool sendTouch(Touch::Phase phase, Point location);
   bool hasActiveTouch() const { return active_.has_value(); }
+  // Whether anyone answered the last finished touch: a recogniser took it
+  // as its gesture, or a responder on the way up from the touched view kept
+  // a phase of it instead of passing it on to the end of the chain.
+  bool lastTouchAnswered() const { return lastTouchAnswered_; }
 
   void layoutSubviews() override;
   std::string describeContent() const override;
@@ -56,11 +60,13 @@ class Window : public View {
     // once it turns into a drag.
     std::shared_ptr<class ScrollView> scroller;
     Point start;
+    bool answered = false;
   };
   bool anyRecognized() const;
   bool takeOverByScroller(const Touch& touch);
   std::shared_ptr<ViewController> root_;
   std::optional<ActiveTouch> active_;
+  bool lastTouchAnswered_ = false;
 };
 
 }  // namespace qf::uikit

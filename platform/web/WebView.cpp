@@ -137,7 +137,7 @@ double WebView::bodyOffsetHeight(const std::string& html, double width) {
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-  assertMainThread();
+  assertMainThread("WebView::loadHTMLString");
   if (task_) {
     task_->cancel();
     task_.reset();
@@ -165,7 +165,7 @@ void WebView::loadRequest(platform::HttpRequest request) {
 }
 
 bool WebView::startNavigation(WebNavigation navigation) {
-  assertMainThread();
+  assertMainThread("WebView::startNavigation");
   auto keep = sharedView();
   if (auto d = delegate()) {
     if (!d->webViewShouldStartLoad(*this, navigation)) return false;

@@ -45,7 +45,10 @@ TEST_F(EmptyStatesTest, LooksAreRebuiltNotStacked) {
   view->setIsNetWotk(false);
   EXPECT_EQ(count("Control"), 0u);
   EXPECT_TRUE(shows("还没有相关记录"));
-  ASSERT_TRUE(ScreenDriver::tap("还没有相关记录"));
+  // Nothing in the no-records look takes a touch: a tap there answers nothing.
+  auto tapped = ScreenDriver::tap("还没有相关记录");
+  EXPECT_FALSE(tapped);
+  EXPECT_NE(tapped.error.find("takes the touch for <Label> \"还没有相关记录\""), std::string::npos) << tapped.error;
   EXPECT_EQ(retries, 0);
 }
 

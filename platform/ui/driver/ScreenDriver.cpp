@@ -115,28 +115,6 @@ std::string describe(const View& v) {
   return s;
 }
 
-// Whether a finger at that point of `target` lands on it: on the target, on
-// something inside it, or through it on something that holds it. Otherwise
-// the message names what takes the touch instead.
-DriverResult reach(const std::shared_ptr<View>& target, std::optional<Point> at, const std::string& what) {
-  auto hit = TouchInjector::hitView(target, at);
-  if (!hit) return DriverResult::failure(what + " takes no touch");
-  if (hit == target || hit->isDescendantOf(target.get()) || target->isDescendantOf(hit.get())) {
-    return DriverResult::success();
-  }
-  // A text that takes no touch itself under a clear tap area: the finger on
-  // the text works that control.
-  Point local = at.value_or(Point{target->bounds().midX(), target->bounds().midY()});
-  if (!target->hitTest(local) && dynamic_cast<const Control*>(hit.get())) return DriverResult::success();
-  return DriverResult::failure(what + " is covered by " + describe(*hit));
-}
-
-DriverResult tapReached(const std::shared_ptr<View>& target, std::optional<Point> at, const std::string& what) {
-  if (auto r = reach(target, at, what); !r) return r;
-  if (!TouchInjector::tap(target, at)) return DriverResult::failure(what + " takes no touch");
-  return DriverResult::success();
-}
-
 std::string number(double v) {
   if (std::abs(v - std::round(v)) < 1e-9) {
     char buf[32];
@@ -149,6 +127,105 @@ std::string number(double v) {
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
   return s;
+}
+
+// Why no finger can touch `target` at that point of it, whatever lies over
+// it: the view itself or the way down to it from its window refuses touches.
+std::optional<std::string> untouchable(const View& target, Point local, const std::string& what) {
+  auto window = target.window();
+  if (!window || !window->isVisible()) return what + " is not in a visible window";
+  for (const View* v = &target; v; v = v->superview().get()) {
+    if (v->hidden) return v == &target ? what + " is hidden" : what + " is inside a hidden " + describe(*v);
+  }
+  for (const View* v = &target; v; v = v->superview().get()) {
+    if (v->alpha >= View::kMinimumTouchAlpha) continue;
+    char faint[96];
+    std::snprintf(faint, sizeof faint, "alpha %g, below %g, so touches pass through", v->alpha.get(),
+                  View::kMinimumTouchAlpha);
+    return v == &target ? what + " has " + faint : what + " is inside " + describe(*v) + " of " + faint;
+  }
+  if (auto control = dynamic_cast<const Control*>(&target); control && !control->enabled()) return what + " is disabled";
+  if (target.frame().width() <= 0 || target.frame().height() <= 0) {
+    return what + " has a zero-size frame (" + number(target.frame().width()) + " x " +
+           number(target.frame().height()) + ")";
+  }
+  for (auto up = target.superview(); up; up = up->superview()) {
+    Point p = target.convertPointTo(local, up.get());
+    if (up->clipsToBounds() && !up->bounds().contains(p)) {
+      return what + " lies outside the visible bounds of " + describe(*up) + " (scrolled or clipped away)";
+    }
+    if (!up->pointInside(p)) return what + " lies outside the bounds of " + describe(*up) + ", where no touch reaches it";
+  }
+  // A view that takes touches needs every view above it to pass them down;
+  // one that takes none lets the touch go to whatever is under it.
+  if (target.userInteractionEnabled) {
+    for (auto up = target.superview(); up; up = up->superview()) {
+      if (!up->userInteractionEnabled) {
+        return what + " is inside " + describe(*up) + ", whose userInteractionEnabled is NO";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string screenPointText(const View& v, Point local) {
+  Point p = v.convertPointTo(local, nullptr);
+  return "(" + number(p.x) + ", " + number(p.y) + ")";
+}
+
+// The control a touch on `hit` goes to: the hit itself or the control it is part of.
+const Control* controlOf(const std::shared_ptr<View>& hit) {
+  for (auto v = hit; v; v = v->superview()) {
+    if (auto control = dynamic_cast<const Control*>(v.get())) return control;
+  }
+  return nullptr;
+}
+
+// Where a finger lands for the target, or why it cannot.
+struct Reach {
+  DriverResult result;
+  // The touch lands on a view that holds the target; it works only if
+  // someone on the way up keeps it (a list selecting its row, a recogniser).
+  bool needsAnswer = false;
+};
+
+// Whether a finger at that point of `target` lands on it: on the target or
+// on something inside it that takes the touch. A text that takes no touch
+// itself works a control over it only when that control holds it (a
+// button's own title) or was laid over it by the same parent as its tap
+// area; it works a view that holds it only if that view answers the touch.
+// Otherwise the message names what takes the touch instead.
+Reach reach(const std::shared_ptr<View>& target, std::optional<Point> at, const std::string& what) {
+  Point local = at.value_or(Point{target->bounds().midX(), target->bounds().midY()});
+  if (auto why = untouchable(*target, local, what)) return {DriverResult::failure(*why)};
+  std::string nothing = "nothing at " + screenPointText(*target, local) + " takes the touch for " + what;
+  auto hit = TouchInjector::hitView(target, local);
+  if (!hit) return {DriverResult::failure(nothing)};
+  if (hit == target || hit->isDescendantOf(target.get())) return {DriverResult::success()};
+  bool takesTouch = target->hitTest(local) != nullptr;
+  if (!takesTouch) {
+    if (auto control = controlOf(hit)) {
+      auto parent = control->superview();
+      bool holdsText = target->isDescendantOf(control);
+      bool laidOver = parent && target->isDescendantOf(parent.get());
+      if (holdsText || laidOver) return {DriverResult::success()};
+    } else if (target->isDescendantOf(hit.get())) {
+      return {DriverResult::success(), true};
+    }
+  } else if (target->isDescendantOf(hit.get())) {
+    return {DriverResult::failure(nothing)};
+  }
+  return {DriverResult::failure(what + " is covered by " + describe(*hit))};
+}
+
+DriverResult tapReached(const std::shared_ptr<View>& target, std::optional<Point> at, const std::string& what) {
+  auto r = reach(target, at, what);
+  if (!r.result) return r.result;
+  Point local = at.value_or(Point{target->bounds().midX(), target->bounds().midY()});
+  std::string nothing = "nothing at " + screenPointText(*target, local) + " takes the touch for " + what;
+  if (!TouchInjector::tap(target, at)) return DriverResult::failure(nothing);
+  if (r.needsAnswer && !TouchInjector::lastTouchAnswered()) return DriverResult::failure(nothing);
+  return DriverResult::success();
 }
 
 std::string listTexts(size_t limit = 40) {
@@ -172,6 +249,17 @@ std::vector<std::shared_ptr<View>> filter(const std::function<bool(const View&)>
 
 std::shared_ptr<AlertController> alertOf(const View& v) {
   return std::dynamic_pointer_cast<AlertController>(v.owningViewController());
+}
+
+// A finger on an alert's button: the alert's view must take the touch there,
+// as any tap's target must, before the button answers.
+DriverResult answerAlert(const std::shared_ptr<AlertController>& alert, int index, const std::string& what) {
+  if (auto r = reach(alert->view(), std::nullopt, what).result; !r) return r;
+  const auto& title = alert->actions()[static_cast<size_t>(index)]->title;
+  if (!alert->tapAction(static_cast<size_t>(index))) {
+    return DriverResult::failure("the alert button " + dumpQuote(title) + " is disabled");
+  }
+  return DriverResult::success();
 }
 
 }  // namespace
@@ -213,9 +301,7 @@ std::vector<std::string> ScreenDriver::visibleTexts() {
 
 DriverResult ScreenDriver::tapView(const std::shared_ptr<View>& view) {
   if (!view) return DriverResult::failure("no view to tap");
-  if (!view->window() || !view->window()->isVisible()) {
-    return DriverResult::failure(describe(*view) + " is not in a visible window");
-  }
+  View::layoutPendingViews();
   return tapReached(view, std::nullopt, describe(*view));
 }
 
@@ -229,14 +315,7 @@ DriverResult ScreenDriver::tap(const std::string& text) {
   if (auto alert = alertOf(*target)) {
     int index = alert->indexOfAction(text);
     if (index < 0) return DriverResult::failure(dumpQuote(text) + " is the alert's text, not one of its buttons");
-    if (auto r = reach(target, std::nullopt, what); !r) return r;
-    if (!alert->tapAction(static_cast<size_t>(index))) {
-      return DriverResult::failure("the alert button " + dumpQuote(text) + " is disabled");
-    }
-    return DriverResult::success();
-  }
-  if (auto control = std::dynamic_pointer_cast<Control>(target); control && !control->enabled()) {
-    return DriverResult::failure(what + " is disabled");
+    return answerAlert(alert, index, what);
   }
   std::optional<Point> at;
   if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(target)) at = seg->pointOfSegment(text);
@@ -251,6 +330,14 @@ DriverResult ScreenDriver::type(const std::string& text) {
   bool onScreen = false;
   if (view) {
     for (auto& v : visibleViews()) onScreen = onScreen || v == view;
+  }
+  // Focus stays where it was when the input is switched off under it; a
+  // person's typing goes nowhere then.
+  if (view && onScreen && field && !field->enabled()) {
+    return DriverResult::failure(describe(*view) + " is disabled: it takes no typing");
+  }
+  if (view && onScreen && textView && !textView->editable) {
+    return DriverResult::failure(describe(*view) + " is not editable: it takes no typing");
   }
   if (view && onScreen && (field ? field->inputView : textView ? textView->inputView : nullptr)) {
     auto keypad = field ? field->inputView : textView->inputView;
@@ -313,10 +400,7 @@ DriverResult ScreenDriver::tapAlertButton(const std::string& title) {
     return DriverResult::failure("the alert " + dumpQuote(alert->title()) + " has no button " + dumpQuote(title) +
                                  "; its buttons: " + (names.empty() ? std::string("(none)") : names));
   }
-  if (!alert->tapAction(static_cast<size_t>(index))) {
-    return DriverResult::failure("the alert button " + dumpQuote(title) + " is disabled");
-  }
-  return DriverResult::success();
+  return answerAlert(alert, index, "the alert button " + dumpQuote(title));
 }
 
 DriverResult ScreenDriver::back() {

@@ -26,10 +26,22 @@ struct DriverResult {
 // views (not hidden, alpha above 0, inside their window and inside every
 // clipping ancestor, not wholly under an opaque higher window), in the
 // visible windows from the lowest level up, and acts only where a finger or
-// the keyboard could: a tap is refused, naming the cover, when something
-// else would take the touch at the target's point. Every query first runs
-// the layout pass (which does nothing when no view is marked). Nothing else
-// here runs the main loop: the caller advances the clock.
+// the keyboard could. Every query first runs the layout pass (which does
+// nothing when no view is marked). Nothing else here runs the main loop:
+// the caller advances the clock.
+//
+// A tap works only when the touch lands on the target or on a view inside
+// it that takes the touch. It is refused, naming the reason, when the
+// target (or a view holding it) is hidden or fainter than alpha 0.01, the
+// target is a disabled control or has a zero-size frame, its point lies
+// outside a view holding it (scrolled or clipped away, or sticking out of a
+// view that does not clip), or a view holding a target that takes touches
+// has userInteractionEnabled NO. A text that takes no touch itself (a
+// label) works a control over it only when that control holds it or its
+// parent laid the control over it as a tap area; a view holding it only if
+// something on the way up answers the touch (a list selecting the row, a
+// recogniser). Anything else over the point covers the target; a touch
+// nobody answers is "nothing at (x, y) takes the touch for <target>".
 //
 // Screen dump (one line per visible view, two blanks of indent per depth,
 // windows lowest level first):
@@ -73,10 +85,12 @@ class ScreenDriver {
   // Types into the first responder one character at a time through its
   // should-change hook (a refused character is skipped); "\n" in a text
   // field is the return key. An input whose own keypad replaces the
-  // keyboard is refused: its keys are tapped instead.
+  // keyboard is refused: its keys are tapped instead; so is a field
+  // disabled (a text view made uneditable) after it took the focus.
   static DriverResult type(const std::string& text);
   // Taps the action of that title on the front-most alert or action sheet
-  // (the older AlertView and ActionSheet too).
+  // (the older AlertView and ActionSheet too), through the same hit test as
+  // tap(): a window over the alert takes the touch instead.
   static DriverResult tapAlertButton(const std::string& title);
   static std::shared_ptr<AlertController> frontAlert();
   // Goes back one page on the front-most navigation stack, as a person

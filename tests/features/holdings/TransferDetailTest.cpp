@@ -279,7 +279,8 @@ TEST_F(TransferDetailTest, TheContractLineOpensTheFirstListedContractAndTheTickG
   tap(page->checkBtn);
   EXPECT_FALSE(page->investBtn->enabled());
   const size_t clicks = requestsTo(kOrder).size();
-  tap(page->investBtn);
+  const auto refused = ScreenDriver::tapView(page->investBtn);
+  EXPECT_FALSE(refused) << "a disabled button takes no tap";
   drain();
   EXPECT_EQ(requestsTo(kOrder).size(), clicks) << "unticked: no order";
   tap(page->checkBtn);

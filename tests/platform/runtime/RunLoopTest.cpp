@@ -233,6 +233,50 @@ TEST_F(RunLoopTest, PauseOnTheConcurrentQueueIsReported) {
   Runtime::setReportSink(nullptr);
 }
 
+// A task that means to rest between its own steps cannot: its steps land
+// at one instant, and the second pause() says so. A pause asked for from
+// outside the queue's tasks has nothing to delay and says so too.
+TEST_F(RunLoopTest, PausesThatCannotRestAreReported) {
+  Runtime::setReportSink([](const Runtime::Report&) {});
+  Runtime::clearReports();
+  auto queue = DispatchQueue::makeSerial("test.loop");
+  std::vector<double> at;
+  queue->async([&] {
+    for (int step = 0; step < 3; ++step) {
+      at.push_back(loop().now());
+      queue->pause(1);
+    }
+  });
+  queue->async([&] { at.push_back(loop().now()); });
+  loop().runUntilIdle();
+  loop().advance(5);
+  EXPECT_EQ(at, (std::vector<double>{0, 0, 0, 1}));
+  auto reports = Runtime::reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].message.find("pause() called again in one task of the serial queue \"test.loop\""),
+            std::string::npos)
+      << reports[0].message;
+
+  // One pause at the end of each task is the loop done right: no word.
+  Runtime::clearReports();
+  for (int i = 0; i < 2; ++i) queue->async([&] { queue->pause(1); });
+  loop().advance(5);
+  EXPECT_TRUE(Runtime::reports().empty());
+
+  queue->pause(1);
+  reports = Runtime::reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].message.find("pause() outside a task of the serial queue \"test.loop\" does nothing"),
+            std::string::npos)
+      << reports[0].message;
+  at.clear();
+  queue->async([&] { at.push_back(loop().now()); });
+  queue->async([&] { at.push_back(loop().now()); });
+  loop().runUntilIdle();
+  EXPECT_EQ(at, (std::vector<double>{loop().now(), loop().now()}));
+  Runtime::setReportSink(nullptr);
+}
+
 TEST_F(RunLoopTest, MainQueueIsTheLoopThreadOutsideQueueTasks) {
   EXPECT_TRUE(DispatchQueue::isMainQueue());
   auto queue = DispatchQueue::makeSerial("test.main");

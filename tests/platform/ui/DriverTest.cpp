@@ -5,6 +5,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchInjector.h"
@@ -349,6 +351,208 @@ TEST_F(DriverTest, ActsOnlyWhereAFingerCould) {
   EXPECT_EQ(page->phone->text(), "");
 }
 
+
+// One button and one field on a page, each put in a state a finger cannot
+// get past; the driver names the state. The untouched scene works, as a
+// person would use it.
+class RefusalsTest : public UiFixture {
+ protected:
+  std::shared_ptr<ViewController> page = std::make_shared<ViewController>();
+  std::shared_ptr<View> box = std::make_shared<View>(Rect{0, 300, 375, 100});
+  std::shared_ptr<Button> button = std::make_shared<Button>(Rect{16, 20, 343, 44});
+  std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{16, 100, 343, 44});
+  std::shared_ptr<Window> window;
+  int taps = 0;
+  void SetUp() override {
+    UiFixture::SetUp();
+    window = showWindow(page);
+    box->accessibilityIdentifier = "box";
+    button->setTitle("去投资");
+    button->addAction([this](Control&) { ++taps; }, TouchUpInside);
+    field->placeholder = "金额";
+    box->addSubview(button);
+    page->view()->addSubview(box);
+    page->view()->addSubview(field);
+  }
+};
+
+TEST_F(RefusalsTest, EachStateAFingerCannotGetPastIsNamed) {
+  const std::string go = "<Button> \"去投资\"";
+  struct Case {
+    const char* state;
+    std::function<void()> make;
+    std::string tapViewError;  // "" when the tap works
+    std::string tapTextError;  // as tapViewError when empty
+  };
+  auto scroller = std::make_shared<ScrollView>(Rect{0, 450, 375, 100});
+  scroller->accessibilityIdentifier = "list";
+  scroller->setContentSize({375, 400});
+  const Case cases[] = {
+      {"as a person finds it", [] {}, "", ""},
+      {"hidden", [&] { button->hidden = true; }, go + " is hidden", "nothing on screen shows \"去投资\""},
+      {"in a hidden view", [&] { box->hidden = true; }, go + " is inside a hidden <View> id=\"box\"",
+       "nothing on screen shows \"去投资\""},
+      {"nearly transparent", [&] { button->alpha = 0.005; },
+       go + " has alpha 0.005, below 0.01, so touches pass through", ""},
+      {"in a nearly transparent view", [&] { box->alpha = 0.005; },
+       go + " is inside <View> id=\"box\" of alpha 0.005, below 0.01, so touches pass through", ""},
+      {"disabled", [&] { button->setEnabled(false); }, go + " is disabled", ""},
+      {"of zero size", [&] { button->setFrame({16, 20, 0, 44}); }, go + " has a zero-size frame (0 x 44)",
+       "nothing on screen shows \"去投资\""},
+      {"scrolled away",
+       [&] {
+         scroller->addSubview(button);
+         page->view()->addSubview(scroller);
+         scroller->setContentOffset({0, 200});
+       },
+       go + " lies outside the visible bounds of <ScrollView> id=\"list\" (scrolled or clipped away)",
+       "nothing on screen shows \"去投资\""},
+      {"sticking out of a view that does not clip", [&] { button->setFrame({16, 120, 343, 44}); },
+       go + " lies outside the bounds of <View> id=\"box\", where no touch reaches it", ""},
+      {"in a view that takes no touches", [&] { box->userInteractionEnabled = false; },
+       go + " is inside <View> id=\"box\", whose userInteractionEnabled is NO", ""},
+      {"under a view laid over it", [&] {
+         auto banner = std::make_shared<View>(Rect{0, 0, 375, 60});
+         banner->accessibilityIdentifier = "banner";
+         box->addSubview(banner);
+       },
+       go + " is covered by <View> id=\"banner\"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    // A fresh scene per case.
+    button->hidden = false;
+    button->alpha = 1;
+    button->setEnabled(true);
+    button->setFrame({16, 20, 343, 44});
+    box->hidden = false;
+    box->alpha = 1;
+    box->userInteractionEnabled = true;
+    for (auto& v : std::vector<std::shared_ptr<View>>(box->subviews())) v->removeFromSuperview();
+    box->addSubview(button);
+    scroller->removeFromSuperview();
+    c.make();
+    taps = 0;
+
+    auto byView = ScreenDriver::tapView(button);
+    auto byText = ScreenDriver::tap("去投资");
+    if (c.tapViewError.empty()) {
+      EXPECT_TRUE(byView) << byView.error;
+      EXPECT_TRUE(byText) << byText.error;
+      EXPECT_EQ(taps, 2);
+      continue;
+    }
+    EXPECT_FALSE(byView);
+    EXPECT_EQ(byView.error, c.tapViewError);
+    EXPECT_FALSE(byText);
+    const std::string& textError = c.tapTextError.empty() ? c.tapViewError : c.tapTextError;
+    EXPECT_EQ(byText.error.substr(0, textError.size()), textError);
+    EXPECT_EQ(taps, 0);
+  }
+}
+
+// Focus stays on a field switched off while it had it; typing then goes
+// nowhere, and the driver says so.
+TEST_F(RefusalsTest, AFieldDisabledAfterItTookFocusTakesNoTyping) {
+  ASSERT_TRUE(ScreenDriver::tap("金额"));
+  ASSERT_TRUE(ScreenDriver::type("1"));
+  field->setEnabled(false);
+  ASSERT_TRUE(field->isFirstResponder());
+  auto typed = ScreenDriver::type("2");
+  EXPECT_FALSE(typed);
+  EXPECT_EQ(typed.error, "<TextField> \"金额\" is disabled: it takes no typing");
+  EXPECT_EQ(field->text(), "1");
+  EXPECT_EQ(ScreenDriver::tapView(field).error, "<TextField> \"金额\" is disabled");
+}
+
+// An alert is answered through the same hit test as any tap: under a clear
+// window above it, the window takes the touch; under an opaque one it is
+// not even seen.
+TEST_F(RefusalsTest, AnAlertUnderAHigherWindowCannotBeAnswered) {
+  int answers = 0;
+  auto alert = AlertController::make("确认投资？", "", AlertController::Style::Alert);
+  alert->addAction(AlertAction::make("确定", AlertAction::Style::Default, [&](AlertAction&) { ++answers; }));
+  page->present(alert, false);
+  auto glass = std::make_shared<Window>();
+  glass->windowLevel = Window::kLevelAlert;
+  glass->show();
+
+  for (auto answer : {+[] { return ScreenDriver::tapAlertButton("确定"); }, +[] { return ScreenDriver::tap("确定"); }}) {
+    auto refused = answer();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error.find("covered by <Window>"), refused.error.find("covered by")) << refused.error;
+    EXPECT_NE(refused.error.find("covered by <Window>"), std::string::npos) << refused.error;
+  }
+  glass->backgroundColor = Color::white();
+  auto unseen = ScreenDriver::tapAlertButton("确定");
+  EXPECT_FALSE(unseen);
+  EXPECT_EQ(unseen.error.find("no alert on screen"), 0u) << unseen.error;
+  EXPECT_EQ(answers, 0);
+
+  glass->hide();
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("确定"));
+  EXPECT_EQ(answers, 1);
+}
+
+// A text that takes no touch works what was made to be touched there: the
+// control it is the title of, a tap area its own parent laid over it, or a
+// list that holds it. Any other control over it covers it, and a page that
+// does nothing with the touch leaves the tap unanswered.
+TEST_F(RefusalsTest, ATextWorksOnlyWhatWasMadeToBeTouchedThere) {
+  auto label = std::make_shared<Label>(Rect{16, 10, 200, 20});
+  label->setText("风险提示");
+  box->addSubview(label);
+  int worked = 0;
+  auto counting = [&](Rect frame) {
+    auto c = std::make_shared<Control>(frame);
+    c->addAction([&](Control&) { ++worked; }, TouchUpInside);
+    return c;
+  };
+  struct Case {
+    const char* where;
+    std::function<void()> make;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"on the bare page", [] {}, "nothing at (116, 320) takes the touch for <Label> \"风险提示\""},
+      {"as the title inside a control",
+       [&] {
+         auto row = counting({0, 0, 375, 40});
+         box->addSubview(row);
+         row->addSubview(label);
+       },
+       ""},
+      {"under the tap area its parent laid over it", [&] { box->addSubview(counting({0, 0, 375, 40})); }, ""},
+      {"under the tap area laid over the view that holds it",
+       [&] {
+         auto line = std::make_shared<View>(Rect{0, 0, 375, 40});
+         box->addSubview(line);
+         line->addSubview(label);
+         box->addSubview(counting({0, 0, 375, 40}));
+       },
+       ""},
+      {"under a bar's control from elsewhere on the page",
+       [&] {
+         auto bar = std::make_shared<View>(Rect{0, 300, 375, 40});
+         auto tabs = std::make_shared<SegmentedControl>(std::vector<std::string>{"详情", "记录"}, Rect{0, 0, 375, 40});
+         bar->addSubview(tabs);
+         page->view()->addSubview(bar);
+       },
+       "<Label> \"风险提示\" is covered by <SegmentedControl> \"详情\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    for (auto& v : std::vector<std::shared_ptr<View>>(page->view()->subviews())) v->removeFromSuperview();
+    for (auto& v : std::vector<std::shared_ptr<View>>(box->subviews())) v->removeFromSuperview();
+    page->view()->addSubview(box);
+    box->addSubview(label);
+    c.make();
+    worked = 0;
+    auto tapped = ScreenDriver::tap("风险提示");
+    EXPECT_EQ(tapped.error, c.error);
+    EXPECT_EQ(worked, c.error.empty() ? 1 : 0);
+  }
+}
 
 // A new process start finds an empty screen, whatever the old one showed.
 TEST_F(DriverTest, RestartClearsTheScreen) {

@@ -79,6 +79,24 @@ TEST_F(InputViewsTest, AnInputsOwnKeyboardIsOnScreenWhileItIsEdited) {
   EXPECT_FALSE(pad->superview());
 }
 
+// A new process start leaves no keypad behind: neither its window nor its
+// views, which still answer to the old field.
+TEST_F(InputViewsTest, ANewProcessStartDropsTheKeypadWindowAndItsViews) {
+  auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
+  auto pad = std::make_shared<View>(Rect{0, 0, 375, 200});
+  field->inputView = pad;
+  page->view()->addSubview(field);
+  ASSERT_TRUE(TouchInjector::tap(field));
+  std::weak_ptr<Window> oldHost = InputViewHost::window();
+  ASSERT_FALSE(oldHost.expired());
+
+  restart();
+  EXPECT_FALSE(InputViewHost::window());
+  EXPECT_TRUE(oldHost.expired());
+  EXPECT_FALSE(pad->superview());
+  EXPECT_FALSE(pad->window());
+}
+
 TEST_F(InputViewsTest, TypingALineEndInAFieldIsTheReturnKey) {
   auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
   auto watcher = std::make_shared<ReturnWatcher>();

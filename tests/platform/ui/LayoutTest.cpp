@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -247,16 +249,42 @@ TEST_F(LayoutTest, UiWorkOffTheMainLoopStopsADebugBuild) {
         std::thread worker([&] { container->addSubview(std::make_shared<View>()); });
         worker.join();
       },
-      "off the main queue");
+      "View::insertSubview called off the main queue");
+
   // A background task in Virtual mode runs on the main thread, yet is no
-  // place for UI work either.
-  EXPECT_DEATH(
-      {
-        auto queue = qf::platform::DispatchQueue::makeSerial("test.ui");
-        queue->async([&] { container->addSubview(std::make_shared<View>()); });
-        runUntilIdle();
-      },
-      "off the main queue");
+  // place for any change of a view either: each names itself.
+  auto label = std::make_shared<Label>(Rect{0, 0, 100, 20});
+  container->addSubview(label);
+  auto width = label->setDimension(A::Width, 100);
+  auto table = std::make_shared<TableView>(Rect{0, 100, 375, 300});
+  container->addSubview(table);
+  struct Case {
+    const char* call;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"Label::setText", [&] { label->setText("late"); }},
+      {"Label::setAttributedText", [&] { label->setAttributedText(AttributedString("late")); }},
+      {"View::setFrame", [&] { child->setFrame({0, 0, 10, 10}); }},
+      {"View::hidden", [&] { child->hidden = true; }},
+      {"View::alpha", [&] { child->alpha = 0.5; }},
+      {"LayoutConstraint::setConstant", [&] { width->setConstant(50); }},
+      {"LayoutConstraint::activate", [&] { child->setDimension(A::Height, 10); }},
+      {"View::addConstraint", [&] { child->addConstraint(LayoutConstraint::size(child, A::Height, 10)); }},
+      {"TableView::reloadData", [&] { table->reloadData(); }},
+      {"View::removeFromSuperview", [&] { child->removeFromSuperview(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_DEATH(
+        {
+          std::filesystem::remove_all(sandboxRoot());
+          auto queue = qf::platform::DispatchQueue::makeSerial("test.ui");
+          queue->async(c.change);
+          runUntilIdle();
+        },
+        std::string(c.call) + " called off the main queue");
+  }
 }
 #endif
 
