@@ -112,6 +112,9 @@ void RQASToastView::show(const std::string& message, bool spinner) {
       w->bringSubviewToFront(sharedView());
       break;
     }
+  } else if (auto parent = superview()) {
+    // A page presented since the last message went on top of the toast.
+    parent->bringSubviewToFront(sharedView());
   }
   messageLabel->setText(message);
   if (spinner) {

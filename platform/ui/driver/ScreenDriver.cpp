@@ -27,20 +27,25 @@ struct Node {
   std::shared_ptr<View> view;
   int depth = 0;
   bool shown = false;  // its own rectangle is on screen
+  Rect onScreen;       // the part of it inside its window and every clipping ancestor
+  bool solid = false;  // nothing drawn before it shows through it
 };
 
 // Appends the visible subtree of `v` (rect and clip in window coordinates).
 // Returns whether anything of it was appended.
-bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, int depth, std::vector<Node>& out) {
+bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, int depth, double outerAlpha,
+             std::vector<Node>& out) {
   if (v->hidden || v->alpha <= 0) return false;
   Rect inWindow = v->convertRectTo(v->bounds(), window);
   inWindow.origin = v->convertPointTo({v->bounds().x(), v->bounds().y()}, window);
   Rect onScreen = inWindow.intersection(clip);
+  double alpha = outerAlpha * v->alpha;
+  bool solid = alpha >= 1 && v->backgroundColor && v->backgroundColor->alpha >= 1;
   size_t at = out.size();
-  out.push_back({v, depth, !onScreen.isEmpty()});
+  out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty()});
   Rect childClip = v->clipsToBounds() ? onScreen : clip;
   bool any = false;
-  for (const auto& s : v->subviews()) any = collect(s, window, childClip, depth + 1, out) || any;
+  for (const auto& s : v->subviews()) any = collect(s, window, childClip, depth + 1, alpha, out) || any;
   if (!out[at].shown && !any) {
     out.erase(out.begin() + static_cast<std::ptrdiff_t>(at), out.end());
     return false;
@@ -61,6 +66,59 @@ std::optional<Rect> opaqueCover(const Window& w) {
   return std::nullopt;
 }
 
+// Marks as unseen every view of one window that an opaque view drawn after
+// it (a later sibling of it or of one of its ancestors, or anything inside
+// one) wholly covers on screen.
+void hideCoveredInWindow(std::vector<Node>& nodes) {
+  std::vector<size_t> solids;
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    if (nodes[k].solid) solids.push_back(k);
+  }
+  if (solids.empty()) return;
+  // Where each view's subtree ends in drawing order.
+  std::vector<size_t> end(nodes.size(), nodes.size());
+  std::vector<size_t> open;
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    while (!open.empty() && nodes[open.back()].depth >= nodes[k].depth) {
+      end[open.back()] = k;
+      open.pop_back();
+    }
+    open.push_back(k);
+  }
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    if (!nodes[k].shown) continue;
+    const Rect& mine = nodes[k].onScreen;
+    for (size_t c : solids) {
+      if (c < end[k]) continue;  // itself, inside it, or drawn before it
+      if (nodes[c].onScreen.intersection(mine) == mine) {
+        nodes[k].shown = false;
+        break;
+      }
+    }
+  }
+}
+
+// Drops the views that are not seen and hold nothing that is.
+void dropUnseen(std::vector<Node>& nodes) {
+  std::vector<bool> keep(nodes.size(), false);
+  for (size_t k = nodes.size(); k-- > 0;) {
+    if (!nodes[k].shown) continue;
+    keep[k] = true;
+    int depth = nodes[k].depth;
+    for (size_t a = k; a-- > 0 && depth > 0;) {
+      if (nodes[a].depth < depth) {
+        keep[a] = true;
+        depth = nodes[a].depth;
+      }
+    }
+  }
+  std::vector<Node> kept;
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    if (keep[k]) kept.push_back(std::move(nodes[k]));
+  }
+  nodes.swap(kept);
+}
+
 std::vector<Node> visibleNodes() {
   View::layoutPendingViews();
   auto windows = Application::shared().visibleWindows();
@@ -72,34 +130,18 @@ std::vector<Node> visibleNodes() {
       if (auto c = opaqueCover(*windows[j])) covers.push_back(*c);
     }
     std::vector<Node> nodes;
-    collect(w, w.get(), w->bounds(), 0, nodes);
-    if (!covers.empty()) {
-      // A view wholly under an opaque higher window is not seen; its
-      // ancestors stay while any of their subtree is.
-      for (auto& n : nodes) {
-        Rect onScreen = n.view->convertRectTo(n.view->bounds(), nullptr);
-        for (const auto& c : covers) {
-          if (c.intersection(onScreen) == onScreen) n.shown = false;
-        }
+    collect(w, w.get(), w->bounds(), 0, 1, nodes);
+    // A view wholly under an opaque higher window is not seen, nor one
+    // wholly under an opaque view of its own window drawn after it; their
+    // ancestors stay while any of their subtree is.
+    for (auto& n : nodes) {
+      Rect onScreen = n.view->convertRectTo(n.view->bounds(), nullptr);
+      for (const auto& c : covers) {
+        if (c.intersection(onScreen) == onScreen) n.shown = false;
       }
-      std::vector<bool> keep(nodes.size(), false);
-      for (size_t k = nodes.size(); k-- > 0;) {
-        if (!nodes[k].shown) continue;
-        keep[k] = true;
-        int depth = nodes[k].depth;
-        for (size_t a = k; a-- > 0 && depth > 0;) {
-          if (nodes[a].depth < depth) {
-            keep[a] = true;
-            depth = nodes[a].depth;
-          }
-        }
-      }
-      std::vector<Node> kept;
-      for (size_t k = 0; k < nodes.size(); ++k) {
-        if (keep[k]) kept.push_back(std::move(nodes[k]));
-      }
-      nodes.swap(kept);
     }
+    hideCoveredInWindow(nodes);
+    dropUnseen(nodes);
     out.insert(out.end(), nodes.begin(), nodes.end());
   }
   return out;

@@ -24,8 +24,9 @@ struct DriverResult {
 
 // Reads and acts on the screen as a person would: it sees only visible
 // views (not hidden, alpha above 0, inside their window and inside every
-// clipping ancestor, not wholly under an opaque higher window), in the
-// visible windows from the lowest level up, and acts only where a finger or
+// clipping ancestor, not wholly under an opaque higher window nor under an
+// opaque view of their own window drawn after them), in the visible
+// windows from the lowest level up, and acts only where a finger or
 // the keyboard could. Every query first runs the layout pass (which does
 // nothing when no view is marked). Nothing else here runs the main loop:
 // the caller advances the clock.

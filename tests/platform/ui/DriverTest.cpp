@@ -103,6 +103,58 @@ TEST_F(DriverTest, FindsOnlyWhatIsVisible) {
   EXPECT_EQ(ScreenDriver::dump().find("clipped"), std::string::npos);
 }
 
+// What an opaque view of the same window drawn later wholly covers is not
+// on screen for a person, so neither for the driver; anything it shows
+// through, or leaves a part of uncovered, still is.
+TEST_F(DriverTest, ViewsWhollyUnderAnOpaqueViewOfTheirWindowAreNotSeen) {
+  struct Case {
+    const char* cover;
+    std::function<void(View& over)> make;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"an opaque later sibling", [](View& v) { v.backgroundColor = Color::white(); }, false},
+      {"a translucent colour", [](View& v) { v.backgroundColor = Color::black(0.4); }, true},
+      {"an opaque colour at half alpha",
+       [](View& v) {
+         v.backgroundColor = Color::white();
+         v.alpha = 0.5;
+       },
+       true},
+      {"an opaque view covering part of it",
+       [](View& v) {
+         v.backgroundColor = Color::white();
+         v.setFrame({0, 255, 375, 15});
+       },
+       true},
+      {"no colour at all", [](View&) {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cover);
+    auto over = std::make_shared<View>(Rect{0, 250, 375, 40});
+    page->view()->addSubview(over);
+    c.make(*over);
+    EXPECT_EQ(ScreenDriver::findByText("忘记密码?").size(), c.seen ? 1u : 0u);
+    EXPECT_EQ(ScreenDriver::dump().find("忘记密码?") != std::string::npos, c.seen);
+    EXPECT_EQ(ScreenDriver::findByText("立即登录").size(), 1u);  // beside the cover
+    over->removeFromSuperview();
+  }
+
+  // Drawn later through an ancestor: a sheet over the whole page hides the
+  // page's texts, but not the bar drawn after it, nor the sheet's own.
+  auto sheet = std::make_shared<View>(Rect{0, 0, 375, 667});
+  sheet->backgroundColor = Color::white();
+  auto note = std::make_shared<Label>(Rect{16, 300, 343, 20});
+  note->setText("已提交");
+  sheet->addSubview(note);
+  page->view()->addSubview(sheet);
+  EXPECT_EQ(ScreenDriver::visibleTexts(), (std::vector<std::string>{"已提交", "登录"}));
+  // Sent to the back, it covers nothing drawn after it.
+  page->view()->sendSubviewToBack(sheet);
+  EXPECT_EQ(ScreenDriver::findByText("忘记密码?").size(), 1u);
+  EXPECT_EQ(ScreenDriver::findByText("已提交").size(), 1u);
+}
+
 TEST_F(DriverTest, TypesThroughTheHooksAndTapsWhatBecameEnabled) {
   auto refused = ScreenDriver::tap("立即登录");
   EXPECT_FALSE(refused);
@@ -417,6 +469,14 @@ TEST_F(RefusalsTest, EachStateAFingerCannotGetPastIsNamed) {
          box->addSubview(banner);
        },
        go + " is covered by <View> id=\"banner\"", ""},
+      {"under an opaque view drawn after it",
+       [&] {
+         auto sheet = std::make_shared<View>(Rect{0, 0, 375, 100});
+         sheet->accessibilityIdentifier = "sheet";
+         sheet->backgroundColor = Color::white();
+         box->addSubview(sheet);
+       },
+       go + " is covered by <View> id=\"sheet\"", "nothing on screen shows \"去投资\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
