@@ -13,7 +13,6 @@
 #include "platform/ui/DumpText.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchInjector.h"
@@ -359,9 +358,8 @@ DriverResult ScreenDriver::tap(const std::string& text) {
     if (index < 0) return DriverResult::failure(dumpQuote(text) + " is the alert's text, not one of its buttons");
     return answerAlert(alert, index, what);
   }
-  std::optional<Point> at;
-  if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(target)) at = seg->pointOfSegment(text);
-  return tapReached(target, at, what);
+  // A segment or a link inside a text is worked where it is shown.
+  return tapReached(target, target->pointOfText(text), what);
 }
 
 DriverResult ScreenDriver::type(const std::string& text) {
