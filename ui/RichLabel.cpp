@@ -37,6 +37,7 @@ void RichLabel::openTapOnTexts(const std::vector<std::string>& list, std::functi
     const auto at = whole.find(part);
     if (at == std::u16string::npos) continue;
     as.addCustom({at, part.size()}, kTapAttribute, t);
+    as.addCustom({at, part.size()}, uikit::TextAttributes::kLink, t);
   }
   Label::setAttributedText(as);
 }

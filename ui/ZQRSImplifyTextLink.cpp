@@ -47,7 +47,24 @@ void ZQRSImplifyTextLink::matchAttributedString(const uikit::AttributedString& t
     attributedString.addAttributes(*range, link);
     links_.push_back({uikit::utf16::substring(platText, range->location, range->length), *range, {}, kLinkType});
   }
+  // What is drawn is what the label shows: its links are texts of their own.
+  uikit::AttributedString shown = attributedString;
+  for (const auto& link : links_) {
+    // Named by where it starts: two links of one wording stay two.
+    shown.addCustom(link.range, uikit::TextAttributes::kLink, std::to_string(link.range.location));
+  }
+  Label::setAttributedText(shown);
   buildFrames();
+}
+
+std::optional<uikit::Point> ZQRSImplifyTextLink::pointOfText(const std::string& text) const {
+  for (const auto& link : links_) {
+    if (link.string != text || link.rects.empty()) continue;
+    const auto& r = link.rects.front();
+    const double top = std::max(r.y(), 0.0);  // as a press is tested
+    return uikit::Point{r.x() + r.width() / 2, top + r.height() / 2};
+  }
+  return std::nullopt;
 }
 
 void ZQRSImplifyTextLink::buildFrames() {

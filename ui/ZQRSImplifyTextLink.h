@@ -65,6 +65,8 @@ class ZQRSImplifyTextLink : public uikit::Label {
   std::string linkType;
 
   void drawRect(uikit::DrawingContext& context, const uikit::Rect& rect) override;
+  // A link is pressed where its first rectangle is drawn.
+  std::optional<uikit::Point> pointOfText(const std::string& text) const override;
   void touchesBegan(const std::vector<uikit::Touch>& touches) override;
   void touchesEnded(const std::vector<uikit::Touch>& touches) override;
   void touchesCancelled(const std::vector<uikit::Touch>& touches) override;

@@ -62,6 +62,23 @@ TextAttributes AttributedString::attributesAt(size_t index) const {
   return r;
 }
 
+std::vector<TextRange> AttributedString::linkRanges() const {
+  std::vector<TextRange> out;
+  std::string previous;
+  for (const auto& run : runs()) {
+    auto it = run.attributes.custom.find(TextAttributes::kLink);
+    std::string link = it == run.attributes.custom.end() ? "" : it->second;
+    bool continues = !link.empty() && link == previous && !out.empty() && out.back().end() == run.range.location;
+    if (continues) {
+      out.back().length += run.range.length;
+    } else if (it != run.attributes.custom.end()) {
+      out.push_back(run.range);
+    }
+    previous = it == run.attributes.custom.end() ? "" : link;
+  }
+  return out;
+}
+
 std::vector<AttributedString::Run> AttributedString::runs() const {
   std::vector<Run> out;
   for (size_t i = 0; i < length_; ++i) {

@@ -20,6 +20,9 @@ struct TextAttributes {
   bool underline = false;
   // Anything else a page attaches (links, kerning, paragraph data).
   std::map<std::string, std::string> custom;
+  // The custom key of a span a person taps as a link (its value names the
+  // link): such a span's text is one of the texts the view shows.
+  static constexpr const char* kLink = "link";
 
   // Fields set in `over` win.
   TextAttributes merged(const TextAttributes& over) const;
@@ -51,6 +54,9 @@ class AttributedString {
   void addCustom(TextRange range, const std::string& key, const std::string& value);
 
   TextAttributes attributesAt(size_t index) const;
+  // The ranges marked as links (TextAttributes::kLink), each the longest
+  // stretch of one link, in text order.
+  std::vector<TextRange> linkRanges() const;
   // Maximal runs of equal attributes, covering the whole text in order.
   std::vector<Run> runs() const;
   const std::vector<Run>& spans() const { return spans_; }

@@ -13,7 +13,10 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 
 // Text (plain or attributed) measured with TextMetrics. Setting the plain
 // text drops the attributes; the attributed text's characters become the
-// plain text.
+// plain text. Spans of the attributed text marked as links are texts of
+// their own to a person: each is found by its text and tapped where it is
+// shown (lines laid out from the top of the text block, which is centred
+// in the label's height, and aligned as the label says).
 class Label : public View {
  public:
   explicit Label(Rect frame = {});
@@ -44,7 +47,10 @@ class Label : public View {
   Size textSize() const;
 
   std::string describeContent() const override;
-  std::vector<std::string> visibleTexts() const override { return {text_}; }
+  std::vector<std::string> visibleTexts() const override;
+  std::optional<Point> pointOfText(const std::string& text) const override;
+  // The texts of the attributed text's links, in text order.
+  std::vector<std::string> linkTexts() const;
 
  private:
   std::string text_;

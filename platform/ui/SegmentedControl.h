@@ -34,6 +34,7 @@ class SegmentedControl : public Control {
 
   // Centre of the segment showing the text (local coordinates).
   std::optional<Point> pointOfSegment(const std::string& title) const;
+  std::optional<Point> pointOfText(const std::string& text) const override { return pointOfSegment(text); }
   std::string describeContent() const override;
   std::vector<std::string> visibleTexts() const override { return titles_; }
   void touchesEnded(const std::vector<Touch>& touches) override;

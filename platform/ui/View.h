@@ -180,6 +180,10 @@ class View : public Responder {
   virtual std::string describeContent() const { return {}; }
   // The texts a person would read on this view (driver's find by text).
   virtual std::vector<std::string> visibleTexts() const { return {}; }
+  // Where a finger goes, in this view's coordinates, to work the part of the
+  // view that shows `text` and answers on its own (a segment, a link inside
+  // a text); nothing when the view answers as a whole.
+  virtual std::optional<Point> pointOfText(const std::string& text) const { return std::nullopt; }
 
  protected:
   // Applies the constraints that place `child` (a subview of this view).

@@ -137,6 +137,39 @@ TEST_F(LinkLabelsTest, RichLabelMarksFirstOccurrencesAndFindsThemWhereverAligned
   EXPECT_FALSE(rich->textAttributesAtPoint({0, 35}));
 }
 
+// A contract line is read and worked through the screen, as a script does:
+// the dump shows the text the label draws itself and its links, and a tap
+// on a link's text presses that link where it is drawn, wrapped or not.
+TEST_F(LinkLabelsTest, TheScreenShowsTheLinksOfALineAndATapOnOnePressesIt) {
+  link->setText("同意相关协议");  // what a page shows before its contracts come
+  link->width = 50;
+  match("同意《甲》和《乙协议》", {"{2, 3}", "{6, 5}"});
+  EXPECT_NE(ScreenDriver::dump().find("<ZQRSImplifyTextLink> (0,100,375,100) text=\"同意《甲》和《乙协议》\" "
+                                      "links=[\"《甲》\",\"《乙协议》\"]"),
+            std::string::npos)
+      << ScreenDriver::dump();
+  EXPECT_FALSE(shows("同意相关协议"));
+  ASSERT_TRUE(ScreenDriver::tap("《乙协议》"));
+  advance(ZQRSImplifyTextLink::kHighlightSeconds);
+  ASSERT_TRUE(ScreenDriver::tap("《甲》"));
+  EXPECT_EQ(taps->seen, (std::vector<std::string>{"《乙协议》@6", "《甲》@2"}));
+
+  // A rich label's links, however the label aligns its text.
+  auto rich = RichLabel::initWithFrame({0, 300, 200, 40});
+  rich->font = uikit::Font::system(10);
+  page->view()->addSubview(rich);
+  rich->setAttributedText(uikit::AttributedString("同意《协议》和《规则》"));
+  std::vector<int> tapped;
+  rich->openTapOnTexts({"《规则》", "《协议》"}, [&](int i) { tapped.push_back(i); });
+  for (auto alignment : {uikit::TextAlignment::Natural, uikit::TextAlignment::Center, uikit::TextAlignment::Right}) {
+    tapped.clear();
+    rich->textAlignment = alignment;
+    ASSERT_TRUE(ScreenDriver::tap("《协议》"));
+    ASSERT_TRUE(ScreenDriver::tap("《规则》"));
+    EXPECT_EQ(tapped, (std::vector<int>{1, 0})) << static_cast<int>(alignment);
+  }
+}
+
 TEST_F(LinkLabelsTest, MarkLabelsAreUnderlinedAndHandBackTheirText) {
   std::string got;
   auto mark = MarkLabel::initWithLocation({10, 400}, "400-000-0000", uikit::Color::rgb(189, 189, 189),

@@ -13,7 +13,6 @@
 #include "platform/ui/DumpText.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchInjector.h"
@@ -186,7 +185,9 @@ std::optional<std::string> untouchable(const View& target, Point local, const st
                   View::kMinimumTouchAlpha);
     return v == &target ? what + " has " + faint : what + " is inside " + describe(*v) + " of " + faint;
   }
-  if (auto control = dynamic_cast<const Control*>(&target); control && !control->enabled()) return what + " is disabled";
+  if (auto control = dynamic_cast<const Control*>(&target); control && !control->enabled()) {
+    return what + " is disabled";
+  }
   if (target.frame().width() <= 0 || target.frame().height() <= 0) {
     return what + " has a zero-size frame (" + number(target.frame().width()) + " x " +
            number(target.frame().height()) + ")";
@@ -196,7 +197,9 @@ std::optional<std::string> untouchable(const View& target, Point local, const st
     if (up->clipsToBounds() && !up->bounds().contains(p)) {
       return what + " lies outside the visible bounds of " + describe(*up) + " (scrolled or clipped away)";
     }
-    if (!up->pointInside(p)) return what + " lies outside the bounds of " + describe(*up) + ", where no touch reaches it";
+    if (!up->pointInside(p)) {
+      return what + " lies outside the bounds of " + describe(*up) + ", where no touch reaches it";
+    }
   }
   // A view that takes touches needs every view above it to pass them down;
   // one that takes none lets the touch go to whatever is under it.
@@ -210,9 +213,9 @@ std::optional<std::string> untouchable(const View& target, Point local, const st
   return std::nullopt;
 }
 
-std::string screenPointText(const View& v, Point local) {
-  Point p = v.convertPointTo(local, nullptr);
-  return "(" + number(p.x) + ", " + number(p.y) + ")";
+std::string nothingTakes(const View& target, Point local, const std::string& what) {
+  Point p = target.convertPointTo(local, nullptr);
+  return "nothing at (" + number(p.x) + ", " + number(p.y) + ") takes the touch for " + what;
 }
 
 // The control a touch on `hit` goes to: the hit itself or the control it is part of.
@@ -240,9 +243,8 @@ struct Reach {
 Reach reach(const std::shared_ptr<View>& target, std::optional<Point> at, const std::string& what) {
   Point local = at.value_or(Point{target->bounds().midX(), target->bounds().midY()});
   if (auto why = untouchable(*target, local, what)) return {DriverResult::failure(*why)};
-  std::string nothing = "nothing at " + screenPointText(*target, local) + " takes the touch for " + what;
   auto hit = TouchInjector::hitView(target, local);
-  if (!hit) return {DriverResult::failure(nothing)};
+  if (!hit) return {DriverResult::failure(nothingTakes(*target, local, what))};
   if (hit == target || hit->isDescendantOf(target.get())) return {DriverResult::success()};
   bool takesTouch = target->hitTest(local) != nullptr;
   if (!takesTouch) {
@@ -255,7 +257,7 @@ Reach reach(const std::shared_ptr<View>& target, std::optional<Point> at, const 
       return {DriverResult::success(), true};
     }
   } else if (target->isDescendantOf(hit.get())) {
-    return {DriverResult::failure(nothing)};
+    return {DriverResult::failure(nothingTakes(*target, local, what))};
   }
   return {DriverResult::failure(what + " is covered by " + describe(*hit))};
 }
@@ -263,11 +265,10 @@ Reach reach(const std::shared_ptr<View>& target, std::optional<Point> at, const 
 DriverResult tapReached(const std::shared_ptr<View>& target, std::optional<Point> at, const std::string& what) {
   auto r = reach(target, at, what);
   if (!r.result) return r.result;
+  bool answered = TouchInjector::tap(target, at) && (!r.needsAnswer || TouchInjector::lastTouchAnswered());
+  if (answered) return DriverResult::success();
   Point local = at.value_or(Point{target->bounds().midX(), target->bounds().midY()});
-  std::string nothing = "nothing at " + screenPointText(*target, local) + " takes the touch for " + what;
-  if (!TouchInjector::tap(target, at)) return DriverResult::failure(nothing);
-  if (r.needsAnswer && !TouchInjector::lastTouchAnswered()) return DriverResult::failure(nothing);
-  return DriverResult::success();
+  return DriverResult::failure(nothingTakes(*target, local, what));
 }
 
 std::string listTexts(size_t limit = 40) {
@@ -359,9 +360,8 @@ DriverResult ScreenDriver::tap(const std::string& text) {
     if (index < 0) return DriverResult::failure(dumpQuote(text) + " is the alert's text, not one of its buttons");
     return answerAlert(alert, index, what);
   }
-  std::optional<Point> at;
-  if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(target)) at = seg->pointOfSegment(text);
-  return tapReached(target, at, what);
+  // A segment or a link inside a text is worked where it is shown.
+  return tapReached(target, target->pointOfText(text), what);
 }
 
 DriverResult ScreenDriver::type(const std::string& text) {

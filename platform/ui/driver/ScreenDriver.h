@@ -49,7 +49,9 @@ struct DriverResult {
 //   <ClassName> [#tag] (x,y,w,h)[ id="accessibility id"][ what it shows]
 // with the frame in the superview's coordinates (numbers with up to two
 // decimals) and what it shows:
-//   Label       text="..."
+//   Label       text="..."[ links=["a","b"]]  (the attributed text, and
+//               the texts of its link spans, each also found and tapped
+//               on its own)
 //   Button      title="..."[ image="name"][ disabled][ selected]
 //   TextField   text="..."[ placeholder="..."][ disabled][ focused]
 //               (a secure field shows one "•" per character)
@@ -80,7 +82,8 @@ class ScreenDriver {
   static std::vector<std::string> visibleTexts();
 
   // Taps the front-most view showing the text (an alert's action taps that
-  // action, a segment its segment).
+  // action, a segment its segment, a link in a text that link, each where
+  // the view shows it).
   static DriverResult tap(const std::string& text);
   static DriverResult tapView(const std::shared_ptr<View>& view);
   // Types into the first responder one character at a time through its

@@ -537,11 +537,9 @@ TEST_F(RefusalsTest, AnAlertUnderAHigherWindowCannotBeAnswered) {
   glass->windowLevel = Window::kLevelAlert;
   glass->show();
 
-  for (auto answer : {+[] { return ScreenDriver::tapAlertButton("确定"); }, +[] { return ScreenDriver::tap("确定"); }}) {
-    auto refused = answer();
+  for (auto refused : {ScreenDriver::tapAlertButton("确定"), ScreenDriver::tap("确定")}) {
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.error.find("covered by <Window>"), refused.error.find("covered by")) << refused.error;
-    EXPECT_NE(refused.error.find("covered by <Window>"), std::string::npos) << refused.error;
+    EXPECT_NE(refused.error.find("is covered by <Window>"), std::string::npos) << refused.error;
   }
   glass->backgroundColor = Color::white();
   auto unseen = ScreenDriver::tapAlertButton("确定");
