@@ -143,6 +143,8 @@ void ZQRInvestmentStepTwoViewController::buildViews() {
 
   nextBtn = std::make_shared<ui::ZQRButton>(Rect{16, 400, width - 32, 44});
   nextBtn->setTitle("确认购买");
+  // The page's title says the same: scripts find the button by its name.
+  nextBtn->accessibilityIdentifier = "nextBtn";
   nextBtn->addTarget<ZQRInvestmentStepTwoViewController>(
       page, [](ZQRInvestmentStepTwoViewController& p, uikit::Control&) { p.confirmBtnClick(); },
       uikit::TouchUpInside);
