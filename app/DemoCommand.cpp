@@ -35,8 +35,9 @@ constexpr int kReadySeconds = 10;
 
 // The first start of the demo's app sandbox: the guide, the tabs, a login
 // through the kit's login screen and the gesture set twice (points 1, 4, 7,
-// 8 of the grid), the Wealth tab with the sandbox's products, then Home
-// logged in.
+// 8 of the grid), the Wealth tab with the sandbox's products, one fixed-term
+// product bought to its result page (the wallet's pay page answered as paid),
+// then Home logged in.
 constexpr char kFirstStartScript[] =
     "idle\n"
     "dump\n"
@@ -68,6 +69,35 @@ constexpr char kFirstStartScript[] =
     "idle\n"
     "advance 1\n"
     "dump\n"
+    "tap 稳盈精选\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "tap 立即购买\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "tap 起投金额1,000元递增金额1,000元\n"
+    "tap 1\n"
+    "tap 0\n"
+    "tap 0\n"
+    "tap 0\n"
+    "tap 下一步\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "tap #nextBtn\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "wallet pay\n"
+    "idle\n"
+    "advance 1\n"
+    "dump\n"
+    "tap 查看我的\n"
+    "idle\n"
+    "advance 1\n"
     "tap 首页\n"
     "dump\n"
     "quit\n";

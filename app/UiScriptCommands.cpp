@@ -5,7 +5,9 @@
 #include <ostream>
 
 #include "app/LaunchHooks.h"
+#include "platform/partners/WalletSdk.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/driver/ScreenDriver.h"
 
 namespace qf::app {
@@ -27,6 +29,58 @@ std::string joined(const std::vector<std::string>& args) {
 std::optional<std::string> outcome(const DriverResult& r) {
   if (r) return std::nullopt;
   return r.error;
+}
+
+// What the pay service reports for a paid order: the order's amount and the
+// card the app preselected for it, from what the app asked of the wallet.
+nlohmann::json paidAnswer(const platform::partners::WalletStandIn& wallet) {
+  nlohmann::json paid = nlohmann::json::object();
+  for (const auto& call : wallet.calls()) {
+    const auto& arguments = call.arguments;
+    if (call.name.rfind("orderAndPay:", 0) == 0) {
+      paid = nlohmann::json::object();
+      const auto params = arguments.is_object() ? arguments.value("payParams", nlohmann::json()) : nlohmann::json();
+      if (params.is_object() && params.contains("amount") && params["amount"].is_string()) {
+        paid["pay_amount"] = params["amount"];
+      }
+    } else if (call.name == "setSelectBankCardInfo:" && arguments.is_object()) {
+      for (const char* key : {"lastNo", "bankCardNoMask"}) {
+        if (arguments.contains(key) && arguments[key].is_string()) paid["card_no"] = arguments[key];
+      }
+    }
+  }
+  return paid;
+}
+
+// The wallet's answer to the order its pay page shows, as the pay service
+// would give it: paid (status 0), failed (status 1, with the message when
+// one is given) or cancelled on the pay page.
+std::optional<std::string> answerWallet(const std::vector<std::string>& args) {
+  using platform::partners::WalletStandIn;
+  constexpr int64_t kPaid = 0;
+  constexpr int64_t kFailed = 1;
+  if (args.empty() || (args[0] != "pay" && args[0] != "cancel" && args[0] != "fail")) {
+    return "wallet needs pay, cancel or fail";
+  }
+  const std::string& answer = args[0];
+  const std::string message = joined({args.begin() + 1, args.end()});
+  if (answer != "fail" && !message.empty()) return "wallet " + answer + " takes no message";
+  auto wallet = std::dynamic_pointer_cast<WalletStandIn>(platform::partners::WalletSDKHeader::shared());
+  if (!wallet) return "the wallet framework here is not the stand-in";
+  auto page = wallet->payPage();
+  if (!wallet->hasOpenOrder() || !page || !page->isViewLoaded() || !page->view()->window()) {
+    return "no order waits on the wallet's pay page";
+  }
+  if (answer == "cancel") {
+    wallet->reportCancel();
+  } else if (answer == "pay") {
+    wallet->reportResult(paidAnswer(*wallet), kPaid);
+  } else {
+    nlohmann::json result = nlohmann::json::object();
+    if (!message.empty()) result["error_message"] = message;
+    wallet->reportResult(result, kFailed);
+  }
+  return std::nullopt;
 }
 
 const LaunchHooks::Registrar kUiCommands([] {
@@ -53,6 +107,8 @@ const LaunchHooks::Registrar kUiCommands([] {
     if (args.empty()) return std::optional<std::string>("alert needs the title of the button to tap");
     return outcome(ScreenDriver::tapAlertButton(joined(args)));
   });
+  registerScriptCommand("wallet", "wallet pay|cancel|fail [MESSAGE]",
+                        [](const std::vector<std::string>& args, ScriptContext&) { return answerWallet(args); });
   LaunchHooks::registerDumpSection(100, "screen", [](std::ostream& out) {
     if (uikit::Application::shared().visibleWindows().empty()) {
       out << "(no window on screen)\n";

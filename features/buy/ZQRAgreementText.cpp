@@ -11,7 +11,6 @@ namespace qf::buy {
 
 ZQRAgreementText ZQRAgreementText::make(const std::vector<ZQRProjectContracts>& contracts) {
   ZQRAgreementText out;
-  if (contracts.empty()) return out;
   out.text_ = "本人已阅读";
   for (const auto& contract : contracts) {
     const std::string part = "《" + contract.contractName + "》";
@@ -39,7 +38,7 @@ std::optional<ZQRProjectContracts> ZQRAgreementText::contractAt(uikit::TextRange
 }
 
 void ZQRAgreementText::showIn(ui::ZQRSImplifyTextLink& label, double width, double lineSpacing) const {
-  if (links_.empty()) return;
+  if (text_.empty()) return;
   uikit::TextAttributes base;
   base.font = label.font;
   base.color = uikit::Color::rgb(102, 102, 102);

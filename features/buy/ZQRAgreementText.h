@@ -23,7 +23,7 @@ class ZQRAgreementText {
     ZQRProjectContracts contract;
   };
 
-  // No contracts: an empty text without links.
+  // An empty list still gives the consent line, without links.
   static ZQRAgreementText make(const std::vector<ZQRProjectContracts>& contracts);
 
   const std::string& text() const { return text_; }
@@ -36,8 +36,8 @@ class ZQRAgreementText {
 
   // Shows the text in the label: the label's font, grey 102, character
   // wrapping, the line spacing (7 unless given), blue links on a clear
-  // background, `width` wide and as high as the text. Without contracts the
-  // label is left as it is.
+  // background, `width` wide and as high as the text. One never made leaves
+  // the label as it is.
   void showIn(ui::ZQRSImplifyTextLink& label, double width, double lineSpacing = 7) const;
 
  private:

@@ -136,9 +136,14 @@ void ZQRCurrentBuySureVC::weekPayResult(int64_t status, const nlohmann::json& di
     success->showViewControllerBtnClickBlock(back);
     return;
   }
+  // The wallet's message is outside input: anything but text leaves the
+  // page's own failure wording alone.
+  std::string message;
+  if (dic.is_object()) {
+    if (auto it = dic.find("error_message"); it != dic.end() && it->is_string()) message = it->get<std::string>();
+  }
   auto other = std::make_shared<ZQRNomoalPayResultsViewController>();
-  other->showPayResultWith(status, dic.is_object() ? dic.value("error_message", std::string()) : std::string(),
-                           kOrderType);
+  other->showPayResultWith(status, message, kOrderType);
   other->showViewControllerBtnClickBlock(back);
 }
 

@@ -70,7 +70,20 @@ void ZQRInvestmentStepTwoViewController::showViewWith(std::shared_ptr<ZQRProject
   // Only a promotion with an id is one.
   if (promotionInfo && (!promotionInfo->promotionId || promotionInfo->promotionId->empty())) promotionInfo.reset();
   promotion_ = std::move(promotionInfo);
-  payStyle = 0;
+  reserveCode_.clear();
+  payStyle = kPayStyleBuyPage;
+}
+
+void ZQRInvestmentStepTwoViewController::showViewWith(std::shared_ptr<ZQRProjectBuyPageModel> model,
+                                                      int64_t purchaseAmount) {
+  showViewWith(std::move(model), purchaseAmount, std::optional<ZQRPromotionModel>());
+  payStyle = kPayStyleOpener;
+}
+
+void ZQRInvestmentStepTwoViewController::showViewWith(std::shared_ptr<ZQRProjectBuyPageModel> model,
+                                                      int64_t purchaseAmount, const std::string& reserveCode) {
+  showViewWith(std::move(model), purchaseAmount);
+  reserveCode_ = reserveCode;
 }
 
 void ZQRInvestmentStepTwoViewController::viewDidLoad() {
@@ -130,6 +143,8 @@ void ZQRInvestmentStepTwoViewController::buildViews() {
 
   nextBtn = std::make_shared<ui::ZQRButton>(Rect{16, 400, width - 32, 44});
   nextBtn->setTitle("确认购买");
+  // The page's title says the same: scripts find the button by its name.
+  nextBtn->accessibilityIdentifier = "nextBtn";
   nextBtn->addTarget<ZQRInvestmentStepTwoViewController>(
       page, [](ZQRInvestmentStepTwoViewController& p, uikit::Control&) { p.confirmBtnClick(); },
       uikit::TouchUpInside);
@@ -210,7 +225,7 @@ void ZQRInvestmentStepTwoViewController::showStatueView(int64_t status, const st
   // The purchase is over: no way back to a page that would buy again.
   navigationItem().setLeftBarButtonItem(uikit::BarButtonItem::withCustomView(std::make_shared<uikit::Button>()));
   navigationItem().hidesBackButton = true;
-  if (payStyle != 0) return;
+  if (payStyle != kPayStyleBuyPage) return;
   // The pay order manager takes this page off its stack once the wallet has
   // reported, so the buttons return from whatever page then tops that stack.
   std::weak_ptr<uikit::NavigationController> stack = navigationController();

@@ -42,6 +42,12 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   // Step-two data, amount in fen and the coupon chosen on step one.
   void showViewWith(std::shared_ptr<ZQRProjectBuyPageModel> model, int64_t purchaseAmount,
                     std::optional<ZQRPromotionModel> promotionInfo);
+  // A purchase without a coupon whose opener answers the outcome itself:
+  // the page shows no result page.
+  void showViewWith(std::shared_ptr<ZQRProjectBuyPageModel> model, int64_t purchaseAmount);
+  // The same for a reserved purchase, whose code the page keeps.
+  void showViewWith(std::shared_ptr<ZQRProjectBuyPageModel> model, int64_t purchaseAmount,
+                    const std::string& reserveCode);
 
   // The page layout registered under the class name.
   static uikit::LayoutLoad buildLayout(const std::shared_ptr<uikit::Responder>& owner);
@@ -54,11 +60,16 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   const std::shared_ptr<ZQRProjectBuyPageModel>& projectBuyPageModel() const { return projectBuyPageModel_; }
   int64_t purchaseAmount() const { return purchaseAmount_; }
   const std::optional<ZQRPromotionModel>& promotion() const { return promotion_; }
+  const std::string& reserveCode() const { return reserveCode_; }
   const ZQRAgreementText& agreementText() const { return agreementText_; }
   // The result page last shown, while it is up (its own window keeps it).
   std::shared_ptr<ZQRPayResultBaseViewController> resultPage() const { return resultPage_.lock(); }
 
-  int64_t payStyle = 0;
+  // 0: configured by the buy page, which leaves the result pages to this
+  // page; any other value: by an opener that answers the outcome itself.
+  static constexpr int64_t kPayStyleBuyPage = 0;
+  static constexpr int64_t kPayStyleOpener = 1;
+  int64_t payStyle = kPayStyleBuyPage;
   nlohmann::json bankDic = nlohmann::json::object();
 
   std::shared_ptr<uikit::Label> projectNameLabel;
@@ -82,6 +93,7 @@ class ZQRInvestmentStepTwoViewController : public shell::ZQRBaseViewController,
   std::shared_ptr<ZQRProjectBuyPageModel> projectBuyPageModel_;
   int64_t purchaseAmount_ = 0;
   std::optional<ZQRPromotionModel> promotion_;
+  std::string reserveCode_;
   ZQRAgreementText agreementText_;
   std::weak_ptr<ZQRPayResultBaseViewController> resultPage_;
 };

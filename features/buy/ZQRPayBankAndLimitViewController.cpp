@@ -63,6 +63,15 @@ void ZQRPayBankAndLimitViewController::viewDidLoad() {
   loadBankList();
 }
 
+// The view is sized below the navigation bar only once it is in the stack;
+// a table kept at the first size would reach past the screen's bottom and
+// hide its last rows.
+void ZQRPayBankAndLimitViewController::viewDidLayoutSubviews() {
+  ZQRBaseViewController::viewDidLayoutSubviews();
+  auto table = mainTableView.lock();
+  if (table && table->frame() != view()->bounds()) table->setFrame(view()->bounds());
+}
+
 void ZQRPayBankAndLimitViewController::loadBankList() {
   auto presenter = network::ZQRNetworkStatePresenter::initWithDefaultViews(view());
   std::weak_ptr<ZQRPayBankAndLimitViewController> weak = self();

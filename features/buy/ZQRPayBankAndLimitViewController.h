@@ -28,6 +28,7 @@ class ZQRPayBankAndLimitViewController : public shell::ZQRBaseViewController,
   // registry was cleared).
   static void registerPage();
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
   void loadBankList();
   void afreshNetWorkRequest(const std::shared_ptr<uikit::View>& tappedView) override { loadBankList(); }

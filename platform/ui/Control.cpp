@@ -63,6 +63,7 @@ void Control::touchesEnded(const std::vector<Touch>& touches) {
   if (touchInside(touches.front())) {
     tapped();
     sendActions(TouchUpInside);
+    tapActionsSent();
   } else {
     sendActions(TouchUpOutside);
   }

@@ -67,6 +67,10 @@ class Control : public View {
  protected:
   // A completed tap inside; subclasses change their value here.
   virtual void tapped() {}
+  // The same tap once its TouchUpInside actions were sent: a text field
+  // begins editing only here, as on the phone, so a handler of the touch
+  // still sees the field as it was before the tap.
+  virtual void tapActionsSent() {}
   bool touchInside(const Touch& t) const;
 
  private:

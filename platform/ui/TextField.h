@@ -102,7 +102,7 @@ class TextField : public Control {
   std::vector<std::string> visibleTexts() const override;
 
  protected:
-  void tapped() override { becomeFirstResponder(); }
+  void tapActionsSent() override { becomeFirstResponder(); }
   void didBecomeFirstResponder() override;
   void didResignFirstResponder() override;
 

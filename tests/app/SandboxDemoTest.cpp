@@ -61,6 +61,18 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(first.err.find("GET /api/user/userInfo/"), std::string::npos);
   EXPECT_EQ(first.err.find("no fixture"), std::string::npos) << first.err;
   EXPECT_EQ(first.err.find("GET /api/app/startPage/"), std::string::npos) << "the first start shows the guide";
+  // A fixed-term product bought to its result page: the wallet's pay page
+  // shows the order's amount, and the script's answer reaches the result page.
+  const auto answered = first.out.find("> wallet pay");
+  ASSERT_NE(answered, std::string::npos) << first.out;
+  const std::string payPage = first.out.substr(0, answered).substr(first.out.rfind("> dump", answered));
+  EXPECT_NE(payPage.find("id=\"amount\" text=\"1000.00\""), std::string::npos) << payPage;
+  const std::string result = first.out.substr(answered, first.out.find("> tap", answered) - answered);
+  for (const char* shown : {"text=\"支付结果\"", "text=\"支付完成\"", "text=\"已支付：1000.00元\"", "text=\"尾号 1234\""}) {
+    EXPECT_NE(result.find(shown), std::string::npos) << shown << "\n" << result;
+  }
+  EXPECT_NE(first.err.find("POST /api/order/orderBuy"), std::string::npos);
+  EXPECT_NE(first.err.find("GET /api/order/getPayParams/"), std::string::npos);
 
   // Every host the settings name is the sandbox's.
   std::ifstream in(dir_ / "app" / "settings.json");

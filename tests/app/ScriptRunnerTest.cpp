@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/LaunchHooks.h"
+#include "platform/partners/WalletSdk.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -205,6 +206,61 @@ TEST_F(ScriptScreenTest, ScreenCommandsActOnThePageAndDumpShowsIt) {
   EXPECT_NE(err_.str().find("\"注册\""), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("\"发送\""), std::string::npos) << err_.str();
   EXPECT_EQ(page->answer->text(), "已发送");
+}
+
+// What the wallet tells the page that opened its pay page.
+class WalletAnswers : public platform::partners::WalletSDKPayDelegate {
+ public:
+  void walletSDKResultDidReturn(const nlohmann::json& result, int64_t resultCode) override {
+    heard.push_back(std::to_string(resultCode) + " " + result.dump());
+  }
+  void walletSDKPayDidCancel() override { heard.push_back("cancel"); }
+  std::vector<std::string> heard;
+};
+
+TEST_F(ScriptScreenTest, TheWalletCommandAnswersTheOrderOnItsPayPage) {
+  auto wallet = std::make_shared<platform::partners::WalletStandIn>();
+  platform::partners::WalletSDKHeader::install(wallet);
+  auto page = show();
+  struct Case {
+    std::string line;
+    std::string heard;  // "" when the line fails
+    std::string error;
+  } cases[] = {
+      {"wallet pay", "0 {\"card_no\":\"**** 1234\",\"pay_amount\":\"150.00\"}", ""},
+      {"wallet fail 余额 不足", "1 {\"error_message\":\"余额 不足\"}", ""},
+      {"wallet fail", "1 {}", ""},
+      {"wallet cancel", "cancel", ""},
+      {"wallet pay now", "", "wallet pay takes no message"},
+      {"wallet refund", "", "wallet needs pay, cancel or fail"},
+      {"wallet", "", "wallet needs pay, cancel or fail"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto answers = std::make_shared<WalletAnswers>();
+    wallet->orderAndPay({{"amount", "150.00"}}, false, page, answers, platform::partners::BlockObjc::make());
+    wallet->setSelectBankCardInfo({{"lastNo", "1234"}, {"bankCardNoMask", "**** 1234"}});
+    platform::RunLoop::main().advance(1);
+    err_.str("");
+    const int status = run(c.line + "\nadvance 1\n");
+    if (c.heard.empty()) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(err_.str().find(c.error), std::string::npos) << err_.str();
+      EXPECT_TRUE(answers->heard.empty());
+      EXPECT_TRUE(wallet->hasOpenOrder()) << "the order still waits";
+      wallet->reportCancel();
+    } else {
+      EXPECT_EQ(status, 0) << err_.str();
+      EXPECT_EQ(answers->heard, std::vector<std::string>{c.heard});
+    }
+    run("advance 1\n");
+    if (page->presentedViewController()) page->dismiss(false);
+    run("advance 1\n");
+  }
+  err_.str("");
+  EXPECT_EQ(run("wallet pay\n"), 1) << "no order waits";
+  EXPECT_NE(err_.str().find("no order waits on the wallet's pay page"), std::string::npos) << err_.str();
+  platform::partners::WalletSDKHeader::install(nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(AgreementTextTest, BuildsTheConsentLineWithUtf16Ranges) {
   EXPECT_EQ(emoji.links()[1].range, (uikit::TextRange{10, 3}));
 
   auto none = ZQRAgreementText::make({});
-  EXPECT_EQ(none.text(), "");
+  EXPECT_EQ(none.text(), "本人已阅读且已理解上述内容，并承担相关风险。");
   EXPECT_TRUE(none.links().empty());
 }
 
@@ -47,9 +47,11 @@ TEST(AgreementTextTest, TheTappedRangeFindsItsOwnContract) {
 TEST(AgreementTextTest, ShowsItselfInTheLinkLabel) {
   auto label = ui::ZQRSImplifyTextLink::initWithFrame({0, 0, 100, 20});
   label->setText("keep");
+  ZQRAgreementText().showIn(*label, 200);
+  EXPECT_EQ(label->text(), "keep") << "a line never made leaves the label as it is";
   ZQRAgreementText::make({}).showIn(*label, 200);
   EXPECT_TRUE(label->links().empty());
-  EXPECT_EQ(label->text(), "keep") << "no contracts leave the label as it is";
+  EXPECT_EQ(label->attributedString.string(), "本人已阅读且已理解上述内容，并承担相关风险。");
 
   const double width = uikit::Screen::width() - 61;
   auto text = ZQRAgreementText::make({contract("A", "u1"), contract("B", "u2")});

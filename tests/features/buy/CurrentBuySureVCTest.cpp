@@ -150,10 +150,53 @@ TEST_F(CurrentBuySureVCTest, EveryResultButtonReturnsToTheProductPageOrTheRoot) 
   }
 }
 
+TEST_F(CurrentBuySureVCTest, AnEmptyContractListStillShowsTheConsentLineWithoutLinks) {
+  nav->popToRoot(false);
+  page = std::make_shared<ZQRCurrentBuySureVC>();
+  page->model = product({{"projectContracts", json::array()}});
+  page->strNumber = "100";
+  nav->push(page, false);
+  finish();
+  const std::string dump = ScreenDriver::dump();
+  const auto at = dump.find("text=\"本人已阅读且已理解上述内容，并承担相关风险。\"");
+  ASSERT_NE(at, std::string::npos) << dump;
+  const std::string line = dump.substr(at, dump.find('\n', at) - at);
+  EXPECT_EQ(line.find("links="), std::string::npos) << line;
+  EXPECT_EQ(page->agreementLabel->lineSpace, 7);
+}
+
+TEST_F(CurrentBuySureVCTest, AWalletMessageThatIsNoTextLeavesTheFailureWording) {
+  struct Case {
+    std::string name;
+    json message;
+    std::string shown;
+  } cases[] = {
+      {"text", "余额不足", "余额不足"},
+      {"number", 1001, ""},
+      {"null", nullptr, ""},
+      {"object", {{"text", "余额不足"}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nav->popToRoot(false);
+    nav->push(productPage, false);
+    finish();
+    open();
+    buyAndReport(2, {{"error_message", c.message}});
+    auto other = resultPage<ZQRNomoalPayResultsViewController>();
+    ASSERT_TRUE(other) << "the failure page shows";
+    EXPECT_FALSE(ScreenDriver::findByText("支付失败").empty());
+    EXPECT_EQ(other->messageLabel->text(), c.shown);
+    ASSERT_TRUE(ScreenDriver::tapView(other->mainButton));
+    finish();
+    EXPECT_EQ(nav->topViewController(), productPage);
+  }
+}
+
 TEST_F(CurrentBuySureVCTest, ALinkOpensItsOwnContract) {
-  const auto& links = page->agreementLabel->links();
-  ASSERT_EQ(links.size(), 2u);
-  page->coreLabel(*page->agreementLabel, links[1].string, links[1].range);
+  ASSERT_EQ(page->agreementLabel->links().size(), 2u);
+  const auto tapped = ScreenDriver::tap("《风险揭示书》");
+  ASSERT_TRUE(tapped) << tapped.error;
   finish();
   auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(nav->topViewController());
   ASSERT_TRUE(web) << "the contract's web page is pushed";

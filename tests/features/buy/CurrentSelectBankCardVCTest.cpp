@@ -19,6 +19,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "session/ZQRUserInfoCenter.h"
@@ -96,18 +97,32 @@ class CurrentSelectBankCardVCTest : public test::CurrentPurchaseFixture {
     nav->push(made, false);
     finish();
   }
-  // Types the characters one by one as the keypad hands them over; the
-  // field's text afterwards.
+  // Taps the field unless it is being edited, then the keypad's keys ('<'
+  // is the delete key); a character no key gives goes in as a hardware
+  // keyboard would type it. The field's text afterwards.
   std::string type(const std::string& keys) {
-    page->mTextField->becomeFirstResponder();
+    if (!page->mTextField->isEditing()) {
+      const auto tapped = ScreenDriver::tapView(page->mTextField);
+      EXPECT_TRUE(tapped) << tapped.error;
+      EXPECT_TRUE(page->mTextField->isEditing()) << "the tap begins editing";
+    }
+    auto keypad = page->mTextField->inputView;
     for (char key : keys) {
-      if (key == '<') {
-        page->mTextField->deleteBackward();
-      } else {
+      const bool digit = key >= '0' && key <= '9';
+      if (!digit && key != '.' && key != '<') {
         page->mTextField->insertText(std::string(1, key));
+        continue;
       }
+      const int64_t tag = key == '<' ? 12 : key == '.' ? 10 : key == '0' ? 11 : key - '0';
+      const auto tapped = ScreenDriver::tapView(keypad->viewWithTag(tag));
+      EXPECT_TRUE(tapped) << key << ": " << tapped.error;
     }
     return page->mTextField->text();
+  }
+  // Empties the field with the delete key.
+  void clearField() {
+    type("");
+    while (page->mTextField->hasText()) type("<");
   }
   // Taps the buy button as the user does; a refusal says why.
   ::testing::AssertionResult tapBuy() {
@@ -115,15 +130,20 @@ class CurrentSelectBankCardVCTest : public test::CurrentPurchaseFixture {
     if (result) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << result.error;
   }
-  // A touch beside the field, as the user closes the keypad.
+  // A touch on the page beside the field, as the user closes the keypad.
   void closeKeypad() {
-    page->touchDowncontrol();
+    const auto field = page->mTextField->frame();
+    const uikit::Point beside{field.x() / 2, field.y() + field.height() / 2};
+    ASSERT_EQ(uikit::TouchInjector::hitView(page->touchControl, beside), page->touchControl);
+    ASSERT_TRUE(uikit::TouchInjector::tap(page->touchControl, beside));
     finish();
   }
-  // Sets the amount and checks it as ending the editing does.
+  // Types the amount afresh and closes the keypad, which checks it; the
+  // message shown.
   std::string check(const std::string& amount) {
-    page->mTextField->setText(amount);
-    page->returnKeyBoard();
+    clearField();
+    type(amount);
+    closeKeypad();
     return page->labelHint->text();
   }
   size_t bookRequests() {
@@ -164,6 +184,16 @@ TEST_F(CurrentSelectBankCardVCTest, OpensWithTheProductItsPlaceholderAndTheKeypa
             "本人已阅读《产品风险揭示书》《风险揭示书》且已理解上述内容，并承担相关风险。");
   EXPECT_EQ(page->agreementLabel->lineSpace, 4);
   EXPECT_EQ(page->agreementLabel->frame().width(), 375 - 87);
+}
+
+TEST_F(CurrentSelectBankCardVCTest, AnEmptyContractListStillShowsTheConsentLineWithoutLinks) {
+  open({{"projectContracts", json::array()}});
+  const std::string dump = ScreenDriver::dump();
+  const auto at = dump.find("text=\"本人已阅读且已理解上述内容，并承担相关风险。\"");
+  ASSERT_NE(at, std::string::npos) << dump;
+  const std::string line = dump.substr(at, dump.find('\n', at) - at);
+  EXPECT_EQ(line.find("links="), std::string::npos) << line;
+  EXPECT_TRUE(page->agreementLabel->links().empty());
 }
 
 TEST_F(CurrentSelectBankCardVCTest, ThePurchaseDataGivesTheCardUnderTheMask) {
@@ -294,20 +324,19 @@ TEST_F(CurrentSelectBankCardVCTest, TheFieldTakesAtMostSevenDigitsAndTwoDecimals
     std::string keys, text;
   } cases[] = {
       {"05", "0"},           {"0.5", "0.5"},         {"1.234", "1.23"},        {"12345678", "1234567"},
-      {"1234567.8", "1234567.8"}, {"1a2", "12"},     {".5", "5"},              {"1..2", "1.2"},
+      {"1234567.8", "1234567.8"}, {"1a2", "12"},     {".5", "0.5"},            {"1..2", "1.2"},
       {"12<3", "13"},        {"1.23<<<", "1"},        {"0<<5", "5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    page->mTextField->setText("");
+    clearField();
     EXPECT_EQ(type(c.keys), c.text);
   }
-  page->labelHint->setText("最低起投金额100元");
-  page->mTextField->setText("");
+  EXPECT_EQ(check(""), "最低起投金额100元");
   type("1");
   EXPECT_TRUE(page->labelHint->text().empty()) << "every change clears the message first";
-  page->labelHint->setText("x");
-  page->mTextField->insertText("a");
+  EXPECT_EQ(check("1"), "最小投资金额为100元");
+  type("a");
   EXPECT_TRUE(page->labelHint->text().empty()) << "a refused one too";
 }
 
@@ -345,31 +374,36 @@ TEST_F(CurrentSelectBankCardVCTest, AmountsAreCheckedInTheirOrder) {
   }
 }
 
-TEST_F(CurrentSelectBankCardVCTest, AValidAmountEndsEditingAndTheTickBoxGatesBuying) {
+TEST_F(CurrentSelectBankCardVCTest, ATouchBesideTheFieldChecksTheAmountAndTheTickBoxGatesBuying) {
   open();
-  type("100");
-  EXPECT_TRUE(page->mTextField->isEditing());
-  page->returnKeyBoard();
-  EXPECT_FALSE(page->mTextField->isEditing()) << "a valid amount ends editing";
+  EXPECT_EQ(type("100"), "100") << "a tap on the field keeps it editing for the keypad";
+  EXPECT_TRUE(ScreenDriver::dump().find("focused") != std::string::npos);
+  EXPECT_FALSE(page->btnNext->enabled()) << "the button waits for the check";
+  closeKeypad();
+  EXPECT_FALSE(page->mTextField->isEditing());
+  EXPECT_EQ(page->labelHint->text(), "");
   EXPECT_TRUE(page->btnNext->enabled());
 
   ASSERT_TRUE(ScreenDriver::tapView(page->btnAgree));
   EXPECT_EQ(page->btnAgree->currentImage()->name(), "agreement_normal");
   EXPECT_FALSE(page->btnNext->enabled()) << "unticked, even with a valid amount";
-  page->returnKeyBoard();
+  EXPECT_EQ(check("200"), "");
   EXPECT_FALSE(page->btnNext->enabled());
   ASSERT_TRUE(ScreenDriver::tapView(page->btnAgree));
   EXPECT_EQ(page->btnAgree->currentImage()->name(), "agreement_focus");
   EXPECT_TRUE(page->btnNext->enabled());
-  page->mTextField->setText("");
-  page->btnAgreeClick();
-  page->btnAgreeClick();
+  clearField();
+  ASSERT_TRUE(ScreenDriver::tapView(page->btnAgree));
+  ASSERT_TRUE(ScreenDriver::tapView(page->btnAgree));
   EXPECT_FALSE(page->btnNext->enabled()) << "ticked but empty";
 
-  type("15");
+  clearField();
+  type("150");
   page->mTextField->setSelectedRange({0, 0});
-  page->textfieldRegistFrist();
-  EXPECT_EQ(page->mTextField->selectedRange(), (uikit::TextRange{2, 0})) << "a touch moves the cursor to the end";
+  ASSERT_TRUE(ScreenDriver::tapView(page->mTextField));
+  EXPECT_EQ(page->labelHint->text(), "递增金额为100元") << "a tap on the field being edited ends that edit";
+  EXPECT_TRUE(page->mTextField->isEditing()) << "and begins a new one";
+  EXPECT_EQ(type("0"), "1500") << "with the cursor at the end";
 }
 
 TEST_F(CurrentSelectBankCardVCTest, TheContentGrowsWithATallAgreementText) {
@@ -402,9 +436,9 @@ TEST_F(CurrentSelectBankCardVCTest, TheContentGrowsWithATallAgreementText) {
 
 TEST_F(CurrentSelectBankCardVCTest, ALinkOpensItsOwnContractPageToFit) {
   open();
-  const auto& links = page->agreementLabel->links();
-  ASSERT_EQ(links.size(), 2u);
-  page->coreLabel(*page->agreementLabel, links[1].string, links[1].range);
+  ASSERT_EQ(page->agreementLabel->links().size(), 2u);
+  const auto tapped = ScreenDriver::tap("《风险揭示书》");
+  ASSERT_TRUE(tapped) << tapped.error;
   finish();
   auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(nav->topViewController());
   ASSERT_TRUE(web);

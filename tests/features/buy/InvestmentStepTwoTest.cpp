@@ -13,6 +13,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "session/WebContainer.h"
 #include "shell/startup/ZQRMainViewController.h"
 #include "tests/features/buy/BuyPagesFixture.h"
@@ -22,6 +23,7 @@ namespace qf::buy {
 namespace {
 
 using namespace test;
+using uikit::driver::ScreenDriver;
 
 // Records the web pages asked for and hands out plain pages.
 class RecordingWebContainer : public session::WebContainer {
@@ -295,6 +297,53 @@ TEST_F(InvestmentStepTwoTest, AFailedBasicParameterFetchShowsTheFailureWithItsMe
   EXPECT_EQ(other->messageLabel->text(), "支付参数错误");
   other->dissMissShowView();
   settle();
+}
+
+TEST_F(InvestmentStepTwoTest, ConfiguredByAnotherOpenerItBuysWithoutACouponAndShowsNoResultPage) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> reserveCode;
+  } cases[] = {{"amount only", std::nullopt}, {"reserved", "RSV-7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nav->popToRoot(false);
+    nav->push(page, false);
+    settle();
+    auto model = std::make_shared<ZQRProjectBuyPageModel>();
+    ASSERT_TRUE(model->initWithDictionary(stepTwoData()));
+    two = std::make_shared<ZQRInvestmentStepTwoViewController>();
+    // A page configured before with a coupon forgets it.
+    two->showViewWith(model, 500, couponC9());
+    if (c.reserveCode) {
+      two->showViewWith(model, 200000, *c.reserveCode);
+    } else {
+      two->showViewWith(model, 200000);
+    }
+    EXPECT_EQ(two->reserveCode(), c.reserveCode.value_or(""));
+    nav->push(two, false);
+    settle();
+    advance(1);
+    EXPECT_EQ(two->amountLabel->text(), "2,000");
+    EXPECT_TRUE(two->couponView->hidden);
+    const size_t before = orders().size();
+    const auto tapped = ScreenDriver::tapView(two->nextBtn);
+    ASSERT_TRUE(tapped) << tapped.error;
+    settle();
+    advance(1);
+    settle();
+    ASSERT_EQ(orders().size(), before + 1);
+    EXPECT_EQ(orders().back()["projectFeeAmount"], "200000");
+    EXPECT_EQ(orders().back().count("feature"), 0u);
+    ASSERT_TRUE(wallet->hasOpenOrder());
+    const size_t exposures = statistics("ZQRWalletPayResultExpose");
+    wallet->reportResult({{"processTime", "2017-03-04 10:11:12"}}, 0);
+    settle();
+    advance(1);
+    EXPECT_EQ(statistics("ZQRWalletPayResultExpose"), exposures + 1);
+    EXPECT_FALSE(two->resultPage()) << "the opener answers the outcome";
+    EXPECT_TRUE(ScreenDriver::findByText("支付结果").empty());
+    EXPECT_NE(nav->topViewController(), two) << "the pay order manager still takes the page off";
+  }
 }
 
 TEST_F(InvestmentStepTwoTest, AReplyWithoutTheProductShowsEmptyTextsAndFailsToOrder) {

@@ -12,6 +12,8 @@
 #include "network/UiComponents.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchInjector.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/session/SessionFixture.h"
 #include "ui/ZQRDefaultView.h"
@@ -218,6 +220,25 @@ TEST_F(PayBankAndLimitTest, AnEmptyListOrAFailureKeepsWhatThePageHad) {
   advance(1);
   EXPECT_TRUE(shownErrorView()) << "a list that is not of objects is a failed reply";
   EXPECT_EQ(table()->numberOfRows(0), 1);
+}
+
+TEST_F(PayBankAndLimitTest, TheLastBankOfALongListScrollsIntoSight) {
+  json banks = json::array();
+  for (int i = 1; i <= 30; ++i) banks.push_back(bankRow("银行" + std::to_string(i), "5000000", nullptr));
+  limits = Reply::json({{"result", 1}, {"code", 0}, {"data", {{"result", banks}}}});
+  open();
+  ASSERT_EQ(table()->numberOfRows(0), 30);
+  EXPECT_EQ(table()->frame(), page->view()->bounds()) << "the table fills the view below the bar";
+  EXPECT_TRUE(ScreenDriver::findByText("银行30").empty());
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(uikit::TouchInjector::drag(page->view(), {187, 500}, {187, 100}));
+    settle();
+  }
+  EXPECT_FALSE(ScreenDriver::findByText("银行30").empty()) << ScreenDriver::dump();
+  const auto last = row(29);
+  ASSERT_TRUE(last);
+  const auto onScreen = last->convertRectTo(last->bounds(), nullptr);
+  EXPECT_LE(onScreen.maxY(), uikit::Screen::height()) << "the whole last row is on the screen";
 }
 
 TEST_F(PayBankAndLimitTest, ALateReplyForAGonePageDoesNothing) {

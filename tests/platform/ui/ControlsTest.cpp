@@ -288,6 +288,41 @@ TEST_F(ControlsTest, FocusMovesTheKeyboardAndNotifiesOncePerChange) {
   EXPECT_FALSE(offscreen->becomeFirstResponder());
 }
 
+TEST_F(ControlsTest, ATappedFieldBeginsEditingAfterItsTouchEventsWereSent) {
+  auto field = add(std::make_shared<TextField>(Rect{0, 100, 200, 30}));
+  std::vector<std::string> seen;
+  auto note = [&](const char* what) {
+    return [&seen, what, &field](Control&) { seen.push_back(std::string(what) + (field->isEditing() ? " editing" : "")); };
+  };
+  field->addAction(note("down"), TouchDown);
+  field->addAction(note("up"), TouchUpInside);
+  field->addAction(note("begin"), EditingDidBegin);
+  field->addAction(note("end"), EditingDidEnd);
+  // A page that ends the edit on every touch of a field being edited.
+  field->addAction(
+      [&field](Control&) {
+        if (field->isEditing()) field->resignFirstResponder();
+      },
+      TouchDown | TouchUpInside);
+
+  ASSERT_TRUE(TouchInjector::tap(field));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "begin editing"}));
+  EXPECT_TRUE(field->isEditing()) << "the tap that began the edit does not end it";
+
+  seen.clear();
+  ASSERT_TRUE(TouchInjector::tap(field));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down editing", "end", "up", "begin editing"}))
+      << "a tap on a field being edited ends that edit and begins a new one";
+
+  seen.clear();
+  field->resignFirstResponder();
+  seen.clear();
+  ASSERT_TRUE(TouchInjector::began(field));
+  TouchInjector::ended(field, Point{300, 300});
+  EXPECT_EQ(seen, (std::vector<std::string>{"down"})) << "a touch that ends outside begins nothing";
+  EXPECT_FALSE(field->isEditing());
+}
+
 TEST_F(ControlsTest, SwitchAndSegmentedControlReportChanges) {
   auto sw = add(std::make_shared<Switch>(Rect{10, 100, 0, 0}));
   int switchEvents = 0;
