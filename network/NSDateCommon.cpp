@@ -58,6 +58,10 @@ std::string string(Date date) { return stringWithDateFormat(date, "yyyy-MM-dd HH
 
 std::string stringWithDateFormat(Date date, std::string_view format) { return DateText::format(date, format, kDevice); }
 
+std::string serverDateText(Date date, std::string_view format) {
+  return DateText::format(date, format, DateText::Regime::BeijingZone);
+}
+
 std::string timestamp(Date date) { return wholeNumber(secondsOf(date) * 1000); }
 
 Date dateWithTimeStamp(double number) {

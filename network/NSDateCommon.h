@@ -1,7 +1,8 @@
 #pragma once
 
 // Calendar helpers on dates, in the device's time zone and locale with the
-// Gregorian calendar. "Now" is the main run loop's wall clock.
+// Gregorian calendar (serverDateText alone keeps the backend's zone). "Now"
+// is the main run loop's wall clock.
 
 #include <optional>
 #include <string>
@@ -11,9 +12,13 @@
 
 namespace qf::network {
 
-// "yyyy-MM-dd HH:mm:ss".
+// "yyyy-MM-dd HH:mm:ss". For the device's own clock.
 std::string string(Date date);
 std::string stringWithDateFormat(Date date, std::string_view format);
+// A date the backend wrote, shown with the calendar day and time it was
+// written in (the backend's UTC+8, names in the device's language), so that a
+// phone in another zone shows the same day as the backend and every page.
+std::string serverDateText(Date date, std::string_view format);
 // Milliseconds since 1970 as a whole number.
 std::string timestamp(Date date);
 // Seconds, or milliseconds when the number exceeds 1.4e11.

@@ -98,7 +98,7 @@ void ZQRBrokenLine::costouView() {
     }
   }
   for (size_t i = 0; i < rates.size() && i / kDateStride < kDateLabels; i += kDateStride) {
-    if (rates[i].date) dateLabels_[i / kDateStride]->setText(network::stringWithDateFormat(*rates[i].date, "MM-dd"));
+    if (rates[i].date) dateLabels_[i / kDateStride]->setText(network::serverDateText(*rates[i].date, "MM-dd"));
   }
 
   const double range = max - min;

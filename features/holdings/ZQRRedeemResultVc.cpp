@@ -76,7 +76,7 @@ uikit::LayoutLoad buildRedeemResultPage(const std::shared_ptr<uikit::Responder>&
 std::string dateText(const std::shared_ptr<ZQRorderRedeemModel>& model,
                      std::optional<network::Date> ZQRorderRedeemModel::*field, std::string_view format) {
   if (!model || !(*model.*field)) return {};
-  return network::stringWithDateFormat(*(*model.*field), format);
+  return network::serverDateText(*(*model.*field), format);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void ZQRRedemptionInforVC::viewDidLoad() {
   addRow("赎回名称", record.projectName);
   addRow("赎回状态", strStaute());
   addRow("赎回总金额", yuanTextWithUnit(record.orderFeeAmount));
-  addRow("赎回日期", record.orderTime ? network::stringWithDateFormat(*record.orderTime, "yyyy/MM/dd") : "");
+  addRow("赎回日期", record.orderTime ? network::serverDateText(*record.orderTime, "yyyy/MM/dd") : "");
   if (record.orderShowStatus == kRedeemed) {
     requestData();
     return;

@@ -22,6 +22,8 @@ const Color kHeaderBlue = Color::rgb(17, 123, 206);
 uikit::LayoutLoad buildHeader(const std::shared_ptr<uikit::Responder>&) {
   const double w = uikit::Screen::width();
   auto header = std::make_shared<ProductDatileTableHeardView>(Rect{0, 0, w, ProductDatileTableHeardView::kHeight});
+  header->gradientBackGroudView = std::make_shared<uikit::View>(Rect{0, 0, w, ProductDatileTableHeardView::kHeight});
+  header->addSubview(header->gradientBackGroudView);
   header->backGroundView = std::make_shared<uikit::View>(Rect{0, 0, w, ProductDatileTableHeardView::kHeight});
   header->backGroundView->backgroundColor = kHeaderBlue;
   header->backGroundView->setClipsToBounds(true);
@@ -85,6 +87,18 @@ void ProductDatileTableHeardView::refreshTableViewHeardWithSouce(const std::shar
   auto frame = showStatueLable->frame();
   showStatueLable->setFrame({constraintLabel, frame.origin.y, labelWidth, frame.size.height});
   ZQRSliderdView::addAnimationOneOnLayer(*showStatueLable->layer(), 1.5, -constraintLabel);
+}
+
+void ProductDatileTableHeardView::detailBackGoundBeganColor(const Color& began, const Color& end) {
+  if (!gradientBackGroudView) return;
+  if (!gradient_) {
+    gradient_ = std::make_shared<uikit::GradientLayer>();
+    gradientBackGroudView->layer()->insertSublayer(gradient_, 0);
+  }
+  gradient_->frame = gradientBackGroudView->bounds();
+  gradient_->colors = {began, end};
+  gradient_->startPoint = {0.5, 0};
+  gradient_->endPoint = {0.5, 1};
 }
 
 }  // namespace qf::wealth

@@ -5,6 +5,7 @@
 
 #include "features/wealth/ZQRSliderdView.h"
 #include "features/wealth/models/ZQRProjectDetailModel.h"
+#include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -27,7 +28,12 @@ class ProductDatileTableHeardView : public uikit::View {
   // The state text by the share (below 0.3001, below 0.8001, below 1).
   static std::string saleStateText(const ZQRProjectDetailModel& product, float progress);
 
+  // A top-to-bottom gradient from `began` to `end` on the view under the
+  // background; a later call recolours it.
+  void detailBackGoundBeganColor(const uikit::Color& began, const uikit::Color& end);
+
   const std::shared_ptr<ZQRProjectDetailModel>& product() const { return product_; }
+  std::shared_ptr<uikit::View> gradientBackGroudView;
   std::shared_ptr<uikit::View> backGroundView;
   std::shared_ptr<uikit::Label> yearRateLable;
   std::shared_ptr<uikit::Label> limitDateFinancial;
@@ -40,6 +46,7 @@ class ProductDatileTableHeardView : public uikit::View {
 
  private:
   std::shared_ptr<ZQRProjectDetailModel> product_;
+  std::shared_ptr<uikit::GradientLayer> gradient_;
 };
 
 }  // namespace qf::wealth

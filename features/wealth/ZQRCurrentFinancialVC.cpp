@@ -126,7 +126,16 @@ void ZQRCurrentFinancialVC::refrshUIWithModle(const std::shared_ptr<ZQRProjecCur
   } else if (buyFlag == 2) {
     const int64_t previous = secondsCount_;
     secondsCount_ = secondsBetween(model->startTime, model->nowTime);
-    if (previous <= 0) timeLabelUpDate();
+    if (secondsCount_ <= 0 && model->startTime && model->nowTime) {
+      // The start has passed by the server's clock: nothing to count down,
+      // and the button starts disabled, so it opens here. Without a start
+      // time nothing says the sale has begun.
+      stopCountdown();
+      btnBuyButton->setTitle("立即购买");
+      btnBuyButton->setEnabled(true);
+    } else if (previous <= 0) {
+      timeLabelUpDate();
+    }
   } else {
     secondsCount_ = 0;
     btnBuyButton->setTitle("已售罄");

@@ -36,7 +36,7 @@ const Color kFixedPageGrey = Color::rgb(243, 243, 243);
 constexpr const char* kRowTitles[5] = {"项目名称", "剩余募集时间", "还款方式", "起息日", "到期日"};
 
 std::string day(const std::optional<network::Date>& date) {
-  return date ? network::stringWithDateFormat(*date, "yyyy-MM-dd") : "";
+  return date ? network::serverDateText(*date, "yyyy-MM-dd") : "";
 }
 
 nlohmann::json codes(const ZQRProjectDetailModel* product) {

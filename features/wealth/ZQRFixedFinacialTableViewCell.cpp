@@ -106,7 +106,7 @@ void ZQRIntroductionTableViewCell::updateDisplay() {
   const auto* item = std::any_cast<ZQRProjectInvestmentModel>(&dataInfo);
   if (!item) return;
   nameUserLabel->setText(item->realUserName);
-  timeLable->setText(item->createTime ? network::stringWithDateFormat(*item->createTime, "yyyy-MM-dd") : "");
+  timeLable->setText(item->createTime ? network::serverDateText(*item->createTime, "yyyy-MM-dd") : "");
   const std::string fen = item->investmentAmount ? std::to_string(*item->investmentAmount) : "";
   moneyLabel->setText(network::moneyFormatTrimWithComma(fen) + "元");
 }

@@ -62,7 +62,8 @@ void ZQRWealthCurrentProductTableViewCell::updateDisplay() {
   style::appendFrom(*rateLabel, rateColor);
   hintLabel->setText(product->productDesc);
   if (flag == 2) {
-    descLabel->setText((product->startTime ? network::string(*product->startTime) : std::string()) + "开售");
+    const auto& start = product->startTime;
+    descLabel->setText((start ? network::serverDateText(*start, "yyyy-MM-dd HH:mm:ss") : std::string()) + "开售");
   } else {
     descLabel->setText(style::riskLine(*product));
   }

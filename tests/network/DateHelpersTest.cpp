@@ -10,6 +10,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "tests/support/runtime/ScopedTimeZone.h"
 
 namespace qf::network {
 namespace {
@@ -43,6 +44,21 @@ TEST_F(DateHelpers, ReadsAndWritesStandardTextInTheDeviceZone) {
   }
   EXPECT_EQ(dateWithDateFormat("2016/08/01", "yyyy/MM/dd"), at(1470024000));
   EXPECT_EQ(stringWithDateFormat(at(1470058200), "HH:mm"), "09:30");
+}
+
+TEST_F(DateHelpers, ServerDatesKeepTheDayAndTimeTheyWereWrittenIn) {
+  const auto written = DateText::readModelDate("2026-12-15 00:00:00");
+  ASSERT_TRUE(written);
+  for (const char* zone : {"Asia/Shanghai", "UTC", "America/Los_Angeles", "Pacific/Kiritimati"}) {
+    SCOPED_TRACE(zone);
+    qf::testing::ScopedTimeZone scoped(zone);
+    EXPECT_EQ(serverDateText(*written, "yyyy-MM-dd HH:mm:ss"), "2026-12-15 00:00:00");
+    EXPECT_EQ(serverDateText(*written, "yyyy年MM月dd日"), "2026年12月15日");
+  }
+  qf::testing::ScopedTimeZone utc("UTC");
+  EXPECT_EQ(stringWithDateFormat(*written, "yyyy-MM-dd"), "2026-12-14") << "the device's clock keeps its zone";
+  setDevice("UTC", "en_US");
+  EXPECT_EQ(serverDateText(*written, "EEEE"), "Tuesday") << "names in the device's language";
 }
 
 TEST_F(DateHelpers, Timestamps) {

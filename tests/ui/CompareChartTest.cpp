@@ -157,7 +157,7 @@ TEST_F(CompareChartTest, TagIsARoundedBoxWithATailAtTheRight) {
   page->view()->addSubview(tag);
   window->layoutIfNeeded();
   EXPECT_TRUE(tag->lastDrawing().operations().empty());  // no title yet
-  tag->setTitleName("余额宝");
+  tag->setTitleName("货币基金");
   tag->setTitleName("定期");  // replaces the label
   EXPECT_EQ(labelsIn(*tag).size(), 1u);
   EXPECT_EQ(tag->frame().size, (uikit::Size{28, 22}));  // two 9 pt characters, + 10

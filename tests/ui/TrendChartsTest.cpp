@@ -5,6 +5,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/runtime/ScopedTimeZone.h"
 #include "tests/ui/ChartTestSupport.h"
 #include "tests/ui/UiComponentsFixture.h"
 #include "ui/ZQRBrokenLine.h"
@@ -110,6 +111,8 @@ TEST_F(TrendChartsTest, BrokenLineDrawsTheWorkedExample) {
 }
 
 TEST_F(TrendChartsTest, BrokenLineLabelsEverySeventhDayAndReplacesAnEarlierModel) {
+  // The server's days, on a phone whose zone is a day behind at that hour.
+  qf::testing::ScopedTimeZone zone("America/Los_Angeles");
   auto chart = brokenLine();
   std::vector<std::string> rates(36, "3.5");
   chart->setModel(trend("3", "4", rates));

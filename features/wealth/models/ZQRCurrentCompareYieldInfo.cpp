@@ -30,7 +30,7 @@ std::shared_ptr<ZQRCurrentCompareYieldInfo> ZQRCurrentCompareYieldInfo::test() {
       {"maxY", "8"},
       {"labelList", {"1月", "2月", "3月", "4月"}},
       {"yieldList",
-       {{{"color", "#2591FF"}, {"name", "活期宝"}, {"list", {4.2, "4.5", 5, "5.3"}}},
+       {{{"color", "#2591FF"}, {"name", "珂垣活期"}, {"list", {4.2, "4.5", 5, "5.3"}}},
         {{"color", "FF9900"}, {"name", "银行活期"}, {"list", {0.35, 0.35, 0.35, 0.35}}}}}};
   auto model = std::make_shared<ZQRCurrentCompareYieldInfo>();
   model->initWithDictionary(sample);

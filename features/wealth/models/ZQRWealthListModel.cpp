@@ -23,7 +23,7 @@ std::shared_ptr<ZQRWealthListModel> ZQRWealthListModel::modelByTest() {
          {"className", "活期"},
          {"totalCount", 1},
          {"productList",
-          {{{"displayCode", "C0001"}, {"displayName", "活期宝"}, {"projectType", 4}, {"minPurchaseAmount", 100},
+          {{{"displayCode", "C0001"}, {"displayName", "珂垣活期"}, {"projectType", 4}, {"minPurchaseAmount", 100},
             {"minLast7AnnualRate", "4.1"}, {"maxLast7AnnualRate", "6.2"}, {"buyFlag", 1},
             {"productDesc", "随存随取"}}}}},
         {{"classType", 4},

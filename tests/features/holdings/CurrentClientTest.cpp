@@ -49,7 +49,7 @@ std::vector<CurrentRow> catalogue() {
   return {
       {"account page", [](auto& p, auto c) { C::fectchRedeemDetailPageWithStatePresent(p, "C01", c); }, "GET",
        "/api/app/currentFinancialPage/v4/" + sha512Hex("tk123v1") + "/tk123/C01", {}, kWithPresenter,
-       {{"projectName", "活期宝"}, {"assets", 123456}},
+       {{"projectName", "珂垣活期"}, {"assets", 123456}},
        [](auto& o) { auto m = as<ZQRcurrentDepositDetailModel>(o); return m && m->assets == 123456; }},
       {"held products", [](auto& p, auto c) { C::fetchCurrentDepositProductWithstatePresenter(p, c); }, "GET",
        "/api/app/currentFinancial/list/v4/" + sha512Hex("tk123v4") + "/tk123", {}, kWithPresenter,

@@ -226,12 +226,12 @@ TEST_F(RedeemAmountPageTest, CaptionsExplanationAndTheStepOn) {
     settle();
   }
 
-  auto page = openAmount({{"projectName", "活期宝"},
+  auto page = openAmount({{"projectName", "珂垣活期"},
                           {"currentRedeemable", 1000000},
                           {"dailyCurrentRedeemable", 1000000},
                           {"minRedeemable", 100}});
   EXPECT_EQ(page->titleLabel()->text(), "赎回");
-  EXPECT_EQ(page->projectNameLabel->text(), "活期宝");
+  EXPECT_EQ(page->projectNameLabel->text(), "珂垣活期");
   EXPECT_EQ(page->sureMoneyBtn->layer()->cornerRadius, 6);
   const size_t exposed = events("ZQRPickBankViewController").size();
   auto help = page->navigationItem().rightBarButtonItem();
@@ -272,7 +272,7 @@ TEST_F(RedeemAmountPageTest, ARedemptionRunsFromTheAmountToItsResult) {
   route("/api/order/redeem/", [](const RecordedRequest&) {
     return ok({{"result", "1"}, {"nowTime", "2017-03-05 00:00:00"}, {"effectTime", "2017-03-06 00:00:00"}});
   });
-  auto amount = openAmount({{"projectName", "活期宝"},
+  auto amount = openAmount({{"projectName", "珂垣活期"},
                             {"projectCode", "P1"},
                             {"venderCode", "V1"},
                             {"currentRedeemable", 1000000},

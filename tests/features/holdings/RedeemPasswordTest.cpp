@@ -39,7 +39,7 @@ class RedeemPasswordTest : public RedemptionFixture {
     route("/api/pay/verifyTradePassword", [this](const RecordedRequest&) { return checkReply; });
     route("/api/order/sendMessageCode/", [this](const RecordedRequest&) { return codeReply; });
     route("/api/order/redeem/", [this](const RecordedRequest&) { return redeemReply; });
-    deposit = model({{"projectName", "活期宝"}, {"projectCode", "P1"}, {"venderCode", "V1"}});
+    deposit = model({{"projectName", "珂垣活期"}, {"projectCode", "P1"}, {"venderCode", "V1"}});
     deposit->inPutRedeemMoney = "1250";
     nav->push(std::make_shared<session::test::TabRootPage>("ZQRPickBankViewController"), false);
     page = std::make_shared<ZQRRedeemTradePasswordViewController>();

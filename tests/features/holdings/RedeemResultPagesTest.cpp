@@ -10,6 +10,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/TouchInjector.h"
 #include "tests/features/holdings/RedemptionFixture.h"
+#include "tests/support/runtime/ScopedTimeZone.h"
 #include "ui/TelInfoBox.h"
 
 namespace qf::holdings::test {
@@ -24,7 +25,7 @@ const Color kResultBlue = Color::rgb(37, 145, 255);
 class RedeemResultPagesTest : public RedemptionFixture {
  protected:
   std::shared_ptr<ZQRRedeemResultVc> showResult(bool risk, const json& reply) {
-    auto deposit = model({{"projectName", "活期宝"}});
+    auto deposit = model({{"projectName", "珂垣活期"}});
     deposit->inPutRedeemMoney = "1250";
     auto redeem = std::make_shared<ZQRorderRedeemModel>();
     EXPECT_TRUE(redeem->initWithDictionary(reply));
@@ -42,9 +43,11 @@ class RedeemResultPagesTest : public RedemptionFixture {
 };
 
 TEST_F(RedeemResultPagesTest, TheAcceptedRedemptionShowsItsAmountAndTimes) {
+  // The server's times as it wrote them, on a phone 16 hours behind.
+  qf::testing::ScopedTimeZone zone("America/Los_Angeles");
   auto page = showResult(false, accepted());
   EXPECT_EQ(page->titleLabel()->text(), "赎回结果");
-  EXPECT_EQ(page->redeemProductName->text(), "活期宝");
+  EXPECT_EQ(page->redeemProductName->text(), "珂垣活期");
   EXPECT_EQ(page->redeemProductMoney->text(), "赎回:12.50元");
   EXPECT_EQ(page->commitApplicationTime->text(), "2017-03-05 08:00:00");
   EXPECT_EQ(page->preCommitTime->text(), "预计到账时间:2017-03-06");
@@ -119,7 +122,7 @@ TEST_F(RedeemResultPagesTest, BothWaysOutReturnToTheAccountOrTheProducts) {
 
 TEST_F(RedeemResultPagesTest, ShortStacksPopToTheRoot) {
   auto page = std::make_shared<ZQRRedeemResultVc>();
-  page->currentDepositDetailModel = model({{"projectName", "活期宝"}});
+  page->currentDepositDetailModel = model({{"projectName", "珂垣活期"}});
   nav->popToRoot(false);
   settle();
   auto alone = std::make_shared<uikit::NavigationController>(page);

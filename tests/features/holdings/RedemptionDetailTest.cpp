@@ -12,6 +12,7 @@
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/ui/Application.h"
 #include "tests/features/holdings/RedemptionFixture.h"
+#include "tests/support/runtime/ScopedTimeZone.h"
 
 namespace qf::holdings::test {
 namespace {
@@ -26,7 +27,7 @@ class RedemptionDetailTest : public RedemptionFixture {
   std::shared_ptr<ZQRRedemptionInforVC> openRecord(int64_t status, int64_t fen = 123456) {
     auto record = std::make_shared<mine::ZQRTradingRecordModel>();
     EXPECT_TRUE(record->initWithDictionary({{"orderCode", "O1"},
-                                            {"projectName", "活期宝"},
+                                            {"projectName", "珂垣活期"},
                                             {"orderShowStatus", status},
                                             {"orderFeeAmount", fen},
                                             {"orderTime", "2017-03-05 10:00:00"}}));
@@ -48,6 +49,8 @@ class RedemptionDetailTest : public RedemptionFixture {
 };
 
 TEST_F(RedemptionDetailTest, OpenStatusesShowTheSummaryAndTheHotlineWithoutAsking) {
+  // The date as the server wrote it, on a phone where that moment is the day before.
+  qf::testing::ScopedTimeZone zone("America/New_York");
   struct Case {
     int64_t status;
     const char* text;
@@ -61,7 +64,7 @@ TEST_F(RedemptionDetailTest, OpenStatusesShowTheSummaryAndTheHotlineWithoutAskin
     EXPECT_EQ(column(*page, &ZQRRedemptionNewModel::leftStr),
               (std::vector<std::string>{"赎回名称", "赎回状态", "赎回总金额", "赎回日期"}));
     EXPECT_EQ(column(*page, &ZQRRedemptionNewModel::rigthStr),
-              (std::vector<std::string>{"活期宝", c.text, c.amount, "2017/03/05"}));
+              (std::vector<std::string>{"珂垣活期", c.text, c.amount, "2017/03/05"}));
     EXPECT_EQ(backend().requestCount(), before) << "no request";
     ASSERT_TRUE(page->hotlineLabel);
     EXPECT_EQ(page->hotlineLabel->text(), "联系客服：400-000-0000");
@@ -184,12 +187,14 @@ TEST_F(RedemptionDetailTest, StatusTextsAndTheHeaderView) {
       {7, "申购失败"}, {8, "赎回中"},   {9, "已赎回"},   {10, "赎回失败"}, {0, "交易状态"}, {11, "交易状态"}};
   for (const auto& [status, text] : texts) EXPECT_EQ(ZQRRedemptionHeadView::strWith(status), text) << status;
 
+  // The server's day, on a phone where it is still the day before.
+  qf::testing::ScopedTimeZone zone("America/New_York");
   mine::ZQRTradingRecordModel record;
   ASSERT_TRUE(record.initWithDictionary(
-      {{"projectName", "活期宝"}, {"orderShowStatus", 9}, {"orderFeeAmount", 123456}, {"orderTime", "2017-03-05 10:00:00"}}));
+      {{"projectName", "珂垣活期"}, {"orderShowStatus", 9}, {"orderFeeAmount", 123456}, {"orderTime", "2017-03-05 10:00:00"}}));
   auto head = ZQRRedemptionHeadView::initWithFrame({0, 0, 375, 90});
   head->setRecordModel(record);
-  EXPECT_EQ(head->labelName->text(), "活期宝");
+  EXPECT_EQ(head->labelName->text(), "珂垣活期");
   EXPECT_EQ(head->labelRedempitonCount->text(), "1,234.56");
   EXPECT_EQ(head->labelRedemptionDate->text(), "2017/03/05");
   EXPECT_EQ(head->labelRedemptionStatus->text(), "已赎回");

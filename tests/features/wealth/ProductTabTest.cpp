@@ -27,8 +27,8 @@ class ProductTabTest : public WealthPagesFixture {
     const auto result = ScreenDriver::tap(title);
     EXPECT_TRUE(result) << result.error << "\n";
   }
-  // Shows the page as a swipe leaves it.
-  static void swipeTo(ZQRProductViewController& tab, int page) {
+  // Shows the page as a swipe leaves it (a fraction: released between pages).
+  static void swipeTo(ZQRProductViewController& tab, double page) {
     auto& pages = *tab.collectionView();
     pages.setContentOffset({page * pages.frame().width(), 0});
     tab.scrollViewDidEndDecelerating(pages);
@@ -156,9 +156,13 @@ TEST_F(ProductTabTest, TapsRecordTheirClickAndSwipesNone) {
   EXPECT_EQ(tab->currentIndex(), 0);
 
   forgetRecords();
-  swipeTo(*tab, 1);
-  EXPECT_EQ(tab->currentIndex(), 1);
-  EXPECT_EQ(tab->segmengedControl()->selectedSegmentIndex(), 1);
+  // A swipe settles on the nearer page.
+  const std::pair<double, int> swipes[] = {{1, 1}, {0.4, 0}, {0.6, 1}};
+  for (const auto& [offset, page] : swipes) {
+    swipeTo(*tab, offset);
+    EXPECT_EQ(tab->currentIndex(), page) << offset;
+    EXPECT_EQ(tab->segmengedControl()->selectedSegmentIndex(), page) << offset;
+  }
   EXPECT_TRUE(records("IdTransferListVCClick").empty());
   EXPECT_TRUE(records("TopFinancialListVCClick").empty());
 }

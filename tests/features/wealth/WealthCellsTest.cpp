@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "tests/support/runtime/ScopedTimeZone.h"
 #include "tests/support/ui/RecordingImageLoader.h"
 
 namespace qf::wealth {
@@ -253,6 +254,12 @@ TEST_F(WealthCellsTest, CurrentDepositCardFollowsItsBuyFlag) {
     EXPECT_EQ(cell->descLabel->text(), c.desc) << c.buyFlag;
     EXPECT_EQ(cell->rateLabel->attributedText()->string(), "3.5%起") << c.buyFlag;
     EXPECT_EQ(cell->hintLabel->text(), "随存随取");
+  }
+  // The start time reads as the server wrote it, whatever the phone's zone.
+  for (const char* zone : {"UTC", "America/Los_Angeles"}) {
+    qf::testing::ScopedTimeZone scoped(zone);
+    show(*cell, product({{"buyFlag", 2}, {"startTime", "2026-12-14 08:00:00"}}));
+    EXPECT_FALSE(ScreenDriver::findByText("2026-12-14 08:00:00开售").empty()) << zone;
   }
 }
 

@@ -193,11 +193,11 @@ TEST_F(DetailModelsTest, CurrentDepositProductWithItsCharts) {
 TEST_F(DetailModelsTest, HoldingsList) {
   auto holdings = decoded<ZQRCurrentDepositProductModel>(
       {{"currentDepositProduct",
-        {{{"productName", "活期宝"}, {"currentAmount", 123456789}, {"displayCode", "C1"}}, json::object()}}});
+        {{{"productName", "珂垣活期"}, {"currentAmount", 123456789}, {"displayCode", "C1"}}, json::object()}}});
   ASSERT_TRUE(holdings.currentDepositProduct);
   ASSERT_EQ(holdings.currentDepositProduct->size(), 2u);
   const auto& held = holdings.currentDepositProduct->front();
-  EXPECT_EQ(held.productName, "活期宝");
+  EXPECT_EQ(held.productName, "珂垣活期");
   EXPECT_EQ(held.currentAmount, 123456789);
   EXPECT_EQ(held.displayCode, "C1");
   EXPECT_FALSE(holdings.currentDepositProduct->back().currentAmount);
@@ -210,7 +210,7 @@ TEST_F(DetailModelsTest, YieldComparisonKeepsRawValuesAndLabels) {
        {"maxY", "8"},
        {"labelList", {"1月", "2月", 3}},
        {"yieldList",
-        {{{"color", "#2591FF"}, {"name", "活期宝"}, {"list", {4, "4.5", 5.25}}},
+        {{{"color", "#2591FF"}, {"name", "珂垣活期"}, {"list", {4, "4.5", 5.25}}},
          {{"color", "2591FF"}, {"name", "银行"}, {"list", "not a list"}}}}});
   EXPECT_EQ(info.minY, "0");
   EXPECT_EQ(info.maxY, "8");
@@ -219,7 +219,7 @@ TEST_F(DetailModelsTest, YieldComparisonKeepsRawValuesAndLabels) {
   ASSERT_EQ(info.yieldList->size(), 2u);
   const auto& series = info.yieldList->at(0);
   EXPECT_EQ(series.color, "#2591FF");
-  EXPECT_EQ(series.name, "活期宝");
+  EXPECT_EQ(series.name, "珂垣活期");
   EXPECT_EQ(series.list, json({4, "4.5", 5.25}));
   EXPECT_EQ(info.yieldList->at(1).list, json::array()) << "a list of the wrong kind keeps the default";
 

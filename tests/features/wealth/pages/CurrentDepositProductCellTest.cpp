@@ -20,8 +20,8 @@ TEST_F(CurrentDepositProductCellTest, ShowsTheHoldingWithItsDefaultsAndKeepsNoMo
   };
   const Case cases[] = {
       {"no product", nullptr, "珂珂高", "0.00"},
-      {"one fen", {{"productName", "活期宝"}, {"currentAmount", 1}}, "活期宝", "0.01"},
-      {"grouped", {{"productName", "活期宝"}, {"currentAmount", 123456789}}, "活期宝", "1,234,567.89"},
+      {"one fen", {{"productName", "珂垣活期"}, {"currentAmount", 1}}, "珂垣活期", "0.01"},
+      {"grouped", {{"productName", "珂垣活期"}, {"currentAmount", 123456789}}, "珂垣活期", "1,234,567.89"},
       {"no name, no amount", {{"displayCode", "C1"}}, "珂珂高", "0.00"},
       {"amount of the wrong type", {{"productName", "X"}, {"currentAmount", "lots"}}, "X", "0.00"},
   };

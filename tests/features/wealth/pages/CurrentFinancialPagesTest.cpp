@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "features/wealth/ZQRCurrentDetailsVC.h"
@@ -61,6 +63,22 @@ class CurrentFinancialPagesTest : public WealthPageFixture {
     return page;
   }
   std::string buyTitle(const ZQRCurrentFinancialVC& page) const { return page.btnBuyButton->currentTitle(); }
+  // Whether the dump shows a button of that title, and shows it enabled.
+  static std::optional<bool> dumpedEnabled(const std::string& title) {
+    std::istringstream lines(ScreenDriver::dump());
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("Button") != std::string::npos && line.find("title=\"" + title + "\"") != std::string::npos)
+        return line.find(" disabled") == std::string::npos;
+    return std::nullopt;
+  }
+  // Through the gate to the purchase page, as a person taps the button.
+  bool buyOpensThePurchase(const ZQRCurrentFinancialVC& page) {
+    if (!ScreenDriver::tapView(page.btnBuyButton)) return false;
+    settle();
+    advance(1);
+    settle();
+    return static_cast<bool>(std::dynamic_pointer_cast<PurchasePageDouble>(nav->topViewController()));
+  }
 };
 
 TEST_F(CurrentFinancialPagesTest, WithoutADisplayCodeNothingIsSentAndTheButtonStaysOff) {
@@ -101,6 +119,12 @@ TEST_F(CurrentFinancialPagesTest, TheProductBuildsHeaderTabsAndSectionsAtTheirPl
     EXPECT_NE(request.path.find("/v4/"), std::string::npos) << request.path;
     EXPECT_EQ(request.path.substr(request.path.size() - 3), "/C1");
     EXPECT_EQ(page->ownTitleLabel()->text(), c.title) << c.name;
+    // The title comes with the product, after the bar was laid out.
+    const auto title = titleFrameOnBar(c.title);
+    ASSERT_TRUE(title) << c.name << "\n" << ScreenDriver::dump();
+    EXPECT_NEAR(title->midX(), w / 2, 0.01) << c.name;
+    EXPECT_EQ(title->origin.y, 10) << c.name;
+    EXPECT_GT(title->width(), 0) << c.name;
     EXPECT_EQ(page->headView->labelEarnings->text(), "3.5%~6.8%");
     EXPECT_EQ(page->headView->labelAbout->text(), "灵活存取   收益稳健   1,000元起投");
     EXPECT_EQ(page->mScrollView->frame(), (uikit::Rect{0, 64, w, h - 114}));
@@ -212,13 +236,14 @@ TEST_F(CurrentFinancialPagesTest, TheBuyButtonFollowsTheSaleState) {
       {"on sale", {{"buyFlag", 1}}, "立即购买", true},
       {"sold out", {{"buyFlag", 3}}, "已售罄", false},
       {"not started, countdown", {{"buyFlag", 2}}, "距离开始 01:02:04", false},
-      {"not started, start passed", {{"buyFlag", 2}, {"startTime", "2026-12-14 08:57:55"}}, "立即购买", false},
+      {"not started, a day and more", {{"buyFlag", 2}, {"startTime", "2026-12-15 09:58:57"}}, "距离开始 01:01:01", false},
+      {"not started, start passed", {{"buyFlag", 2}, {"startTime", "2026-12-14 08:57:55"}}, "立即购买", true},
       {"not started, no start", {{"buyFlag", 2}, {"startTime", nullptr}}, "立即购买", false},
   };
   for (const auto& c : cases) {
     auto page = open(product(c.changes));
     EXPECT_EQ(buyTitle(*page), c.title) << c.name;
-    EXPECT_EQ(page->btnBuyButton->enabled(), c.enabled) << c.name;
+    EXPECT_EQ(dumpedEnabled(c.title), std::optional<bool>(c.enabled)) << c.name << "\n" << ScreenDriver::dump();
     page->navigationBackButtonAction(nullptr);
     settle();
   }
@@ -260,6 +285,37 @@ TEST_F(CurrentFinancialPagesTest, TheStartCountdownTicksToTheSaleAndStopsWithThe
   }
   advance(3);
   EXPECT_FALSE(gone.lock()) << "the countdown holds the page weakly";
+}
+
+TEST_F(CurrentFinancialPagesTest, ANotYetStartedProductBecomesBuyableAtItsStart) {
+  unlock();
+  // Three seconds to go: the first step is shown at once, the sale opens two seconds later.
+  auto page = open(product({{"buyFlag", 2}, {"startTime", "2026-12-14 08:57:58"}}));
+  EXPECT_FALSE(ScreenDriver::tapView(page->btnBuyButton)) << "not before the start";
+  advance(1);
+  EXPECT_EQ(dumpedEnabled("距离开始 00:00:01"), std::optional<bool>(false));
+  advance(1);
+  EXPECT_EQ(dumpedEnabled("立即购买"), std::optional<bool>(true));
+  EXPECT_TRUE(buyOpensThePurchase(*page)) << "once the countdown has ended";
+  nav->popToRoot(false);
+  settle();
+
+  // The start passed before the page loaded.
+  page = open(product({{"buyFlag", 2}, {"startTime", "2026-12-14 08:00:00"}}));
+  EXPECT_TRUE(buyOpensThePurchase(*page)) << "a start already past";
+  nav->popToRoot(false);
+  settle();
+
+  // A reload while counting down whose start has passed opens the sale at once.
+  page = open(product({{"buyFlag", 2}}));
+  advance(1);
+  auto started = std::make_shared<ZQRProjecCurrentModel>();
+  ASSERT_TRUE(started->initWithDictionary(product({{"buyFlag", 2}, {"nowTime", "2026-12-14 10:00:01"}})));
+  page->refrshUIWithModle(started);
+  EXPECT_EQ(dumpedEnabled("立即购买"), std::optional<bool>(true));
+  advance(2);
+  EXPECT_EQ(buyTitle(*page), "立即购买") << "the old countdown is gone";
+  EXPECT_TRUE(buyOpensThePurchase(*page));
 }
 
 TEST_F(CurrentFinancialPagesTest, BuyingPassesTheGateAndHandsTheProductToThePurchasePage) {

@@ -11,9 +11,11 @@
 #include "network/NSStringMeasure.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/Bundle.h"
+#include "platform/ui/GradientLayer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/features/wealth/pages/WealthPageFixture.h"
+#include "tests/support/runtime/ScopedTimeZone.h"
 
 namespace qf::wealth::test {
 namespace {
@@ -79,6 +81,14 @@ TEST_F(FixedFinancialPagesTest, WithoutAProductNothingIsSentAndTheTitleFollowsTh
 
   auto bare = open(issue());
   EXPECT_EQ(bare->ownTitleLabel()->text(), "稳盈90天") << "a bare model takes the loaded name";
+  // Retitled after the bar was laid out, the title stays centred on the bar.
+  const double w = uikit::Screen::width();
+  auto title = titleFrameOnBar("稳盈90天");
+  ASSERT_TRUE(title) << ScreenDriver::dump();
+  EXPECT_NEAR(title->midX(), w / 2, 0.01);
+  EXPECT_EQ(title->origin.y, 10);
+  EXPECT_NEAR(title->width(), network::stringWidthWithFont(std::string("稳盈90天"), bare->ownTitleLabel()->font, 44),
+              0.01);
   auto sent = requestsTo(kDetail).back();
   EXPECT_NE(sent.path.find("/F1"), std::string::npos);
   EXPECT_NE(sent.path.find("/V1"), std::string::npos);
@@ -97,6 +107,31 @@ TEST_F(FixedFinancialPagesTest, WithoutAProductNothingIsSentAndTheTitleFollowsTh
   show(listed);
   ASSERT_TRUE(listed->detailPageModel());
   EXPECT_EQ(listed->ownTitleLabel()->text(), "首页精选") << "a list item keeps its own title";
+  title = titleFrameOnBar("首页精选");
+  ASSERT_TRUE(title) << ScreenDriver::dump();
+  EXPECT_NEAR(title->midX(), w / 2, 0.01);
+}
+
+TEST_F(FixedFinancialPagesTest, ServerDatesShowTheDayTheyWereWrittenWhateverTheDevicesZone) {
+  for (const char* zone : {"UTC", "America/Los_Angeles"}) {
+    SCOPED_TRACE(zone);
+    qf::testing::ScopedTimeZone scoped(zone);
+    reply(kInvestments, {{"dataList", {{{"realUserName", "张*"}, {"createTime", "2026-12-01 00:30:00"},
+                                        {"investmentAmount", 500000}}}},
+                         {"lastPage", true}});
+    open(issue());
+    EXPECT_TRUE(shows("2026-12-15")) << ScreenDriver::dump();
+    EXPECT_TRUE(shows("2027-03-15"));
+    EXPECT_TRUE(shows("01天01时01分01秒")) << "a countdown is a difference of two server dates";
+    ASSERT_TRUE(ScreenDriver::tap("投资列表"));
+    settle();
+    advance(0.5);
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZQRFixedIntroductionViewController>(nav->topViewController()));
+    EXPECT_TRUE(shows("2026-12-01")) << ScreenDriver::dump();
+    nav->popToRoot(false);
+    settle();
+  }
 }
 
 TEST_F(FixedFinancialPagesTest, AFailedLoadShowsItsErrorBelowThePagesOwnBar) {
@@ -162,6 +197,28 @@ TEST_F(FixedFinancialPagesTest, TheStateLabelStaysOnScreenAtTheEndOfTheLine) {
   header->showStatueLable->font = uikit::Font::system(w);
   header->refreshTableViewHeardWithSouce(product);
   EXPECT_EQ(header->constraintLabel, 0);
+}
+
+TEST_F(FixedFinancialPagesTest, TheHeadersGradientRunsTopToBottomUnderTheBackground) {
+  auto header = ProductDatileTableHeardView::loadFromLayout();
+  const auto& subs = header->subviews();
+  auto under = std::find(subs.begin(), subs.end(), header->gradientBackGroudView);
+  auto background = std::find(subs.begin(), subs.end(), header->backGroundView);
+  ASSERT_NE(under, subs.end());
+  ASSERT_NE(background, subs.end());
+  EXPECT_LT(under - subs.begin(), background - subs.begin()) << "drawn before the background";
+
+  header->detailBackGoundBeganColor(uikit::Color::rgb(17, 123, 206), uikit::Color::rgb(37, 145, 255));
+  header->detailBackGoundBeganColor(uikit::Color::white(), uikit::Color::black());
+  const auto& layers = header->gradientBackGroudView->layer()->sublayers();
+  ASSERT_EQ(layers.size(), 1u) << "a second call recolours the one gradient";
+  auto gradient = std::dynamic_pointer_cast<uikit::GradientLayer>(layers.front());
+  ASSERT_TRUE(gradient);
+  EXPECT_EQ(gradient->colors, (std::vector<uikit::Color>{uikit::Color::white(), uikit::Color::black()}));
+  EXPECT_EQ(gradient->startPoint.y, 0);
+  EXPECT_EQ(gradient->endPoint.y, 1);
+  EXPECT_EQ(gradient->startPoint.x, gradient->endPoint.x);
+  EXPECT_EQ(gradient->frame, (uikit::Rect{0, 0, uikit::Screen::width(), ProductDatileTableHeardView::kHeight}));
 }
 
 TEST_F(FixedFinancialPagesTest, PullingDownStretchesTheHeaderAndColoursTheBar) {
