@@ -8,7 +8,9 @@
 #include "session/SafeHandle.h"
 #include "session/SafeInput.h"
 #include "session/SafeKeyBoard.h"
+#include "session/GestureLockView.h"
 #include "session/ZQRGuestureCache.h"
+#include "session/ZQRGuestureLockVC.h"
 #include "session/ZQRNameCertifyVc.h"
 #include "session/ZQRPassVc.h"
 #include "session/ZQRRiskCustomerStatementView.h"
@@ -16,6 +18,7 @@
 #include "session/ZQRSafeVC.h"
 #include "session/ZQRUserCheckBox.h"
 #include "tests/session/pages/PagesFixture.h"
+#include "tests/session/security/GestureDrawing.h"
 #include "ui/AnimationLabel.h"
 #include "ui/LongPressButton.h"
 #include "ui/ZQRButton.h"
@@ -248,6 +251,48 @@ TEST_F(GateRoadsTest, UntestedBuyerSkipsToTheDeclaration) {
   ASSERT_TRUE(ScreenDriver::tapView(declaration->confirmButton.lock()).ok);
   advance(1);
   EXPECT_EQ(outcomes.kinds, std::vector<int>{1});
+}
+
+TEST_F(GateRoadsTest, ARelockInTheMiddleOfTheCertificationLetsThePurchaseGoOn) {
+  unlocked({{"userProperties", userFlags({})}, {"riskLevel", 0}});
+  // From here on the real gesture page, drawn on as a person draws.
+  ZQRGuestureLockVC::registerPage();
+  Outcomes outcomes;
+  buy(outcomes, 3, 1);
+  ASSERT_TRUE(checkBox());
+  auto tapped = ScreenDriver::tap(boxButtons().back());
+  ASSERT_TRUE(tapped.ok) << tapped.error;
+  advance(1);
+  settle();
+  ASSERT_TRUE(presented<ZQRNameCertifyVc>()) << presentedClassName();
+
+  // Away long enough for the re-lock, in the middle of the certification.
+  auto relock = [&] {
+    leaveApp();
+    advance(SafeHandle::kTimeOut + 1);
+    returnToApp();
+    advance(1);
+    ASSERT_TRUE(shows("请输入手势密码")) << ScreenDriver::dump();
+    auto grids = ScreenDriver::findByClassName("GestureLockView");
+    ASSERT_EQ(grids.size(), 1u);
+    ASSERT_TRUE(draw(std::dynamic_pointer_cast<GestureLockView>(grids.front()), "1478"));
+    advance(1);
+    settle();
+    EXPECT_FALSE(shows("请输入手势密码"));
+  };
+  ASSERT_NO_FATAL_FAILURE(relock());
+  EXPECT_TRUE(outcomes.kinds.empty()) << "the re-lock calls no caller's closure";
+  ASSERT_TRUE(presented<ZQRNameCertifyVc>()) << "the certification is where the user left it";
+
+  certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
+  ASSERT_TRUE(presented<ZQRRiskEvaluationViewController>()) << presentedClassName();
+  setUserInfo({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 4}});
+  answer({1, 1, 1, 0});
+  tapDecision("继续购买");
+  EXPECT_EQ(outcomes.kinds, std::vector<int>{1}) << "the purchase goes on";
+
+  ASSERT_NO_FATAL_FAILURE(relock());
+  EXPECT_EQ(outcomes.kinds, std::vector<int>{1}) << "the closure was used up";
 }
 
 TEST_F(GateRoadsTest, SafetyPageSetUpEndingInATestGoesToTheWealthTab) {
