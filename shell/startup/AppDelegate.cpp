@@ -77,7 +77,7 @@ void postOpened(const nlohmann::json& payload) {
 }  // namespace
 
 bool AppDelegate::didFinishLaunching(uikit::Application&, const nlohmann::json& launchOptions) {
-  if (auto reporter = CrashReporter::installed()) reporter->startWithKits({kCrashKit});
+  if (auto reporter = CrashReporter::installed()) reporter->startWithKits({kCrashReportingKit});
   ZLogger::config();
   ZQRStatistic::config();
   ZQR_FMDeviceManager::initFMDeviceManager();

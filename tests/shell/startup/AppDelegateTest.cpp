@@ -160,9 +160,9 @@ TEST_F(AppDelegateTest, LaunchRunsTheStartUpInOrderAndBuildsTheFourTabs) {
   launch();
   const std::string v = platform::Bundle::main().shortVersion();
   EXPECT_EQ(requestsTo("/api/extra/systemParams/v3/" + platform::crypto::sha512Hex(v + "1v3") + "/1/" + v), 1u);
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"crash start Crashlytics", "push start 0123456789abcdef01234567",
-                                                       "push register", "centre delegate", "authorise 7",
-                                                       "push log off"}));
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"crash start CrashReportingKit", "push start 0123456789abcdef01234567",
+                                      "push register", "centre delegate", "authorise 7", "push log off"}));
   auto tabs = app->mainViewController();
   ASSERT_EQ(tabs->viewControllers().size(), 4u);
   EXPECT_EQ(app->window()->rootViewController(), tabs);
