@@ -12,6 +12,7 @@
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "session/SafeHandle.h"
 #include "session/WebContainer.h"
@@ -88,6 +89,7 @@ bool AppDelegate::didFinishLaunching(uikit::Application&, const nlohmann::json& 
   window_ = std::make_shared<uikit::Window>(uikit::Screen::bounds());
   network::setShellHooks(std::make_shared<DelegateShellHooks>(weak_from_this()));
   window_->makeKeyAndVisible();
+  uikit::NavigationBar::appearance().barTintColor = uikit::Color::white();
 
   monitoringNetwork();
   session::webContainer()->resetWebViewUserAgent();

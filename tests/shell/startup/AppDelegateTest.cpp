@@ -23,6 +23,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
 #include "session/WebContainer.h"
 #include "session/ZQRUserInfoCenter.h"
@@ -185,6 +186,14 @@ TEST_F(AppDelegateTest, LaunchRunsTheStartUpInOrderAndBuildsTheFourTabs) {
   }
   EXPECT_EQ(app->homeVC(), nav(0)->viewControllers().front());
   EXPECT_EQ(tabs->delegate(), session::SafeHandle::share());
+}
+
+TEST_F(AppDelegateTest, LaunchGivesNewNavigationBarsAWhiteTint) {
+  auto plain = [] { return std::make_shared<uikit::NavigationController>(std::make_shared<uikit::ViewController>()); };
+  EXPECT_FALSE(plain()->navigationBar()->barTintColor);
+  launch();
+  EXPECT_EQ(plain()->navigationBar()->barTintColor, uikit::Color::white());
+  EXPECT_EQ(nav(0)->navigationBar()->barTintColor, uikit::Color::rgb(17, 123, 206)) << "the app's own bars keep their blue";
 }
 
 TEST_F(AppDelegateTest, LaunchFromANotificationHoldsTheLaunchViewWithTabsBuilt) {
