@@ -25,13 +25,18 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
+#include "session/GestureLockView.h"
 #include "session/WebContainer.h"
+#include "session/ZQRGuestureCache.h"
+#include "session/ZQRGuestureLockVC.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "shell/pages/ZQRNav.h"
 #include "shell/startup/AppDelegate.h"
 #include "shell/startup/ZQRPushView.h"
 #include "shell/startup/ZQRUpdateViwe.h"
 #include "tests/session/SessionFixture.h"
+#include "tests/session/security/GestureDrawing.h"
+#include "shell/services/ZLogger.h"
 #include "shell/services/ZQRConstant.h"
 #include "web/ZQRWebViewController.h"
 #include "web/ZQRWebViewUtils.h"
@@ -196,6 +201,31 @@ TEST_F(AppDelegateTest, LaunchGivesNewNavigationBarsAWhiteTint) {
   EXPECT_EQ(nav(0)->navigationBar()->barTintColor, uikit::Color::rgb(17, 123, 206)) << "the app's own bars keep their blue";
 }
 
+TEST_F(AppDelegateTest, EveryActivationReportsTheTabBarAndAFirstStartTheGuide) {
+  recordStatistics();
+  auto keeping = ZLogger::share().appender();
+  launch();
+  // The launch installs the app's own silent appender; the test's goes back.
+  ZLogger::share().setAppender(keeping);
+  auto& application = uikit::Application::shared();
+  application.resignActive();
+  application.enterBackground();
+  EXPECT_EQ(statistics("IdHomePageBottomTabbar"), 0u) << "leaving reports nothing";
+  application.enterForeground();
+  EXPECT_EQ(statistics("IdHomePageBottomTabbar"), 1u) << "back from the background";
+  application.resignActive();
+  application.becomeActive();
+  EXPECT_EQ(statistics("IdHomePageBottomTabbar"), 2u) << "active again without leaving";
+
+  EXPECT_FALSE(app->startUpManager()) << "a later start without an ad ended at once";
+  EXPECT_EQ(statistics("WelcomPageShow"), 0u);
+  platform::UserDefaults::standard().removeObjectForKey(ZQRStartUpManager::guideKey());
+  app->startPageAction(false);
+  settle();
+  ASSERT_TRUE(app->startUpManager() && app->startUpManager()->guideView()) << "a first start shows the guide";
+  EXPECT_EQ(statistics("WelcomPageShow"), 1u);
+}
+
 TEST_F(AppDelegateTest, LaunchFromANotificationHoldsTheLaunchViewWithTabsBuilt) {
   ZQRStartUpManager::saveADInfo(home::ZQRBannerItemModel::modelWithPic("https://ads/a.png", "", "", "", "", ""));
   launch({{AppDelegate::kRemoteNotificationLaunchKey, {{"aps", {{"alert", "x"}}}}}});
@@ -220,6 +250,28 @@ TEST_F(AppDelegateTest, EndOfStartUpRunsTheGateOnlyWhenLoggedInAndOpensATappedAd
   app->startPageAction(false);
   settle();
   EXPECT_TRUE(gesturePage() || !presentedClassName().empty()) << "the gate's step 1 shows";
+}
+
+TEST_F(AppDelegateTest, TheLaunchGestureCheckTakesNoTapAndLeavesAtOnce) {
+  session::ZQRGuestureLockVC::registerPage();
+  saveSession("u1", "tk1");
+  session::ZQRGuestureCache::cachePath("1478");
+  launch();
+  advance(1);
+  using uikit::driver::ScreenDriver;
+  const std::string prompt = "请输入手势密码";
+  ASSERT_FALSE(ScreenDriver::findByText(prompt).empty()) << ScreenDriver::dump();
+  auto tapped = ScreenDriver::tap(prompt);
+  EXPECT_FALSE(tapped.ok) << "nothing on the page answers a tap";
+  advance(1);
+  settle();
+  EXPECT_FALSE(ScreenDriver::findByText(prompt).empty()) << "the page is still there";
+
+  auto grids = ScreenDriver::findByClassName("GestureLockView");
+  ASSERT_EQ(grids.size(), 1u);
+  ASSERT_TRUE(session::test::draw(std::dynamic_pointer_cast<session::GestureLockView>(grids.front()), "1478"));
+  runUntilIdle();
+  EXPECT_TRUE(ScreenDriver::findByText(prompt).empty()) << "gone without a dismissal animation";
 }
 
 TEST_F(AppDelegateTest, GeneralDataInstallsPayParametersAndShowsThePromptByStatus) {
