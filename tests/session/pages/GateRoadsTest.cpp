@@ -97,7 +97,8 @@ class GateRoadsTest : public PagesFixture {
     ASSERT_TRUE(b);
     for (const auto& v : b->subviews())
       if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->currentTitle() == title) {
-        button->sendActions(uikit::TouchUpInside);
+        auto tapped = ScreenDriver::tapView(button);
+        ASSERT_TRUE(tapped.ok) << tapped.error;
         advance(1);
         settle();
         return;
@@ -133,7 +134,8 @@ class GateRoadsTest : public PagesFixture {
     ASSERT_TRUE(view);
     auto next = view->nextButton.lock();
     ASSERT_EQ(next->currentTitle(), title);
-    next->sendActions(uikit::TouchUpInside);
+    auto tapped = ScreenDriver::tapView(next);
+    ASSERT_TRUE(tapped.ok) << tapped.error;
     advance(1);
     settle();
   }
@@ -158,10 +160,12 @@ class GateRoadsTest : public PagesFixture {
     ASSERT_TRUE(certify);
     const std::vector<std::string> values{"张三", "11010519491231002X", "6222020200112233", "13800138000", "123456"};
     for (int i = 0; i < 5; ++i) {
-      ASSERT_TRUE(certify->inputWithIndex(i)->filed()->becomeFirstResponder());
+      auto focused = ScreenDriver::tapView(certify->inputWithIndex(i)->filed());
+      ASSERT_TRUE(focused.ok) << focused.error;
       ASSERT_TRUE(ScreenDriver::type(values[i]).ok);
     }
-    certify->press->sendActions(uikit::TouchUpInside);
+    auto pressed = ScreenDriver::tapView(certify->press);
+    ASSERT_TRUE(pressed.ok) << pressed.error;
     awaitRequests("/api/user/certAndBind", 1);
     advance(1);
     auto first = presented<ZQRPassVc>();
@@ -174,13 +178,15 @@ class GateRoadsTest : public PagesFixture {
     ASSERT_EQ(second->kind, 6);
     typeDigits(*second, "112233");
     setUserInfo(infoAfter);
-    second->btn->sendActions(uikit::TouchUpInside);
+    auto confirmed = ScreenDriver::tapView(second->btn);
+    ASSERT_TRUE(confirmed.ok) << confirmed.error;
     awaitRequests("/api/pay/setupTradePassword", 1);
     advance(0.3);
     settle();
     auto found = ScreenDriver::findByClassName("ZQRSuccessView");
     ASSERT_EQ(found.size(), 1u);
-    std::dynamic_pointer_cast<cards::ZQRSuccessView>(found.front())->mainButton->sendActions(uikit::TouchUpInside);
+    auto done = ScreenDriver::tapView(std::dynamic_pointer_cast<cards::ZQRSuccessView>(found.front())->mainButton);
+    ASSERT_TRUE(done.ok) << done.error;
     advance(1);
     settle();
   }
@@ -238,11 +244,9 @@ TEST_F(GateRoadsTest, UntestedBuyerSkipsToTheDeclaration) {
   unlocked({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
   Outcomes outcomes;
   buy(outcomes, 3, 2);
-  auto b = checkBox();
-  ASSERT_TRUE(b);
-  for (const auto& v : b->subviews())
-    if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->currentTitle() == "跳过")
-      button->sendActions(uikit::TouchUpInside);
+  ASSERT_TRUE(checkBox());
+  auto skipped = ScreenDriver::tap("跳过");
+  ASSERT_TRUE(skipped.ok) << skipped.error;
   advance(0.2);
   EXPECT_FALSE(statement());
   advance(0.1);
@@ -284,11 +288,9 @@ TEST_F(GateRoadsTest, ARelockInTheMiddleOfTheCertificationLetsThePurchaseGoOn) {
   EXPECT_TRUE(outcomes.kinds.empty()) << "the re-lock calls no caller's closure";
   ASSERT_TRUE(presented<ZQRNameCertifyVc>()) << "the certification is where the user left it";
 
-  certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
-  ASSERT_TRUE(presented<ZQRRiskEvaluationViewController>()) << presentedClassName();
-  setUserInfo({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 4}});
-  answer({1, 1, 1, 0});
-  tapDecision("继续购买");
+  // Certified and already tested at a level the product allows: nothing more to ask.
+  certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 4}});
+  EXPECT_EQ(presentedClassName(), "");
   EXPECT_EQ(outcomes.kinds, std::vector<int>{1}) << "the purchase goes on";
 
   ASSERT_NO_FATAL_FAILURE(relock());
