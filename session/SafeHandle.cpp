@@ -269,7 +269,13 @@ void SafeHandle::lockActionWithKind(int kind) {
     }
     self->open_ = true;
     self->date_.reset();
-    if (!self->foregroundIn_) self->checkAllPayItems();
+    if (self->foregroundIn_) {
+      // The re-lock is over; left set, it would swallow the end of a run
+      // that was pending underneath (a purchase waiting for certification).
+      self->foregroundIn_ = false;
+      return;
+    }
+    self->checkAllPayItems();
   };
   if (kind == 0) isSetLocking_ = true;
   lock->disMissBlock = [weak, kind](uikit::ViewController&) {

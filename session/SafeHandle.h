@@ -42,6 +42,7 @@ class SafeHandle : public network::SessionGate,
   static constexpr double kTimeOut = 120.0;
   static constexpr const char* kGesOpenKey = "offGes";
   static constexpr const char* kResignNotification = "UserInfoVcResgin";
+  static constexpr const char* kEnterForegroundNotification = "EnterForeground";
   static constexpr int64_t kOverlayTag = 3333;
   static constexpr const char* kOverlayWindowValue = "ZQRResultWindowKey";
   static constexpr const char* kRemoteKeyboardWindow = "UIRemoteKeyboardWindow";
@@ -88,7 +89,9 @@ class SafeHandle : public network::SessionGate,
   bool buyRiskWithInfo(std::string* info);
   bool buyRisk() { return buyRiskWithInfo(nullptr); }
 
-  // Session events from the app delegate.
+  // Session events from the app delegate. Leaving posts
+  // kResignNotification; returning posts kEnterForegroundNotification, then
+  // re-locks after a long absence over a private page.
   void setEnterForeground(bool entering);
   void resetDate();
   void appExit();

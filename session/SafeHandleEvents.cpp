@@ -141,10 +141,12 @@ void SafeHandle::logOutSuccess() {
 }
 
 void SafeHandle::setEnterForeground(bool entering) {
+  auto& center = platform::NotificationCenter::defaultCenter();
   if (!entering) {
-    platform::NotificationCenter::defaultCenter().post(kResignNotification);
+    center.post(kResignNotification);
     return;
   }
+  center.post(kEnterForegroundNotification);
   if (!timeOut() || !accountKit().isUserLogin() || !hasPrivateMark()) return;
   if (ZQRGuestureCache::getPath()) {
     foregroundIn_ = true;

@@ -7,6 +7,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/InputViewHost.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/MainThread.h"
@@ -40,6 +41,7 @@ void Application::reset() {
   Application* old = instance();
   instance() = new Application();
   delete old;
+  NavigationBar::appearance() = {};
 }
 
 static void post(const char* name) { qf::platform::NotificationCenter::defaultCenter().post(name); }

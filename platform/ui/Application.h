@@ -31,11 +31,12 @@ class Application {
   static constexpr const char* kWillTerminate = "ApplicationWillTerminateNotification";
 
   static Application& shared();
-  // A fresh application (no windows, no delegate); for tests.
+  // A fresh application (no windows, no delegate, no navigation-bar
+  // appearance); for tests.
   static void reset();
   // What a new process start finds: a fresh application, no windows on
-  // screen, no focus, the keyboard down, the default image loader, no
-  // animation records and no pending layout. Registered as the toolkit's
+  // screen, no bar appearance, no focus, the keyboard down, the default
+  // image loader, no animation records and no pending layout. Registered as the toolkit's
   // restart hook with the runtime the first time the application is used.
   static void resetForNewProcess();
 

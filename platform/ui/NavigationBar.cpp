@@ -7,7 +7,13 @@
 
 namespace qf::uikit {
 
+NavigationBar::Appearance& NavigationBar::appearance() {
+  static Appearance shared;
+  return shared;
+}
+
 NavigationBar::NavigationBar(Rect frame) : View(frame), titleLabel_(std::make_shared<Label>()) {
+  barTintColor = appearance().barTintColor;
   titleLabel_->font = Font::system(17, FontWeight::Semibold);
   titleLabel_->textAlignment = TextAlignment::Center;
 }

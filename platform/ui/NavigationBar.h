@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/AttributedString.h"
@@ -21,6 +22,15 @@ class NavigationBar : public View {
   static constexpr double kHeight = 44;
   static constexpr double kEdgeMargin = 16;
   static constexpr double kItemSpacing = 8;
+
+  // The look every bar starts with (the toolkit's appearance proxy): a bar
+  // made later takes these values, a bar already made keeps its own, and a
+  // bar may still set its own afterwards. Main queue only; a fresh
+  // application starts from none.
+  struct Appearance {
+    std::optional<Color> barTintColor;
+  };
+  static Appearance& appearance();
 
   explicit NavigationBar(Rect frame = {});
   std::string className() const override { return "NavigationBar"; }

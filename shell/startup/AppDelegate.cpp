@@ -12,6 +12,7 @@
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "session/SafeHandle.h"
 #include "session/WebContainer.h"
@@ -77,7 +78,7 @@ void postOpened(const nlohmann::json& payload) {
 }  // namespace
 
 bool AppDelegate::didFinishLaunching(uikit::Application&, const nlohmann::json& launchOptions) {
-  if (auto reporter = CrashReporter::installed()) reporter->startWithKits({kCrashKit});
+  if (auto reporter = CrashReporter::installed()) reporter->startWithKits({kCrashReportingKit});
   ZLogger::config();
   ZQRStatistic::config();
   ZQR_FMDeviceManager::initFMDeviceManager();
@@ -88,6 +89,7 @@ bool AppDelegate::didFinishLaunching(uikit::Application&, const nlohmann::json& 
   window_ = std::make_shared<uikit::Window>(uikit::Screen::bounds());
   network::setShellHooks(std::make_shared<DelegateShellHooks>(weak_from_this()));
   window_->makeKeyAndVisible();
+  uikit::NavigationBar::appearance().barTintColor = uikit::Color::white();
 
   monitoringNetwork();
   session::webContainer()->resetWebViewUserAgent();

@@ -28,7 +28,7 @@ class AppDelegate : public uikit::ApplicationDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
   static constexpr const char* kRemoteNotificationLaunchKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
-  static constexpr const char* kCrashKit = "Crashlytics";
+  static constexpr const char* kCrashReportingKit = "CrashReportingKit";
   static constexpr unsigned kAuthorizationOptions = 7;  // badge, sound, alert
   static constexpr unsigned kPresentAlert = 4;
 

@@ -248,16 +248,34 @@ TEST_F(GateEventsTest, TheMineTabAsksForLoginFirst) {
   EXPECT_EQ(statistics("IdLoginVcShow"), 1u);
 }
 
-TEST_F(GateEventsTest, LeavingTheAppTellsTheMinePage) {
+TEST_F(GateEventsTest, LeavingAndReturningAreAnnounced) {
   gate();
   settle();
-  int told = 0;
-  auto token = platform::NotificationCenter::defaultCenter().addObserver(
-      SafeHandle::kResignNotification, nullptr, [&](const platform::Notification&) { ++told; });
+  std::vector<std::string> told;
+  auto& center = platform::NotificationCenter::defaultCenter();
+  auto resign = center.addObserver(SafeHandle::kResignNotification, nullptr,
+                                   [&](const platform::Notification&) { told.push_back("UserInfoVcResgin"); });
+  auto enter = center.addObserver(SafeHandle::kEnterForegroundNotification, nullptr,
+                                  [&](const platform::Notification&) { told.push_back("EnterForeground"); });
   leaveApp();
-  EXPECT_EQ(told, 1);
+  EXPECT_EQ(told, std::vector<std::string>{"UserInfoVcResgin"});
   returnToApp();
-  EXPECT_EQ(told, 1);
+  EXPECT_EQ(told, (std::vector<std::string>{"UserInfoVcResgin", "EnterForeground"}));
+
+  // Also on a return that locks: the notice comes before the verify page.
+  logIn("u1", "tk-notice");
+  ZQRGuestureCache::cachePath("1478");
+  told.clear();
+  bool lockedWhenTold = true;
+  auto early = center.addObserver(SafeHandle::kEnterForegroundNotification, nullptr,
+                                  [&](const platform::Notification&) { lockedWhenTold = gate()->isGesLock(); });
+  leaveApp();
+  advance(SafeHandle::kTimeOut + 1);
+  returnToApp();
+  advance(0.1);
+  EXPECT_EQ(told, (std::vector<std::string>{"UserInfoVcResgin", "EnterForeground"}));
+  EXPECT_FALSE(lockedWhenTold);
+  EXPECT_TRUE(gesturePage());
 }
 
 TEST_F(GateEventsTest, AppExitLogsOutOnlyAUserWithoutAGesture) {

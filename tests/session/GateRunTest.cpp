@@ -212,7 +212,7 @@ TEST_F(GateRunTest, TheLenientRoadSkipsThroughTheStatement) {
   RunCalls calls;
   buy(calls, 3, 2);
   tapBoxButton("跳过");
-  EXPECT_TRUE(TestStatementView::shown.size() == 1) << "0.25 s after the skip";
+  ASSERT_EQ(TestStatementView::shown.size(), 1u) << "0.25 s after the skip";
   auto statement = TestStatementView::shown.back().lock();
   ASSERT_TRUE(statement);
   EXPECT_TRUE(calls.kinds().empty());
@@ -223,7 +223,10 @@ TEST_F(GateRunTest, TheLenientRoadSkipsThroughTheStatement) {
   RunCalls beside;
   buy(beside, 3, 2);
   tapBoxButton("跳过");
-  TestStatementView::shown.back().lock()->tapBeside();
+  ASSERT_EQ(TestStatementView::shown.size(), 2u);
+  auto second = TestStatementView::shown.back().lock();
+  ASSERT_TRUE(second);
+  second->tapBeside();
   advance(1);
   EXPECT_TRUE(beside.kinds().empty()) << "a tap beside the statement stops the run";
 }

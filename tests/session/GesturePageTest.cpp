@@ -156,12 +156,13 @@ TEST_F(GesturePageTest, ThreePointsAreRefusedOnEveryKindAndInEveryState) {
 }
 
 TEST_F(GesturePageTest, SetFlowFreezesThePreviewComparesWithTheFirstAndStores) {
+  recordStatistics();
   ZQRGuestureCache::removePath();
   auto page = open(Page::kSet);
   EXPECT_EQ(page->titleLabel()->text(), "设置手势密码");
   EXPECT_EQ(info(*page), "为了您的帐户安全，请设置手势密码");
   EXPECT_TRUE(page->backButton()->hidden) << "the set page cannot be left";
-  EXPECT_EQ(page->exposeName(), "IdGesSetVc");
+  EXPECT_EQ(statistics("IdGesSetVc"), 1u) << "the set page's exposure, once it is on screen";
 
   drawOn(page, "1478");
   EXPECT_EQ(info(*page), "请再次绘制手势密码");
@@ -179,9 +180,11 @@ TEST_F(GesturePageTest, SetFlowFreezesThePreviewComparesWithTheFirstAndStores) {
   drawOn(page, "1236");
   EXPECT_EQ(info(*page), "手势密码不一致，请重新绘制") << "still compared with the first drawing";
   EXPECT_FALSE(wrongCount().has_value()) << "set mismatches are not counted";
+  EXPECT_EQ(statistics("IdGesSetSuccess"), 0u);
   advance(1);
   drawOn(page, "1478");
   EXPECT_EQ(info(*page), "手势密码设置成功!");
+  EXPECT_EQ(statistics("IdGesSetSuccess"), 1u);
   EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("1478"));
   EXPECT_FALSE(page->pathView()->stopPath);
   EXPECT_TRUE(events.empty());
@@ -208,6 +211,7 @@ TEST_F(GesturePageTest, SetBackButtonRestarts) {
 }
 
 TEST_F(GesturePageTest, ChangeFlowNeverCountsWrongOldGesturesAndPopsToTheSafetyPage) {
+  recordStatistics();
   ZQRGuestureCache::cachePath("1478");
   auto page = open(Page::kChange, [](Page& p) { p.fromSafe = true; });
   EXPECT_EQ(page->titleLabel()->text(), "更改手势密码");
@@ -240,6 +244,7 @@ TEST_F(GesturePageTest, ChangeFlowNeverCountsWrongOldGesturesAndPopsToTheSafetyP
   advance(1.5);
   EXPECT_EQ(navs[3]->topViewController()->className(), "ZQRSafeVC");
   EXPECT_TRUE(events.empty()) << "a pushed page reports through its pop";
+  EXPECT_EQ(statistics("IdGesSetVc") + statistics("IdGesSetSuccess"), 0u) << "a change is not a first set";
 }
 
 TEST_F(GesturePageTest, VerifyCountsDownThenLogsOut) {

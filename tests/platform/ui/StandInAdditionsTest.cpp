@@ -2,6 +2,8 @@
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -51,6 +53,18 @@ TEST_F(StandInAdditionsTest, ASpinnerShowsWhileItTurns) {
   small.startAnimating();
   small.stopAnimating();
   EXPECT_FALSE(small.hidden);
+}
+
+TEST_F(StandInAdditionsTest, NewBarsTakeTheAppearanceTint) {
+  auto before = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+  EXPECT_FALSE(before->navigationBar()->barTintColor);
+  NavigationBar::appearance().barTintColor = Color::white();
+  auto after = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+  EXPECT_EQ(after->navigationBar()->barTintColor, Color::white());
+  EXPECT_EQ(NavigationBar().barTintColor, Color::white()) << "a bar of its own too";
+  EXPECT_FALSE(before->navigationBar()->barTintColor) << "a bar already made keeps its own";
+  Application::resetForNewProcess();
+  EXPECT_FALSE(NavigationBar().barTintColor) << "a new process starts without one";
 }
 
 TEST_F(StandInAdditionsTest, BackgroundTasksAreCountedEndedAndExpired) {

@@ -8,7 +8,9 @@
 #include "session/SafeHandle.h"
 #include "session/SafeInput.h"
 #include "session/SafeKeyBoard.h"
+#include "session/GestureLockView.h"
 #include "session/ZQRGuestureCache.h"
+#include "session/ZQRGuestureLockVC.h"
 #include "session/ZQRNameCertifyVc.h"
 #include "session/ZQRPassVc.h"
 #include "session/ZQRRiskCustomerStatementView.h"
@@ -16,6 +18,7 @@
 #include "session/ZQRSafeVC.h"
 #include "session/ZQRUserCheckBox.h"
 #include "tests/session/pages/PagesFixture.h"
+#include "tests/session/security/GestureDrawing.h"
 #include "ui/AnimationLabel.h"
 #include "ui/LongPressButton.h"
 #include "ui/ZQRButton.h"
@@ -94,7 +97,8 @@ class GateRoadsTest : public PagesFixture {
     ASSERT_TRUE(b);
     for (const auto& v : b->subviews())
       if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->currentTitle() == title) {
-        button->sendActions(uikit::TouchUpInside);
+        auto tapped = ScreenDriver::tapView(button);
+        ASSERT_TRUE(tapped.ok) << tapped.error;
         advance(1);
         settle();
         return;
@@ -130,7 +134,8 @@ class GateRoadsTest : public PagesFixture {
     ASSERT_TRUE(view);
     auto next = view->nextButton.lock();
     ASSERT_EQ(next->currentTitle(), title);
-    next->sendActions(uikit::TouchUpInside);
+    auto tapped = ScreenDriver::tapView(next);
+    ASSERT_TRUE(tapped.ok) << tapped.error;
     advance(1);
     settle();
   }
@@ -155,10 +160,12 @@ class GateRoadsTest : public PagesFixture {
     ASSERT_TRUE(certify);
     const std::vector<std::string> values{"张三", "11010519491231002X", "6222020200112233", "13800138000", "123456"};
     for (int i = 0; i < 5; ++i) {
-      ASSERT_TRUE(certify->inputWithIndex(i)->filed()->becomeFirstResponder());
+      auto focused = ScreenDriver::tapView(certify->inputWithIndex(i)->filed());
+      ASSERT_TRUE(focused.ok) << focused.error;
       ASSERT_TRUE(ScreenDriver::type(values[i]).ok);
     }
-    certify->press->sendActions(uikit::TouchUpInside);
+    auto pressed = ScreenDriver::tapView(certify->press);
+    ASSERT_TRUE(pressed.ok) << pressed.error;
     awaitRequests("/api/user/certAndBind", 1);
     advance(1);
     auto first = presented<ZQRPassVc>();
@@ -171,13 +178,15 @@ class GateRoadsTest : public PagesFixture {
     ASSERT_EQ(second->kind, 6);
     typeDigits(*second, "112233");
     setUserInfo(infoAfter);
-    second->btn->sendActions(uikit::TouchUpInside);
+    auto confirmed = ScreenDriver::tapView(second->btn);
+    ASSERT_TRUE(confirmed.ok) << confirmed.error;
     awaitRequests("/api/pay/setupTradePassword", 1);
     advance(0.3);
     settle();
     auto found = ScreenDriver::findByClassName("ZQRSuccessView");
     ASSERT_EQ(found.size(), 1u);
-    std::dynamic_pointer_cast<cards::ZQRSuccessView>(found.front())->mainButton->sendActions(uikit::TouchUpInside);
+    auto done = ScreenDriver::tapView(std::dynamic_pointer_cast<cards::ZQRSuccessView>(found.front())->mainButton);
+    ASSERT_TRUE(done.ok) << done.error;
     advance(1);
     settle();
   }
@@ -235,11 +244,9 @@ TEST_F(GateRoadsTest, UntestedBuyerSkipsToTheDeclaration) {
   unlocked({{"userProperties", userFlags({1, 2, 6})}, {"riskLevel", 0}});
   Outcomes outcomes;
   buy(outcomes, 3, 2);
-  auto b = checkBox();
-  ASSERT_TRUE(b);
-  for (const auto& v : b->subviews())
-    if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && button->currentTitle() == "跳过")
-      button->sendActions(uikit::TouchUpInside);
+  ASSERT_TRUE(checkBox());
+  auto skipped = ScreenDriver::tap("跳过");
+  ASSERT_TRUE(skipped.ok) << skipped.error;
   advance(0.2);
   EXPECT_FALSE(statement());
   advance(0.1);
@@ -248,6 +255,46 @@ TEST_F(GateRoadsTest, UntestedBuyerSkipsToTheDeclaration) {
   ASSERT_TRUE(ScreenDriver::tapView(declaration->confirmButton.lock()).ok);
   advance(1);
   EXPECT_EQ(outcomes.kinds, std::vector<int>{1});
+}
+
+TEST_F(GateRoadsTest, ARelockInTheMiddleOfTheCertificationLetsThePurchaseGoOn) {
+  unlocked({{"userProperties", userFlags({})}, {"riskLevel", 0}});
+  // From here on the real gesture page, drawn on as a person draws.
+  ZQRGuestureLockVC::registerPage();
+  Outcomes outcomes;
+  buy(outcomes, 3, 1);
+  ASSERT_TRUE(checkBox());
+  auto tapped = ScreenDriver::tap(boxButtons().back());
+  ASSERT_TRUE(tapped.ok) << tapped.error;
+  advance(1);
+  settle();
+  ASSERT_TRUE(presented<ZQRNameCertifyVc>()) << presentedClassName();
+
+  // Away long enough for the re-lock, in the middle of the certification.
+  auto relock = [&] {
+    leaveApp();
+    advance(SafeHandle::kTimeOut + 1);
+    returnToApp();
+    advance(1);
+    ASSERT_TRUE(shows("请输入手势密码")) << ScreenDriver::dump();
+    auto grids = ScreenDriver::findByClassName("GestureLockView");
+    ASSERT_EQ(grids.size(), 1u);
+    ASSERT_TRUE(draw(std::dynamic_pointer_cast<GestureLockView>(grids.front()), "1478"));
+    advance(1);
+    settle();
+    EXPECT_FALSE(shows("请输入手势密码"));
+  };
+  ASSERT_NO_FATAL_FAILURE(relock());
+  EXPECT_TRUE(outcomes.kinds.empty()) << "the re-lock calls no caller's closure";
+  ASSERT_TRUE(presented<ZQRNameCertifyVc>()) << "the certification is where the user left it";
+
+  // Certified and already tested at a level the product allows: nothing more to ask.
+  certifyAndSetPassword({{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 4}});
+  EXPECT_EQ(presentedClassName(), "");
+  EXPECT_EQ(outcomes.kinds, std::vector<int>{1}) << "the purchase goes on";
+
+  ASSERT_NO_FATAL_FAILURE(relock());
+  EXPECT_EQ(outcomes.kinds, std::vector<int>{1}) << "the closure was used up";
 }
 
 TEST_F(GateRoadsTest, SafetyPageSetUpEndingInATestGoesToTheWealthTab) {

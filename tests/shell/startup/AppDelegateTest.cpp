@@ -23,14 +23,20 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
+#include "session/GestureLockView.h"
 #include "session/WebContainer.h"
+#include "session/ZQRGuestureCache.h"
+#include "session/ZQRGuestureLockVC.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "shell/pages/ZQRNav.h"
 #include "shell/startup/AppDelegate.h"
 #include "shell/startup/ZQRPushView.h"
 #include "shell/startup/ZQRUpdateViwe.h"
 #include "tests/session/SessionFixture.h"
+#include "tests/session/security/GestureDrawing.h"
+#include "shell/services/ZLogger.h"
 #include "shell/services/ZQRConstant.h"
 #include "web/ZQRWebViewController.h"
 #include "web/ZQRWebViewUtils.h"
@@ -160,9 +166,9 @@ TEST_F(AppDelegateTest, LaunchRunsTheStartUpInOrderAndBuildsTheFourTabs) {
   launch();
   const std::string v = platform::Bundle::main().shortVersion();
   EXPECT_EQ(requestsTo("/api/extra/systemParams/v3/" + platform::crypto::sha512Hex(v + "1v3") + "/1/" + v), 1u);
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"crash start Crashlytics", "push start 0123456789abcdef01234567",
-                                                       "push register", "centre delegate", "authorise 7",
-                                                       "push log off"}));
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"crash start CrashReportingKit", "push start 0123456789abcdef01234567",
+                                      "push register", "centre delegate", "authorise 7", "push log off"}));
   auto tabs = app->mainViewController();
   ASSERT_EQ(tabs->viewControllers().size(), 4u);
   EXPECT_EQ(app->window()->rootViewController(), tabs);
@@ -185,6 +191,39 @@ TEST_F(AppDelegateTest, LaunchRunsTheStartUpInOrderAndBuildsTheFourTabs) {
   }
   EXPECT_EQ(app->homeVC(), nav(0)->viewControllers().front());
   EXPECT_EQ(tabs->delegate(), session::SafeHandle::share());
+}
+
+TEST_F(AppDelegateTest, LaunchGivesNewNavigationBarsAWhiteTint) {
+  auto plain = [] { return std::make_shared<uikit::NavigationController>(std::make_shared<uikit::ViewController>()); };
+  EXPECT_FALSE(plain()->navigationBar()->barTintColor);
+  launch();
+  EXPECT_EQ(plain()->navigationBar()->barTintColor, uikit::Color::white());
+  EXPECT_EQ(nav(0)->navigationBar()->barTintColor, uikit::Color::rgb(17, 123, 206)) << "the app's own bars keep their blue";
+}
+
+TEST_F(AppDelegateTest, EveryActivationReportsTheTabBarAndAFirstStartTheGuide) {
+  recordStatistics();
+  auto keeping = ZLogger::share().appender();
+  launch();
+  // The launch installs the app's own silent appender; the test's goes back.
+  ZLogger::share().setAppender(keeping);
+  auto& application = uikit::Application::shared();
+  application.resignActive();
+  application.enterBackground();
+  EXPECT_EQ(statistics("IdHomePageBottomTabbar"), 0u) << "leaving reports nothing";
+  application.enterForeground();
+  EXPECT_EQ(statistics("IdHomePageBottomTabbar"), 1u) << "back from the background";
+  application.resignActive();
+  application.becomeActive();
+  EXPECT_EQ(statistics("IdHomePageBottomTabbar"), 2u) << "active again without leaving";
+
+  EXPECT_FALSE(app->startUpManager()) << "a later start without an ad ended at once";
+  EXPECT_EQ(statistics("WelcomPageShow"), 0u);
+  platform::UserDefaults::standard().removeObjectForKey(ZQRStartUpManager::guideKey());
+  app->startPageAction(false);
+  settle();
+  ASSERT_TRUE(app->startUpManager() && app->startUpManager()->guideView()) << "a first start shows the guide";
+  EXPECT_EQ(statistics("WelcomPageShow"), 1u);
 }
 
 TEST_F(AppDelegateTest, LaunchFromANotificationHoldsTheLaunchViewWithTabsBuilt) {
@@ -211,6 +250,28 @@ TEST_F(AppDelegateTest, EndOfStartUpRunsTheGateOnlyWhenLoggedInAndOpensATappedAd
   app->startPageAction(false);
   settle();
   EXPECT_TRUE(gesturePage() || !presentedClassName().empty()) << "the gate's step 1 shows";
+}
+
+TEST_F(AppDelegateTest, TheLaunchGestureCheckTakesNoTapAndLeavesAtOnce) {
+  session::ZQRGuestureLockVC::registerPage();
+  saveSession("u1", "tk1");
+  session::ZQRGuestureCache::cachePath("1478");
+  launch();
+  advance(1);
+  using uikit::driver::ScreenDriver;
+  const std::string prompt = "请输入手势密码";
+  ASSERT_FALSE(ScreenDriver::findByText(prompt).empty()) << ScreenDriver::dump();
+  auto tapped = ScreenDriver::tap(prompt);
+  EXPECT_FALSE(tapped.ok) << "nothing on the page answers a tap";
+  advance(1);
+  settle();
+  EXPECT_FALSE(ScreenDriver::findByText(prompt).empty()) << "the page is still there";
+
+  auto grids = ScreenDriver::findByClassName("GestureLockView");
+  ASSERT_EQ(grids.size(), 1u);
+  ASSERT_TRUE(session::test::draw(std::dynamic_pointer_cast<session::GestureLockView>(grids.front()), "1478"));
+  runUntilIdle();
+  EXPECT_TRUE(ScreenDriver::findByText(prompt).empty()) << "gone without a dismissal animation";
 }
 
 TEST_F(AppDelegateTest, GeneralDataInstallsPayParametersAndShowsThePromptByStatus) {

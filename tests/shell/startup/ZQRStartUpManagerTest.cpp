@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -7,9 +9,11 @@
 #include <vector>
 
 #include "network/Functions.h"
+#include "network/ZQR3Des.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/settings/AppSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchInjector.h"
@@ -27,6 +31,20 @@ using home::ZQRBannerItemModel;
 using network::testing::NetworkCoreFixture;
 using nlohmann::json;
 using qf::testing::Reply;
+
+// A script patch as the server delivers it and the store keeps it:
+// zlib-compressed, then enciphered with the deployment's patch key.
+ZQRHotfixPatchManager::Bytes storedPatch(const std::string& text) {
+  ZQRHotfixPatchManager::Bytes packed(compressBound(text.size()));
+  uLongf size = packed.size();
+  EXPECT_EQ(compress(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size()), Z_OK);
+  packed.resize(size);
+  const auto& parts = platform::AppSettings::shared().secrets.scriptPatchKeyParts;
+  auto bytesOf = [](const std::string& s) { return ZQRHotfixPatchManager::Bytes(s.begin(), s.end()); };
+  auto enciphered = network::ZQR3Des::encryptWithDataKey(packed, bytesOf(parts[0]), bytesOf(parts[1]), bytesOf(parts[2]));
+  EXPECT_TRUE(enciphered);
+  return enciphered.value_or(ZQRHotfixPatchManager::Bytes());
+}
 
 // What the delegate heard, in order.
 struct Ends : ZQRStartUpManagerDelegate {
@@ -76,7 +94,8 @@ class ZQRStartUpManagerTest : public NetworkCoreFixture {
     auto dir = platform::Sandbox::shared().caches() / "DataCache";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "entry") << "x";
-    ZQRHotfixPatchManager::saveJSData({'j', 's'}, "patch");
+    ZQRHotfixPatchManager::saveJSData(storedPatch("patch();"), "patch");
+    ASSERT_EQ(ZQRHotfixPatchManager::loadJSData("patch"), "patch();") << "the store reads its own patch back";
   }
   bool cachesEmpty() const {
     auto dir = platform::Sandbox::shared().caches() / "DataCache";
@@ -122,7 +141,7 @@ TEST_F(ZQRStartUpManagerTest, WhatEachStartShows) {
     ends->chosen.clear();
     if (!c.firstOfVersion) markGuideShown();
     if (c.cachedAd) cacheAd();
-    fillCaches();
+    ASSERT_NO_FATAL_FAILURE(fillCaches());
     size_t requestsBefore = startPageRequests();
     start(c.mode);
     ASSERT_TRUE(qf::testing::pumpUntil([&] { return !c.requestsStartPage || startPageRequests() > requestsBefore; }));
