@@ -57,7 +57,7 @@ class ZQRAdsChoseVcTest : public NetworkCoreFixture {
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     // Other fixtures of this binary empty the class registry.
-    platform::ClassRegistry::shared().registerType<web::ZQRTestHTMLVC, uikit::ViewController>("ZQRTestHTMLVC", "");
+    web::ZQRTestHTMLVC::registerPage();
     page = std::make_shared<ZQRAdsChoseVc>();
     nav->push(page, false);
     runUntilIdle();
@@ -153,13 +153,14 @@ TEST_F(ZQRAdsChoseVcTest, ResetCallsPopBlockAtOnceAndPopsAfterTheReply) {
   EXPECT_EQ(buy::ZQRPayBasicParamsHandle::shareBasicParams().basicParamsModel()->partnerId(), "p");
 }
 
-TEST_F(ZQRAdsChoseVcTest, DebugButtonOpensTheBundledTestPage) {
+TEST_F(ZQRAdsChoseVcTest, DebugButtonOpensTheWebDebugPage) {
   page->btnClick(ZQRAdsChoseVc::kDebugPage);
   runUntilIdle();
   auto test = std::dynamic_pointer_cast<web::ZQRTestHTMLVC>(nav->topViewController());
   ASSERT_TRUE(test);
-  EXPECT_EQ(test->url().rfind("file://", 0), 0u);
-  EXPECT_NE(test->url().find("Attachments/index.html"), std::string::npos);
+  ASSERT_TRUE(test->titleLabel());
+  EXPECT_EQ(test->titleLabel()->text(), web::ZQRTestHTMLVC::kTitle);
+  EXPECT_FALSE(uikit::driver::ScreenDriver::findByText(web::ZQRTestHTMLVC::kInitialAddress).empty());
 }
 
 TEST_F(ZQRAdsChoseVcTest, StartIdButtonCopiesTheIdAfterItsPrefix) {
