@@ -25,6 +25,7 @@
 #include "shell/services/ZQRStatistic.h"
 #include "tests/session/SessionFixture.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "tests/support/ui/TitleFrameOnBar.h"
 #include "ui/InfoBox.h"
 #include "ui/UIApplicationMCAlertView.h"
 #include "ui/ZQRUiComponents.h"
@@ -127,6 +128,22 @@ TEST_F(PayResultPagesTest, TheResultWindowCoversTheAppUntilItCloses) {
   advance(1);
   EXPECT_FALSE(weakPage.lock()) << "a closed page goes with its caller";
   EXPECT_FALSE(weakWindow.lock());
+}
+
+TEST_F(PayResultPagesTest, AResultAnsweredAgainKeepsItsNewTitleCentredOnTheBar) {
+  auto page = show(3, "m", 1);
+  const auto first = uikit::titleFrameOnBar("支付结果");
+  ASSERT_TRUE(first);
+  EXPECT_NEAR(first->midX(), uikit::Screen::width() / 2, 0.5);
+  // The opener answers the same page again, now for a transfer.
+  page->showPayResultWith(3, "m", 6);
+  advance(0.1);
+  EXPECT_FALSE(uikit::titleFrameOnBar("支付结果"));
+  const auto second = uikit::titleFrameOnBar("转让结果");
+  ASSERT_TRUE(second);
+  EXPECT_NEAR(second->midX(), uikit::Screen::width() / 2, 0.5);
+  EXPECT_EQ(second->origin.y, first->origin.y);
+  page->dissMissShowView();
 }
 
 TEST_F(PayResultPagesTest, CancellingAskesOnlyForAFailedPayment) {
