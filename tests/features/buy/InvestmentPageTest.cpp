@@ -52,7 +52,13 @@ class AnsweringChooser : public cards::ZQRSelectBankViewController {
   }
 };
 
-class InvestmentPageTest : public test::BuyPagesFixture {};
+class InvestmentPageTest : public test::BuyPagesFixture {
+ protected:
+  void tapNext() {
+    auto tapped = ScreenDriver::tapView(page->nextBtn);
+    ASSERT_TRUE(tapped.ok) << tapped.error;
+  }
+};
 
 TEST_F(InvestmentPageTest, LoadsStepOneAndTheCertifiedCardAndFillsThePage) {
   open();
@@ -239,7 +245,7 @@ TEST_F(InvestmentPageTest, TheWarningRowAnimatesAndAnEmptyAmountAsksForOne) {
   EXPECT_EQ(warning(), "");
   EXPECT_EQ(income(), "--");
   EXPECT_TRUE(page->nextBtn->enabled());
-  page->nextBtnClick();
+  tapNext();
   settle();
   advance(0.1);
   EXPECT_FALSE(ScreenDriver::findByText("输入金额").empty());
@@ -287,7 +293,7 @@ TEST_F(InvestmentPageTest, APreselectedFirstPromotionHidesTheRowAndTravelsToStep
   ASSERT_TRUE(setAmount("3000"));
   ASSERT_TRUE(page->selectedPromotion()) << "edits keep the pre-selected promotion";
 
-  page->nextBtnClick();
+  tapNext();
   settle();
   advance(1);
   settle();
@@ -335,7 +341,7 @@ TEST_F(InvestmentPageTest, AChosenCouponShowsInTheRowUntilTheAmountChanges) {
 TEST_F(InvestmentPageTest, NextLoadsStepTwoAndPushesIt) {
   open();
   ASSERT_TRUE(setAmount("1000"));
-  page->nextBtnClick();
+  tapNext();
   settle();
   advance(1);
   settle();
@@ -351,7 +357,7 @@ TEST_F(InvestmentPageTest, NextLoadsStepTwoAndPushesIt) {
   nav->pop(false);
   settle();
   stepTwo = failure("额度不足");
-  page->nextBtnClick();
+  tapNext();
   settle();
   advance(1);
   settle();
@@ -364,7 +370,7 @@ TEST_F(InvestmentPageTest, NothingHappensWhileLoggedOut) {
   ASSERT_TRUE(setAmount("1000"));
   logOutThroughKit();
   settle();
-  page->nextBtnClick();
+  tapNext();
   settle();
   EXPECT_EQ(requestsTo("/api/app/buyPageStep2/"), 0u);
   EXPECT_EQ(statistics("FixedFinancialBuyStepOneBuyClick"), 0u);
@@ -420,8 +426,10 @@ TEST_F(InvestmentPageTest, TheKeyboardLiftsThePageByTheOverlap) {
   frame.origin.y += 300;
   page->mainScrollView->setFrame(frame);
   const auto before = page->waringContinerView->convertRectTo(page->waringContinerView->bounds(), nullptr);
-  ASSERT_TRUE(page->plceHolderTextView->becomeFirstResponder());
+  auto tapped = ScreenDriver::tapView(page->plceHolderTextView);
+  ASSERT_TRUE(tapped.ok) << tapped.error;
   settle();
+  ASSERT_TRUE(page->plceHolderTextView->isFirstResponder());
   const auto keyboard = uikit::Keyboard::shared().frame();
   ASSERT_GT(before.maxY() + 30, keyboard.y()) << "the test needs an overlap";
   EXPECT_NEAR(page->mainScrollView->contentOffset().y, before.maxY() + 30 - keyboard.y(), 0.5);
@@ -430,7 +438,8 @@ TEST_F(InvestmentPageTest, TheKeyboardLiftsThePageByTheOverlap) {
 
   ASSERT_TRUE(page->touchControl);
   EXPECT_TRUE(page->touchControl->superview()) << "a touch outside the field ends editing";
-  page->controlTouchDown();
+  tapped = ScreenDriver::tapView(page->touchControl);
+  ASSERT_TRUE(tapped.ok) << tapped.error;
   settle();
   EXPECT_FALSE(page->touchControl->superview());
   EXPECT_EQ(page->mainScrollView->contentOffset().y, 0);
