@@ -19,6 +19,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "session/ZQRUserInfoCenter.h"
@@ -438,8 +440,16 @@ TEST_F(InvestmentPageTest, TheKeyboardLiftsThePageByTheOverlap) {
 
   ASSERT_TRUE(page->touchControl);
   EXPECT_TRUE(page->touchControl->superview()) << "a touch outside the field ends editing";
-  tapped = ScreenDriver::tapView(page->touchControl);
-  ASSERT_TRUE(tapped.ok) << tapped.error;
+  // A finger on the page beside its rows and above the keyboard.
+  std::optional<uikit::Point> beside;
+  const auto fromScreen = [&](uikit::Point p) { return page->touchControl->convertPointFrom(p, nullptr); };
+  for (double y = 70; y < keyboard.y() && !beside; y += 2)
+    for (double x : {2.0, uikit::Screen::width() - 2})
+      if (!beside && uikit::TouchInjector::hitView(page->touchControl, fromScreen({x, y})) == page->touchControl)
+        beside = fromScreen({x, y});
+  ASSERT_TRUE(beside) << ScreenDriver::dump();
+  // The touch ends on nothing: the area goes away as the finger lands.
+  uikit::TouchInjector::tap(page->touchControl, *beside);
   settle();
   EXPECT_FALSE(page->touchControl->superview());
   EXPECT_EQ(page->mainScrollView->contentOffset().y, 0);

@@ -303,21 +303,24 @@ TEST_F(RiskEvaluationTest, FailedFetchShowsTheErrorViewWhoseTapRetries) {
 
 TEST_F(RiskEvaluationTest, BackAndRetestReportToTheOpener) {
   auto page = loaded();
-  page->navigationBackButtonAction(nullptr);
+  ASSERT_TRUE(ScreenDriver::back().ok);
   for (auto [s, r] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}) choose(*page, s, r);
   submit(*page);
   advance(0.3);
   awaitRequests(kSave, 1);
   ASSERT_TRUE(resultView(*page));
-  page->navigationBackButtonAction(nullptr);
+  // While the result shows, the bar's left item is an empty button: back
+  // after a saved result has no button to report through.
+  EXPECT_TRUE(ScreenDriver::findByAccessibilityId("navigation-back").empty());
+  EXPECT_EQ(riskCalls, (std::vector<bool>{false}));
   // The result view's re-test button asks again.
   auto view = resultView(*page);
-  ASSERT_FALSE(view->reRiskButton.lock()->hidden);
-  view->reRiskButton.lock()->sendActions(uikit::TouchUpInside);
+  auto tapped = ScreenDriver::tapView(view->reRiskButton.lock());
+  ASSERT_TRUE(tapped.ok) << tapped.error;
   awaitRequests(kQuestions, 2);
   EXPECT_FALSE(resultView(*page));
-  page->navigationBackButtonAction(nullptr);
-  EXPECT_EQ(riskCalls, (std::vector<bool>{false, true, false}));
+  ASSERT_TRUE(ScreenDriver::back().ok);
+  EXPECT_EQ(riskCalls, (std::vector<bool>{false, false}));
 }
 
 TEST_F(RiskEvaluationTest, OpenedByLinkLeavesByPopping) {
