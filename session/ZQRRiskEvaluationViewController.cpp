@@ -94,6 +94,15 @@ void ZQRRiskEvaluationViewController::viewDidLoad() {
   addRiskresultView(false, model.riskLevel);
 }
 
+// The view is sized below the navigation bar only once it is in the stack;
+// a table kept at the first size would reach past the screen's bottom and
+// put the submit button in its footer out of a finger's reach.
+void ZQRRiskEvaluationViewController::viewDidLayoutSubviews() {
+  ZQRBaseViewController::viewDidLayoutSubviews();
+  auto table = mainTableView.lock();
+  if (table && table->frame() != view()->bounds()) table->setFrame(view()->bounds());
+}
+
 void ZQRRiskEvaluationViewController::installBack() {
   configBackButtonWithBlock([](uikit::ViewController& page) {
     auto& self = static_cast<ZQRRiskEvaluationViewController&>(page);

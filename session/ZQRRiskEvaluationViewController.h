@@ -57,6 +57,7 @@ class ZQRRiskEvaluationViewController : public shell::ZQRBaseViewController,
   static std::optional<nlohmann::json> getQuestionAllIndexs(int64_t tag);
 
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void afreshNetWorkRequest(const std::shared_ptr<uikit::View>& tappedView) override;
 
   void reloadAsk();

@@ -7,6 +7,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
@@ -82,10 +83,18 @@ void ZQRBaseViewController::reportExposeEvent() {
 
 void ZQRBaseViewController::configNavTitle(const std::string& title) {
   if (!titleLabel_) titleLabel_ = makeNavTitleLabel(title);
-  titleLabel_->setText(title);
-  const double width = network::stringWidthWithFont(title, titleLabel_->font, 44);
-  titleLabel_->setFrame({0, 0, width, 44});
+  auto nav = navigationController();
   navigationItem().titleView = titleLabel_;
+  placeNavTitle(*titleLabel_, title, nav ? nav->navigationBar().get() : nullptr);
+}
+
+void ZQRBaseViewController::placeNavTitle(uikit::Label& label, const std::string& title, uikit::View* bar) {
+  const double width = network::stringWidthWithFont(title, label.font, 44);
+  const uikit::Rect placed = label.frame();
+  const bool onBar = bar && label.superview().get() == bar;
+  label.setFrame({onBar ? placed.midX() - width / 2 : 0, onBar ? placed.origin.y : 0, width, 44});
+  label.setText(title);
+  if (bar) bar->setNeedsLayout();
 }
 
 std::shared_ptr<uikit::Label> ZQRBaseViewController::makeNavTitleLabel(const std::string& title) {

@@ -119,6 +119,11 @@ class ZQRBaseViewController : public uikit::ViewController,
   }
   // The help entry of this page's class, when the help file has one.
   std::optional<std::vector<HelpItem>> helpEntry() const;
+  // Shows `title` in a title label sized to it. A bar places a title view
+  // only when what it shows changes, so a label `bar` already holds keeps its
+  // centre there as its width follows the new text; the bar is then marked
+  // for layout, for a title view it does not hold yet.
+  static void placeNavTitle(uikit::Label& label, const std::string& title, uikit::View* bar);
 
  private:
   bool privateMark_ = false;

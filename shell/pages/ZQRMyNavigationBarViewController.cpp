@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "network/NSStringMeasure.h"
 #include "network/UIButtonNew.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/Button.h"
@@ -44,15 +43,8 @@ void ZQRMyNavigationBarViewController::initNavigationBar() {
 
 void ZQRMyNavigationBarViewController::configNavTitle(const std::string& title) {
   if (!titleLabel_) titleLabel_ = makeNavTitleLabel(title);
-  const double width = network::stringWidthWithFont(title, titleLabel_->font, 44);
-  const uikit::Rect placed = titleLabel_->frame();
-  // The bar places a title view only when what it shows changes; a label it
-  // already holds keeps its centre as its width follows the new text.
-  const bool onBar = titleLabel_->superview() == navigationBar;
-  titleLabel_->setFrame({onBar ? placed.midX() - width / 2 : 0, onBar ? placed.origin.y : 0, width, 44});
-  titleLabel_->setText(title);
   myNavigationItem->titleView = titleLabel_;
-  navigationBar->setNeedsLayout();
+  placeNavTitle(*titleLabel_, title, navigationBar.get());
 }
 
 void ZQRMyNavigationBarViewController::viewDidLoad() {

@@ -61,7 +61,7 @@ class CouponSelectPageTest : public BuyPagesFixture {
     page->popViewControllerWithSelectedCoupon(chosen);
   }
   void back(ZQRCouponSelectViewController& coupons) {
-    coupons.navigationBackButtonAction(nullptr);
+    ASSERT_TRUE(ScreenDriver::back().ok);
     settle();
     advance(1);
   }
@@ -136,7 +136,7 @@ TEST_F(CouponSelectPageTest, ClosingBeforeTheListArrivedHandsNoneBack) {
   backend().hold();  // the list stays at the server until the page closed
   auto coupons = openCoupons(false);
   ASSERT_TRUE(coupons);
-  coupons->navigationBackButtonAction(nullptr);
+  ASSERT_TRUE(ScreenDriver::back().ok);
   backend().release();
   settle();
   advance(1);

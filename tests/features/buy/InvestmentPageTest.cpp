@@ -19,6 +19,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "session/ZQRUserInfoCenter.h"
@@ -52,7 +54,13 @@ class AnsweringChooser : public cards::ZQRSelectBankViewController {
   }
 };
 
-class InvestmentPageTest : public test::BuyPagesFixture {};
+class InvestmentPageTest : public test::BuyPagesFixture {
+ protected:
+  void tapNext() {
+    auto tapped = ScreenDriver::tapView(page->nextBtn);
+    ASSERT_TRUE(tapped.ok) << tapped.error;
+  }
+};
 
 TEST_F(InvestmentPageTest, LoadsStepOneAndTheCertifiedCardAndFillsThePage) {
   open();
@@ -239,7 +247,7 @@ TEST_F(InvestmentPageTest, TheWarningRowAnimatesAndAnEmptyAmountAsksForOne) {
   EXPECT_EQ(warning(), "");
   EXPECT_EQ(income(), "--");
   EXPECT_TRUE(page->nextBtn->enabled());
-  page->nextBtnClick();
+  tapNext();
   settle();
   advance(0.1);
   EXPECT_FALSE(ScreenDriver::findByText("输入金额").empty());
@@ -287,7 +295,7 @@ TEST_F(InvestmentPageTest, APreselectedFirstPromotionHidesTheRowAndTravelsToStep
   ASSERT_TRUE(setAmount("3000"));
   ASSERT_TRUE(page->selectedPromotion()) << "edits keep the pre-selected promotion";
 
-  page->nextBtnClick();
+  tapNext();
   settle();
   advance(1);
   settle();
@@ -335,7 +343,7 @@ TEST_F(InvestmentPageTest, AChosenCouponShowsInTheRowUntilTheAmountChanges) {
 TEST_F(InvestmentPageTest, NextLoadsStepTwoAndPushesIt) {
   open();
   ASSERT_TRUE(setAmount("1000"));
-  page->nextBtnClick();
+  tapNext();
   settle();
   advance(1);
   settle();
@@ -351,7 +359,7 @@ TEST_F(InvestmentPageTest, NextLoadsStepTwoAndPushesIt) {
   nav->pop(false);
   settle();
   stepTwo = failure("额度不足");
-  page->nextBtnClick();
+  tapNext();
   settle();
   advance(1);
   settle();
@@ -364,7 +372,7 @@ TEST_F(InvestmentPageTest, NothingHappensWhileLoggedOut) {
   ASSERT_TRUE(setAmount("1000"));
   logOutThroughKit();
   settle();
-  page->nextBtnClick();
+  tapNext();
   settle();
   EXPECT_EQ(requestsTo("/api/app/buyPageStep2/"), 0u);
   EXPECT_EQ(statistics("FixedFinancialBuyStepOneBuyClick"), 0u);
@@ -420,8 +428,10 @@ TEST_F(InvestmentPageTest, TheKeyboardLiftsThePageByTheOverlap) {
   frame.origin.y += 300;
   page->mainScrollView->setFrame(frame);
   const auto before = page->waringContinerView->convertRectTo(page->waringContinerView->bounds(), nullptr);
-  ASSERT_TRUE(page->plceHolderTextView->becomeFirstResponder());
+  auto tapped = ScreenDriver::tapView(page->plceHolderTextView);
+  ASSERT_TRUE(tapped.ok) << tapped.error;
   settle();
+  ASSERT_TRUE(page->plceHolderTextView->isFirstResponder());
   const auto keyboard = uikit::Keyboard::shared().frame();
   ASSERT_GT(before.maxY() + 30, keyboard.y()) << "the test needs an overlap";
   EXPECT_NEAR(page->mainScrollView->contentOffset().y, before.maxY() + 30 - keyboard.y(), 0.5);
@@ -430,7 +440,16 @@ TEST_F(InvestmentPageTest, TheKeyboardLiftsThePageByTheOverlap) {
 
   ASSERT_TRUE(page->touchControl);
   EXPECT_TRUE(page->touchControl->superview()) << "a touch outside the field ends editing";
-  page->controlTouchDown();
+  // A finger on the page beside its rows and above the keyboard.
+  std::optional<uikit::Point> beside;
+  const auto fromScreen = [&](uikit::Point p) { return page->touchControl->convertPointFrom(p, nullptr); };
+  for (double y = 70; y < keyboard.y() && !beside; y += 2)
+    for (double x : {2.0, uikit::Screen::width() - 2})
+      if (!beside && uikit::TouchInjector::hitView(page->touchControl, fromScreen({x, y})) == page->touchControl)
+        beside = fromScreen({x, y});
+  ASSERT_TRUE(beside) << ScreenDriver::dump();
+  // The touch ends on nothing: the area goes away as the finger lands.
+  uikit::TouchInjector::tap(page->touchControl, *beside);
   settle();
   EXPECT_FALSE(page->touchControl->superview());
   EXPECT_EQ(page->mainScrollView->contentOffset().y, 0);

@@ -86,7 +86,10 @@ class InvestmentStepTwoTest : public BuyPagesFixture {
     advance(1);
   }
   void confirm() {
-    two->confirmBtnClick();
+    auto buttons = ScreenDriver::findByAccessibilityId("nextBtn");
+    ASSERT_EQ(buttons.size(), 1u);
+    auto tapped = ScreenDriver::tapView(buttons.front());
+    ASSERT_TRUE(tapped.ok) << tapped.error;
     settle();
     advance(1);
     settle();
@@ -143,7 +146,8 @@ TEST_F(InvestmentStepTwoTest, AgreementsLinkToTheirOwnContracts) {
   ASSERT_EQ(two->agreementLabel->links().size(), 2u);
   EXPECT_EQ(two->agreementLabel->frame().width(), uikit::Screen::width() - 61);
   const auto second = two->agreementLabel->links()[1];
-  two->coreLabel(*two->agreementLabel, second.string, second.range);
+  auto tapped = ScreenDriver::tap(second.string);
+  ASSERT_TRUE(tapped.ok) << tapped.error;
   settle();
   ASSERT_EQ(web->opened.size(), 1u);
   EXPECT_EQ(web->opened[0], (std::pair<std::string, std::string>{"https://h5.example/product-risk", "产品风险揭示书"}));
@@ -159,9 +163,10 @@ TEST_F(InvestmentStepTwoTest, AgreementsLinkToTheirOwnContracts) {
 
 TEST_F(InvestmentStepTwoTest, TheTickBoxTogglesConfirm) {
   show();
-  two->afreementIconBtnClick();
+  ASSERT_TRUE(ScreenDriver::tapView(two->agreementIcon).ok);
   EXPECT_FALSE(two->nextBtn->enabled());
-  two->afreementIconBtnClick();
+  EXPECT_FALSE(ScreenDriver::tapView(two->nextBtn).ok) << "an unticked agreement keeps confirm shut";
+  ASSERT_TRUE(ScreenDriver::tapView(two->agreementIcon).ok);
   EXPECT_TRUE(two->nextBtn->enabled());
 }
 

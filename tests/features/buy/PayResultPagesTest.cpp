@@ -25,6 +25,7 @@
 #include "shell/services/ZQRStatistic.h"
 #include "tests/session/SessionFixture.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "tests/support/ui/TitleFrameOnBar.h"
 #include "ui/InfoBox.h"
 #include "ui/UIApplicationMCAlertView.h"
 #include "ui/ZQRUiComponents.h"
@@ -112,7 +113,7 @@ TEST_F(PayResultPagesTest, TheResultWindowCoversTheAppUntilItCloses) {
   EXPECT_EQ(nav->className(), "ZQRNav");
   EXPECT_EQ(nav->topViewController(), page);
 
-  page->showStatuNexBtnClick();
+  ASSERT_TRUE(ScreenDriver::tapView(page->mainButton).ok);
   advance(1);
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(mainWindow->isKeyWindow()) << "the main window is key again";
@@ -129,9 +130,25 @@ TEST_F(PayResultPagesTest, TheResultWindowCoversTheAppUntilItCloses) {
   EXPECT_FALSE(weakWindow.lock());
 }
 
+TEST_F(PayResultPagesTest, AResultAnsweredAgainKeepsItsNewTitleCentredOnTheBar) {
+  auto page = show(3, "m", 1);
+  const auto first = uikit::titleFrameOnBar("支付结果");
+  ASSERT_TRUE(first);
+  EXPECT_NEAR(first->midX(), uikit::Screen::width() / 2, 0.5);
+  // The opener answers the same page again, now for a transfer.
+  page->showPayResultWith(3, "m", 6);
+  advance(0.1);
+  EXPECT_FALSE(uikit::titleFrameOnBar("支付结果"));
+  const auto second = uikit::titleFrameOnBar("转让结果");
+  ASSERT_TRUE(second);
+  EXPECT_NEAR(second->midX(), uikit::Screen::width() / 2, 0.5);
+  EXPECT_EQ(second->origin.y, first->origin.y);
+  page->dissMissShowView();
+}
+
 TEST_F(PayResultPagesTest, CancellingAskesOnlyForAFailedPayment) {
   auto processing = show(3, "", 1);
-  processing->canCleBtnClcik();
+  ASSERT_TRUE(ScreenDriver::tap("取消").ok);
   advance(1);
   EXPECT_EQ(popRoots, 1) << "a processing result closes at once";
   EXPECT_FALSE(processing->showWindow()->isVisible());
@@ -140,7 +157,7 @@ TEST_F(PayResultPagesTest, CancellingAskesOnlyForAFailedPayment) {
   auto failed = show(1, "m", 1);
   for (const char* answer : {"取消", "确定"}) {
     SCOPED_TRACE(answer);
-    failed->canCleBtnClcik();
+    ASSERT_TRUE(ScreenDriver::tap("取消").ok);
     advance(1);
     ASSERT_TRUE(ScreenDriver::tapAlertButton(answer));
     advance(1);
@@ -151,7 +168,7 @@ TEST_F(PayResultPagesTest, CancellingAskesOnlyForAFailedPayment) {
 
   // The confirmation answered after its page is gone does nothing.
   auto gone = show(1, "m", 1);
-  gone->canCleBtnClcik();
+  ASSERT_TRUE(ScreenDriver::tap("取消").ok);
   advance(1);
   gone->dissMissShowView();
   gone.reset();
@@ -287,7 +304,7 @@ TEST_F(PayResultPagesTest, PaidPageButtonsSwitchToWealthOrHandTheTagOver) {
   auto page = paidPage({{"bank_code", "ICBC"}});
   page->showViewControllerBtnClickBlock([this](int64_t tag) { tags.push_back(tag); });
   advance(1);
-  page->btnClcik(*page->rightButton);
+  ASSERT_TRUE(ScreenDriver::tapView(page->rightButton).ok);
   advance(1);
   EXPECT_FALSE(page->showWindow()->isVisible());
   EXPECT_EQ(selected, std::vector<nlohmann::json>{1});
@@ -295,7 +312,7 @@ TEST_F(PayResultPagesTest, PaidPageButtonsSwitchToWealthOrHandTheTagOver) {
 
   page->showViewControllerBtnClickBlock([this](int64_t tag) { tags.push_back(tag); });
   advance(1);
-  page->btnClcik(*page->leftButton);
+  ASSERT_TRUE(ScreenDriver::tapView(page->leftButton).ok);
   advance(1);
   EXPECT_EQ(tags, std::vector<int64_t>{0});
   EXPECT_EQ(selected.size(), 1u);
@@ -323,7 +340,7 @@ TEST_F(PayResultPagesTest, TheHotlineButtonOffersToCallItsNumber) {
   auto page = show(1, "m", 1);
   const auto hotline = page->hotlineButton->currentTitle();
   EXPECT_EQ(hotline, "400-000-0000") << "the string table's number";
-  page->telePhoneBtnClick();
+  ASSERT_TRUE(ScreenDriver::tapView(page->hotlineButton).ok);
   advance(1);
   EXPECT_FALSE(ScreenDriver::findByText(hotline).empty()) << "the call box shows the number";
   auto boxes = ScreenDriver::findByClassName("TelInfoBox");
@@ -335,10 +352,11 @@ TEST_F(PayResultPagesTest, TheHotlineButtonOffersToCallItsNumber) {
 
 TEST_F(PayResultPagesTest, AnOpenCallBoxClosesWithThePage) {
   auto page = show(1, "m", 1);
-  page->telePhoneBtnClick();
+  ASSERT_TRUE(ScreenDriver::tapView(page->hotlineButton).ok);
   advance(1);
   auto window = page->showWindow();
   ASSERT_TRUE(window->viewWithTag(ui::InfoBox::kVisionTag)) << "the call box is on the result window";
+  // The box covers the page's buttons, so no finger closes the page here.
   page->showStatuNexBtnClick();
   advance(1);
   EXPECT_FALSE(window->viewWithTag(ui::InfoBox::kVisionTag)) << "nothing stays behind in the hidden window";

@@ -120,7 +120,7 @@ class GateRoadsTest : public PagesFixture {
       ASSERT_TRUE(ScreenDriver::tapView(boxes.front()).ok);
     }
     const size_t posts = requestsTo("/api/user/saveRiskRateApp/");
-    page->commitButton->sendActions(uikit::TouchUpInside);
+    ASSERT_TRUE(dragToAndTap(table, page->commitButton));
     advance(0.3);
     awaitRequests("/api/user/saveRiskRateApp/", posts + 1);
     advance(1);

@@ -278,12 +278,12 @@ TEST_F(NameCertifyTest, ResultsRouteToTheErrorInfoOrThePasswordStep) {
 TEST_F(NameCertifyTest, LeavingHandsOnTheLastResult) {
   signIn({{"userProperties", userFlags({})}});
   auto page = open(0);
-  page->navigationBackButtonAction(nullptr);
+  ASSERT_TRUE(ScreenDriver::back().ok);
   certReply = [] { return ok({{"result", false}, {"message", "姓名不符"}}); };
   fillAll(*page);
   page->press->sendActions(uikit::TouchUpInside);
   awaitRequests(kCert, 1);
-  page->navigationBackButtonAction(nullptr);
+  ASSERT_TRUE(ScreenDriver::back().ok);
   EXPECT_EQ(completes, (std::vector<std::pair<int, json>>{{0, nullptr}, {0, {{"message", "姓名不符"}}}}));
   // Without a completion the page returns to its mark.
   navs[0]->popToRoot(false);
@@ -291,7 +291,7 @@ TEST_F(NameCertifyTest, LeavingHandsOnTheLastResult) {
   navs[0]->push(under, false);
   mark = under;
   auto alone = open(0, false);
-  alone->navigationBackButtonAction(nullptr);
+  ASSERT_TRUE(ScreenDriver::back().ok);
   advance(1);
   EXPECT_EQ(navs[0]->viewControllers().back(), under);
 }
@@ -354,7 +354,7 @@ TEST_F(NameCertifyTest, WithoutACardAnyLongNumberIsRefused) {
   settle();
   EXPECT_TRUE(shows(ZQRNameCertifyVc::kCardMismatchText));
   // The back button asks first.
-  page->navigationBackButtonAction(nullptr);
+  ASSERT_TRUE(ScreenDriver::back().ok);
   settle();
   EXPECT_TRUE(shows("确定放弃重置支付密码?"));
   ASSERT_TRUE(ScreenDriver::tap("取消").ok);

@@ -7,12 +7,15 @@
 #include <mutex>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "features/cards/InPutView.h"
 #include "network/UiComponents.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TouchInjector.h"
 #include "session/CardInputRow.h"
 #include "session/SessionPages.h"
 #include "platform/ui/driver/ScreenDriver.h"
@@ -122,6 +125,25 @@ class PagesFixture : public SessionFixture {
     return std::dynamic_pointer_cast<Page>(platform::ClassRegistry::shared().create<uikit::ViewController>(name));
   }
   bool shows(const std::string& text) const { return !ScreenDriver::findByText(text).empty(); }
+  // Flicks `list` up with a finger until `target` takes a tap, and taps it;
+  // fails with the driver's last refusal when the end of the list leaves it
+  // out of reach.
+  ::testing::AssertionResult dragToAndTap(const std::shared_ptr<uikit::ScrollView>& list,
+                                          const std::shared_ptr<uikit::View>& target) {
+    const uikit::Rect frame = list->frame();
+    const uikit::Point low{frame.midX(), frame.origin.y + frame.height() * 0.8};
+    const uikit::Point high{frame.midX(), frame.origin.y + frame.height() * 0.2};
+    uikit::driver::DriverResult tapped = ScreenDriver::tapView(target);
+    double offset = -1;
+    while (!tapped.ok && list->contentOffset().y != offset) {
+      offset = list->contentOffset().y;
+      if (!uikit::TouchInjector::drag(list->superview(), low, high))
+        return ::testing::AssertionFailure() << "the list takes no drag";
+      tapped = ScreenDriver::tapView(target);
+    }
+    if (tapped.ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << tapped.error;
+  }
 
  private:
   void serve() {

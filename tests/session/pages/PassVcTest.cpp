@@ -269,7 +269,7 @@ TEST_F(PassVcTest, BackLeavesAtOnceOrAfterConfirming) {
     completes.clear();
     auto under = open(1);
     auto page = open(c.kind);
-    page->navigationBackButtonAction(nullptr);
+    ASSERT_TRUE(ScreenDriver::back().ok);
     settle();
     if (!c.question.empty()) {
       EXPECT_TRUE(completes.empty());

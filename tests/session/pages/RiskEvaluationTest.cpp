@@ -80,6 +80,10 @@ class RiskEvaluationTest : public PagesFixture {
     ASSERT_EQ(boxes.size(), 1u) << section << "." << row;
     ASSERT_TRUE(ScreenDriver::tapView(boxes.front()).ok) << section << "." << row;
   }
+  // Scrolls down to the submit button with a finger and taps it.
+  void submit(ZQRRiskEvaluationViewController& page) {
+    ASSERT_TRUE(dragToAndTap(page.mainTableView.lock(), page.commitButton));
+  }
   std::vector<std::string> chosen(ZQRRiskEvaluationViewController& page) {
     std::vector<std::string> out;
     for (const auto& q : *page.riskQuestion->questions)
@@ -246,7 +250,7 @@ TEST_F(RiskEvaluationTest, SubmittingSavesTheTypeAndSlidesTheResultIn) {
     auto page = loaded(c.level ? 1 : 2, c.level, 1);
     // 10 + 20 + 30 + 4 = 64: type 4.
     for (auto [s, r] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {3, 0}}) choose(*page, s, r);
-    page->commitButton->sendActions(uikit::TouchUpInside);
+    submit(*page);
     advance(0.3);
     awaitRequests(kSave, posts + 1);
     auto post = lastTo(kSave);
@@ -273,7 +277,7 @@ TEST_F(RiskEvaluationTest, FailedPostKeepsTheAnswers) {
   auto page = loaded();
   route(kSave, [](const qf::testing::RecordedRequest&) { return refused("busy"); });
   for (auto [s, r] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}) choose(*page, s, r);
-  page->commitButton->sendActions(uikit::TouchUpInside);
+  submit(*page);
   advance(0.3);
   awaitRequests(kSave, 1);
   EXPECT_FALSE(resultView(*page));
@@ -299,21 +303,24 @@ TEST_F(RiskEvaluationTest, FailedFetchShowsTheErrorViewWhoseTapRetries) {
 
 TEST_F(RiskEvaluationTest, BackAndRetestReportToTheOpener) {
   auto page = loaded();
-  page->navigationBackButtonAction(nullptr);
+  ASSERT_TRUE(ScreenDriver::back().ok);
   for (auto [s, r] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}) choose(*page, s, r);
-  page->commitButton->sendActions(uikit::TouchUpInside);
+  submit(*page);
   advance(0.3);
   awaitRequests(kSave, 1);
   ASSERT_TRUE(resultView(*page));
-  page->navigationBackButtonAction(nullptr);
+  // While the result shows, the bar's left item is an empty button: back
+  // after a saved result has no button to report through.
+  EXPECT_TRUE(ScreenDriver::findByAccessibilityId("navigation-back").empty());
+  EXPECT_EQ(riskCalls, (std::vector<bool>{false}));
   // The result view's re-test button asks again.
   auto view = resultView(*page);
-  ASSERT_FALSE(view->reRiskButton.lock()->hidden);
-  view->reRiskButton.lock()->sendActions(uikit::TouchUpInside);
+  auto tapped = ScreenDriver::tapView(view->reRiskButton.lock());
+  ASSERT_TRUE(tapped.ok) << tapped.error;
   awaitRequests(kQuestions, 2);
   EXPECT_FALSE(resultView(*page));
-  page->navigationBackButtonAction(nullptr);
-  EXPECT_EQ(riskCalls, (std::vector<bool>{false, true, false}));
+  ASSERT_TRUE(ScreenDriver::back().ok);
+  EXPECT_EQ(riskCalls, (std::vector<bool>{false, false}));
 }
 
 TEST_F(RiskEvaluationTest, OpenedByLinkLeavesByPopping) {

@@ -244,7 +244,7 @@ TEST_F(CurrentFinancialPagesTest, TheBuyButtonFollowsTheSaleState) {
     auto page = open(product(c.changes));
     EXPECT_EQ(buyTitle(*page), c.title) << c.name;
     EXPECT_EQ(dumpedEnabled(c.title), std::optional<bool>(c.enabled)) << c.name << "\n" << ScreenDriver::dump();
-    page->navigationBackButtonAction(nullptr);
+    ASSERT_TRUE(ScreenDriver::back().ok);
     settle();
   }
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "shell/pages/ZQRNav.h"
 #include "shell/routing/PageInputs.h"
 #include "tests/session/SessionFixture.h"
+#include "tests/support/ui/TitleFrameOnBar.h"
 #include "ui/ZQRUiComponents.h"
 
 namespace qf::wealth::test {
@@ -132,31 +131,7 @@ class WealthPageFixture : public session::test::SessionFixture {
     settle();
   }
   bool shows(const std::string& text) const { return !ScreenDriver::findByText(text).empty(); }
-  // The frame the dump gives the label showing exactly `text` on a
-  // navigation bar (in the bar's coordinates), as a person sees the title.
-  static std::optional<uikit::Rect> titleFrameOnBar(const std::string& text) {
-    std::istringstream lines(ScreenDriver::dump());
-    const std::string shown = "text=\"" + text + "\"";
-    std::vector<std::string> classes;  // the open line at each depth
-    for (std::string line; std::getline(lines, line);) {
-      const size_t indent = line.find_first_not_of(' ');
-      if (indent == std::string::npos) continue;
-      const size_t depth = indent / 2;
-      const size_t close = line.find('>', indent);
-      if (line[indent] != '<' || close == std::string::npos) continue;
-      const std::string cls = line.substr(indent + 1, close - indent - 1);
-      classes.resize(depth);
-      classes.push_back(cls);
-      if (cls != "Label" || depth == 0 || classes[depth - 1] != "NavigationBar") continue;
-      const size_t open = line.find('(');
-      if (line.find(shown) == std::string::npos || open == std::string::npos) continue;
-      uikit::Rect frame;
-      if (std::sscanf(line.c_str() + open, "(%lf,%lf,%lf,%lf)", &frame.origin.x, &frame.origin.y,
-                      &frame.size.width, &frame.size.height) == 4)
-        return frame;
-    }
-    return std::nullopt;
-  }
+  static std::optional<uikit::Rect> titleFrameOnBar(const std::string& text) { return uikit::titleFrameOnBar(text); }
 
   std::mutex mutex;
   json user;
