@@ -340,8 +340,12 @@ void WebContentView::loadMainFrame(platform::HttpRequest request, URLRequestCach
     if (task_) task_->cancel();
     task_.reset();
     pending_ = false;
-    ++generation_;
+    replacing_ = true;
+    const uint64_t replaced = ++generation_;
     loadDidFail(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorCancelled, "cancelled"}, true);
+    replacing_ = false;
+    // A delegate that started a load of its own from the failure wins.
+    if (generation_ != replaced) return;
   }
   documentAgent_ = userAgent();
   if (!hasHeader(request, "User-Agent")) request.headers.emplace_back("User-Agent", documentAgent_);

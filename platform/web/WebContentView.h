@@ -85,7 +85,7 @@ class WebContentView : public View {
   // nothing is fetched, and the load finishes on the next turn.
   void loadHTMLString(const std::string& html, const std::string& baseURL);
 
-  bool isLoading() const { return task_ != nullptr || pending_; }
+  bool isLoading() const { return task_ != nullptr || pending_ || replacing_; }
   bool canGoBack() const { return historyIndex_ > 0; }
   bool canGoForward() const { return historyIndex_ + 1 < static_cast<long>(history_.size()); }
   void goBack();
@@ -207,6 +207,7 @@ class WebContentView : public View {
   std::optional<platform::HttpRequest> request_;
   std::shared_ptr<platform::HttpTask> task_;
   bool pending_ = false;  // a file or HTML load, finishing on a later turn
+  bool replacing_ = false;  // a replaced load's failure is being reported
   uint64_t generation_ = 0;
   std::string documentURL_;
   std::string document_;

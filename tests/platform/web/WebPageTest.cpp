@@ -84,13 +84,15 @@ class WebPageTest : public test::WebStandInFixture, public ::testing::WithParamI
 };
 
 TEST_P(WebPageTest, LoadsSendTheRegisteredAgentAndTheirHeadersAndRecordWhatTheyAsked) {
-  // Registered before the view was made.
-  platform::UserDefaults::standard().registerDefaults({{"UserAgent", "Before/1 quor.loginsdk.ios"}});
+  // Registered after the view was made: read at each load.
+  platform::UserDefaults::standard().registerDefaults({{"UserAgent", "After/1 quor.loginsdk.ios"}});
   load("/one");
-  EXPECT_EQ(server_->lastRequest()->header("User-Agent"), "Before/1 quor.loginsdk.ios");
-  EXPECT_EQ(page("navigator.userAgent"), json("Before/1 quor.loginsdk.ios"));
-  // Registered after: read at each load.
-  platform::UserDefaults::standard().registerDefaults({{"UserAgent", "After/2"}});
+  EXPECT_EQ(server_->lastRequest()->header("User-Agent"), "After/1 quor.loginsdk.ios");
+  EXPECT_EQ(page("navigator.userAgent"), json("After/1 quor.loginsdk.ios"));
+  // Registered before the view is made.
+  platform::UserDefaults::standard().registerDefaults({{"UserAgent", "Before/2"}});
+  web_ = make();
+  load("/zero");
   auto request = get("/two?q=1");
   request.method = "POST";
   request.headers.emplace_back("SSOTK", "tk");
@@ -98,10 +100,10 @@ TEST_P(WebPageTest, LoadsSendTheRegisteredAgentAndTheirHeadersAndRecordWhatTheyA
   web_->loadRequest(request, URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
   ASSERT_TRUE(settled(*web_));
   auto seen = server_->lastRequest();
-  EXPECT_EQ(seen->header("User-Agent"), "After/2");
+  EXPECT_EQ(seen->header("User-Agent"), "Before/2");
   EXPECT_EQ(seen->header("SSOTK"), "tk");
   EXPECT_EQ(seen->method, "POST");
-  ASSERT_EQ(web_->loads().size(), 2u);
+  ASSERT_EQ(web_->loads().size(), 2u) << "the new view's own loads";
   const auto& record = web_->loads().back();
   EXPECT_EQ(record.url, url("/two?q=1"));
   EXPECT_EQ(record.method, "POST");
