@@ -33,6 +33,41 @@ PageHeap& pageHeapOf(duk_context* ctx) {
 // which this context never makes.
 void pageFatal(void*, const char*) { std::abort(); }
 
+// The engine keeps characters beyond the basic plane as surrogate pairs,
+// each written as its own three bytes; everything outside sees UTF-8, where
+// such a pair is one four-byte character. A lone surrogate becomes U+FFFD.
+std::string toUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  auto surrogate = [&](size_t i) -> int {
+    if (i + 3 > text.size()) return 0;
+    const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]),
+               b2 = static_cast<unsigned char>(text[i + 2]);
+    if (b0 != 0xED || b1 < 0xA0 || (b2 & 0xC0) != 0x80) return 0;
+    return 0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+  };
+  for (size_t i = 0; i < text.size();) {
+    const int high = surrogate(i);
+    if (!high) {
+      out += text[i++];
+      continue;
+    }
+    const int low = surrogate(i + 3);
+    if (high < 0xDC00 && low >= 0xDC00) {
+      const int code = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+      i += 6;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += 3;
+    }
+  }
+  return out;
+}
+
 std::string jsonText(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -45,7 +80,7 @@ int invokeHost(PageHeap& heap, int index, const char* arguments, size_t length) 
     if (index < 0 || static_cast<size_t>(index) >= heap.functions.size()) throw PageScriptError{"no such function"};
     // Copies: a nested run may define another function meanwhile.
     PageContext::HostFunction function = heap.functions[static_cast<size_t>(index)];
-    auto parsed = nlohmann::json::parse(std::string_view(arguments, length), nullptr, false);
+    auto parsed = nlohmann::json::parse(toUtf8(std::string_view(arguments, length)), nullptr, false);
     if (parsed.is_discarded()) throw PageScriptError{"the arguments are no JSON"};
     auto answer = function(parsed);
     if (!answer) return kAnswerUndefined;
@@ -300,18 +335,18 @@ PageRunResult PageContext::run(std::string_view script) {
       // The error is the first of the two values either way.
       duk_size_t length = 0;
       const char* text = duk_safe_to_lstring(ctx, -2, &length);
-      result.error = text ? std::string(text, length) : std::string(pageRunStatusName(result.status));
+      result.error = text ? toUtf8(std::string_view(text, length)) : std::string(pageRunStatusName(result.status));
     }
   } else {
     if (!duk_is_undefined(ctx, -2)) {
       duk_size_t length = 0;
       const char* text = duk_safe_to_lstring(ctx, -2, &length);
-      if (text) result.text.assign(text, length);
+      if (text) result.text = toUtf8(std::string_view(text, length));
     }
     if (duk_is_string(ctx, -1)) {
       duk_size_t length = 0;
       const char* json = duk_get_lstring(ctx, -1, &length);
-      auto parsed = nlohmann::json::parse(std::string_view(json, length), nullptr, false);
+      auto parsed = nlohmann::json::parse(toUtf8(std::string_view(json, length)), nullptr, false);
       if (!parsed.is_discarded()) result.value = std::move(parsed);
     }
   }

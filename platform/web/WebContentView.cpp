@@ -187,8 +187,12 @@ void WebContentView::reportMisuse(const std::string& message) {
 }
 
 bool WebContentView::runMainLoopOnce() {
-  if (platform::RunLoop::main().runOnce()) return true;
-  reportMisuse("a synchronous wait has nothing left to run that could end it");
+  auto& loop = platform::RunLoop::main();
+  if (loop.runOnce()) return true;
+  // A real loop gave up after its longest wait; the caller ends its wait
+  // without an answer. On the virtual clock nothing can come any more.
+  if (loop.mode() == platform::RunLoop::Mode::Virtual)
+    reportMisuse("a synchronous wait has nothing left to run that could end it");
   return false;
 }
 

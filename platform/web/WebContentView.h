@@ -153,7 +153,8 @@ class WebContentView : public View {
   static void setMisuseHandler(MisuseHandler handler);
   static void reportMisuse(const std::string& message);
   // One turn of the main loop for a synchronous wait on the main thread;
-  // false (and a misuse report) when nothing is left that could end it.
+  // false when nothing came: on the virtual clock that means nothing is
+  // left that could end the wait, which is reported as misuse.
   static bool runMainLoopOnce();
 
   std::string describeContent() const override;

@@ -40,6 +40,8 @@ TEST(PageContextTest, RunsAnswerTheirValueAsJsonAndAsText) {
       {"var x = 3;", std::nullopt, ""},
       {"(function () {})", std::nullopt, "function () {}"},
       {"'\\u2028 中'", json("\u2028 中"), "\u2028 中"},
+      {"'\xF0\x9F\x98\x80' + '\\ud83d\\ude00'", json("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+      {"'\\ud83d'", json("\xEF\xBF\xBD"), "\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
     auto result = context.run(c.script);
@@ -110,6 +112,7 @@ TEST(PageContextTest, HostFunctionsValuesAndGettersCrossAsJson) {
   EXPECT_EQ(calls[0], json::array({json{{"a", 1}, {"b", json::array({true, nullptr})}}}));
   EXPECT_EQ(calls[1], json::array({nullptr, nullptr, "x"}));
   EXPECT_EQ(context.run("echo(1, 'two')[1]").value, json("two"));
+  EXPECT_EQ(context.run("echo('\xF0\x9F\x98\x80')[0]").value, json("\xF0\x9F\x98\x80")) << "beyond the basic plane";
   EXPECT_EQ(context.run("window.document.title").value, json("T"));
   EXPECT_EQ(context.run("document.cookie + document.cookie").value, json("n=1n=2")) << "read anew each time";
 

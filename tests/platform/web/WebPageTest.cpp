@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 #include <thread>
 
 #include "platform/runtime/UserDefaults.h"
@@ -26,20 +27,19 @@ struct KindEvents : WebViewDelegate, WKNavigationDelegate {
   bool webViewShouldStartLoad(WebView&, const WebNavigation& n) override { return ask(n.request.url); }
   void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
   void webViewDidFinishLoad(WebView&) override { events.push_back("finish"); }
-  void webViewDidFailLoad(WebView&, const platform::HttpError& e) override {
-    events.push_back("fail:" + std::to_string(e.code));
-  }
+  void webViewDidFailLoad(WebView& w, const platform::HttpError& e) override { failed(w, e); }
   WKNavigationActionPolicy decidePolicyForNavigationAction(WKWebView&, const WKNavigationAction& a) override {
     return ask(a.request.url) ? WKNavigationActionPolicy::Allow : WKNavigationActionPolicy::Cancel;
   }
   void didStartProvisionalNavigation(WKWebView&) override { events.push_back("start"); }
   void didFinishNavigation(WKWebView&) override { events.push_back("finish"); }
-  void didFailProvisionalNavigation(WKWebView&, const platform::HttpError& e) override {
-    events.push_back("fail:" + std::to_string(e.code));
+  void didFailProvisionalNavigation(WKWebView& w, const platform::HttpError& e) override { failed(w, e); }
+  void didFailNavigation(WKWebView& w, const platform::HttpError& e) override { failed(w, e); }
+  void failed(WebContentView& w, const platform::HttpError& e) {
+    events.push_back("fail:" + std::to_string(e.code) + (w.isLoading() ? " loading" : ""));
+    if (auto then = std::exchange(onFail, nullptr)) then(w);
   }
-  void didFailNavigation(WKWebView&, const platform::HttpError& e) override {
-    events.push_back("fail:" + std::to_string(e.code));
-  }
+  std::function<void(WebContentView&)> onFail;
   bool ask(const std::string& url) {
     events.push_back("ask:" + url);
     return !refuseAt || url.find(*refuseAt) == std::string::npos;
@@ -246,6 +246,20 @@ TEST_P(WebPageTest, OddDocumentsShowWithoutHarm) {
       EXPECT_EQ(title.value, c.title) << c.name;
     }
   }
+}
+
+TEST_P(WebPageTest, AReplacedLoadFailsWhileTheViewStillLoadsAndALoadStartedFromThatFailureWins) {
+  server_->route("/named", Reply::text("<title>Named</title>", "text/html"));
+  server_->route("/other", Reply::text("<title>Other</title>", "text/html"));
+  server_->route("/slow", Reply::text("<title>Slow</title>", "text/html"));
+  web_->loadRequest(get("/slow"));
+  events_->onFail = [&](WebContentView& w) { w.loadRequest(get("/other")); };
+  web_->loadRequest(get("/named"));
+  ASSERT_TRUE(settled(*web_));
+  runUntilIdle();
+  EXPECT_EQ(events_->events, (std::vector<std::string>{"ask:" + url("/slow"), "start", "ask:" + url("/named"),
+                                                       "fail:-999 loading", "ask:" + url("/other"), "start", "finish"}));
+  EXPECT_EQ(page("document.title"), json("Other"));
 }
 
 TEST_P(WebPageTest, HistoryGoesBackAndForwardThroughThePolicy) {
