@@ -1,7 +1,9 @@
 #include "platform/web/WKWebView.h"
 
 #include <atomic>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/runtime/RunLoop.h"
 
@@ -51,11 +53,12 @@ struct PanelAnswer {
   }
 };
 
-// The directory part of a local path a read-access URL names.
-std::string localPath(const std::string& url) {
-  std::string rest = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
-  if (auto cut = rest.find_first_of("?#"); cut != std::string::npos) rest.resize(cut);
-  return rest;
+// A path's steps without the empty one a trailing slash leaves.
+std::vector<std::filesystem::path> stepsOf(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> steps;
+  for (const auto& step : path.lexically_normal())
+    if (!step.empty()) steps.push_back(step);
+  return steps;
 }
 
 }  // namespace
@@ -91,12 +94,17 @@ void WKWebView::loadFileURL(const std::string& fileURL, const std::string& readA
     reportMisuse("loading a file URL with read access is not offered on this system");
     return;
   }
-  const std::filesystem::path file = std::filesystem::path(localPath(fileURL)).lexically_normal();
-  const std::filesystem::path access = std::filesystem::path(localPath(readAccessURL)).lexically_normal();
-  auto [a, f] = std::mismatch(access.begin(), access.end(), file.begin(), file.end());
+  const auto file = localPathOf(fileURL);
+  const auto access = localPathOf(readAccessURL);
+  bool readable = file && access;
+  if (readable) {
+    const auto fileSteps = stepsOf(*file), accessSteps = stepsOf(*access);
+    readable = accessSteps.size() <= fileSteps.size() &&
+               std::equal(accessSteps.begin(), accessSteps.end(), fileSteps.begin());
+  }
   platform::HttpRequest request;
   request.url = fileURL;
-  if (a != access.end() || fileURL.rfind("file://", 0) != 0) {
+  if (!readable) {
     // Outside its read access the file is not read at all.
     WebNavigation navigation;
     navigation.request = request;

@@ -100,6 +100,7 @@ int hexValue(char c) {
 // The local path of a file URL ("file:///a/b%20c"), or none when it names
 // another host or its escapes are broken.
 std::optional<std::filesystem::path> filePathOf(const std::string& url) {
+  if (!hasScheme(url, "file://")) return std::nullopt;
   std::string rest = url.substr(7);
   if (auto cut = rest.find_first_of("?#"); cut != std::string::npos) rest.resize(cut);
   if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
@@ -127,6 +128,15 @@ std::string withoutFragment(const std::string& url) {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> WebContentView::localPathOf(const std::string& fileURL) {
+  return filePathOf(fileURL);
+}
+
+void WebContentView::loadData(const std::string& data, const std::string&, const std::string&,
+                              const std::string& baseURL) {
+  loadHTMLString(data, baseURL);
+}
 
 WebContentView::WebContentView() { backgroundColor = Color{1, 1, 1, 1}; }
 

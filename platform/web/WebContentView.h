@@ -85,6 +85,11 @@ class WebContentView : public View {
   // nothing is fetched, and the load finishes on the next turn.
   void loadHTMLString(const std::string& html, const std::string& baseURL);
 
+  // Shows `data` as the document at `baseURL`, as loadHTMLString does (the
+  // stand-in reads any type as the page's markup).
+  void loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
+                const std::string& baseURL);
+
   bool isLoading() const { return task_ != nullptr || pending_ || replacing_; }
   bool canGoBack() const { return historyIndex_ > 0; }
   bool canGoForward() const { return historyIndex_ + 1 < static_cast<long>(history_.size()); }
@@ -132,6 +137,9 @@ class WebContentView : public View {
   static std::string userAgent();
   // The text of the document's title element, or none when it has none.
   static std::optional<std::string> titleOfDocument(const std::string& html);
+  // The local path a file URL names, its escapes decoded; none for another
+  // scheme or host, or broken escapes.
+  static std::optional<std::filesystem::path> localPathOf(const std::string& fileURL);
   // The answer to "document.body.offsetHeight" for a document at a width:
   // the text of the body wrapped with the stand-in's text metrics (16 pt, a
   // line break for each block element) plus 8 points of margin above and

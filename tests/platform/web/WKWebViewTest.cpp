@@ -266,9 +266,21 @@ TEST_F(WKWebViewTest, FileLoadsWithReadAccessAreACapability) {
     std::ofstream(sandboxRoot() / "secret.html") << "<title>Secret</title>";
   }
   const std::string file = "file://" + (dir / "a%20b.html").string();
-  web_->loadFileURL("file://" + (dir / "a b.html").string(), "file://" + dir.string());
-  ASSERT_TRUE(settled(*web_));
-  EXPECT_EQ(web_->runPageScript("document.title").value, json("File"));
+  struct Access {
+    std::string file;
+    std::string readAccess;
+  } granted[] = {
+      {file, file},
+      {file, "file://" + dir.string() + "/"},
+      {"file://" + (dir / "a b.html").string(), "file://" + dir.string()},
+  };
+  for (const auto& g : granted) {
+    web_->loadHTMLString("<title>Before</title>", "");
+    runUntilIdle();
+    web_->loadFileURL(g.file, g.readAccess);
+    ASSERT_TRUE(settled(*web_));
+    EXPECT_EQ(web_->runPageScript("document.title").value, json("File")) << g.file << " with " << g.readAccess;
+  }
 
   events_->events.clear();
   web_->loadFileURL("file://" + (sandboxRoot() / "secret.html").string(), "file://" + dir.string());

@@ -219,6 +219,12 @@ TEST_P(WebPageTest, FileURLsLoadFromDiskAndBadAddressesFailWithACode) {
     EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(c.code)) << c.url;
   }
   EXPECT_EQ(page("document.title"), json("On disk")) << "failed loads leave the shown document";
+
+  web_->loadData("<title>Data</title>", "text/html", "UTF-8", "https://base.example/");
+  runUntilIdle();
+  EXPECT_EQ(page("document.title"), json("Data"));
+  EXPECT_EQ(web_->documentURL(), "https://base.example/");
+  EXPECT_EQ(server_->requestCount(), 0u);
 }
 
 TEST_P(WebPageTest, OddDocumentsShowWithoutHarm) {
