@@ -32,6 +32,16 @@ bool ClassRegistry::registerAny(const std::string& name, const std::string& supe
   return true;
 }
 
+bool ClassRegistry::unregisterClass(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  auto it = classes_.find(name);
+  if (it == classes_.end()) return false;
+  for (const auto& [other, entry] : classes_)
+    if (entry.superName == name) return false;
+  classes_.erase(it);
+  return true;
+}
+
 bool ClassRegistry::isRegistered(const std::string& name) const {
   std::lock_guard lock(mutex_);
   return classes_.count(name) != 0;

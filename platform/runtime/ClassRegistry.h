@@ -37,6 +37,10 @@ class ClassRegistry {
   // A class that exists for kind tests but cannot be made (an abstract base).
   bool registerAbstract(const std::string& name, const std::string& superName);
 
+  // Forgets one class that no other class names as its superclass (a
+  // capability that went away); false when it is unknown or has subclasses.
+  bool unregisterClass(const std::string& name);
+
   bool isRegistered(const std::string& name) const;
   std::optional<std::string> superclassOf(const std::string& name) const;
   // True when `name` is `ancestor` or inherits from it.

@@ -305,6 +305,32 @@ void RunLoop::runUntilIdle() {
   }
 }
 
+bool RunLoop::runOnce(double maxWaitSeconds) {
+  int64_t upTo;
+  {
+    std::unique_lock lock(core_->mutex);
+    if (mode_ == Mode::Virtual) {
+      if (core_->queue.empty()) return false;
+      // Nothing else can move a virtual clock while the caller waits.
+      core_->virtualNow = std::max(core_->virtualNow, core_->queue.begin()->first.first);
+    } else {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(delayNanos(std::min(maxWaitSeconds, 3600.0)));
+      for (;;) {
+        if (!core_->queue.empty() && core_->queue.begin()->first.first <= core_->nowLocked()) break;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) return false;
+        auto wait = until - now;
+        if (!core_->queue.empty())
+          wait = std::min<std::chrono::steady_clock::duration>(
+              wait, std::chrono::nanoseconds(core_->queue.begin()->first.first - core_->nowLocked()));
+        core_->wake.wait_for(lock, wait);
+      }
+    }
+    upTo = core_->nowLocked();
+  }
+  return core_->runOneDue(upTo);
+}
+
 void RunLoop::run() {
   {
     std::lock_guard lock(core_->mutex);

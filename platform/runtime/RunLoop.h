@@ -85,6 +85,13 @@ class RunLoop {
   // Runs every task that is ready now, including the ones they post.
   void runUntilIdle();
 
+  // One turn for a caller that waits inside a task (a synchronous wait on
+  // the main thread): runs the earliest task once it is due. An idle
+  // Virtual loop moves its clock to the next due timer; a RealTime loop
+  // waits for one at most `maxWaitSeconds`. False when nothing ran: in
+  // Virtual mode that means nothing is left that could end the wait.
+  bool runOnce(double maxWaitSeconds = 3600);
+
   // RealTime mode: run until quit().
   void run();
   void runFor(double seconds);

@@ -7,19 +7,14 @@
 #include <new>
 
 #include "duktape.h"
+#include "platform/script/ScriptBudget.h"
 
 namespace qf::platform::script {
 
 // Lives for the heap's whole life: the allocator, the deadline check and the
-// fatal handler all get it as the heap's user data.
-struct RuleContext::Heap {
+// fatal handler all get its budget as the heap's user data.
+struct RuleContext::Heap : ScriptBudget {
   duk_context* ctx = nullptr;
-  size_t memoryCap = 0;
-  size_t used = 0;
-  bool refused = false;
-  bool armed = false;
-  bool timedOut = false;
-  std::chrono::steady_clock::time_point deadline;
   std::chrono::milliseconds timeLimit{0};
   // The call's answer, set inside the protected call.
   bool noCheck = false;
@@ -30,60 +25,6 @@ struct RuleContext::Heap {
 namespace {
 
 using Heap = RuleContext::Heap;
-
-// Each block carries its size in front so that frees and reallocations can
-// be counted against the cap; the header keeps the block's alignment.
-constexpr size_t kHeader = alignof(std::max_align_t) > sizeof(size_t) ? alignof(std::max_align_t) : sizeof(size_t);
-
-void* blockOf(void* user) { return user ? static_cast<char*>(user) - kHeader : nullptr; }
-size_t sizeOf(void* user) {
-  size_t size = 0;
-  std::memcpy(&size, blockOf(user), sizeof size);
-  return size;
-}
-void* userOf(void* block, size_t size) {
-  std::memcpy(block, &size, sizeof size);
-  return static_cast<char*>(block) + kHeader;
-}
-
-bool fits(Heap& heap, size_t grow) {
-  if (grow > heap.memoryCap || heap.used > heap.memoryCap - grow) {
-    heap.refused = true;
-    return false;
-  }
-  return true;
-}
-
-void* allocate(void* udata, duk_size_t size) {
-  auto& heap = *static_cast<Heap*>(udata);
-  if (size > SIZE_MAX - kHeader || !fits(heap, size)) return nullptr;
-  void* block = std::malloc(size + kHeader);
-  if (!block) return nullptr;
-  heap.used += size;
-  return userOf(block, size);
-}
-
-void release(void* udata, void* ptr) {
-  if (!ptr) return;
-  auto& heap = *static_cast<Heap*>(udata);
-  heap.used -= sizeOf(ptr);
-  std::free(blockOf(ptr));
-}
-
-void* reallocate(void* udata, void* ptr, duk_size_t size) {
-  if (!ptr) return allocate(udata, size);
-  if (size == 0) {
-    release(udata, ptr);
-    return nullptr;
-  }
-  auto& heap = *static_cast<Heap*>(udata);
-  const size_t old = sizeOf(ptr);
-  if (size > SIZE_MAX - kHeader || (size > old && !fits(heap, size - old))) return nullptr;
-  void* block = std::realloc(blockOf(ptr), size + kHeader);
-  if (!block) return nullptr;
-  heap.used = heap.used - old + size;
-  return userOf(block, size);
-}
 
 // Only reached on an error outside a protected call, which the sandbox never
 // makes; the engine's state is then unknown and going on is not safe.
@@ -104,7 +45,8 @@ duk_ret_t callCheck(duk_context* ctx, void* udata) {
 void openHeap(Heap& heap) {
   heap.used = 0;
   heap.refused = false;
-  heap.ctx = duk_create_heap(allocate, reallocate, release, &heap, fatal);
+  heap.ctx = duk_create_heap(ScriptBudget::allocate, ScriptBudget::reallocate, ScriptBudget::release,
+                             static_cast<ScriptBudget*>(&heap), fatal);
   if (!heap.ctx) return;
   // The engine's own helper object reaches finalizers and internals; rules
   // need none of it.
@@ -116,11 +58,10 @@ void openHeap(Heap& heap) {
 void closeHeap(Heap& heap) {
   if (!heap.ctx) return;
   // Anything a rule left to run at teardown stops at once.
-  heap.armed = true;
-  heap.deadline = std::chrono::steady_clock::now();
+  heap.expire();
   duk_destroy_heap(heap.ctx);
   heap.ctx = nullptr;
-  heap.armed = false;
+  heap.disarm();
 }
 
 }  // namespace
@@ -165,12 +106,7 @@ RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen
     }
     return outcome;
   };
-  auto arm = [&] {
-    heap.refused = false;
-    heap.timedOut = false;
-    heap.deadline = std::chrono::steady_clock::now() + heap.timeLimit;
-    heap.armed = true;
-  };
+  auto arm = [&] { heap.arm(heap.timeLimit); };
 
   arm();
   duk_set_top(ctx, 0);
@@ -196,11 +132,3 @@ RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen
 }
 
 }  // namespace qf::platform::script
-
-extern "C" int qf_script_deadline_passed(void* udata) {
-  auto* heap = static_cast<qf::platform::script::RuleContext::Heap*>(udata);
-  if (!heap || !heap->armed) return 0;
-  if (std::chrono::steady_clock::now() < heap->deadline) return 0;
-  heap->timedOut = true;
-  return 1;
-}

@@ -41,6 +41,23 @@ TEST_F(RunLoopTest, PostsAndDelaysRunInDueOrderFifoAtEqualTimes) {
   EXPECT_DOUBLE_EQ(loop().now(), 2.0);
 }
 
+// A synchronous wait inside a task turns the loop one task at a time: an
+// idle virtual loop jumps to the next due timer, and with nothing queued
+// the wait learns that nothing can end it.
+TEST_F(RunLoopTest, OneTurnRunsTheEarliestTaskAndMovesAnIdleVirtualClockToIt) {
+  loop().postAfter(5, [&] { log.push_back("5"); });
+  loop().post([&] { log.push_back("now"); });
+  loop().post([&] {
+    log.push_back("waiting");
+    while (log.back() != "5") ASSERT_TRUE(loop().runOnce());
+    log.push_back("done at " + std::to_string(static_cast<int>(loop().now())));
+  });
+  loop().runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"now", "waiting", "5", "done at 5"}));
+  EXPECT_FALSE(loop().runOnce()) << "nothing left to run";
+  EXPECT_DOUBLE_EQ(loop().now(), 5.0);
+}
+
 TEST_F(RunLoopTest, TaskPostedWhileRunningRunsAfterEarlierOnes) {
   loop().post([&] {
     log.push_back("a");
@@ -368,6 +385,17 @@ TEST(RunLoopRealTime, FailingTaskOnAWorkerThreadDoesNotEndTheProcess) {
   EXPECT_TRUE(reported);
   queue.reset();
   Runtime::setReportSink(nullptr);
+  RunLoop::resetMain(RunLoop::Mode::Virtual);
+}
+
+TEST(RunLoopRealTime, OneTurnWaitsForTheNextTaskOrGivesUp) {
+  RunLoop::resetMain(RunLoop::Mode::RealTime);
+  auto& loop = RunLoop::main();
+  bool ran = false;
+  loop.postAfter(0.01, [&] { ran = true; });
+  EXPECT_TRUE(loop.runOnce(30));
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(loop.runOnce(0.01)) << "nothing came within the wait";
   RunLoop::resetMain(RunLoop::Mode::Virtual);
 }
 

@@ -208,8 +208,10 @@ TEST_F(WebViewRedirectTest, FollowsRedirectsItselfWithTheSharedJarAndOnlyItsUser
   request.headers.emplace_back("X-Token", "secret-for-start");
   web_->loadRequest(request);
   ASSERT_TRUE(settled());
-  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"should:" + request.url, "start", "finish:End"}))
-      << "one load, however many hops";
+  EXPECT_EQ(delegate_->events,
+            (std::vector<std::string>{"should:" + request.url, "start", "should:" + server_->baseUrl() + "/middle",
+                                      "should:" + server_->baseUrl() + "/end", "finish:End"}))
+      << "one load, however many hops, each hop asked of the delegate";
   auto seen = server_->requests();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].header("X-Token"), "secret-for-start");

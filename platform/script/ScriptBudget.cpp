@@ -1,0 +1,91 @@
+#include "platform/script/ScriptBudget.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace qf::platform::script {
+namespace {
+
+// Each block carries its size in front so that frees and reallocations can
+// be counted against the cap; the header keeps the block's alignment.
+constexpr size_t kBlockHeader =
+    alignof(std::max_align_t) > sizeof(size_t) ? alignof(std::max_align_t) : sizeof(size_t);
+
+void* blockOf(void* user) { return user ? static_cast<char*>(user) - kBlockHeader : nullptr; }
+size_t blockSize(void* user) {
+  size_t size = 0;
+  std::memcpy(&size, blockOf(user), sizeof size);
+  return size;
+}
+void* userOf(void* block, size_t size) {
+  std::memcpy(block, &size, sizeof size);
+  return static_cast<char*>(block) + kBlockHeader;
+}
+
+bool fits(ScriptBudget& budget, size_t grow) {
+  if (grow > budget.memoryCap || budget.used > budget.memoryCap - grow) {
+    budget.refused = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ScriptBudget::arm(std::chrono::milliseconds limit) {
+  refused = false;
+  timedOut = false;
+  deadline = now() + limit;
+  armed = true;
+}
+
+void ScriptBudget::expire() {
+  armed = true;
+  deadline = std::chrono::steady_clock::time_point::min();
+}
+
+bool ScriptBudget::deadlinePassed() {
+  if (!armed) return false;
+  if (deadline != std::chrono::steady_clock::time_point::min() && now() < deadline) return false;
+  timedOut = true;
+  return true;
+}
+
+void* ScriptBudget::allocate(void* udata, size_t size) {
+  auto& budget = *static_cast<ScriptBudget*>(udata);
+  if (size > SIZE_MAX - kBlockHeader || !fits(budget, size)) return nullptr;
+  void* block = std::malloc(size + kBlockHeader);
+  if (!block) return nullptr;
+  budget.used += size;
+  return userOf(block, size);
+}
+
+void ScriptBudget::release(void* udata, void* ptr) {
+  if (!ptr) return;
+  auto& budget = *static_cast<ScriptBudget*>(udata);
+  budget.used -= blockSize(ptr);
+  std::free(blockOf(ptr));
+}
+
+void* ScriptBudget::reallocate(void* udata, void* ptr, size_t size) {
+  if (!ptr) return allocate(udata, size);
+  if (size == 0) {
+    release(udata, ptr);
+    return nullptr;
+  }
+  auto& budget = *static_cast<ScriptBudget*>(udata);
+  const size_t old = blockSize(ptr);
+  if (size > SIZE_MAX - kBlockHeader || (size > old && !fits(budget, size - old))) return nullptr;
+  void* block = std::realloc(blockOf(ptr), size + kBlockHeader);
+  if (!block) return nullptr;
+  budget.used = budget.used - old + size;
+  return userOf(block, size);
+}
+
+}  // namespace qf::platform::script
+
+extern "C" int qf_script_deadline_passed(void* udata) {
+  auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
+  return budget && budget->deadlinePassed() ? 1 : 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+namespace qf::platform::script {
+
+// What one duktape heap may spend: an allocation cap counted by its
+// allocator and a run deadline the engine's execution-timeout hook checks.
+// Every heap of the shared engine build hands a ScriptBudget as its user
+// data, so the allocator functions and the hook below serve them all.
+struct ScriptBudget {
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  size_t memoryCap = 0;
+  size_t used = 0;
+  bool refused = false;
+  bool armed = false;
+  bool timedOut = false;
+  std::chrono::steady_clock::time_point deadline;
+  // Empty: the steady clock. Tests give a clock that moves per check, so a
+  // runaway script ends without waiting out a real limit.
+  Clock clock;
+
+  std::chrono::steady_clock::time_point now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
+  // Starts a run of at most `limit`; clears what the last run tripped.
+  void arm(std::chrono::milliseconds limit);
+  // Anything still running stops at the next check (heap teardown).
+  void expire();
+  void disarm() { armed = false; }
+  bool deadlinePassed();
+
+  // duktape's allocator hooks; `udata` is the ScriptBudget.
+  static void* allocate(void* udata, size_t size);
+  static void* reallocate(void* udata, void* ptr, size_t size);
+  static void release(void* udata, void* ptr);
+};
+
+}  // namespace qf::platform::script

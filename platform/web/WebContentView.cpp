@@ -1,0 +1,599 @@
+#include "platform/web/WebContentView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include "platform/net/CookieJar.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/settings/AppSettings.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace qf::uikit {
+namespace {
+
+std::mutex gWebStateMutex;
+std::optional<std::filesystem::path> gTrustedCaBundle;
+std::map<std::string, std::string> gPageScripts;
+platform::script::PageLimits gScriptLimits;
+WebContentView::MisuseHandler gMisuseHandler;
+
+bool sameHeaderName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool hasHeader(const platform::HttpRequest& request, std::string_view name) {
+  for (const auto& [n, v] : request.headers)
+    if (sameHeaderName(n, name)) return true;
+  return false;
+}
+
+bool hasScheme(const std::string& url, std::string_view scheme) {
+  if (url.size() < scheme.size()) return false;
+  for (size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  return true;
+}
+
+xmlNode* findTitle(xmlNode* node, int depth) {
+  if (depth > 256) return nullptr;
+  for (xmlNode* n = node; n; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE && n->name && xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("title")) == 0)
+      return n;
+    if (xmlNode* found = findTitle(n->children, depth + 1)) return found;
+  }
+  return nullptr;
+}
+
+bool isBlock(const xmlChar* name) {
+  static const char* const kBlocks[] = {"p",  "div", "li", "ul", "ol", "h1", "h2", "h3",    "h4",
+                                        "h5", "h6",  "tr", "table", "section", "article", "blockquote", "pre"};
+  for (const char* b : kBlocks)
+    if (xmlStrcasecmp(name, reinterpret_cast<const xmlChar*>(b)) == 0) return true;
+  return false;
+}
+
+// The body's text as lines: blocks and <br> break, runs of white space are one blank.
+void bodyText(xmlNode* node, std::string& out, int depth) {
+  if (depth > 256) return;
+  for (xmlNode* n = node; n; n = n->next) {
+    if (n->type == XML_TEXT_NODE && n->content) {
+      for (const xmlChar* c = n->content; *c; ++c) {
+        char ch = static_cast<char>(*c);
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
+          if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+        } else {
+          out += ch;
+        }
+      }
+    } else if (n->type == XML_ELEMENT_NODE && n->name) {
+      if (xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("script")) == 0 ||
+          xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("style")) == 0 ||
+          xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("head")) == 0)
+        continue;
+      bool block = isBlock(n->name);
+      bool br = xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("br")) == 0;
+      if ((block || br) && !out.empty() && out.back() != '\n') out += '\n';
+      bodyText(n->children, out, depth + 1);
+      if (block && !out.empty() && out.back() != '\n') out += '\n';
+    }
+  }
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The local path of a file URL ("file:///a/b%20c"), or none when it names
+// another host or its escapes are broken.
+std::optional<std::filesystem::path> filePathOf(const std::string& url) {
+  if (!hasScheme(url, "file://")) return std::nullopt;
+  std::string rest = url.substr(7);
+  if (auto cut = rest.find_first_of("?#"); cut != std::string::npos) rest.resize(cut);
+  if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+  if (rest.empty() || rest[0] != '/') return std::nullopt;
+  std::string path;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '%') {
+      path += rest[i];
+      continue;
+    }
+    if (i + 2 >= rest.size()) return std::nullopt;
+    int hi = hexValue(rest[i + 1]), lo = hexValue(rest[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    char decoded = static_cast<char>(hi * 16 + lo);
+    if (decoded == '\0') return std::nullopt;
+    path += decoded;
+    i += 2;
+  }
+  return std::filesystem::path(path);
+}
+
+std::string withoutFragment(const std::string& url) {
+  auto hash = url.find('#');
+  return hash == std::string::npos ? url : url.substr(0, hash);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> WebContentView::localPathOf(const std::string& fileURL) {
+  return filePathOf(fileURL);
+}
+
+void WebContentView::loadData(const std::string& data, const std::string&, const std::string&,
+                              const std::string& baseURL) {
+  loadHTMLString(data, baseURL);
+}
+
+WebContentView::WebContentView() { backgroundColor = Color{1, 1, 1, 1}; }
+
+WebContentView::~WebContentView() {
+  if (task_) task_->cancel();
+}
+
+void WebContentView::setTrustedCaBundle(std::optional<std::filesystem::path> bundle) {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  gTrustedCaBundle = std::move(bundle);
+}
+
+std::string WebContentView::userAgent() {
+  if (auto registered = platform::UserDefaults::standard().stringForKey(kUserAgentDefaultsKey);
+      registered && !registered->empty())
+    return *registered;
+  return platform::AppSettings::shared().webUserAgent;
+}
+
+void WebContentView::attachPageScript(const std::string& url, const std::string& script) {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  gPageScripts[withoutFragment(url)] = script;
+}
+
+void WebContentView::clearPageScripts() {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  gPageScripts.clear();
+}
+
+void WebContentView::setScriptLimits(platform::script::PageLimits limits) {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  gScriptLimits = std::move(limits);
+}
+
+platform::script::PageLimits WebContentView::scriptLimits() {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  return gScriptLimits;
+}
+
+void WebContentView::setMisuseHandler(MisuseHandler handler) {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  gMisuseHandler = std::move(handler);
+}
+
+void WebContentView::reportMisuse(const std::string& message) {
+  MisuseHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(gWebStateMutex);
+    handler = gMisuseHandler;
+  }
+  if (handler) {
+    handler(message);
+    return;
+  }
+  std::fprintf(stderr, "qorfinity: web view stand-in: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+bool WebContentView::runMainLoopOnce() {
+  auto& loop = platform::RunLoop::main();
+  if (loop.runOnce()) return true;
+  // A real loop gave up after its longest wait; the caller ends its wait
+  // without an answer. On the virtual clock nothing can come any more.
+  if (loop.mode() == platform::RunLoop::Mode::Virtual)
+    reportMisuse("a synchronous wait has nothing left to run that could end it");
+  return false;
+}
+
+std::optional<std::string> WebContentView::titleOfDocument(const std::string& html) {
+  if (html.empty() || html.size() > kMaxDocumentBytes) return std::nullopt;
+  htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  if (!doc) return std::nullopt;
+  std::optional<std::string> title;
+  if (xmlNode* node = findTitle(xmlDocGetRootElement(doc), 0)) {
+    xmlChar* text = xmlNodeGetContent(node);
+    title = text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    if (text) xmlFree(text);
+  }
+  xmlFreeDoc(doc);
+  return title;
+}
+
+double WebContentView::bodyOffsetHeight(const std::string& html, double width) {
+  constexpr double kBodyMargin = 8;
+  if (html.empty() || html.size() > kMaxDocumentBytes) return 0;
+  htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  std::string text;
+  if (doc) {
+    bodyText(xmlDocGetRootElement(doc), text, 0);
+    xmlFreeDoc(doc);
+  } else {
+    // What no parser recovers is laid out as given.
+    text = html;
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  if (text.empty()) return 0;
+  double inner = std::max(width - 2 * kBodyMargin, 1.0);
+  return TextMetrics::measure(text, Font::system(16), inner).height + 2 * kBodyMargin;
+}
+
+const std::shared_ptr<ScrollView>& WebContentView::scrollView() {
+  if (!scrollView_) {
+    scrollView_ = std::make_shared<ScrollView>(bounds());
+    addSubview(scrollView_);
+    scrollViewCreated(*scrollView_);
+  }
+  return scrollView_;
+}
+
+void WebContentView::setScriptAnswer(const std::string& script, std::optional<nlohmann::json> value) {
+  answers_[script] = std::move(value);
+}
+
+std::optional<std::optional<nlohmann::json>> WebContentView::tableAnswer(const std::string& script) const {
+  auto it = answers_.find(script);
+  if (it == answers_.end()) return std::nullopt;
+  return it->second;
+}
+
+void WebContentView::cancelUnderway() {
+  if (task_) {
+    task_->cancel();
+    task_.reset();
+  }
+  pending_ = false;
+  ++generation_;
+}
+
+void WebContentView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  assertMainThread("WebContentView::loadHTMLString");
+  auto keep = sharedView();
+  cancelUnderway();
+  uint64_t generation = generation_;
+  request_.reset();
+  historyTarget_.reset();
+  documentAgent_ = userAgent();
+  pending_ = true;
+  loadDidStart();
+  commitDocument(baseURL.empty() ? "about:blank" : baseURL, html);
+  std::weak_ptr<WebContentView> weak = weakSelf();
+  platform::RunLoop::main().post([weak, generation] {
+    auto self = weak.lock();
+    if (!self || generation != self->generation_) return;
+    self->pending_ = false;
+    self->loadDidFinish();
+  });
+}
+
+void WebContentView::loadRequest(platform::HttpRequest request, URLRequestCachePolicy cachePolicy) {
+  WebNavigation navigation;
+  navigation.mainDocumentURL = request.url;
+  navigation.request = std::move(request);
+  assertMainThread("WebContentView::loadRequest");
+  auto keep = sharedView();
+  if (!decideNavigation(navigation, false)) return;
+  loadMainFrame(std::move(navigation.request), cachePolicy, false);
+}
+
+bool WebContentView::startNavigation(WebNavigation navigation) {
+  assertMainThread("WebContentView::startNavigation");
+  auto keep = sharedView();
+  if (!decideNavigation(navigation, false)) return false;
+  proceed(std::move(navigation));
+  return true;
+}
+
+void WebContentView::proceed(WebNavigation navigation) {
+  if (!navigation.mainFrame) {
+    subFrames_.push_back(std::move(navigation));
+    return;
+  }
+  loadMainFrame(std::move(navigation.request), URLRequestCachePolicy::UseProtocolCachePolicy,
+                navigation.type == WebViewNavigationType::BackForward);
+}
+
+void WebContentView::goBack() {
+  if (!canGoBack()) return;
+  WebNavigation navigation;
+  navigation.request.url = history_[static_cast<size_t>(historyIndex_ - 1)];
+  navigation.mainDocumentURL = navigation.request.url;
+  navigation.type = WebViewNavigationType::BackForward;
+  historyTarget_ = historyIndex_ - 1;
+  if (!startNavigation(std::move(navigation))) historyTarget_.reset();
+}
+
+void WebContentView::goForward() {
+  if (!canGoForward()) return;
+  WebNavigation navigation;
+  navigation.request.url = history_[static_cast<size_t>(historyIndex_ + 1)];
+  navigation.mainDocumentURL = navigation.request.url;
+  navigation.type = WebViewNavigationType::BackForward;
+  historyTarget_ = historyIndex_ + 1;
+  if (!startNavigation(std::move(navigation))) historyTarget_.reset();
+}
+
+void WebContentView::reload() {
+  if (historyIndex_ < 0) return;
+  WebNavigation navigation;
+  navigation.request = request_.value_or(platform::HttpRequest{});
+  navigation.request.url = history_[static_cast<size_t>(historyIndex_)];
+  navigation.mainDocumentURL = navigation.request.url;
+  navigation.type = WebViewNavigationType::Reload;
+  historyTarget_ = historyIndex_;
+  if (!startNavigation(std::move(navigation))) historyTarget_.reset();
+}
+
+void WebContentView::loadMainFrame(platform::HttpRequest request, URLRequestCachePolicy cachePolicy, bool historyMove) {
+  if (!historyMove) historyTarget_.reset();
+  if (task_ || pending_) {
+    // The replaced load fails as cancelled now, while the view is still
+    // loading; its own late completion is ignored.
+    if (task_) task_->cancel();
+    task_.reset();
+    pending_ = false;
+    replacing_ = true;
+    const uint64_t replaced = ++generation_;
+    loadDidFail(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorCancelled, "cancelled"}, true);
+    replacing_ = false;
+    // A delegate that started a load of its own from the failure wins.
+    if (generation_ != replaced) return;
+  }
+  documentAgent_ = userAgent();
+  if (!hasHeader(request, "User-Agent")) request.headers.emplace_back("User-Agent", documentAgent_);
+  loads_.push_back({request.url, request.method, request.headers, cachePolicy, request.timeout});
+  request_ = request;
+  redirects_ = 0;
+  uint64_t generation = ++generation_;
+  if (hasScheme(request.url, "http://") || hasScheme(request.url, "https://")) {
+    {
+      std::lock_guard<std::mutex> lock(gWebStateMutex);
+      if (gTrustedCaBundle && request.pins.empty()) request.caBundle = gTrustedCaBundle;
+    }
+    if (!request.cookies) request.cookies = platform::CookieJar::shared();
+    request.followRedirects = false;
+    request_ = request;
+    send(std::move(request), generation);
+  } else {
+    loadFile(request, generation);
+  }
+  loadDidStart();
+}
+
+void WebContentView::loadFile(const platform::HttpRequest& request, uint64_t generation) {
+  // Read now, reported on a later turn as the transport would.
+  platform::HttpOutcome outcome;
+  outcome.effectiveUrl = request.url;
+  if (!hasScheme(request.url, "file://")) {
+    outcome.error = platform::HttpError{platform::kHttpErrorDomain, kWebErrorUnsupportedURL, "unsupported URL"};
+  } else if (auto path = filePathOf(request.url); !path) {
+    outcome.error = platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorBadURL, "bad file URL"};
+  } else {
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(*path, ec);
+    const auto size = regular ? std::filesystem::file_size(*path, ec) : 0;
+    std::ifstream in(*path, std::ios::binary);
+    if (!regular || ec || !in) {
+      outcome.error =
+          platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorFileDoesNotExist, "no such file"};
+    } else if (size > kMaxDocumentBytes) {
+      outcome.error = platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorTooLarge, "file too large"};
+    } else {
+      outcome.status = 200;
+      outcome.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  pending_ = true;
+  std::weak_ptr<WebContentView> weak = weakSelf();
+  platform::RunLoop::main().post([weak, generation, outcome = std::move(outcome)] {
+    auto self = weak.lock();
+    if (!self || generation != self->generation_) return;
+    self->pending_ = false;
+    self->finish(generation, outcome);
+  });
+}
+
+void WebContentView::send(platform::HttpRequest request, uint64_t generation) {
+  std::weak_ptr<WebContentView> weak = weakSelf();
+  // The transport never completes inside send(), so the task is stored first.
+  task_ = platform::HttpTransport::shared().send(std::move(request), [weak, generation](const platform::HttpOutcome& outcome) {
+    if (auto self = weak.lock()) self->finish(generation, outcome);
+  });
+}
+
+bool WebContentView::followRedirect(uint64_t generation, const platform::HttpOutcome& outcome) {
+  if (outcome.redirectUrl.empty() || !request_) return false;
+  auto fail = [this](const char* why) {
+    task_.reset();
+    loadDidFail(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorRedirect, why}, true);
+    return true;
+  };
+  if (redirects_ >= kMaxRedirects) return fail("The server redirected the request too many times.");
+  const std::string& target = outcome.redirectUrl;
+  bool toHttps = hasScheme(target, "https://");
+  if (!toHttps && !hasScheme(target, "http://")) return fail("The server redirected the request to an address that is not valid.");
+  if (hasScheme(request_->url, "https://") && !toHttps)
+    return fail("The server redirected the request away from a secure connection.");
+  ++redirects_;
+  platform::HttpRequest next = *request_;
+  next.url = target;
+  next.method = "GET";
+  next.bodyKind = platform::HttpRequest::BodyKind::None;
+  next.formFields.clear();
+  next.parts.clear();
+  next.bytes.clear();
+  // What the page's first request carried for its own host (a token, a
+  // signature) never follows a redirect.
+  std::erase_if(next.headers, [](const auto& header) { return !sameHeaderName(header.first, "User-Agent"); });
+  WebNavigation navigation;
+  navigation.request = next;
+  navigation.mainDocumentURL = target;
+  task_.reset();
+  if (!decideNavigation(navigation, true)) {
+    loadDidFail(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorCancelled, "cancelled"}, true);
+    return true;
+  }
+  if (generation != generation_) return true;  // the policy started another load
+  loads_.push_back({next.url, next.method, next.headers, loads_.empty() ? URLRequestCachePolicy::UseProtocolCachePolicy
+                                                                          : loads_.back().cachePolicy,
+                    next.timeout});
+  request_ = next;
+  send(std::move(next), generation);
+  return true;
+}
+
+void WebContentView::stopLoading() {
+  if (pending_ && !task_) {
+    pending_ = false;
+    ++generation_;
+    historyTarget_.reset();
+    loadDidFail(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorCancelled, "cancelled"}, true);
+    return;
+  }
+  if (task_) task_->cancel();
+}
+
+void WebContentView::failNow(const platform::HttpError& error, bool provisional) {
+  historyTarget_.reset();
+  loadDidFail(error, provisional);
+}
+
+void WebContentView::failLoad(const platform::HttpError& error, bool provisional) {
+  auto keep = sharedView();
+  if (task_ || pending_) {
+    if (task_) task_->cancel();
+    task_.reset();
+    pending_ = false;
+    ++generation_;
+  }
+  failNow(error, provisional);
+}
+
+void WebContentView::finish(uint64_t generation, const platform::HttpOutcome& outcome) {
+  auto keep = sharedView();
+  // A replaced load was reported when it was replaced.
+  if (generation != generation_) return;
+  if (outcome.status >= 300 && outcome.status < 400 && followRedirect(generation, outcome)) return;
+  task_.reset();
+  // A page that answered (any status) is shown; only a load that got no
+  // answer fails.
+  bool answered = outcome.status >= 100 && (!outcome.error || outcome.error->code != platform::kHttpErrorCancelled);
+  if (!answered) return failNow(outcome.error.value_or(platform::HttpError{}), true);
+  if (outcome.body.size() > kMaxDocumentBytes)
+    return failNow(
+        platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorBadServerResponse, "page too large"}, true);
+  commitDocument(outcome.effectiveUrl.empty() && request_ ? request_->url : outcome.effectiveUrl, outcome.bodyText());
+  // A page script may have started another load.
+  if (generation != generation_) return;
+  loadDidFinish();
+}
+
+void WebContentView::commitDocument(const std::string& url, std::string text) {
+  documentURL_ = url;
+  document_ = std::move(text);
+  if (historyTarget_) {
+    historyIndex_ = *historyTarget_;
+    historyTarget_.reset();
+  } else if (historyIndex_ < 0 || history_[static_cast<size_t>(historyIndex_)] != url) {
+    history_.resize(static_cast<size_t>(historyIndex_ + 1));
+    history_.push_back(url);
+    historyIndex_ = static_cast<long>(history_.size()) - 1;
+  }
+  context_.reset();
+  auto& page = context();
+  documentDidStart(page);
+  const std::string source = [&] {
+    std::lock_guard<std::mutex> lock(gWebStateMutex);
+    auto it = gPageScripts.find(withoutFragment(url));
+    return it == gPageScripts.end() ? std::string() : it->second;
+  }();
+  if (!source.empty()) {
+    auto result = page.run(source);
+    if (!result.ok()) recordPageError(std::string("page script: ") + result.error);
+  }
+  documentDidEnd(page);
+  const double height = bodyHeightOverride_.value_or(std::ceil(bodyOffsetHeight(document_, frame().size.width)));
+  scrollView()->setContentSize({frame().size.width, height});
+}
+
+platform::script::PageContext& WebContentView::context() {
+  if (context_) return *context_;
+  context_ = std::make_unique<platform::script::PageContext>(scriptLimits());
+  auto& page = *context_;
+  using nlohmann::json;
+  std::weak_ptr<WebContentView> weak = weakSelf();
+  page.defineGlobalAlias("window");
+  page.defineGlobalAlias("self");
+  page.defineValue("document.title", titleOfDocument(document_).value_or(""));
+  page.defineValue("navigator.userAgent", documentAgent_.empty() ? userAgent() : documentAgent_);
+  const std::string url = documentURL_;
+  page.defineGetter("document.cookie", [url](const json&) {
+    std::string text;
+    if (url.empty() || !(hasScheme(url, "http://") || hasScheme(url, "https://"))) return std::optional<json>(text);
+    for (const auto& cookie : platform::CookieJar::shared()->cookiesForUrl(url)) {
+      if (cookie.httpOnly) continue;
+      if (!text.empty()) text += "; ";
+      text += cookie.name + "=" + cookie.value;
+    }
+    return std::optional<json>(text);
+  });
+  page.defineGetter("document.body.offsetHeight", [weak](const json&) {
+    auto self = weak.lock();
+    if (!self) return std::optional<json>(0);
+    if (self->bodyHeightOverride_) return std::optional<json>(*self->bodyHeightOverride_);
+    return std::optional<json>(std::ceil(bodyOffsetHeight(self->document_, self->frame().size.width)));
+  });
+  auto text = [](const json& args, size_t i) {
+    if (args.size() <= i || args[i].is_null()) return std::string();
+    return args[i].is_string() ? args[i].get<std::string>() : args[i].dump();
+  };
+  page.defineFunction("alert", [weak, text](const json& args) {
+    if (auto self = weak.lock()) self->alertPanel(text(args, 0));
+    return std::optional<json>();
+  });
+  page.defineFunction("confirm", [weak, text](const json& args) {
+    auto self = weak.lock();
+    return std::optional<json>(self ? self->confirmPanel(text(args, 0)) : false);
+  });
+  page.defineFunction("prompt", [weak, text](const json& args) {
+    auto self = weak.lock();
+    auto answer = self ? self->promptPanel(text(args, 0), text(args, 1)) : std::nullopt;
+    return std::optional<json>(answer ? json(*answer) : json(nullptr));
+  });
+  prepareContext(page);
+  return page;
+}
+
+platform::script::PageRunResult WebContentView::runPageScript(const std::string& script) {
+  return context().run(script);
+}
+
+std::string WebContentView::describeContent() const {
+  std::string d = "url=\"" + documentURL_ + "\"";
+  if (isLoading()) d += " loading";
+  return d;
+}
+
+}  // namespace qf::uikit

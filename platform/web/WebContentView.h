@@ -1,0 +1,239 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/HttpTransport.h"
+#include "platform/script/PageContext.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/View.h"
+
+namespace qf::uikit {
+
+// The error of an address no loader takes (an unknown scheme, no address).
+inline constexpr int kWebErrorUnsupportedURL = -1002;
+// A file the load may not read.
+inline constexpr int kWebErrorNoPermissionsToReadFile = -1102;
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+enum class URLRequestCachePolicy {
+  UseProtocolCachePolicy = 0,
+  ReloadIgnoringLocalCacheData = 1,
+  ReturnCacheDataElseLoad = 2,
+  ReturnCacheDataDontLoad = 3,
+};
+
+// A navigation as the page starts it: the request, the document it belongs
+// to and whether it is the main frame's own.
+struct WebNavigation {
+  platform::HttpRequest request;
+  std::string mainDocumentURL;
+  bool mainFrame = true;
+  WebViewNavigationType type = WebViewNavigationType::Other;
+};
+
+// What one load asked for, kept for tests (never logged: queries, headers
+// and tokens are in it).
+struct WebLoadRecord {
+  std::string url;
+  std::string method;
+  std::vector<std::pair<std::string, std::string>> headers;
+  URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
+  double timeout = 0;
+};
+
+// What both web-view kinds share: loading main-frame documents (http and
+// https through the shared transport with the shared cookie jar, file URLs
+// from disk), every load and redirect asked of the kind's navigation
+// policy, at most kMaxRedirects redirects followed by the view itself (only
+// the User-Agent goes along), history, and a scroll view.
+//
+// Each main-frame document gets a fresh PageContext before its load
+// finishes. It offers only `window`/`self`, `document.title`,
+// `document.cookie` (the jar's cookies for the document that are not
+// HttpOnly), `document.body.offsetHeight`, `navigator.userAgent` and the
+// panels `alert`/`confirm`/`prompt`, plus what the kind adds; it runs the
+// page script a test attached to the document's address. Scripts that come
+// with loaded content never run. A test plays the rest of a page through
+// WebPageDriver.
+class WebContentView : public View {
+ public:
+  static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
+  static constexpr size_t kMaxDocumentBytes = 8u << 20;
+  static constexpr int kMaxRedirects = 5;
+
+  ~WebContentView() override;
+
+  // Asks the policy (navigation type Other, main frame) and loads.
+  void loadRequest(platform::HttpRequest request,
+                   URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy);
+  // The page starts a navigation. Returns the policy's answer; an allowed
+  // main-frame navigation loads, an allowed sub-frame one is only recorded.
+  bool startNavigation(WebNavigation navigation);
+  // Cancels the load under way (it fails with -999). A load replaced by a
+  // newer one fails with -999 at once, while isLoading() is still true.
+  void stopLoading();
+  // Shows `html` as the document at `baseURL` ("about:blank" when empty):
+  // nothing is fetched, and the load finishes on the next turn.
+  void loadHTMLString(const std::string& html, const std::string& baseURL);
+
+  // Shows `data` as the document at `baseURL`, as loadHTMLString does (the
+  // stand-in reads any type as the page's markup).
+  void loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
+                const std::string& baseURL);
+
+  bool isLoading() const { return task_ != nullptr || pending_ || replacing_; }
+  bool canGoBack() const { return historyIndex_ > 0; }
+  bool canGoForward() const { return historyIndex_ + 1 < static_cast<long>(history_.size()); }
+  void goBack();
+  void goForward();
+  void reload();
+
+  // The request of the last load that started.
+  const std::optional<platform::HttpRequest>& request() const { return request_; }
+  // The document shown: its address and text ("" before any finished load).
+  const std::string& documentURL() const { return documentURL_; }
+  const std::string& documentText() const { return document_; }
+  const std::vector<WebNavigation>& subFrameNavigations() const { return subFrames_; }
+  const std::vector<WebLoadRecord>& loads() const { return loads_; }
+  const std::vector<std::string>& history() const { return history_; }
+
+  // Made on first use; the view's only direct subview besides what a
+  // caller adds.
+  const std::shared_ptr<ScrollView>& scrollView();
+
+  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+  // The page's scripts fail with this message (none: they work again).
+  void setScriptError(std::optional<std::string> message) { scriptError_ = std::move(message); }
+  // The driver's table: a script listed here answers its value unrun.
+  void setScriptAnswer(const std::string& script, std::optional<nlohmann::json> value);
+  // Replaces the measured "document.body.offsetHeight" (none: measured).
+  void setBodyOffsetHeight(std::optional<double> height) { bodyHeightOverride_ = height; }
+  // Runs page script in the shown main-frame document, as the page itself
+  // would (a host function it calls runs on the calling thread).
+  platform::script::PageRunResult runPageScript(const std::string& script);
+  // Errors of the page scripts and user scripts the documents ran.
+  const std::vector<std::string>& pageScriptErrors() const { return pageErrors_; }
+
+  // Plays a sub-frame's load finishing while the main one goes on.
+  virtual void finishSubFrameLoad() = 0;
+  // Ends the load under way, or the shown document, with `error`;
+  // `provisional`: before any document arrived.
+  void failLoad(const platform::HttpError& error, bool provisional);
+
+  // The CA bundle (PEM) that replaces the system's trust anchors; none
+  // restores them.
+  static void setTrustedCaBundle(std::optional<std::filesystem::path> bundle);
+  // The User-Agent of page loads and of navigator.userAgent, read at each
+  // load: the registered "UserAgent" default, else the setting.
+  static std::string userAgent();
+  // The text of the document's title element, or none when it has none.
+  static std::optional<std::string> titleOfDocument(const std::string& html);
+  // The local path a file URL names, its escapes decoded; none for another
+  // scheme or host, or broken escapes.
+  static std::optional<std::filesystem::path> localPathOf(const std::string& fileURL);
+  // The answer to "document.body.offsetHeight" for a document at a width:
+  // the text of the body wrapped with the stand-in's text metrics (16 pt, a
+  // line break for each block element) plus 8 points of margin above and
+  // below; 0 without a body text.
+  static double bodyOffsetHeight(const std::string& html, double width);
+
+  // Page scripts, process-wide: the one attached to an address runs in each
+  // main-frame document loaded from it (query included, fragment not).
+  static void attachPageScript(const std::string& url, const std::string& script);
+  static void clearPageScripts();
+  // The limits of each document's context (tests set small ones).
+  static void setScriptLimits(platform::script::PageLimits limits);
+  static platform::script::PageLimits scriptLimits();
+
+  // Misuse a test must see (a panel answered twice or never, a wait that
+  // nothing can end) goes here; by default it stops the process with the
+  // message. Tests of the checks themselves install their own.
+  using MisuseHandler = std::function<void(const std::string& message)>;
+  static void setMisuseHandler(MisuseHandler handler);
+  static void reportMisuse(const std::string& message);
+  // One turn of the main loop for a synchronous wait on the main thread;
+  // false when nothing came: on the virtual clock that means nothing is
+  // left that could end the wait, which is reported as misuse.
+  static bool runMainLoopOnce();
+
+  std::string describeContent() const override;
+
+ protected:
+  WebContentView();
+
+  // The kind's navigation policy; `redirect` for a redirect of the load
+  // under way.
+  virtual bool decideNavigation(const WebNavigation& navigation, bool redirect) = 0;
+  virtual void loadDidStart() = 0;
+  virtual void loadDidFinish() = 0;
+  virtual void loadDidFail(const platform::HttpError& error, bool provisional) = 0;
+  // The kind's own objects in a new document's context, and what runs at
+  // its end (after the attached page script).
+  virtual void prepareContext(platform::script::PageContext&) {}
+  virtual void scrollViewCreated(ScrollView&) {}
+  virtual void documentDidEnd(platform::script::PageContext&) {}
+  // The page's panels; what the answer is when there is none is the kind's.
+  virtual void alertPanel(const std::string& message) = 0;
+  virtual bool confirmPanel(const std::string& message) = 0;
+  virtual std::optional<std::string> promptPanel(const std::string& message, const std::string& defaultText) = 0;
+
+  // A navigation the policy allowed: the main frame's loads, a sub-frame's
+  // is recorded.
+  void proceed(WebNavigation navigation);
+  // Before the attached page script of a new main-frame document.
+  virtual void documentDidStart(platform::script::PageContext&) {}
+  // A navigation of the main frame that the policy allowed.
+  void loadMainFrame(platform::HttpRequest request, URLRequestCachePolicy cachePolicy, bool historyMove);
+  // The shown document's context (a blank document's before any load).
+  platform::script::PageContext& context();
+  platform::script::PageContext* existingContext() { return context_.get(); }
+  void recordScript(const std::string& script) { scripts_.push_back(script); }
+  const std::optional<std::string>& scriptError() const { return scriptError_; }
+  std::optional<std::optional<nlohmann::json>> tableAnswer(const std::string& script) const;
+  std::weak_ptr<WebContentView> weakSelf() {
+    return std::static_pointer_cast<WebContentView>(sharedView());
+  }
+  void recordPageError(const std::string& what) { pageErrors_.push_back(what); }
+
+ private:
+  void send(platform::HttpRequest request, uint64_t generation);
+  void loadFile(const platform::HttpRequest& request, uint64_t generation);
+  void finish(uint64_t generation, const platform::HttpOutcome& outcome);
+  bool followRedirect(uint64_t generation, const platform::HttpOutcome& outcome);
+  void failNow(const platform::HttpError& error, bool provisional);
+  void commitDocument(const std::string& url, std::string text);
+  void cancelUnderway();
+
+  std::optional<platform::HttpRequest> request_;
+  std::shared_ptr<platform::HttpTask> task_;
+  bool pending_ = false;  // a file or HTML load, finishing on a later turn
+  bool replacing_ = false;  // a replaced load's failure is being reported
+  uint64_t generation_ = 0;
+  std::string documentURL_;
+  std::string document_;
+  std::string documentAgent_;
+  std::unique_ptr<platform::script::PageContext> context_;
+  std::vector<WebNavigation> subFrames_;
+  std::vector<WebLoadRecord> loads_;
+  std::vector<std::string> scripts_;
+  std::vector<std::string> pageErrors_;
+  std::map<std::string, std::optional<nlohmann::json>> answers_;
+  std::optional<std::string> scriptError_;
+  std::optional<double> bodyHeightOverride_;
+  std::vector<std::string> history_;
+  long historyIndex_ = -1;
+  std::optional<long> historyTarget_;
+  int redirects_ = 0;
+  std::shared_ptr<ScrollView> scrollView_;
+};
+
+}  // namespace qf::uikit
