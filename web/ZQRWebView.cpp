@@ -185,6 +185,8 @@ bool ZQRWebView::isScrollEnabled() const { return scrollView()->scrollEnabled; }
 
 void ZQRWebView::evaluateJavaScript(const std::string& script, ScriptResult callback) {
   std::weak_ptr<ZQRWebView> weak = std::static_pointer_cast<ZQRWebView>(sharedView());
+  // Measuring scripts read the page at the wrapper's width, laid out or not.
+  webView_->setFrame(bounds());
   if (modern_) {
     modern_->evaluateJavaScript(script, [weak, callback](const std::optional<nlohmann::json>& result,
                                                         const std::optional<platform::HttpError>& error) {
@@ -193,7 +195,6 @@ void ZQRWebView::evaluateJavaScript(const std::string& script, ScriptResult call
     });
     return;
   }
-  legacy_->setFrame(bounds());
   legacy_->evaluateJavaScript(script, [weak, callback](const std::string& result,
                                                       const std::optional<std::string>& error) {
     std::string answer = error ? std::string() : result;
