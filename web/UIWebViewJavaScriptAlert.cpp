@@ -11,7 +11,9 @@
 
 namespace qf::web {
 
-void UIWebViewJavaScriptAlert::install() { uikit::WebView::setAlertHook(&UIWebViewJavaScriptAlert::runJavaScriptAlertPanel); }
+void UIWebViewJavaScriptAlert::install() {
+  uikit::WebView::setAlertHook(&UIWebViewJavaScriptAlert::runJavaScriptAlertPanel);
+}
 
 void UIWebViewJavaScriptAlert::runJavaScriptAlertPanel(uikit::WebView& webView, const std::string& message) {
   const bool inWrapper = std::dynamic_pointer_cast<ZQRWebView>(webView.superview()) != nullptr;

@@ -115,7 +115,7 @@ void ZQRWebViewUtils::resetWKWebViewUserAgent() {
   auto probe = std::make_shared<uikit::WKWebView>();
   // The view lives until its answer came.
   probe->evaluateJavaScript("navigator.userAgent", [probe](const std::optional<nlohmann::json>& result,
-                                                          const std::optional<platform::HttpError>& error) mutable {
+                                                           const std::optional<platform::HttpError>& error) mutable {
     auto done = std::move(probe);
     if (error || !result || !result->is_string()) return;
     const std::string system = result->get<std::string>();
@@ -123,7 +123,8 @@ void ZQRWebViewUtils::resetWKWebViewUserAgent() {
     std::string agent = app;
     // The account kit may have registered first, appending its part to the
     // system agent; the app's part still goes right after the system's.
-    const auto registered = platform::UserDefaults::standard().stringForKey(uikit::WebContentView::kUserAgentDefaultsKey);
+    const auto registered =
+        platform::UserDefaults::standard().stringForKey(uikit::WebContentView::kUserAgentDefaultsKey);
     if (registered && registered->starts_with(app)) {
       agent = *registered;
     } else if (registered && registered->size() > system.size() && registered->starts_with(system)) {

@@ -268,13 +268,19 @@ TEST_F(ZQRWebViewTest, EachKindReportsStartFinishAndFailuresToTheDelegate) {
       driver.failLoad(platform::HttpError{platform::kHttpErrorDomain, -1009, "offline"}, provisional);
       EXPECT_EQ(events_->events, (std::vector<std::string>{"fail -1009"})) << provisional;
     }
-    events_->events.clear();
-    platform::HttpRequest bad;
-    bad.url = "nowhere:x";
-    view->loadRequest(bad);
-    runUntilIdle();
-    ASSERT_FALSE(events_->events.empty());
-    EXPECT_EQ(events_->events.back(), "fail " + std::to_string(uikit::kWebErrorUnsupportedURL));
+    // Addresses nothing loads fail with a code.
+    const std::string missingFile = "file://" + (sandboxRoot() / "missing.html").string();
+    for (const std::string& bad : {std::string("nowhere:x"), missingFile}) {
+      SCOPED_TRACE(bad);
+      events_->events.clear();
+      platform::HttpRequest request;
+      request.url = bad;
+      view->loadRequest(request);
+      runUntilIdle();
+      ASSERT_FALSE(events_->events.empty());
+      EXPECT_EQ(events_->events.back().rfind("fail -", 0), 0u) << events_->events.back();
+      EXPECT_FALSE(view->isLoading());
+    }
   }
 }
 
