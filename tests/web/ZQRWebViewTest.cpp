@@ -436,6 +436,16 @@ TEST_F(ZQRWebViewTest, LegacyAlertsShowTheControllerInsideAWrapperAndTheOldAlert
   runUntilIdle();
   EXPECT_FALSE(shownAlertView());
 
+  // A page script on a worker thread: the panel comes on the main queue.
+  WebPageDriver(view->webView()).runScript("alert('worker')", WebPageDriver::ScriptThread::Worker);
+  EXPECT_FALSE(page->presentedViewController());
+  runUntilIdle();
+  alert = std::dynamic_pointer_cast<uikit::AlertController>(page->presentedViewController());
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "worker");
+  EXPECT_TRUE(alert->tapAction(0));
+  runUntilIdle();
+
   auto bare = std::make_shared<uikit::WebView>();
   UIWebViewJavaScriptAlert::install();
   WebPageDriver(bare).runScript("alert('outside')");
