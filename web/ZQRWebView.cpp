@@ -1,38 +1,201 @@
 #include "web/ZQRWebView.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/net/PercentEncoding.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Sandbox.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "shell/services/ZQRConstant.h"
+#include "web/UIWebViewJavaScriptAlert.h"
 
 namespace qf::web {
 
+namespace {
+
+// Links of the app store's web host leave for the system.
+constexpr const char* kAppStoreWebHost = "itunes.apple.com";
+
+std::string lowerCased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// A script value as the older kind's text: strings bare, whole numbers
+// without a fraction, anything else in its JSON form.
+std::string scriptValueText(const nlohmann::json& value) {
+  if (value.is_null()) return {};
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.0f", number);
+      return text;
+    }
+  }
+  return value.dump();
+}
+
+uikit::WebViewNavigationType legacyNavigationType(uikit::WKNavigationType type) {
+  if (type == uikit::WKNavigationType::Other) return uikit::WebViewNavigationType::Other;
+  return static_cast<uikit::WebViewNavigationType>(static_cast<int>(type));
+}
+
+}  // namespace
+
 std::shared_ptr<ZQRWebView> ZQRWebView::initWithFrame(uikit::Rect frame, bool usingUIWebView) {
   auto view = std::make_shared<ZQRWebView>(frame);
-  // The modern kind only where the configuration both wants and has it.
-  view->usingUIWebView_ = usingUIWebView || !shell::ZQRConstant::share()->usingWKWebView();
-  view->webView_->setDelegate(std::static_pointer_cast<uikit::WebViewDelegate>(view));
-  view->addSubview(view->webView_);
+  view->build(usingUIWebView);
   return view;
 }
 
-ZQRWebView::ZQRWebView(uikit::Rect frame) : uikit::View(frame) {
-  webView_ = std::make_shared<uikit::WebView>();
-  webView_->setFrame({0, 0, frame.size.width, frame.size.height});
+std::shared_ptr<ZQRWebView> ZQRWebView::init() {
+  return initWithFrame({0, 0, uikit::Screen::width(), uikit::Screen::height() - 64});
+}
+
+ZQRWebView::ZQRWebView(uikit::Rect frame) : uikit::View(frame) {}
+
+ZQRWebView::~ZQRWebView() = default;
+
+std::shared_ptr<uikit::WKProcessPool> ZQRWebView::sharedProcessPool() {
+  static const auto pool = std::make_shared<uikit::WKProcessPool>();
+  return pool;
+}
+
+void ZQRWebView::build(bool usingUIWebView) {
+  // The modern kind only where the configuration both wants and has it.
+  const bool legacy = usingUIWebView || !shell::ZQRConstant::share()->usingWKWebView();
+  if (legacy) {
+    UIWebViewJavaScriptAlert::install();
+    legacy_ = std::make_shared<uikit::WebView>();
+    legacy_->setDelegate(std::static_pointer_cast<uikit::WebViewDelegate>(
+        std::static_pointer_cast<ZQRWebView>(sharedView())));
+    webView_ = legacy_;
+  } else {
+    uikit::WKWebViewConfiguration configuration;
+    configuration.processPool = sharedProcessPool();
+    modern_ = std::make_shared<uikit::WKWebView>(configuration);
+    auto self = std::static_pointer_cast<ZQRWebView>(sharedView());
+    modern_->setNavigationDelegate(std::static_pointer_cast<uikit::WKNavigationDelegate>(self));
+    modern_->setUIDelegate(std::static_pointer_cast<uikit::WKUIDelegate>(self));
+    webView_ = modern_;
+  }
+  webView_->setFrame(bounds());
+  webView_->backgroundColor = uikit::Color::clear();
+  webView_->opaque = false;
+  if (legacy_) {
+    // The older kind's edge shadows do not belong on the client's pages.
+    for (const auto& subview : legacy_->scrollView()->subviews()) {
+      if (auto image = std::dynamic_pointer_cast<uikit::ImageView>(subview)) {
+        image->setImage(nullptr);
+        image->backgroundColor = uikit::Color::clear();
+      }
+    }
+  }
+  addSubview(webView_);
 }
 
 void ZQRWebView::layoutSubviews() {
   uikit::View::layoutSubviews();
-  webView_->setFrame(bounds());
+  if (webView_) webView_->setFrame(bounds());
+}
+
+// --- loading
+
+void ZQRWebView::loadRequest(const platform::HttpRequest& request) {
+  if (legacy_) {
+    legacy_->loadRequest(request);
+    return;
+  }
+  if (lowerCased(request.url).rfind("file://", 0) != 0) {
+    modern_->loadRequest(request);
+    return;
+  }
+  if (uikit::WKWebView::fileReadAccessSupported()) {
+    // The page may read that one file only.
+    modern_->loadFileURL(request.url, request.url);
+    return;
+  }
+  auto copy = fileURLForBuggyWKWebView8(request.url);
+  if (!copy) return;
+  platform::HttpRequest plain;
+  plain.url = *copy;
+  modern_->loadRequest(plain);
+}
+
+std::optional<std::string> ZQRWebView::fileURLForBuggyWKWebView8(const std::string& fileURL) {
+  namespace fs = std::filesystem;
+  const auto path = uikit::WebContentView::localPathOf(fileURL);
+  std::error_code ec;
+  if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+  const fs::path folder = platform::Sandbox::shared().temporary() / "www";
+  fs::create_directories(folder, ec);
+  const fs::path target = folder / path->filename();
+  fs::remove_all(target, ec);
+  if (!fs::copy_file(*path, target, ec) || ec) return std::nullopt;
+  return "file://" + platform::percentEncode(fs::absolute(target).string(), "-._~/");
 }
 
 void ZQRWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
   webView_->loadHTMLString(html, baseURL);
 }
 
+void ZQRWebView::loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
+                          const std::string& baseURL) {
+  webView_->loadData(data, mimeType, textEncodingName, baseURL);
+}
+
+bool ZQRWebView::isLoading() const { return webView_->isLoading(); }
+bool ZQRWebView::canGoBack() const { return webView_->canGoBack(); }
+bool ZQRWebView::canGoForward() const { return webView_->canGoForward(); }
+void ZQRWebView::goBack() { webView_->goBack(); }
+void ZQRWebView::goForward() { webView_->goForward(); }
+void ZQRWebView::reload() { webView_->reload(); }
+void ZQRWebView::stopLoading() { webView_->stopLoading(); }
+
+std::string ZQRWebView::URL() const {
+  if (modern_) return modern_->URL();
+  const auto& request = legacy_->request();
+  return request ? request->url : std::string();
+}
+
+// --- scrolling
+
+std::shared_ptr<uikit::ScrollView> ZQRWebView::scrollView() const { return webView_->scrollView(); }
+
+uikit::Size ZQRWebView::contentSize() const { return scrollView()->contentSize(); }
+
+void ZQRWebView::scrollViewEnabled(bool enabled) { scrollView()->scrollEnabled = enabled; }
+
+bool ZQRWebView::isScrollEnabled() const { return scrollView()->scrollEnabled; }
+
+// --- scripts
+
 void ZQRWebView::evaluateJavaScript(const std::string& script, ScriptResult callback) {
   std::weak_ptr<ZQRWebView> weak = std::static_pointer_cast<ZQRWebView>(sharedView());
-  webView_->setFrame(bounds());
-  webView_->evaluateJavaScript(script, [weak, callback](const std::string& result,
-                                                        const std::optional<std::string>& error) {
+  if (modern_) {
+    modern_->evaluateJavaScript(script, [weak, callback](const std::optional<nlohmann::json>& result,
+                                                        const std::optional<platform::HttpError>& error) {
+      if (!weak.lock() || !callback) return;
+      callback(error || !result ? std::string() : scriptValueText(*result));
+    });
+    return;
+  }
+  legacy_->setFrame(bounds());
+  legacy_->evaluateJavaScript(script, [weak, callback](const std::string& result,
+                                                      const std::optional<std::string>& error) {
     std::string answer = error ? std::string() : result;
     platform::RunLoop::main().post([weak, callback, answer] {
       if (weak.lock() && callback) callback(answer);
@@ -40,9 +203,200 @@ void ZQRWebView::evaluateJavaScript(const std::string& script, ScriptResult call
   });
 }
 
+std::optional<std::string> ZQRWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  if (legacy_) return legacy_->stringByEvaluatingJavaScript(script);
+  struct Wait {
+    bool done = false;
+    std::optional<std::string> result;
+  };
+  auto wait = std::make_shared<Wait>();
+  modern_->evaluateJavaScript(script, [wait](const std::optional<nlohmann::json>& result,
+                                            const std::optional<platform::HttpError>& error) {
+    if (!error && result && !result->is_null()) wait->result = scriptValueText(*result);
+    wait->done = true;
+  });
+  // Other main-loop work runs meanwhile and may even release this view:
+  // nothing of it is touched after the wait.
+  while (!wait->done) {
+    if (!uikit::WebContentView::runMainLoopOnce()) return std::nullopt;
+  }
+  return wait->result;
+}
+
+void ZQRWebView::setScalesPageToFit(bool fit) {
+  if (legacy_) {
+    scalesPageToFit_ = fit;
+    return;
+  }
+  if (fit == scalesPageToFit_) return;
+  auto controller = modern_->configuration().userContentController;
+  if (fit) {
+    controller->addUserScript({kViewportScript, uikit::WKUserScriptInjectionTime::AtDocumentEnd, false});
+  } else {
+    std::vector<uikit::WKUserScript> kept;
+    for (const auto& script : controller->userScripts()) {
+      if (script.source == kViewportScript) continue;
+      if (std::find(kept.begin(), kept.end(), script) == kept.end()) kept.push_back(script);
+    }
+    controller->removeAllUserScripts();
+    for (auto& script : kept) controller->addUserScript(std::move(script));
+  }
+  scalesPageToFit_ = fit;
+}
+
+// --- native objects and messages
+
+void ZQRWebView::addNativeInterface(std::shared_ptr<uikit::ScriptNativeObject> object, const std::string& name) {
+  if (!object) return;
+  nativeInterfaces_[name] = std::move(object);
+}
+
+void ZQRWebView::removeNativeInterface(const std::string& name) { nativeInterfaces_.erase(name); }
+
+void ZQRWebView::addScriptMessageHandler(std::shared_ptr<uikit::WKScriptMessageHandler> handler,
+                                         const std::string& name) {
+  if (modern_ && handler) modern_->configuration().userContentController->addScriptMessageHandler(handler, name);
+}
+
+void ZQRWebView::removeScriptMessageHandlerForName(const std::string& name) {
+  if (modern_) modern_->configuration().userContentController->removeScriptMessageHandlerForName(name);
+}
+
+void ZQRWebView::addUserScript(const uikit::WKUserScript& script) {
+  if (modern_) modern_->configuration().userContentController->addUserScript(script);
+}
+
+void ZQRWebView::removeAllUserScripts() {
+  if (modern_) modern_->configuration().userContentController->removeAllUserScripts();
+}
+
+void ZQRWebView::injectNativeInterfaces() {
+  for (const auto& [name, object] : nativeInterfaces_) legacy_->setScriptGlobal(name, object);
+}
+
+std::shared_ptr<uikit::ViewController> ZQRWebView::findViewController(const std::shared_ptr<uikit::View>& view) {
+  std::shared_ptr<uikit::Responder> responder = view;
+  while (responder) {
+    if (auto controller = std::dynamic_pointer_cast<uikit::ViewController>(responder)) return controller;
+    responder = responder->nextResponder();
+  }
+  return nullptr;
+}
+
+// --- the older kind's events
+
+bool ZQRWebView::webViewShouldStartLoad(uikit::WebView&, const uikit::WebNavigation& navigation) {
+  auto keep = sharedView();
+  auto d = delegate();
+  return !d || d->shouldStartLoadWithRequest(*this, navigation.request, navigation.type);
+}
+
+void ZQRWebView::webViewDidStartLoad(uikit::WebView&) {
+  auto keep = sharedView();
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
 void ZQRWebView::webViewDidFinishLoad(uikit::WebView&) {
   auto keep = sharedView();
-  if (auto d = delegate_.lock()) d->webViewDidFinishLoad(*this);
+  // A sub-frame finishing while the main document still loads is no time
+  // to expose the objects: the document they would land in is not the last.
+  if (!legacy_->isLoading() && !nativeInterfaces_.empty()) injectNativeInterfaces();
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void ZQRWebView::webViewDidFailLoad(uikit::WebView&, const platform::HttpError& error) { failed(error); }
+
+void ZQRWebView::failed(const platform::HttpError& error) {
+  auto keep = sharedView();
+  if (auto d = delegate()) d->didFailLoadWithError(*this, error);
+}
+
+// --- the modern kind's events
+
+uikit::WKNavigationActionPolicy ZQRWebView::decidePolicyForNavigationAction(uikit::WKWebView& webView,
+                                                                            const uikit::WKNavigationAction& action) {
+  using Policy = uikit::WKNavigationActionPolicy;
+  if (&webView != modern_.get()) return Policy::Allow;
+  auto keep = sharedView();
+  const std::string& url = action.request.url;
+  auto& application = uikit::Application::shared();
+  const bool telephone = lowerCased(url.substr(0, url.find(':'))) == "tel" && url.find(':') != std::string::npos;
+  const bool store = url.find(kAppStoreWebHost) != std::string::npos;
+  if ((telephone || store) && application.canOpenURL(url)) {
+    application.openURL(url);
+    return Policy::Cancel;
+  }
+  if (auto d = delegate()) {
+    if (!d->shouldStartLoadWithRequest(*this, action.request, legacyNavigationType(action.navigationType))) {
+      return Policy::Cancel;
+    }
+  }
+  if (!action.targetFrame) {
+    // A link asking for a new window opens here instead; the window the
+    // page then asks for is this load.
+    windowLoadURL_ = url;
+    modern_->loadRequest(action.request);
+  }
+  return Policy::Allow;
+}
+
+void ZQRWebView::didStartProvisionalNavigation(uikit::WKWebView&) {
+  auto keep = sharedView();
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+void ZQRWebView::didFinishNavigation(uikit::WKWebView&) {
+  auto keep = sharedView();
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void ZQRWebView::didFailProvisionalNavigation(uikit::WKWebView&, const platform::HttpError& error) { failed(error); }
+
+void ZQRWebView::didFailNavigation(uikit::WKWebView&, const platform::HttpError& error) { failed(error); }
+
+std::shared_ptr<uikit::WKWebView> ZQRWebView::createWebView(uikit::WKWebView& webView,
+                                                            const uikit::WKWebViewConfiguration&,
+                                                            const uikit::WKNavigationAction& action) {
+  if (&webView != modern_.get()) return nullptr;
+  const std::optional<std::string> alreadyLoading = std::exchange(windowLoadURL_, std::nullopt);
+  if (alreadyLoading && *alreadyLoading == action.request.url) return nullptr;
+  if (!action.targetFrame || !action.targetFrame->mainFrame) modern_->loadRequest(action.request);
+  return nullptr;
+}
+
+void ZQRWebView::runJavaScriptAlertPanel(uikit::WKWebView&, const std::string& message, const uikit::WKFrameInfo&,
+                                         std::function<void()> completionHandler) {
+  auto presenter = findViewController(sharedView());
+  if (!presenter) {
+    completionHandler();
+    return;
+  }
+  auto alert = uikit::AlertController::make(kPanelTitle, message, uikit::AlertController::Style::Alert);
+  alert->addAction(uikit::AlertAction::make(kPanelOK, uikit::AlertAction::Style::Cancel,
+                                            [completionHandler](uikit::AlertAction&) { completionHandler(); }));
+  presenter->present(alert, true);
+}
+
+void ZQRWebView::runJavaScriptConfirmPanel(uikit::WKWebView&, const std::string& message, const uikit::WKFrameInfo&,
+                                           std::function<void(bool)> completionHandler) {
+  auto presenter = findViewController(sharedView());
+  if (!presenter) {
+    completionHandler(false);
+    return;
+  }
+  auto alert = uikit::AlertController::make(kPanelTitle, message, uikit::AlertController::Style::Alert);
+  alert->addAction(uikit::AlertAction::make(kPanelOK, uikit::AlertAction::Style::Default,
+                                            [completionHandler](uikit::AlertAction&) { completionHandler(true); }));
+  alert->addAction(uikit::AlertAction::make(kPanelCancel, uikit::AlertAction::Style::Cancel,
+                                            [completionHandler](uikit::AlertAction&) { completionHandler(false); }));
+  presenter->present(alert, true);
+}
+
+void ZQRWebView::runJavaScriptTextInputPanel(uikit::WKWebView&, const std::string&, const std::string&,
+                                             const uikit::WKFrameInfo&,
+                                             std::function<void(std::optional<std::string>)> completionHandler) {
+  // No text is asked of the user: the page reads a cancelled prompt.
+  completionHandler(std::nullopt);
 }
 
 }  // namespace qf::web

@@ -1,60 +1,177 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/net/HttpTransport.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/web/ScriptNativeObject.h"
+#include "platform/web/WKNavigationDelegate.h"
+#include "platform/web/WKProcessPool.h"
+#include "platform/web/WKScriptMessageHandler.h"
+#include "platform/web/WKUIDelegate.h"
+#include "platform/web/WKUserScript.h"
+#include "platform/web/WKWebView.h"
 #include "platform/web/WebView.h"
+
+namespace qf::uikit {
+class ViewController;
+}
 
 namespace qf::web {
 
 class ZQRWebView;
 
+// What a page embedding a ZQRWebView hears of its loads, whichever kind is
+// inside; the view passed is always the wrapper. All optional.
 class ZQRWebViewDelegate {
  public:
   virtual ~ZQRWebViewDelegate() = default;
+  virtual void webViewDidStartLoad(ZQRWebView&) {}
   virtual void webViewDidFinishLoad(ZQRWebView&) {}
+  virtual void didFailLoadWithError(ZQRWebView&, const platform::HttpError&) {}
+  // May the request load? The type is numbered as the older kind numbers
+  // it (link 0 ... other 5).
+  virtual bool shouldStartLoadWithRequest(ZQRWebView&, const platform::HttpRequest&,
+                                          uikit::WebViewNavigationType) {
+    return true;
+  }
 };
 
-// The web view the product pages embed: one of the two platform kinds,
-// chosen when it is made. Only the older kind exists here, so both choices
-// give the stand-in; the choice is kept for what a page reads of it.
-// Script results always come back through a callback on the main queue,
-// never by spinning the run loop inside the call.
-class ZQRWebView : public uikit::View, public uikit::WebViewDelegate {
+// The one web-content view of the client: a plain view that owns one web
+// view of either kind, fixed when it is made, and gives both the same
+// loading, scripts, native objects and panels.
+class ZQRWebView : public uikit::View,
+                   public uikit::WebViewDelegate,
+                   public uikit::WKNavigationDelegate,
+                   public uikit::WKUIDelegate {
  public:
+  // The landed text form of a script's result: "" for none or an error.
   using ScriptResult = std::function<void(const std::string& result)>;
 
+  static constexpr const char* kPanelTitle = "珂财神提示";
+  static constexpr const char* kPanelOK = "确定";
+  static constexpr const char* kPanelCancel = "取消";
+  // Added at document end, in every frame, while pages are fitted (modern).
+  static constexpr const char* kViewportScript =
+      "var meta = document.createElement('meta');meta.name = 'viewport';meta.content = 'width=device-width, "
+      "initial-scale=1.0, maximum-scale=1.0, user-scalable=no';var head = "
+      "document.getElementsByTagName('head')[0];head.appendChild(meta);";
+
+  // YES forces the older kind; NO takes the modern one when the
+  // configuration has it.
   static std::shared_ptr<ZQRWebView> initWithFrame(uikit::Rect frame, bool usingUIWebView = false);
+  // The screen's width, its height less the bars (64).
+  static std::shared_ptr<ZQRWebView> init();
   // Use initWithFrame(): the inner view is added once the view is shared.
   explicit ZQRWebView(uikit::Rect frame);
+  ~ZQRWebView() override;
   std::string className() const override { return "ZQRWebView"; }
 
-  // True when this view is of the older kind (always, on this platform).
-  bool isUIWebView() const { return usingUIWebView_; }
-  void setScalesPageToFit(bool fit) { scalesPageToFit_ = fit; }
-  bool scalesPageToFit() const { return scalesPageToFit_; }
-  void setDelegate(std::weak_ptr<ZQRWebViewDelegate> d) { delegate_ = std::move(d); }
-  void loadHTMLString(const std::string& html, const std::string& baseURL);
-  void scrollViewEnabled(bool enabled) { scrollEnabled_ = enabled; }
-  bool isScrollEnabled() const { return scrollEnabled_; }
-  // Evaluates the script; the callback gets its result ("" on a script error)
-  // on a later turn of the main queue, unless the view is gone by then.
-  void evaluateJavaScript(const std::string& script, ScriptResult callback);
+  bool isUIWebView() const { return legacy_ != nullptr; }
+  // The real view (either kind), for callers that need the platform object.
+  const std::shared_ptr<uikit::WebContentView>& webView() const { return webView_; }
+  // Null on the other kind.
+  const std::shared_ptr<uikit::WebView>& legacyWebView() const { return legacy_; }
+  const std::shared_ptr<uikit::WKWebView>& modernWebView() const { return modern_; }
 
-  const std::shared_ptr<uikit::WebView>& webView() const { return webView_; }
+  void setDelegate(std::weak_ptr<ZQRWebViewDelegate> d) { delegate_ = std::move(d); }
+  std::shared_ptr<ZQRWebViewDelegate> delegate() const { return delegate_.lock(); }
+
+  // --- loading
+  void loadRequest(const platform::HttpRequest& request);
+  void loadHTMLString(const std::string& html, const std::string& baseURL);
+  void loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
+                const std::string& baseURL);
+  // A reachable file copied into the temporary "www" folder (an item of the
+  // same name replaced): the copy's URL; none otherwise.
+  static std::optional<std::string> fileURLForBuggyWKWebView8(const std::string& fileURL);
+  bool isLoading() const;
+  bool canGoBack() const;
+  bool canGoForward() const;
+  void goBack();
+  void goForward();
+  void reload();
+  void stopLoading();
+  // The address of the current request (older kind) or document (modern).
+  std::string URL() const;
+
+  // --- scrolling
+  std::shared_ptr<uikit::ScrollView> scrollView() const;
+  uikit::Size contentSize() const;
+  void scrollViewEnabled(bool enabled);
+  bool isScrollEnabled() const;
+
+  // --- scripts
+  // The callback gets the result as text ("" on a script error) on a later
+  // turn of the main queue, unless the view is gone by then.
+  void evaluateJavaScript(const std::string& script, ScriptResult callback = {});
+  // The result at once, waiting on the main loop on the modern kind; none
+  // when the script failed or the view went away during the wait.
+  std::optional<std::string> stringByEvaluatingJavaScriptFromString(const std::string& script);
+  void setScalesPageToFit(bool fit);
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+
+  // --- native objects (older kind: script globals after each finished
+  // load) and messages (modern kind)
+  void addNativeInterface(std::shared_ptr<uikit::ScriptNativeObject> object, const std::string& name);
+  void removeNativeInterface(const std::string& name);
+  const std::map<std::string, std::shared_ptr<uikit::ScriptNativeObject>>& nativeInterfaces() const {
+    return nativeInterfaces_;
+  }
+  void addScriptMessageHandler(std::shared_ptr<uikit::WKScriptMessageHandler> handler, const std::string& name);
+  void removeScriptMessageHandlerForName(const std::string& name);
+  void addUserScript(const uikit::WKUserScript& script);
+  void removeAllUserScripts();
+
+  // The first controller up the responder chain from the view, or none.
+  static std::shared_ptr<uikit::ViewController> findViewController(const std::shared_ptr<uikit::View>& view);
+  // The pool every modern view of the run shares.
+  static std::shared_ptr<uikit::WKProcessPool> sharedProcessPool();
+
   void layoutSubviews() override;
 
   // uikit::WebViewDelegate
+  bool webViewShouldStartLoad(uikit::WebView&, const uikit::WebNavigation& navigation) override;
+  void webViewDidStartLoad(uikit::WebView&) override;
   void webViewDidFinishLoad(uikit::WebView&) override;
+  void webViewDidFailLoad(uikit::WebView&, const platform::HttpError& error) override;
+  // uikit::WKNavigationDelegate
+  uikit::WKNavigationActionPolicy decidePolicyForNavigationAction(uikit::WKWebView& webView,
+                                                                  const uikit::WKNavigationAction& action) override;
+  void didStartProvisionalNavigation(uikit::WKWebView&) override;
+  void didFinishNavigation(uikit::WKWebView&) override;
+  void didFailProvisionalNavigation(uikit::WKWebView&, const platform::HttpError& error) override;
+  void didFailNavigation(uikit::WKWebView&, const platform::HttpError& error) override;
+  // uikit::WKUIDelegate
+  std::shared_ptr<uikit::WKWebView> createWebView(uikit::WKWebView& webView, const uikit::WKWebViewConfiguration&,
+                                                  const uikit::WKNavigationAction& action) override;
+  void runJavaScriptAlertPanel(uikit::WKWebView&, const std::string& message, const uikit::WKFrameInfo&,
+                               std::function<void()> completionHandler) override;
+  void runJavaScriptConfirmPanel(uikit::WKWebView&, const std::string& message, const uikit::WKFrameInfo&,
+                                 std::function<void(bool)> completionHandler) override;
+  void runJavaScriptTextInputPanel(uikit::WKWebView&, const std::string& prompt, const std::string& defaultText,
+                                   const uikit::WKFrameInfo&,
+                                   std::function<void(std::optional<std::string>)> completionHandler) override;
 
  private:
-  std::shared_ptr<uikit::WebView> webView_;
+  void build(bool usingUIWebView);
+  void injectNativeInterfaces();
+  void failed(const platform::HttpError& error);
+
+  std::shared_ptr<uikit::WebContentView> webView_;
+  std::shared_ptr<uikit::WebView> legacy_;
+  std::shared_ptr<uikit::WKWebView> modern_;
+  std::map<std::string, std::shared_ptr<uikit::ScriptNativeObject>> nativeInterfaces_;
   std::weak_ptr<ZQRWebViewDelegate> delegate_;
-  bool usingUIWebView_ = true;
   bool scalesPageToFit_ = false;
-  bool scrollEnabled_ = true;
+  // A new-window link already loading here, so the window asked for next
+  // does not load it twice.
+  std::optional<std::string> windowLoadURL_;
 };
 
 }  // namespace qf::web

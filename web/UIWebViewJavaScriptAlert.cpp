@@ -1,0 +1,30 @@
+#include "web/UIWebViewJavaScriptAlert.h"
+
+#include <memory>
+
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/web/WebView.h"
+#include "web/ZQRWebView.h"
+
+namespace qf::web {
+
+void UIWebViewJavaScriptAlert::install() { uikit::WebView::setAlertHook(&UIWebViewJavaScriptAlert::runJavaScriptAlertPanel); }
+
+void UIWebViewJavaScriptAlert::runJavaScriptAlertPanel(uikit::WebView& webView, const std::string& message) {
+  const bool inWrapper = std::dynamic_pointer_cast<ZQRWebView>(webView.superview()) != nullptr;
+  if (uikit::AlertController::isAvailable() && inWrapper) {
+    // Out of a window there is no page to show it on, and nothing shows.
+    auto presenter = ZQRWebView::findViewController(webView.sharedView());
+    if (!presenter) return;
+    auto alert = uikit::AlertController::make(ZQRWebView::kPanelTitle, message, uikit::AlertController::Style::Alert);
+    alert->addAction(uikit::AlertAction::make(ZQRWebView::kPanelOK, uikit::AlertAction::Style::Cancel));
+    presenter->present(alert, true);
+    return;
+  }
+  uikit::AlertView::make(ZQRWebView::kPanelTitle, message, {}, ZQRWebView::kPanelOK)->show();
+}
+
+}  // namespace qf::web
