@@ -20,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/driver/ScreenDriver.h"
+#include "platform/web/WKWebsiteDataStore.h"
 #include "platform/web/WebPageDriver.h"
 #include "session/WebContainer.h"
 #include "session/ZQRGuestureCache.h"
@@ -69,14 +70,16 @@ class PageShareService : public platform::partners::ShareService {
   std::vector<Share> shares;
 };
 
-// The session as the launcher wires it with the tab shell; the backend is
-// the web host, two more loopback TLS servers are the SSO hosts. Their
-// status page sets the web login cookie and continues to next_action, or,
-// for a page that asks for it, to the web login page.
-class WebPageTest : public session::test::SessionFixture {
+// The session as the launcher wires it with the tab shell, on either web
+// view kind (the parameter: the modern kind's data store there); the
+// backend is the web host, two more loopback TLS servers are the SSO hosts.
+// Their status page continues to next_action, or, for a page that asks for
+// it, to the web login page.
+class WebPageTest : public session::test::SessionFixture, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     SessionFixture::SetUp();
+    uikit::WKWebsiteDataStore::setAvailable(GetParam());
     session::setWebContainer(std::make_shared<ZQRWebViewUtils>());
     network::setUiComponents(std::make_shared<ui::ZQRUiComponents>());
     makeTabs();
@@ -183,7 +186,7 @@ class WebPageTest : public session::test::SessionFixture {
   std::shared_ptr<ZQRWebViewController> page;
 };
 
-TEST_F(WebPageTest, LoadsTheAddressDirectlyOrThroughTheSsoStatusPage) {
+TEST_P(WebPageTest, LoadsTheAddressDirectlyOrThroughTheSsoStatusPage) {
   const std::string testPage = shell::ZQRBannerClickHandler::webAddress(shell::ZQRBannerClickHandler::kTestPage);
   ASSERT_EQ(testPage.rfind("file://", 0), 0u);
   enum Via { Direct, Primary, Secondary };
@@ -255,7 +258,7 @@ TEST_F(WebPageTest, LoadsTheAddressDirectlyOrThroughTheSsoStatusPage) {
   }
 }
 
-TEST_F(WebPageTest, AnEmptySsoHostLoadsTheAddressWithoutTheWebLogin) {
+TEST_P(WebPageTest, AnEmptySsoHostLoadsTheAddressWithoutTheWebLogin) {
   auto settings = platform::AppSettings::shared();
   settings.ssoWeb.secondaryHost = "";
   platform::AppSettings::setShared(settings);
@@ -273,7 +276,7 @@ TEST_F(WebPageTest, AnEmptySsoHostLoadsTheAddressWithoutTheWebLogin) {
   EXPECT_EQ(warnings[0].find("x=1"), std::string::npos);
 }
 
-TEST_F(WebPageTest, OnlyWebAddressesAndTheBundledPageLoad) {
+TEST_P(WebPageTest, OnlyWebAddressesAndTheBundledPageLoad) {
   for (const std::string url : {"javascript:alert(1)", "data:text/html,<b>x</b>", "file:///etc/passwd",
                                 "qorfinity://home", "www.x.cn", ""}) {
     SCOPED_TRACE(url);
@@ -289,7 +292,7 @@ TEST_F(WebPageTest, OnlyWebAddressesAndTheBundledPageLoad) {
   }
 }
 
-TEST_F(WebPageTest, TheWebLoginPageIsReplacedByTheClientsLogin) {
+TEST_P(WebPageTest, TheWebLoginPageIsReplacedByTheClientsLogin) {
   unlocked("tk 1");
   ready(true);
   open(webHost + "/p");
@@ -352,7 +355,7 @@ TEST_F(WebPageTest, TheWebLoginPageIsReplacedByTheClientsLogin) {
   EXPECT_EQ(login->presented, 0) << "the gate passed without a login screen";
 }
 
-TEST_F(WebPageTest, TheSsoPageSendingToTheWebLoginOpensTheLoginAndNothingOnARefusal) {
+TEST_P(WebPageTest, TheSsoPageSendingToTheWebLoginOpensTheLoginAndNothingOnARefusal) {
   ready(false);
   open(webHost + "/p?login-first=1");
   ASSERT_TRUE(loaded());
@@ -368,7 +371,7 @@ TEST_F(WebPageTest, TheSsoPageSendingToTheWebLoginOpensTheLoginAndNothingOnARefu
   EXPECT_EQ(primary_->requestCount() + secondary_->requestCount() + backend().requestCount(), requests);
 }
 
-TEST_F(WebPageTest, TheOverlayShowsUntilTheFirstFinishAndItsErrorViewRetries) {
+TEST_P(WebPageTest, TheOverlayShowsUntilTheFirstFinishAndItsErrorViewRetries) {
   ready(true);
   backend().hold();
   uikit::ViewAnimation::clearRecords();
@@ -412,7 +415,7 @@ TEST_F(WebPageTest, TheOverlayShowsUntilTheFirstFinishAndItsErrorViewRetries) {
   EXPECT_FALSE(presenter->errorView());
 }
 
-TEST_F(WebPageTest, BackGoesBackInTheWebHistoryThenPopsAndCloseAlwaysPops) {
+TEST_P(WebPageTest, BackGoesBackInTheWebHistoryThenPopsAndCloseAlwaysPops) {
   ready(true);
   open(webHost + "/p");
   ASSERT_TRUE(loaded());
@@ -451,7 +454,7 @@ TEST_F(WebPageTest, BackGoesBackInTheWebHistoryThenPopsAndCloseAlwaysPops) {
   EXPECT_NE(navs[0]->topViewController(), second);
 }
 
-TEST_F(WebPageTest, FeedbackPresentsTheRegisteredPage) {
+TEST_P(WebPageTest, FeedbackPresentsTheRegisteredPage) {
   ready(true);
   open(webHost + "/p", true);
   ASSERT_TRUE(rightButton());
@@ -470,7 +473,7 @@ TEST_F(WebPageTest, FeedbackPresentsTheRegisteredPage) {
   EXPECT_EQ(presented->className(), "TestFeedbackPage");
 }
 
-TEST_F(WebPageTest, InviteSharesThePageFromTheDrawer) {
+TEST_P(WebPageTest, InviteSharesThePageFromTheDrawer) {
   auto service = std::make_shared<PageShareService>();
   platform::partners::ShareService::install(service);
   ready(true);
@@ -508,7 +511,7 @@ TEST_F(WebPageTest, InviteSharesThePageFromTheDrawer) {
   EXPECT_EQ(page->shareView(), drawer) << "kept for later shares";
 }
 
-TEST_F(WebPageTest, ConfigShareVisibleSetsAndRemovesTheShareButton) {
+TEST_P(WebPageTest, ConfigShareVisibleSetsAndRemovesTheShareButton) {
   ready(true);
   open(webHost + "/p", true);
   int taps = 0;
@@ -527,15 +530,16 @@ TEST_F(WebPageTest, ConfigShareVisibleSetsAndRemovesTheShareButton) {
   EXPECT_EQ(taps, 1);
 }
 
-TEST_F(WebPageTest, APageWithoutAddressLoadsNothingAndKeepsItsFitting) {
+TEST_P(WebPageTest, APageWithoutAddressLoadsNothingAndKeepsItsFitting) {
   auto plainPage = std::make_shared<ZQRWebViewController>();
-  const bool modern = shell::ZQRConstant::share()->usingWKWebView();
-  EXPECT_EQ(plainPage->isUIWebView(), !modern);
+  ASSERT_EQ(shell::ZQRConstant::share()->usingWKWebView(), GetParam());
+  EXPECT_EQ(plainPage->isUIWebView(), !GetParam());
   plainPage->setScalesPageToFit(true);
   navs[0]->push(plainPage, false);
   advance(1);
   ASSERT_TRUE(plainPage->webView());
-  EXPECT_EQ(plainPage->isUIWebView(), plainPage->webView()->isUIWebView());
+  EXPECT_EQ(plainPage->isUIWebView(), !GetParam());
+  EXPECT_EQ(plainPage->webView()->isUIWebView(), !GetParam());
   EXPECT_TRUE(plainPage->webView()->scalesPageToFit());
   plainPage->setScalesPageToFit(false);
   EXPECT_FALSE(plainPage->webView()->scalesPageToFit());
@@ -553,6 +557,9 @@ TEST_F(WebPageTest, APageWithoutAddressLoadsNothingAndKeepsItsFitting) {
   EXPECT_EQ(content().documentURL(), webHost + "/p");
   EXPECT_EQ(page->titleLabel()->text(), "标题");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WebPageTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& kind) { return kind.param ? "Modern" : "Legacy"; });
 
 }  // namespace
 }  // namespace qf::web
