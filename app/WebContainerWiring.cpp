@@ -2,7 +2,9 @@
 // start-up open web pages through.
 
 #include "app/LaunchHooks.h"
+#include "platform/web/WKWebsiteDataStore.h"
 #include "session/WebContainer.h"
+#include "web/UIWebViewJavaScriptAlert.h"
 #include "web/ZQRWebViewUtils.h"
 
 namespace qf::app {
@@ -10,6 +12,10 @@ namespace {
 
 const LaunchHooks::Registrar kWebContainerWiring([] {
   LaunchHooks::registerStartupStep(70, "web container", [](const LaunchContext&) -> std::optional<std::string> {
+    // The phone the app runs on has the modern kind's data store, so web
+    // views from here on are of the modern kind.
+    uikit::WKWebsiteDataStore::setAvailable(true);
+    web::UIWebViewJavaScriptAlert::install();
     session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
     return std::nullopt;
   });

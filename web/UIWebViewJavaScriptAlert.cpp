@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
@@ -11,9 +13,20 @@
 
 namespace qf::web {
 
-void UIWebViewJavaScriptAlert::install() { uikit::WebView::setAlertHook(&UIWebViewJavaScriptAlert::runJavaScriptAlertPanel); }
+void UIWebViewJavaScriptAlert::install() {
+  uikit::WebView::setAlertHook(&UIWebViewJavaScriptAlert::runJavaScriptAlertPanel);
+}
 
 void UIWebViewJavaScriptAlert::runJavaScriptAlertPanel(uikit::WebView& webView, const std::string& message) {
+  if (!platform::DispatchQueue::isMainQueue()) {
+    // A page script running on another thread: the panel is the main
+    // queue's work, and the page does not wait for it.
+    std::weak_ptr<uikit::View> weak = webView.sharedView();
+    platform::RunLoop::main().post([weak, message] {
+      if (auto view = std::static_pointer_cast<uikit::WebView>(weak.lock())) runJavaScriptAlertPanel(*view, message);
+    });
+    return;
+  }
   const bool inWrapper = std::dynamic_pointer_cast<ZQRWebView>(webView.superview()) != nullptr;
   if (uikit::AlertController::isAvailable() && inWrapper) {
     // Out of a window there is no page to show it on, and nothing shows.

@@ -80,8 +80,8 @@ void ZQRWebView::build(bool usingUIWebView) {
   if (legacy) {
     UIWebViewJavaScriptAlert::install();
     legacy_ = std::make_shared<uikit::WebView>();
-    legacy_->setDelegate(std::static_pointer_cast<uikit::WebViewDelegate>(
-        std::static_pointer_cast<ZQRWebView>(sharedView())));
+    legacy_->setDelegate(
+        std::static_pointer_cast<uikit::WebViewDelegate>(std::static_pointer_cast<ZQRWebView>(sharedView())));
     webView_ = legacy_;
   } else {
     uikit::WKWebViewConfiguration configuration;
@@ -185,22 +185,23 @@ bool ZQRWebView::isScrollEnabled() const { return scrollView()->scrollEnabled; }
 
 void ZQRWebView::evaluateJavaScript(const std::string& script, ScriptResult callback) {
   std::weak_ptr<ZQRWebView> weak = std::static_pointer_cast<ZQRWebView>(sharedView());
+  // Measuring scripts read the page at the wrapper's width, laid out or not.
+  webView_->setFrame(bounds());
   if (modern_) {
     modern_->evaluateJavaScript(script, [weak, callback](const std::optional<nlohmann::json>& result,
-                                                        const std::optional<platform::HttpError>& error) {
+                                                         const std::optional<platform::HttpError>& error) {
       if (!weak.lock() || !callback) return;
       callback(error || !result ? std::string() : scriptValueText(*result));
     });
     return;
   }
-  legacy_->setFrame(bounds());
-  legacy_->evaluateJavaScript(script, [weak, callback](const std::string& result,
-                                                      const std::optional<std::string>& error) {
-    std::string answer = error ? std::string() : result;
-    platform::RunLoop::main().post([weak, callback, answer] {
-      if (weak.lock() && callback) callback(answer);
-    });
-  });
+  legacy_->evaluateJavaScript(script,
+                              [weak, callback](const std::string& result, const std::optional<std::string>& error) {
+                                std::string answer = error ? std::string() : result;
+                                platform::RunLoop::main().post([weak, callback, answer] {
+                                  if (weak.lock() && callback) callback(answer);
+                                });
+                              });
 }
 
 std::optional<std::string> ZQRWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
@@ -210,11 +211,11 @@ std::optional<std::string> ZQRWebView::stringByEvaluatingJavaScriptFromString(co
     std::optional<std::string> result;
   };
   auto wait = std::make_shared<Wait>();
-  modern_->evaluateJavaScript(script, [wait](const std::optional<nlohmann::json>& result,
-                                            const std::optional<platform::HttpError>& error) {
-    if (!error && result && !result->is_null()) wait->result = scriptValueText(*result);
-    wait->done = true;
-  });
+  modern_->evaluateJavaScript(
+      script, [wait](const std::optional<nlohmann::json>& result, const std::optional<platform::HttpError>& error) {
+        if (!error && result && !result->is_null()) wait->result = scriptValueText(*result);
+        wait->done = true;
+      });
   // Other main-loop work runs meanwhile and may even release this view:
   // nothing of it is touched after the wait.
   while (!wait->done) {

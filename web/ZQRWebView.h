@@ -36,8 +36,7 @@ class ZQRWebViewDelegate {
   virtual void didFailLoadWithError(ZQRWebView&, const platform::HttpError&) {}
   // May the request load? The type is numbered as the older kind numbers
   // it (link 0 ... other 5).
-  virtual bool shouldStartLoadWithRequest(ZQRWebView&, const platform::HttpRequest&,
-                                          uikit::WebViewNavigationType) {
+  virtual bool shouldStartLoadWithRequest(ZQRWebView&, const platform::HttpRequest&, uikit::WebViewNavigationType) {
     return true;
   }
 };

@@ -2,12 +2,19 @@
 
 #include <system_error>
 
+#include "network/Functions.h"
 #include "network/NSFileManagerZQRFileManager.h"
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Sandbox.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/web/URLCache.h"
+#include "platform/web/WKWebView.h"
+#include "platform/web/WKWebsiteDataStore.h"
+#include "platform/web/WebView.h"
 #include "session/ZQRWebViewSSOInjector.h"
+#include "shell/services/ZQRConstant.h"
 #include "web/ZQRWebViewController.h"
 
 namespace qf::web {
@@ -79,8 +86,52 @@ void ZQRWebViewUtils::clearUIWebViewCache() {
   }
 }
 
-void ZQRWebViewUtils::removeAllWebsiteDataFromStore() {}
+void ZQRWebViewUtils::removeAllWebsiteDataFromStore() {
+  auto store = uikit::WKWebsiteDataStore::defaultDataStore();
+  // Everything since 1970: the removal ends later, and nobody waits for it.
+  store->removeDataOfTypes(uikit::WKWebsiteDataStore::allWebsiteDataTypes(), 0, [] {});
+}
 
-void ZQRWebViewUtils::removeAllCachedResponses() {}
+void ZQRWebViewUtils::removeAllCachedResponses() { uikit::URLCache::shared().removeAllCachedResponses(); }
+
+void ZQRWebViewUtils::resetWebViewUserAgent() {
+  if (shell::ZQRConstant::share()->usingWKWebView())
+    resetWKWebViewUserAgent();
+  else
+    resetUIWebViewUserAgent();
+}
+
+std::string ZQRWebViewUtils::appUserAgent(const std::string& systemAgent) {
+  return systemAgent + " QorfinityTradeIOS/" + network::Functions::appShortVersion();
+}
+
+void ZQRWebViewUtils::resetUIWebViewUserAgent() {
+  auto probe = std::make_shared<uikit::WebView>();
+  const std::string agent = appUserAgent(probe->stringByEvaluatingJavaScript("navigator.userAgent"));
+  platform::UserDefaults::standard().registerDefaults({{uikit::WebContentView::kUserAgentDefaultsKey, agent}});
+}
+
+void ZQRWebViewUtils::resetWKWebViewUserAgent() {
+  auto probe = std::make_shared<uikit::WKWebView>();
+  // The view lives until its answer came.
+  probe->evaluateJavaScript("navigator.userAgent", [probe](const std::optional<nlohmann::json>& result,
+                                                           const std::optional<platform::HttpError>& error) mutable {
+    auto done = std::move(probe);
+    if (error || !result || !result->is_string()) return;
+    const std::string system = result->get<std::string>();
+    const std::string app = appUserAgent(system);
+    std::string agent = app;
+    // The account kit may have registered first, appending its part to the
+    // system agent; the app's part still goes right after the system's.
+    const auto registered =
+        platform::UserDefaults::standard().stringForKey(uikit::WebContentView::kUserAgentDefaultsKey);
+    if (registered && registered->starts_with(app)) {
+      agent = *registered;
+    } else if (registered && registered->size() > system.size() && registered->starts_with(system)) {
+      agent = app + registered->substr(system.size());
+    }
+    platform::UserDefaults::standard().registerDefaults({{uikit::WebContentView::kUserAgentDefaultsKey, agent}});
+  });
+}
 
 }  // namespace qf::web

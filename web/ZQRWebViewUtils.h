@@ -17,8 +17,10 @@ class ZQRWebViewUtils : public session::WebContainer {
  public:
   std::shared_ptr<uikit::ViewController> createWebViewWithUrl(const std::string& url,
                                                               const std::string& title) override;
-  // The web view stand-in sends no user agent of its own yet.
-  void resetWebViewUserAgent() override {}
+  // Registers the agent web views send: the system's, then the app's
+  // " QorfinityTradeIOS/<short version>"; the account kit appends its own
+  // after it, whichever of the two registers first.
+  void resetWebViewUserAgent() override;
   bool isUserStatusReadyForWebView() override;
   void updateUserStatusForWebView() override;
 
@@ -37,8 +39,10 @@ class ZQRWebViewUtils : public session::WebContainer {
   static bool hasWebsiteDataStore();
   static void clearWKWebViewCache();
   static void clearUIWebViewCache();
-  // What the modern kind's data store and the shared URL cache remove
-  // themselves; neither exists on this platform yet, so nothing is asked.
+  static void resetWKWebViewUserAgent();
+  static void resetUIWebViewUserAgent();
+  // The system agent followed by the app's part.
+  static std::string appUserAgent(const std::string& systemAgent);
   static void removeAllWebsiteDataFromStore();
   static void removeAllCachedResponses();
 };

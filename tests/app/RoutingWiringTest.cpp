@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/LaunchHooks.h"
+#include "platform/web/WKWebsiteDataStore.h"
 #include "session/WebContainer.h"
 #include "shell/routing/ZQBusMediator.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "web/ZQRWebView.h"
 #include "web/ZQRWebViewController.h"
 #include "web/ZQRWebViewUtils.h"
 
@@ -14,11 +16,13 @@ class RoutingWiringTest : public qf::testing::RuntimeFixture {
  protected:
   void TearDown() override {
     session::setWebContainer(nullptr);
+    uikit::WKWebsiteDataStore::setAvailable(false);
     RuntimeFixture::TearDown();
   }
 };
 
-TEST_F(RoutingWiringTest, StartUpInstallsTheWebContainer) {
+TEST_F(RoutingWiringTest, StartUpInstallsTheWebContainerOnTheModernKind) {
+  EXPECT_TRUE(web::ZQRWebView::initWithFrame({})->isUIWebView()) << "before the start";
   bool ran = false;
   for (const auto& step : LaunchHooks::startupSteps()) {
     if (step.name != "web container") continue;
@@ -29,6 +33,7 @@ TEST_F(RoutingWiringTest, StartUpInstallsTheWebContainer) {
   EXPECT_TRUE(std::dynamic_pointer_cast<web::ZQRWebViewUtils>(session::webContainer()));
   EXPECT_TRUE(std::dynamic_pointer_cast<web::ZQRWebViewController>(
       session::webContainer()->createWebViewWithUrl("https://w.example/", "")));
+  EXPECT_FALSE(web::ZQRWebView::initWithFrame({})->isUIWebView());
 }
 
 TEST_F(RoutingWiringTest, TheLauncherKnowsEveryRoute) {

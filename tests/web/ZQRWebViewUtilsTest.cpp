@@ -5,16 +5,23 @@
 #include <fstream>
 #include <string>
 
+#include "network/Functions.h"
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/Sandbox.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/web/URLCache.h"
+#include "platform/web/WKWebsiteDataStore.h"
+#include "tests/platform/web/WebStandInFixture.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "web/ZQRWebView.h"
 #include "web/ZQRWebViewUtils.h"
 
 namespace qf::web {
 namespace {
 
 namespace fs = std::filesystem;
+using qf::testing::Reply;
 
 // Web data laid out in a fresh sandbox as web views leave it.
 class WebDataOnDiskTest : public qf::testing::RuntimeFixture {
@@ -106,6 +113,95 @@ TEST_F(WebDataOnDiskTest, ClearingRemovesWebDataAndEveryCookieAndNothingElse) {
   // Nothing left to clear is no failure.
   ZQRWebViewUtils::clearWebViewCache();
   EXPECT_EQ(ZQRWebViewUtils::getWebViewCacheSize(), 0u);
+}
+
+TEST_F(WebDataOnDiskTest, WithTheDataStoreClearingAsksItAndLeavesTheFoldersToIt) {
+  uikit::WKWebsiteDataStore::setAvailable(true);
+  const fs::path storeFolder = library / "WebKit" / "WebsiteData" / "file";
+  write(storeFolder, 4);
+  write(caches / "a.localstorage", 4);
+  write(caches / "localstorage.db", 4);
+  auto jar = platform::CookieJar::shared();
+  jar->setCookieFromHeader("https://sso.example/user/setUserStatus", "SSO_SESSION=s1; Secure; HttpOnly");
+  const auto store = uikit::WKWebsiteDataStore::defaultDataStore();
+  const size_t removals = store->removals().size();
+  const size_t cacheClears = uikit::URLCache::shared().removeAllCount();
+
+  ZQRWebViewUtils::clearWebViewCache();
+
+  ASSERT_EQ(store->removals().size(), removals + 1);
+  EXPECT_EQ(store->removals().back().types, uikit::WKWebsiteDataStore::allWebsiteDataTypes());
+  EXPECT_EQ(store->removals().back().modifiedSinceEpochSeconds, 0);
+  EXPECT_TRUE(fs::exists(storeFolder)) << "the store removes its own data";
+  EXPECT_EQ(uikit::URLCache::shared().removeAllCount(), cacheClears + 1);
+  EXPECT_TRUE(jar->allCookies().empty());
+  EXPECT_FALSE(fs::exists(caches / "a.localstorage"));
+  EXPECT_TRUE(fs::exists(caches / "localstorage.db"));
+  // A cookie set meanwhile goes with the store's removal.
+  jar->setCookieFromHeader("https://w.example/", "late=1");
+  runUntilIdle();
+  EXPECT_TRUE(jar->allCookies().empty());
+
+  uikit::WKWebsiteDataStore::setAvailable(false);
+  ZQRWebViewUtils::clearWebViewCache();
+  EXPECT_EQ(store->removals().size(), removals + 1) << "without the store nothing is asked of it";
+  EXPECT_FALSE(fs::exists(library / "WebKit"));
+  EXPECT_EQ(uikit::URLCache::shared().removeAllCount(), cacheClears + 2);
+}
+
+// The user agent against the account kit's registration, which appends its
+// part to whatever web agent is registered when it starts.
+class WebUserAgentTest : public uikit::test::WebStandInFixture {
+ protected:
+  void TearDown() override {
+    uikit::WKWebsiteDataStore::setAvailable(false);
+    WebStandInFixture::TearDown();
+  }
+  static std::optional<std::string> registered() {
+    return platform::UserDefaults::standard().stringForKey("UserAgent");
+  }
+  static void kitRegisters() {
+    const std::string agent = registered().value_or(platform::AppSettings::shared().webUserAgent);
+    platform::UserDefaults::standard().registerDefaults({{"UserAgent", agent + " quor.loginsdk.ios"}});
+  }
+  // What a page load of a new wrapper sends.
+  std::string agentOfALoad() {
+    server_->route("/ua", Reply::text("<title>UA</title>", "text/html"));
+    auto view = ZQRWebView::initWithFrame({0, 0, 100, 100});
+    view->loadRequest(get("/ua"));
+    EXPECT_TRUE(settled(*view->webView()));
+    const auto request = server_->lastRequest();
+    return request ? request->header("User-Agent") : "";
+  }
+  ZQRWebViewUtils utils_;
+};
+
+TEST_F(WebUserAgentTest, LegacyRegistersTheAppsAgentAtOnceForThisRunOnly) {
+  const std::string version = network::Functions::appShortVersion();
+  ASSERT_FALSE(version.empty());
+  utils_.resetWebViewUserAgent();
+  EXPECT_EQ(registered(), "SettingsAgent/1.0 QorfinityTradeIOS/" + version);
+  kitRegisters();
+  EXPECT_EQ(agentOfALoad(), "SettingsAgent/1.0 QorfinityTradeIOS/" + version + " quor.loginsdk.ios");
+  restart();
+  EXPECT_EQ(registered(), std::nullopt) << "registered defaults are not kept";
+}
+
+TEST_F(WebUserAgentTest, ModernGivesTheSameAgentWhicheverRegistersFirst) {
+  const std::string expected =
+      "SettingsAgent/1.0 QorfinityTradeIOS/" + network::Functions::appShortVersion() + " quor.loginsdk.ios";
+  for (bool appFirst : {true, false}) {
+    SCOPED_TRACE(appFirst ? "app first" : "kit first");
+    restart();
+    uikit::WKWebsiteDataStore::setAvailable(true);
+    utils_.resetWebViewUserAgent();
+    EXPECT_EQ(registered(), std::nullopt) << "the answer comes on a later turn";
+    if (appFirst) runUntilIdle();
+    kitRegisters();
+    runUntilIdle();
+    EXPECT_EQ(registered(), expected);
+  }
+  EXPECT_EQ(agentOfALoad(), expected);
 }
 
 }  // namespace
