@@ -200,7 +200,9 @@ std::optional<platform::HttpRequest> ZQRWebViewController::setStatusRequest(cons
 }
 
 void ZQRWebViewController::webViewLoginInjection(const std::string& target, bool ignoreUserStatus) {
-  if (target.empty() || !webView_) return;
+  // Links from outside (the page's address, the web content, the bridge)
+  // open only when they are web addresses or the bundled test page.
+  if (!webView_ || !isLoadableAddress(target)) return;
   platform::HttpRequest plain;
   plain.url = target;
   if (beginsWith(lowerText(target), "file://") ||

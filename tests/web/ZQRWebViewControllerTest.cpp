@@ -287,6 +287,11 @@ TEST_P(WebPageTest, OnlyWebAddressesAndTheBundledPageLoad) {
     advance(1);
     EXPECT_TRUE(content().loads().empty());
     EXPECT_FALSE(page->webView()->isLoading());
+    // Nor does the page load it into its own view when asked to.
+    page->webViewLoginInjection(url, true);
+    page->webViewLoginInjection(url, false);
+    advance(1);
+    EXPECT_TRUE(content().loads().empty());
     navs[0]->popToRoot(false);
     advance(1);
   }
