@@ -357,7 +357,22 @@ TEST_P(WebPageTest, TheWebLoginPageIsReplacedByTheClientsLogin) {
     EXPECT_EQ(status.back().header("SSOTK"), "tk 1");
     EXPECT_EQ(content().documentURL(), expected);
   }
+  // Broken escapes read as empty: without a next page nothing loads.
+  const size_t loadsBefore = content().loads().size();
+  EXPECT_FALSE(driver.navigate("https://" + sso1 + "/user/mloginhome?next_action=%zz" + network::encode(nextAction)));
+  settle();
+  advance(1);
+  EXPECT_EQ(content().loads().size(), loadsBefore);
   EXPECT_EQ(login->presented, 0) << "the gate passed without a login screen";
+  // No query, token or cookie reaches the log.
+  for (const auto& line : loggerLines) {
+    for (const char* secret : {"tk 1", "tk%201", "b=1", "from=web", "next_action", "ssouid"}) {
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+  }
+  for (const auto& report : platform::Runtime::reports()) {
+    EXPECT_EQ(report.message.find("tk"), std::string::npos) << report.message;
+  }
 }
 
 TEST_P(WebPageTest, TheSsoPageSendingToTheWebLoginOpensTheLoginAndNothingOnARefusal) {
