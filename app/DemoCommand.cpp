@@ -114,6 +114,38 @@ constexpr char kLaterStartScript[] =
     "dump\n"
     "quit\n";
 
+// Starts whose app sandbox holds the ad an earlier start cached: the ad is
+// tapped, the gesture check, then the ad's page.
+constexpr char kAdStartScript[] =
+    "idle\n"
+    "dump\n"
+    "tap #startup_ad\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "drag 102.5,252.5 102.5,337.5 102.5,422.5 187.5,422.5\n"
+    "advance 2\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "quit\n";
+
+// Whether the app's user defaults hold a start-up ad's picture, as a start
+// that fetched the ad and its picture leaves them.
+bool holdsCachedAd(const fs::path& appSandbox) {
+  std::ifstream in(appSandbox / "Library" / "Preferences" / "defaults.json");
+  if (!in) return false;
+  const json document = json::parse(in, nullptr, false);
+  if (!document.is_object() || !document.contains("values") || !document["values"].is_object()) return false;
+  const json& values = document["values"];
+  auto it = values.find("startup_adpic");
+  if (it == values.end() || !it->is_object()) return false;
+  auto value = it->find("value");
+  return value != it->end() && value->is_string() && !value->get<std::string>().empty();
+}
+
 fs::path executableDir() {
   std::error_code ec;
   auto self = fs::read_symlink("/proc/self/exe", ec);
@@ -251,7 +283,10 @@ int demoCommand(const std::vector<std::string>& args) {
 
   if (!script) {
     const fs::path builtIn = *appSandbox / "demo.script";
-    std::ofstream(builtIn) << (firstStart ? kFirstStartScript : kLaterStartScript);
+    const char* text = firstStart ? kFirstStartScript
+                       : holdsCachedAd(*appSandbox) ? kAdStartScript
+                                                    : kLaterStartScript;
+    std::ofstream(builtIn) << text;
     script = builtIn.string();
   }
   const int status = runCommand({"--sandbox", appSandbox->string(), "--script", *script});

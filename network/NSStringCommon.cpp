@@ -235,20 +235,6 @@ std::string configuredHost(std::string_view configured) {
   return lowerAscii(host);
 }
 
-bool mayReceiveSession(std::string_view url) {
-  const auto host = httpsHost(url);
-  if (!host) return false;
-  std::vector<std::string> allowed;
-  const ServerConfig& config = serverConfig();
-  allowed.push_back(configuredHost(config.restServerURL()));
-  allowed.push_back(configuredHost(config.h5ServerURL()));
-  for (const std::string& trusted : platform::AppSettings::shared().trustedHosts) {
-    allowed.push_back(configuredHost(trusted));
-  }
-  return std::any_of(allowed.begin(), allowed.end(),
-                     [&](const std::string& candidate) { return !candidate.empty() && candidate == *host; });
-}
-
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
   size_t at = 0;
   while ((at = text.find(from, at)) != std::string::npos) {
@@ -606,6 +592,20 @@ std::optional<std::string> sha1(std::string_view text) {
   const std::string_view bytes = upToNul(text);
   if (bytes.empty()) return std::nullopt;
   return platform::crypto::sha1Hex(bytes);
+}
+
+bool mayReceiveSession(std::string_view url) {
+  const auto host = httpsHost(url);
+  if (!host) return false;
+  std::vector<std::string> allowed;
+  const ServerConfig& config = serverConfig();
+  allowed.push_back(configuredHost(config.restServerURL()));
+  allowed.push_back(configuredHost(config.h5ServerURL()));
+  for (const std::string& trusted : platform::AppSettings::shared().trustedHosts) {
+    allowed.push_back(configuredHost(trusted));
+  }
+  return std::any_of(allowed.begin(), allowed.end(),
+                     [&](const std::string& candidate) { return !candidate.empty() && candidate == *host; });
 }
 
 }  // namespace qf::network

@@ -60,6 +60,9 @@ std::optional<std::vector<std::uint8_t>> JosnChangeDataFile(std::string_view tex
 // links to the REST host, the web host or a trusted host; elsewhere, and for a
 // value the session lacks, the query items holding a variable are dropped.
 std::string replaceUrlPredifinedVariable(std::string_view url);
+// Whether the URL may carry the user's session: https to the REST host, the
+// web host or a trusted host (the host compared without port, any case).
+bool mayReceiveSession(std::string_view url);
 // Decoded value of the first "key=value" query item, or the empty text.
 std::string parseQueryComponentValue(std::string_view url, std::string_view key);
 

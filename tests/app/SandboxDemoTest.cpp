@@ -101,6 +101,16 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_EQ(thirdLast.find("GestureLockView"), std::string::npos) << "the check passed: " << thirdLast;
   EXPECT_NE(third.out.find("<ZQRStartUpADView>"), std::string::npos);
   EXPECT_NE(third.out.find("id=\"startup_skip\""), std::string::npos);
+  // The ad tapped, the gesture checked: its page shows, reached through the
+  // SSO status page.
+  const auto checked = third.out.find("> drag");
+  ASSERT_NE(checked, std::string::npos) << third.out;
+  EXPECT_EQ(third.out.find("/sandbox/banner.html\""), third.out.find("/sandbox/banner.html\"", checked))
+      << "not before the check";
+  EXPECT_NE(thirdLast.find("<ZQRWebView>"), std::string::npos) << thirdLast;
+  EXPECT_NE(thirdLast.find("/sandbox/banner.html\""), std::string::npos) << thirdLast;
+  EXPECT_NE(third.err.find("GET /sandbox/banner.html"), std::string::npos);
+  for (const auto* run : {&first, &second, &third}) EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
 }
 
 TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {

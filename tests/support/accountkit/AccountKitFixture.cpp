@@ -62,6 +62,16 @@ void AccountKitFixture::SetUp() {
   qf::testing::CertificateFactory::write(certificate_, sandboxRoot(), "account-service");
   server_ = std::make_unique<AccountServiceServer>(certificate_, kTestSalt);
   RQASNetworkManager::setTrustedCaBundle(certificate_.certFile);
+  // Its web host's SSO status page, as web pages of the client reach it:
+  // the web login cookie for the token, then on to next_action.
+  server_->plainRoute("/user/setUserStatus", [](const qf::testing::RecordedRequest& request) {
+    qf::testing::Reply reply = qf::testing::Reply::text("", "text/html", 302);
+    const std::string token = request.header("SSOTK");
+    reply.headers.emplace_back("Set-Cookie", token.empty() ? "ssouid=; Path=/; Max-Age=0" : "ssouid=u; Path=/");
+    const std::string next = request.paramMap()["next_action"];
+    if (next.rfind("https://", 0) == 0 || next.rfind("http://", 0) == 0) reply.headers.emplace_back("Location", next);
+    return reply;
+  });
 
   platform::AppSettings settings;
   settings.accountService = server_->baseUrl();
