@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/web/WebView.h"
+#include "session/ZQRGuestureCache.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "ui/InfoBox.h"
 #include "network/NSStringMD5.h"
@@ -226,6 +227,22 @@ std::shared_ptr<ZQRUserCheckBox> SessionFixture::checkBox() const {
       for (const auto& b : v->subviews())
         if (auto box = std::dynamic_pointer_cast<ZQRUserCheckBox>(b); box && box->showing()) return box;
   return nullptr;
+}
+
+void SessionFixture::logInUnlocked(const std::string& uid, const std::string& token,
+                                   const std::string& userProperties) {
+  userInfo({{"userProperties", userProperties}});
+  logIn(uid, token);
+  ZQRGuestureCache::cachePath("1478");
+  auto outcome = std::make_shared<int>(-1);
+  SafeHandle::presentWithStep(1, [outcome](int kind, const nlohmann::json&) { *outcome = kind; });
+  advance(0.1);
+  auto gesture = gesturePage();
+  ASSERT_TRUE(gesture) << presentedClassName();
+  gesture->pass();
+  settle();
+  advance(1);
+  ASSERT_EQ(*outcome, 1);
 }
 
 std::shared_ptr<TestGesturePage> SessionFixture::gesturePage() const {

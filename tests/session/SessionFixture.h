@@ -76,6 +76,9 @@ class SessionFixture : public accountkit::test::AccountKitFixture {
   // Logs `uid` in as the kit does after a login (session saved, then the
   // login notification) and lets the requests that follow finish.
   void logIn(const std::string& uid, const std::string& token);
+  // Logs `uid` in with the gesture "1478" stored and passes one gate run on
+  // the gesture page, so that later gate runs pass; fails the test otherwise.
+  void logInUnlocked(const std::string& uid, const std::string& token, const std::string& userProperties);
   void logOutThroughKit();
   // Scripts the backend's user info for the next loads.
   void userInfo(const nlohmann::json& data);

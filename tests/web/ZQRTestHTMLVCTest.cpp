@@ -69,21 +69,6 @@ class DebugPageTest : public session::test::SessionFixture {
   std::shared_ptr<ZQRWebViewController> pushedWebPage() const {
     return std::dynamic_pointer_cast<ZQRWebViewController>(navs[0]->topViewController());
   }
-  // Logged in, the gesture set and entered once.
-  void unlocked() {
-    userInfo({{"userProperties", "0000000000000000"}});
-    logIn("u7", "tk-debug");
-    session::ZQRGuestureCache::cachePath("1478");
-    auto outcome = std::make_shared<int>(-1);
-    session::SafeHandle::presentWithStep(1, [outcome](int kind, const nlohmann::json&) { *outcome = kind; });
-    advance(0.1);
-    auto gesture = gesturePage();
-    ASSERT_TRUE(gesture) << presentedClassName();
-    gesture->pass();
-    settle();
-    advance(1);
-    ASSERT_EQ(*outcome, 1);
-  }
 
   std::shared_ptr<ZQRTestHTMLVC> page;
 };
@@ -158,7 +143,7 @@ TEST_F(DebugPageTest, TheButtonOpensTheBundledPageOnlyAfterALogin) {
 }
 
 TEST_F(DebugPageTest, TheTokenGoesOnlyToTheWebHost) {
-  unlocked();
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u7", "tk-debug", "0000000000000000"));
   const std::string webHost = "https://" + network::serverConfig().h5ServerURL();
   struct Case {
     const char* name;

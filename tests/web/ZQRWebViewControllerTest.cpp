@@ -128,21 +128,6 @@ class WebPageTest : public session::test::SessionFixture, public ::testing::With
   }
 
   void ready(bool isReady) { session::ZQRWebViewSSOInjector::share()->setReady(isReady); }
-  // Logged in, the gesture set and entered once: later gate runs pass.
-  void unlocked(const std::string& token) {
-    userInfo({{"userProperties", "0000000000000000"}});
-    logIn("u7", token);
-    session::ZQRGuestureCache::cachePath("1478");
-    auto outcome = std::make_shared<int>(-1);
-    session::SafeHandle::presentWithStep(1, [outcome](int kind, const nlohmann::json&) { *outcome = kind; });
-    advance(0.1);
-    auto gesture = gesturePage();
-    ASSERT_TRUE(gesture) << presentedClassName();
-    gesture->pass();
-    settle();
-    advance(1);
-    ASSERT_EQ(*outcome, 1);
-  }
   // Pushes a page for `url` made as pages everywhere make it.
   void open(const std::string& url, bool addRightBtn = false, bool invite = false) {
     page = std::dynamic_pointer_cast<ZQRWebViewController>(
@@ -212,7 +197,7 @@ TEST_P(WebPageTest, LoadsTheAddressDirectlyOrThroughTheSsoStatusPage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.loggedIn && !session::ZQRUserInfoCenter::share()->isUserLogin()) {
-      ASSERT_NO_FATAL_FAILURE(unlocked("tk 1")) << presentedClassName();
+      ASSERT_NO_FATAL_FAILURE(logInUnlocked("u7", "tk 1", "0000000000000000")) << presentedClassName();
     }
     settle();
     const size_t before[] = {primary_->requestCount(), secondary_->requestCount()};
@@ -298,7 +283,7 @@ TEST_P(WebPageTest, OnlyWebAddressesAndTheBundledPageLoad) {
 }
 
 TEST_P(WebPageTest, TheWebLoginPageIsReplacedByTheClientsLogin) {
-  unlocked("tk 1");
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u7", "tk 1", "0000000000000000"));
   ready(true);
   open(webHost + "/p");
   ASSERT_TRUE(loaded());

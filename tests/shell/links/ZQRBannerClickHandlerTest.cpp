@@ -109,21 +109,6 @@ class BannerLinkTest : public session::test::SessionFixture {
     olvan_ = makeTestTracker(engine_, trackerDefaults_, reachability_, trackerCenter_);
   }
 
-  // Logged in with a stored gesture that was already entered once.
-  void unlocked(const std::string& userProperties) {
-    userInfo({{"userProperties", userProperties}});
-    logIn("u1", "tk-banner");
-    session::ZQRGuestureCache::cachePath("1478");
-    auto outcome = std::make_shared<int>(-1);
-    session::SafeHandle::presentWithStep(1, [outcome](int kind, const json&) { *outcome = kind; });
-    advance(0.1);
-    auto page = gesturePage();
-    ASSERT_TRUE(page) << presentedClassName();
-    page->pass();
-    settle();
-    advance(1);
-    ASSERT_EQ(*outcome, 1);
-  }
 
   std::shared_ptr<ZQRBannerClickHandler> tap(const std::shared_ptr<home::ZQRBannerItemModel>& banner,
                                              const std::string& widgetName = "") {
@@ -211,7 +196,7 @@ TEST_F(BannerLinkTest, EachNativeLinkActsOnce) {
       {"native://transferPage?from=banner", root + ",Filler", 0, -1, 1, {R"({"selectindex":"1"})"}, {}},
   };
   // Set up and tested: the full check passes without a box.
-  unlocked(flags({1, 2, 6, 7}));
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u1", "tk-banner", flags({1, 2, 6, 7})));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
     tabs->setSelectedIndex(0);
@@ -262,7 +247,7 @@ TEST_F(BannerLinkTest, TheStaffChannelOpensTheStaffListForStaffOnly) {
     std::string page;
     long long style;
   };
-  unlocked(flags({}));
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u1", "tk-banner", flags({})));
   for (const auto& c :
        {Case{flags({3}), "ZQRFixedFinancialViewController", 1}, Case{flags({}), "ZQRStaffViewController", 0}}) {
     SCOPED_TRACE(c.page);
@@ -312,7 +297,7 @@ TEST_F(BannerLinkTest, ALoginItemActsOnlyAfterALogin) {
 }
 
 TEST_F(BannerLinkTest, ItemsThatOpenNothing) {
-  unlocked(flags({}));
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u1", "tk-banner", flags({})));
   const std::string before = "ZQRHomePageViewController,Filler";
   struct Case {
     const char* name;
@@ -339,7 +324,7 @@ TEST_F(BannerLinkTest, ItemsThatOpenNothing) {
 }
 
 TEST_F(BannerLinkTest, WebItemsOpenAWebPage) {
-  unlocked(flags({}));
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u1", "tk-banner", flags({})));
   const std::string webHost = "https://" + network::serverConfig().h5ServerURL();
   struct Case {
     const char* name;
