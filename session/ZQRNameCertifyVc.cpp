@@ -140,8 +140,8 @@ void ZQRNameCertifyVc::loadDefaultCard() {
   std::weak_ptr<ZQRNameCertifyVc> weak = self();
   cards::ZQRBankCardNet::fetchDefaultBankCardModel([weak](std::optional<cards::ZQRBankCardModel> card) {
     auto page = weak.lock();
-    if (!page || !card || !card->lastNo || card->lastNo->empty()) return;
-    page->last4No = *card->lastNo;
+    if (!page || !card || card->lastNo().empty()) return;
+    page->last4No = card->lastNo();
     if (auto row = page->inputWithIndex(2))
       row->setTitle("尾号" + page->last4No + "的银行卡号", "输入尾号" + page->last4No + "的银行卡号");
   });

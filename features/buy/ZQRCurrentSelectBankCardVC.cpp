@@ -296,9 +296,9 @@ void ZQRCurrentSelectBankCardVC::refrshUI(const std::optional<cards::ZQRBankCard
   if (labelSeletBankCard) labelSeletBankCard->hidden = true;
   bankCardModel = card;
   if (labelBankName) labelBankName->setText(card->bankName.value_or(""));
-  if (labelBankCard) labelBankCard->setText("尾号" + card->lastNo.value_or(""));
+  if (labelBankCard) labelBankCard->setText("尾号" + card->lastNo());
   if (labelBankLimit) labelBankLimit->setText(ZQRSelectBankTableViewCell::getAmout(card->singleLimitFen()));
-  if (imageBank) imageBank->setImage(uikit::Image::named(card->bankImage.value_or("")));
+  if (imageBank) imageBank->setImage(uikit::Image::named(card->bankImage().value_or("")));
 }
 
 bool ZQRCurrentSelectBankCardVC::shouldChangeCharacters(uikit::TextField& field, uikit::TextRange range,

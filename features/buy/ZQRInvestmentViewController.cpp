@@ -444,9 +444,9 @@ void ZQRInvestmentViewController::reloadBankInfoView() {
     v->hidden = !hasCard;
   }
   if (!hasCard) return;
-  bankImageView->setImage(uikit::Image::named(card->bankImage.value_or("")));
+  bankImageView->setImage(uikit::Image::named(card->bankImage().value_or("")));
   bankName->setText(card->bankName.value_or(""));
-  bankIDLable->setText("尾号" + card->lastNo.value_or(""));
+  bankIDLable->setText("尾号" + card->lastNo());
   if (auto limit = cardLimit(card)) {
     const auto wan = network::Decimal::fromInteger(*limit).dividedBy(network::Decimal::fromInteger(1000000));
     bankLImitAmoutLable->setText("单笔限额:" + wan.toString() + "万元");

@@ -103,9 +103,9 @@ std::string ZQRSelectBankTableViewCell::getAmout(const std::optional<std::string
 void ZQRSelectBankTableViewCell::updateDisplay() {
   const auto bank = card();
   if (!bank) return;
-  if (payMethodIconImageView) payMethodIconImageView->setImage(uikit::Image::named(bank->bankImage.value_or("")));
+  if (payMethodIconImageView) payMethodIconImageView->setImage(uikit::Image::named(bank->bankImage().value_or("")));
   if (amountLimitLabel) amountLimitLabel->setText(getAmout(bank->singleLimitFen()));
-  if (payMethodLabel) payMethodLabel->setText(bank->bankName.value_or("") + "(尾号" + bank->lastNo.value_or("") + ")");
+  if (payMethodLabel) payMethodLabel->setText(bank->bankName.value_or("") + "(尾号" + bank->lastNo() + ")");
 }
 
 void ZQRSelectBankTableViewCell::setSelectBankTableViewCellSelected(bool selected) {

@@ -101,20 +101,20 @@ TEST_F(UserInfoModelTest, PhoneNumberFallsBackToTheKitsMaskedMobileAndTheNameToT
 
 TEST_F(UserInfoModelTest, TheSelectedCardFollowsEachNewDefault) {
   ZQRUserInfoModel model;
-  ASSERT_TRUE(model.initWithDictionary({{"defaultBankCard", {{"lastNo", "1111"}, {"mobile", "13800000001"}}}}));
+  ASSERT_TRUE(model.initWithDictionary({{"defaultBankCard", {{"bankCardNoMask", "6222********1111"}, {"mobile", "13800000001"}}}}));
   ASSERT_TRUE(model.selectBankCard());
-  EXPECT_EQ(model.selectBankCard()->lastNo, "1111") << "without a selection the default card is the selected one";
+  EXPECT_EQ(model.selectBankCard()->lastNo(), "1111") << "without a selection the default card is the selected one";
 
   cards::ZQRBankCardModel a, b, c;
-  a.lastNo = "aaaa";
-  b.lastNo = "bbbb";
-  c.lastNo = "cccc";
+  a.bankCardNoMask = "****aaaa";
+  b.bankCardNoMask = "****bbbb";
+  c.bankCardNoMask = "****cccc";
   model.setDefaultBankCard(a);
   model.setSelectBankCard(b);
-  EXPECT_EQ(model.selectBankCard()->lastNo, "bbbb");
-  EXPECT_EQ(model.defaultBankCard()->lastNo, "aaaa");
+  EXPECT_EQ(model.selectBankCard()->lastNo(), "bbbb");
+  EXPECT_EQ(model.defaultBankCard()->lastNo(), "aaaa");
   model.setDefaultBankCard(c);
-  EXPECT_EQ(model.selectBankCard()->lastNo, "cccc");
+  EXPECT_EQ(model.selectBankCard()->lastNo(), "cccc");
 }
 
 }  // namespace

@@ -1,44 +1,70 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "features/cards/base/ChangeCardParamModel.h"
+#include "features/cards/base/PostBindCardParam.h"
+#include "features/cards/base/ZQRBankCardModel.h"
 #include "network/ZQRNetworkClientManager.h"
 #include "network/ZQRNetworkManager.h"
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-
-#include "features/cards/base/ZQRBankCardModel.h"
-
 namespace qf::cards {
 
-// Requests of the bank-card pages.
+// Requests of the bank-card pages. Every completion runs once, on the main
+// queue. An operation that sends the session token, called while nobody is
+// logged in, sends nothing and fails with code 1014 (so the caller offers a
+// login) after telling its presenter start and end; it returns no task.
 class ZQRBankCardNet {
  public:
+  using Task = std::shared_ptr<network::ZQRNetworkTask>;
+  using Presenter = network::ZQRNetworkClientManager::Presenter;
+
   ZQRBankCardNet() = delete;
 
+  // Binds the card (ZQRCardBindModel).
+  static Task postUserToBankCardRelationWithParam(const PostBindCardParam& param, network::ZQRCompletion complete);
+
   // Sends the SMS code that authorises binding a card to the given phone.
-  static std::shared_ptr<network::ZQRNetworkTask> postShortMessageCodeBeforeBankCardRelationToTelePhone(
-      const std::string& telephone, network::ZQRCompletion complete);
+  static Task postShortMessageCodeBeforeBankCardRelationToTelePhone(const std::string& telephone,
+                                                                     network::ZQRCompletion complete);
+
+  // Checks the typed full number of the card to replace against its record id.
+  static Task chetchOriginCardNo(const std::string& bankCardNo, int64_t cardId, network::ZQRCompletion complete);
+
+  // Asks to replace the old card by the new one, with the collected photos.
+  static Task postChangeCardWithParamModel(const ChangeCardParamModel& param, network::ZQRCompletion complete);
+
+  // The user's cards (ZQRMineBankCardsModel); `special` "0" lists them all.
+  static Task fetchBankCardList(const std::string& special, network::ZQRCompletion complete);
+  // The cards that can pay for a business type ("1" current deposit, "2"
+  // fixed term).
+  static Task fetchBankCardListStatePresenter(const std::string& special, const std::string& busiType,
+                                              const Presenter& statePresenter, network::ZQRCompletion complete);
 
   // The banks whose cards can pay, with their limits (ZQRBankLimitModel).
-  static std::shared_ptr<network::ZQRNetworkTask> fetchBankLimit(
-      const network::ZQRNetworkClientManager::Presenter& statePresenter, network::ZQRCompletion complete);
+  static Task fetchBankLimit(const Presenter& statePresenter, network::ZQRCompletion complete);
+
+  // The administrative regions (ZQRRegionModel), fetched once per run and
+  // then answered from the user defaults.
+  static Task fetchAdministrativeRegionWithComplate(network::ZQRCompletion complete);
 
   // Lists the user's cards and hands one of them, picked at random, to the
   // closure; none when the list fails or is empty.
-  static std::shared_ptr<network::ZQRNetworkTask> fetchDefaultBankCardModel(
-      std::function<void(std::optional<ZQRBankCardModel> card)> block);
-  // The user's certified card for a business type ("1" current deposit, "2"
-  // fixed term); the completion gets the ZQRBankCardModel or the error model.
-  static std::shared_ptr<network::ZQRNetworkTask> fetchUserDefaultBankCard(
-      const std::string& busiType, const network::ZQRNetworkClientManager::Presenter& statePresenter,
-      network::ZQRCompletion complete);
+  static Task fetchDefaultBankCardModel(std::function<void(std::optional<ZQRBankCardModel> card)> block);
+  // The user's certified card for a business type; the completion gets the
+  // ZQRBankCardModel or the error model.
+  static Task fetchUserDefaultBankCard(const std::string& busiType, const Presenter& statePresenter,
+                                       network::ZQRCompletion complete);
 
   // The picking source (uniform 32-bit values); none restores the platform's.
   static void setRandomSource(std::function<uint32_t()> source);
+
+  // Where the region map is kept between calls.
+  static constexpr const char* kRegionCacheKey = "adress_object";
 };
 
 }  // namespace qf::cards

@@ -3,9 +3,8 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "features/cards/base/ZQRBankCardModel.h"
+#include "features/cards/base/ZQRBankCardPromotion.h"
 #include "network/ZQRModelMap.h"
 #include "network/ZQRNetworkModel.h"
 
@@ -19,18 +18,11 @@ class ZQRCardBindModel : public network::ZQRNetworkModel {
   std::optional<ZQRBankCardModel> bank;
   std::string message;
   bool promotion = false;
-  nlohmann::json promotionInfo;
+  // None when the server grants nothing ("" and [] included).
+  std::optional<ZQRBankCardPromotion> promotionInfo;
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
-    ZQRNetworkModel::describe(map);
-    map.beginClass();
-    map.field("result", result);
-    map.model("bank", bank);
-    map.field("message", message);
-    map.field("promotion", promotion);
-    map.field("promotionInfo", promotionInfo);
-  }
+  void describe(network::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::cards

@@ -124,7 +124,7 @@ class BuyPagesFixture : public session::test::SessionFixture {
   std::shared_ptr<ZQRInvestmentViewController> page;
   json productJson = product();
   Reply stepOne = ok(product());
-  Reply card = ok({{"lastNo", "1234"}, {"bankName", "工商银行"}, {"bankImage", "ICBC"}, {"singleLimit", "5000000"},
+  Reply card = ok({{"bankCardNoMask", "6222********1234"}, {"bankName", "工商银行"}, {"bankCode", "ICBC"}, {"singleLimit", "5000000"},
                    {"payCardId", "C1"}});
   Reply stepTwo = ok({{"projectVo", product()}, {"projectContracts", {{{"contractName", "A"}, {"contractUrl", "u"}}}}});
   Reply coupons = ok({{"dataList", json::array()}});

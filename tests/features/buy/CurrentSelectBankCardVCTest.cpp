@@ -52,7 +52,7 @@ class ChooserDouble : public cards::ZQRSelectBankViewController {
 };
 
 json cardJson(const json& limit = "5000000") {
-  json card{{"bankName", "招商银行"}, {"lastNo", "1234"}, {"bankImage", "bank_cmb"}, {"payCardId", "C1"}};
+  json card{{"bankName", "招商银行"}, {"bankCardNoMask", "6225********1234"}, {"bankCode", "CMB"}, {"payCardId", "C1"}};
   if (!limit.is_null()) card["singleLimit"] = limit;
   return card;
 }
@@ -459,7 +459,7 @@ TEST_F(CurrentSelectBankCardVCTest, TheChooserGetsTheShownCardAndItsAnswerIsShow
   EXPECT_EQ(picker->handed->payCardId, "C1");
   EXPECT_EQ(picker->type, "1");
   cards::ZQRBankCardModel other;
-  ASSERT_TRUE(other.initWithDictionary({{"bankName", "工商银行"}, {"lastNo", "9876"}, {"singleLimit", "500000"}, {"payCardId", "C2"}}));
+  ASSERT_TRUE(other.initWithDictionary({{"bankName", "工商银行"}, {"bankCardNoMask", "6222********9876"}, {"singleLimit", "500000"}, {"payCardId", "C2"}}));
   ASSERT_TRUE(picker->answer);
   picker->answer(other);
   nav->pop(false);

@@ -48,7 +48,7 @@ class AnsweringChooser : public cards::ZQRSelectBankViewController {
     given = card;
     givenType = busiType;
     cards::ZQRBankCardModel answer;
-    answer.lastNo = "9999";
+    answer.bankCardNoMask = "6222********9999";
     answer.bankName = "招商银行";
     if (block) block(answer);
   }
@@ -84,7 +84,7 @@ TEST_F(InvestmentPageTest, LoadsStepOneAndTheCertifiedCardAndFillsThePage) {
   // The certified card became the default and chosen card.
   auto chosen = session::ZQRUserInfoCenter::share()->userModel->selectBankCard();
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->lastNo, "1234");
+  EXPECT_EQ(chosen->lastNo(), "1234");
   EXPECT_EQ(page->bankIDLable->text(), "尾号1234");
   EXPECT_EQ(page->bankLImitAmoutLable->text(), "单笔限额:5万元");
   EXPECT_TRUE(page->selectPayWayLable->hidden);
@@ -95,10 +95,10 @@ TEST_F(InvestmentPageTest, TheCardRowShowsTheLimitOrThePrompt) {
     json card;
     std::string limit;
   } cases[] = {
-      {{{"lastNo", "1234"}, {"singleLimit", "500000"}}, "单笔限额:0.5万元"},
-      {{{"lastNo", "1234"}, {"singleLimit", ""}}, ""},
-      {{{"lastNo", "1234"}, {"singleLimit", "5万"}}, ""},
-      {{{"lastNo", "1234"}}, ""},
+      {{{"bankCardNoMask", "6222********1234"}, {"singleLimit", "500000"}}, "单笔限额:0.5万元"},
+      {{{"bankCardNoMask", "6222********1234"}, {"singleLimit", ""}}, ""},
+      {{{"bankCardNoMask", "6222********1234"}, {"singleLimit", "5万"}}, ""},
+      {{{"bankCardNoMask", "6222********1234"}}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.card.dump());
@@ -137,7 +137,7 @@ TEST_F(InvestmentPageTest, AFailedLoadRetriesFromTheErrorViewWithTheBarUsable) {
 }
 
 TEST_F(InvestmentPageTest, AmountChecksInOrder) {
-  card = ok({{"lastNo", "1234"}});
+  card = ok({{"bankCardNoMask", "6222********1234"}});
   struct Case {
     json changes;  // product fields replaced
     std::string amount;
@@ -185,7 +185,7 @@ TEST_F(InvestmentPageTest, TheDisplayCapIsTheLargestInvestableAmountWhenSmaller)
 }
 
 TEST_F(InvestmentPageTest, TheCardLimitComesFirst) {
-  card = ok({{"lastNo", "1234"}, {"singleLimit", "500000"}});
+  card = ok({{"bankCardNoMask", "6222********1234"}, {"singleLimit", "500000"}});
   open();
   ASSERT_TRUE(setAmount("5001"));
   EXPECT_EQ(warning(), "您输入的金额超过支付限额要求！");
@@ -386,9 +386,9 @@ TEST_F(InvestmentPageTest, TheCardChooserGetsTheCardAndItsAnswerBecomesTheChosen
   settle();
   EXPECT_EQ(statistics("FixedFinancialBankClick"), 1u);
   ASSERT_TRUE(AnsweringChooser::given);
-  EXPECT_EQ(AnsweringChooser::given->lastNo, "1234");
+  EXPECT_EQ(AnsweringChooser::given->lastNo(), "1234");
   EXPECT_EQ(AnsweringChooser::givenType, "2");
-  EXPECT_EQ(session::ZQRUserInfoCenter::share()->userModel->selectBankCard()->lastNo, "9999");
+  EXPECT_EQ(session::ZQRUserInfoCenter::share()->userModel->selectBankCard()->lastNo(), "9999");
   EXPECT_EQ(page->bankIDLable->text(), "尾号9999");
   EXPECT_EQ(page->bankLImitAmoutLable->text(), "");
 }

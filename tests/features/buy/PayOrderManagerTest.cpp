@@ -493,7 +493,7 @@ TEST_F(PayOrderManagerTest, AFailedBasicParameterFetchEndsAsAFailedPayment) {
 
 TEST_F(PayOrderManagerTest, TheSelectedCardFollowsTheOrderCall) {
   cards::ZQRBankCardModel card;
-  ASSERT_TRUE(card.initWithDictionary({{"id", 77}, {"lastNo", "1234"}, {"bankCardNoMask", "6222 **** 1234"}}));
+  ASSERT_TRUE(card.initWithDictionary({{"id", 77}, {"bankCardNoMask", "6222 **** 1234"}}));
   session::ZQRUserInfoCenter::share()->userModel->setSelectBankCard(card);
   order();
   auto names = kWalletCalls;
@@ -502,7 +502,7 @@ TEST_F(PayOrderManagerTest, TheSelectedCardFollowsTheOrderCall) {
   const auto& sent = wallet->calls().back().arguments;
   EXPECT_EQ(sent, card.dictionaryFromModel());
   EXPECT_EQ(sent.value("id", json()), 77) << "the card's record id under its JSON key";
-  EXPECT_EQ(sent.value("lastNo", json()), "1234");
+  EXPECT_EQ(sent.value("bankCardNoMask", json()), "6222 **** 1234");
   wallet->reportCancel();
   finish();
   session::ZQRUserInfoCenter::share()->userModel->setSelectBankCard(std::nullopt);
@@ -595,7 +595,7 @@ TEST_F(PayOrderManagerTest, NoRoadLogsThePayDictionaryTokenCardOrPassword) {
                {"signType", "RSA"},            {"allowedBankCards", "ICBC,CCB"}};
   cards::ZQRBankCardModel card;
   ASSERT_TRUE(card.initWithDictionary(
-      {{"id", 77}, {"lastNo", "2222"}, {"bankCardNoMask", "6217 **** 2222"}, {"mobile", "13900007777"}}));
+      {{"id", 77}, {"bankCardNoMask", "6217 **** 2222"}, {"mobile", "13900007777"}}));
   session::ZQRUserInfoCenter::share()->userModel->setSelectBankCard(card);
 
   // A paid order with the password typed, forgotten and a card added on the way.

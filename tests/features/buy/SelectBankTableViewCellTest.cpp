@@ -22,7 +22,6 @@ class SelectBankTableViewCellTest : public qf::testing::RuntimeFixture {
   void SetUp() override {
     RuntimeFixture::SetUp();
     ZQRSelectBankTableViewCell::registerLayout();
-    uikit::Image::registerNamed("bank_cmb", uikit::Image::solid(uikit::Color::white(), {30, 30}));
   }
   void TearDown() override {
     uikit::Image::clearRegistered();
@@ -73,19 +72,20 @@ TEST_F(SelectBankTableViewCellTest, ARowShowsItsCardAndItsTick) {
     auto row = std::dynamic_pointer_cast<ZQRSelectBankTableViewCell>(
         uikit::LayoutResources::load(ZQRSelectBankTableViewCell::kLayoutName).first());
     ASSERT_TRUE(row);
-    json dictionary{{"bankName", "招商银行"}, {"lastNo", "1234"}, {"bankImage", "bank_cmb"}, {"payCardId", "P1"}};
+    json dictionary{{"bankName", "招商银行"}, {"bankCardNoMask", "6225********1234"}, {"bankCode", "CMB"}, {"payCardId", "P1"}};
     if (!c.limit.is_null()) dictionary["singleLimit"] = c.limit;
     row->initWithData(card(dictionary), {0, 0});
     EXPECT_EQ(row->payMethodLabel->text(), "招商银行(尾号1234)");
     EXPECT_EQ(row->amountLimitLabel->text(), c.text);
-    EXPECT_EQ(row->payMethodIconImageView->image(), uikit::Image::named("bank_cmb"));
+    ASSERT_TRUE(row->payMethodIconImageView->image());
+    EXPECT_EQ(row->payMethodIconImageView->image()->name(), "Wallet.bundle/CMB");
   }
 
   auto row = std::dynamic_pointer_cast<ZQRSelectBankTableViewCell>(
       uikit::LayoutResources::load(ZQRSelectBankTableViewCell::kLayoutName).first());
-  row->initWithData(std::make_shared<cards::ZQRBankCardModel>(card({{"bankName", "工商银行"}, {"lastNo", "9"}})),
+  row->initWithData(std::make_shared<cards::ZQRBankCardModel>(card({{"bankName", "工商银行"}, {"bankCardNoMask", "6222********0009"}})),
                     {0, 1});
-  EXPECT_EQ(row->payMethodLabel->text(), "工商银行(尾号9)") << "a shared card shows too";
+  EXPECT_EQ(row->payMethodLabel->text(), "工商银行(尾号0009)") << "a shared card shows too";
   EXPECT_FALSE(row->payMethodIconImageView->image()) << "no icon without an icon name";
   row->setSelectBankTableViewCellSelected(true);
   EXPECT_FALSE(row->selectStatusImageView->hidden);
@@ -93,7 +93,7 @@ TEST_F(SelectBankTableViewCellTest, ARowShowsItsCardAndItsTick) {
   EXPECT_TRUE(row->selectStatusImageView->hidden);
 
   row->initWithData(std::string("not a card"), {0, 2});
-  EXPECT_EQ(row->payMethodLabel->text(), "工商银行(尾号9)") << "something else leaves the row as it was";
+  EXPECT_EQ(row->payMethodLabel->text(), "工商银行(尾号0009)") << "something else leaves the row as it was";
 }
 
 }  // namespace

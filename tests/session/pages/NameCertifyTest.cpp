@@ -55,7 +55,7 @@ class NameCertifyTest : public PagesFixture {
   std::function<qf::testing::Reply()> certReply = [] {
     return ok({{"result", true}, {"ldResult", {{"ld", 1}}}});
   };
-  std::function<qf::testing::Reply()> cardsReply = [] { return ok({{"result", json::array({{{"lastNo", "6789"}}})}}); };
+  std::function<qf::testing::Reply()> cardsReply = [] { return ok({{"result", json::array({{{"bankCardNoMask", "6222********6789"}}})}}); };
 
   std::shared_ptr<ZQRNameCertifyVc> open(int kind, bool withComplete = true) {
     auto page = std::make_shared<ZQRNameCertifyVc>();
@@ -99,7 +99,7 @@ TEST_F(NameCertifyTest, PrefillFollowsTheUsersSetUp) {
     bool codeRow;
     bool enabled;
   };
-  const json card = {{"bankCardNoMask", "6222********1234"}, {"mobile", "13900001111"}, {"lastNo", "1234"}};
+  const json card = {{"bankCardNoMask", "6222********1234"}, {"mobile", "13900001111"}};
   const std::vector<Case> cases{
       {"uncertified", {{"userProperties", userFlags({})}}, {"", "", "", ""}, true, true, false},
       {"certified without a card",

@@ -370,7 +370,7 @@ namespace {
 
 TEST_F(PassVcTest, ResetFlowFromTheForgotLink) {
   route("/api/user/myCards/", [](const qf::testing::RecordedRequest&) {
-    return ok({{"result", json::array({{{"lastNo", "2233"}}})}});
+    return ok({{"result", json::array({{{"bankCardNoMask", "6222********2233"}}})}});
   });
   route("/api/user/setupTradePasswordCertification",
         [](const qf::testing::RecordedRequest&) { return ok({{"result", true}}); });

@@ -1,0 +1,11 @@
+#include "features/cards/base/ZQRRegionCityVoModel.h"
+
+namespace qf::cards {
+
+void ZQRRegionCityVoModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("name", name);
+}
+
+}  // namespace qf::cards

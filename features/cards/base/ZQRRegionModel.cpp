@@ -1,0 +1,11 @@
+#include "features/cards/base/ZQRRegionModel.h"
+
+namespace qf::cards {
+
+void ZQRRegionModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.models("provinces", provinces);
+}
+
+}  // namespace qf::cards

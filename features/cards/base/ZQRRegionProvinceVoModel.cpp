@@ -1,0 +1,12 @@
+#include "features/cards/base/ZQRRegionProvinceVoModel.h"
+
+namespace qf::cards {
+
+void ZQRRegionProvinceVoModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("name", name);
+  map.models("citys", citys);
+}
+
+}  // namespace qf::cards
