@@ -9,10 +9,9 @@
 #include "features/cards/base/ZQRCardBindModel.h"
 #include "features/cards/base/ZQRMineBankCardsModel.h"
 #include "features/cards/base/ZQRRegionModel.h"
-#include "network/SessionSource.h"
+#include "network/SessionRequests.h"
 #include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
-#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "shell/services/ZQR_FMDeviceManager.h"
 
@@ -40,33 +39,19 @@ uint32_t nextRandom() {
   return device();
 }
 
-std::optional<std::string> sessionToken() {
-  std::string value = network::sessionSource().ssoToken();
-  if (value.empty()) return std::nullopt;
-  return value;
-}
+using network::session_requests::sessionToken;
 
 // Without a session the server could only refuse; the caller's error handler
 // turns 1014 into a login offer.
 Task failWithoutSession(const Presenter& statePresenter, ZQRCompletion complete) {
-  if (statePresenter) statePresenter->netWorkStartRequest();
-  auto error = network::ZQRNetworkErrorModel::modelWithCode(1014, std::nullopt, std::nullopt);
-  platform::RunLoop::main().post([statePresenter, complete = std::move(complete), error] {
-    if (statePresenter) statePresenter->netWorkEndRequestReult(false, error);
-    if (complete) complete(false, error);
-  });
-  return nullptr;
+  return network::session_requests::failUnsent(statePresenter, std::move(complete),
+                                               network::session_requests::noSessionError());
 }
 
 std::string fingerprint() { return shell::ZQR_FMDeviceManager::getDeviceInfoStr(); }
 
-// Version and digest lead the path; the digest covers the version and the
-// named fields.
 json restPath(const std::string& version, json digestFields, std::vector<std::string> values) {
-  digestFields["version"] = version;
-  json elements = json::array({version, network::ZQRNetworkManager::makeAppKey(digestFields).value_or("")});
-  for (auto& value : values) elements.push_back(std::move(value));
-  return elements;
+  return network::session_requests::signedPath(version, std::move(digestFields), {values.begin(), values.end()});
 }
 
 Task signedPost(const std::string& url, const json& parameters, const ZQRModelClass& modelClass,
