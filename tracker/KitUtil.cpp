@@ -31,16 +31,32 @@ struct KitStrings {
   std::string deviceModel;
 };
 
-std::mutex g_valuesMutex;
-KitStrings g_values;
+// The kit's sending threads may still use these while the process exits, so
+// none of them is ever destroyed.
+struct KitState {
+  std::mutex valuesMutex;
+  KitStrings values;
+  std::mutex auidMutex;
+  std::shared_ptr<AuidStore> auidStore;
+  std::string runAuid;  // first id made in this run, kept when the store fails
+  std::mutex logMutex;
+  LogSink logSink;
+};
+KitState& kitState() {
+  static auto* state = new KitState();
+  return *state;
+}
+
+std::mutex& g_valuesMutex = kitState().valuesMutex;
+KitStrings& g_values = kitState().values;
 std::atomic<int32_t> g_area{0};
 
-std::mutex g_auidMutex;
-std::shared_ptr<AuidStore> g_auidStore;
-std::string g_runAuid;  // first id made in this run, kept when the store fails
+std::mutex& g_auidMutex = kitState().auidMutex;
+std::shared_ptr<AuidStore>& g_auidStore = kitState().auidStore;
+std::string& g_runAuid = kitState().runAuid;
 
-std::mutex g_logMutex;
-LogSink g_logSink;
+std::mutex& g_logMutex = kitState().logMutex;
+LogSink& g_logSink = kitState().logSink;
 
 std::string read(std::string KitStrings::*field) {
   std::lock_guard lock(g_valuesMutex);
