@@ -531,7 +531,7 @@ TEST_P(WebPageTest, ConfigShareVisibleSetsAndRemovesTheShareButton) {
   page->configShareVisible(false, nullptr);
   advance(0.1);
   EXPECT_FALSE(rightButton());
-  page->didClickShareButton();
+  EXPECT_FALSE(ScreenDriver::tapView(button)) << "the removed button takes no touch";
   EXPECT_EQ(taps, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/web/WKWebsiteDataStore.h"
 #include "platform/web/WebPageDriver.h"
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using qf::testing::Reply;
 using uikit::WebPageDriver;
+using uikit::driver::ScreenDriver;
 
 struct WrapperEvents : ZQRWebViewDelegate {
   void webViewDidStartLoad(ZQRWebView&) override { events.push_back("start"); }
@@ -402,7 +404,7 @@ TEST_F(ZQRWebViewTest, ModernPanelsShowTheClientsAlertAndAnswerEveryCall) {
   ASSERT_EQ(alert->actions().size(), 1u);
   EXPECT_EQ(alert->actions()[0]->title, "确定");
   EXPECT_EQ(alert->actions()[0]->style, uikit::AlertAction::Style::Cancel);
-  EXPECT_TRUE(alert->tapAction(0));
+  EXPECT_TRUE(ScreenDriver::tapAlertButton("确定"));
   runUntilIdle();
   EXPECT_EQ(modern->latePanelAnswers(), std::vector<std::string>{"alert"});
 
@@ -413,7 +415,7 @@ TEST_F(ZQRWebViewTest, ModernPanelsShowTheClientsAlertAndAnswerEveryCall) {
     EXPECT_EQ(alert->message, "sure?");
     ASSERT_EQ(alert->actions().size(), 2u);
     EXPECT_EQ(alert->actions()[0]->style, uikit::AlertAction::Style::Default);
-    EXPECT_TRUE(alert->tapAction(alert->indexOfAction(button)));
+    EXPECT_TRUE(ScreenDriver::tapAlertButton(button));
     runUntilIdle();
   }
   EXPECT_EQ(modern->latePanelAnswers(), (std::vector<std::string>{"alert", "confirm:YES", "confirm:NO"}));
@@ -432,7 +434,7 @@ TEST_F(ZQRWebViewTest, LegacyAlertsShowTheControllerInsideAWrapperAndTheOldAlert
   EXPECT_EQ(alert->message, "inside");
   ASSERT_EQ(alert->actions().size(), 1u);
   EXPECT_EQ(alert->actions()[0]->title, "确定");
-  EXPECT_TRUE(alert->tapAction(0));
+  EXPECT_TRUE(ScreenDriver::tapAlertButton("确定"));
   runUntilIdle();
   EXPECT_FALSE(shownAlertView());
 
@@ -443,7 +445,7 @@ TEST_F(ZQRWebViewTest, LegacyAlertsShowTheControllerInsideAWrapperAndTheOldAlert
   alert = std::dynamic_pointer_cast<uikit::AlertController>(page->presentedViewController());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message, "worker");
-  EXPECT_TRUE(alert->tapAction(0));
+  EXPECT_TRUE(ScreenDriver::tapAlertButton("确定"));
   runUntilIdle();
 
   auto bare = std::make_shared<uikit::WebView>();
