@@ -1,9 +1,11 @@
-// Gives the lower layers the user session: the request core and the avatar
-// reader the session facade, the shared error handler and the popups the
-// access gate, the statistics the keychain, and the gate its login page.
+// Gives the lower layers the user session: the request core, the avatar
+// reader and the card pages' user flags the session facade, the shared error
+// handler and the popups the access gate, the statistics the keychain, and
+// the gate its login page.
 
 #include "app/KitLoginPage.h"
 #include "app/LaunchHooks.h"
+#include "features/cards/base/CardUserFlags.h"
 #include "network/AccountAvatarSource.h"
 #include "network/SessionGate.h"
 #include "network/SessionSource.h"
@@ -42,6 +44,7 @@ const LaunchHooks::Registrar kSessionWiring([] {
                                      auto center = session::ZQRUserInfoCenter::share();
                                      network::setSessionSource(center);
                                      network::setAccountAvatarSource(center);
+                                     cards::setCardUserFlags(center);
                                      network::setSessionGate(std::make_shared<SafeHandleGate>());
                                      session::setLoginPage(std::make_shared<KitLoginPage>());
                                      return std::nullopt;

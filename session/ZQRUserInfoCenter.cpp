@@ -59,6 +59,10 @@ std::string ZQRUserInfoCenter::avatar200() const {
   return user && user->avatar200 ? *user->avatar200 : "";
 }
 
+bool ZQRUserInfoCenter::hasTradePassword() const { return userModel && userModel->hasTradePassword(); }
+
+bool ZQRUserInfoCenter::isRiskTested() const { return userModel && userModel->isRiskTested(); }
+
 void ZQRUserInfoCenter::requestData() { requestDataWithBlock(nullptr, nullptr); }
 
 void ZQRUserInfoCenter::requestDataWithBlock(SuccessBlock success, ErrorBlock error) {

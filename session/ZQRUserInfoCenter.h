@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "features/cards/base/CardUserFlags.h"
 #include "network/AccountAvatarSource.h"
 #include "network/SessionSource.h"
 #include "network/ZQRNetworkErrorModel.h"
@@ -33,6 +34,7 @@ namespace qf::session {
 // restart makes a new one). Main thread only.
 class ZQRUserInfoCenter : public network::SessionSource,
                           public network::AccountAvatarSource,
+                          public cards::CardUserFlags,
                           public std::enable_shared_from_this<ZQRUserInfoCenter> {
  public:
   using SuccessBlock = std::function<void(const std::shared_ptr<ZQRUserInfoModel>& model)>;
@@ -50,6 +52,9 @@ class ZQRUserInfoCenter : public network::SessionSource,
   std::string ssoToken() const override;
   std::string userId() const override;
   std::string avatar200() const override;
+  // The card pages' view: the loaded user's flags (NO before any load).
+  bool hasTradePassword() const override;
+  bool isRiskTested() const override;
 
   // Loads the user info; nothing at all happens while nobody is logged in.
   void requestData();

@@ -4,6 +4,8 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQASWebScreen.h"
 #include "accountkit/ui/login/RQASLoginViewController.h"
+#include "features/cards/base/CardUserFlags.h"
+#include "features/cards/base/ZQRSuccessView.h"
 #include "app/LaunchHooks.h"
 #include "network/AccountAvatarSource.h"
 #include "network/Functions.h"
@@ -24,11 +26,13 @@
 #include "session/LoginPage.h"
 #include "session/SafeHandle.h"
 #include "session/ZQRGuestureCache.h"
+#include "session/ZQRUserInfoCenter.h"
 #include "shell/pages/ZQRBaseViewController.h"
 #include "shell/pages/ZQRNav.h"
 #include "shell/services/KeyChainStore.h"
 #include "shell/services/ZQRStatistic.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "ui/LongPressButton.h"
 
 namespace qf::app::test {
 namespace {
@@ -67,6 +71,7 @@ class SessionWiringTest : public qf::testing::RuntimeFixture {
     network::setSessionSource(nullptr);
     network::setSessionGate(nullptr);
     network::setAccountAvatarSource(nullptr);
+    cards::setCardUserFlags(nullptr);
     network::setUiComponents(nullptr);
     shell::setKeyChainStore(nullptr);
     session::setLoginPage(nullptr);
@@ -118,6 +123,29 @@ TEST_F(SessionWiringTest, TheRequestCoreAndTheAvatarSeeTheSession) {
   EXPECT_EQ(network::sessionSource().ssoToken(), "tk-wired");
   EXPECT_EQ(network::sessionSource().userId(), "u7");
   EXPECT_EQ(network::Functions::headImgWithLoc({0, 0})->imageUrl(), "https://img.example/a_200.png");
+}
+
+TEST_F(SessionWiringTest, TheResultOverlayReadsTheLoggedInUsersFlags) {
+  runSteps();
+  makeTabs();
+  auto overlayButton = [this](int kind) {
+    auto view = cards::ZQRSuccessView::initWithAction([](int) {});
+    view->setKind(kind);
+    view->show();
+    advance(1);
+    std::string title = view->press ? view->press->currentTitle() : "";
+    EXPECT_TRUE(ScreenDriver::tapView(view->doneButton));
+    advance(1);
+    return title;
+  };
+  EXPECT_EQ(overlayButton(0), "去设置支付密码");
+  EXPECT_EQ(overlayButton(1), "立即风险测评");
+  saveUser("u9", "tk-flags");
+  auto user = session::ZQRUserInfoCenter::share()->userModel;
+  user->setHasTradePassword(true);
+  user->setIsRiskTested(true);
+  EXPECT_EQ(overlayButton(0), "前往投资");
+  EXPECT_EQ(overlayButton(1), "") << "a tested user is not sent to the questionnaire";
 }
 
 TEST_F(SessionWiringTest, TheGatePresentsTheKitLoginScreenAndItsCloseEndsTheRoadQuietly) {

@@ -185,7 +185,7 @@ class GateRoadsTest : public PagesFixture {
     settle();
     auto found = ScreenDriver::findByClassName("ZQRSuccessView");
     ASSERT_EQ(found.size(), 1u);
-    auto done = ScreenDriver::tapView(std::dynamic_pointer_cast<cards::ZQRSuccessView>(found.front())->mainButton);
+    auto done = ScreenDriver::tapView(std::dynamic_pointer_cast<cards::ZQRSuccessView>(found.front())->press);
     ASSERT_TRUE(done.ok) << done.error;
     advance(1);
     settle();

@@ -155,9 +155,10 @@ TEST_F(PassVcTest, ChangeFlowVerifiesConfirmsAndPostsWithTheCode) {
   auto view = successView();
   ASSERT_TRUE(view);
   EXPECT_EQ(view->kind(), 2);
-  EXPECT_EQ(view->titleLabel->text(), "更改支付密码成功");
-  view->mainButton->sendActions(uikit::TouchUpInside);
-  EXPECT_EQ(completes, (std::vector<std::pair<int, json>>{{1, nullptr}}));
+  EXPECT_EQ(view->lab->text(), "更改支付密码成功");
+  EXPECT_FALSE(view->press) << "a changed password leads nowhere further";
+  ASSERT_TRUE(ScreenDriver::tapView(view->doneButton));
+  EXPECT_EQ(completes, (std::vector<std::pair<int, json>>{{0, nullptr}}));
 }
 
 TEST_F(PassVcTest, SuccessWithoutACompletionReturnsToTheMark) {
@@ -170,7 +171,7 @@ TEST_F(PassVcTest, SuccessWithoutACompletionReturnsToTheMark) {
   awaitRequests(kSetup, 1);
   advance(0.3);
   ASSERT_TRUE(successView());
-  successView()->closeButton->sendActions(uikit::TouchUpInside);
+  ASSERT_TRUE(ScreenDriver::tapView(successView()->doneButton));
   advance(1);
   EXPECT_EQ(navs[0]->viewControllers().back(), mark);
 }
@@ -421,7 +422,8 @@ TEST_F(PassVcTest, ResetFlowFromTheForgotLink) {
   auto view = successView();
   ASSERT_TRUE(view);
   EXPECT_EQ(view->kind(), 4);
-  view->mainButton->sendActions(uikit::TouchUpInside);
+  EXPECT_FALSE(view->press);
+  ASSERT_TRUE(ScreenDriver::tapView(view->doneButton));
   advance(1);
   EXPECT_EQ(navs[0]->viewControllers().back(), mark);
 }
@@ -440,7 +442,8 @@ TEST_F(PassVcTest, FirstSettingOnTheThirdTabOpensTheQuestionnaireForAnUntestedUs
   awaitRequests(kSetup, 1);
   advance(0.3);
   ASSERT_TRUE(successView());
-  successView()->mainButton->sendActions(uikit::TouchUpInside);
+  ASSERT_TRUE(successView()->press);
+  ASSERT_TRUE(ScreenDriver::tapView(successView()->press));
   advance(1);
   settle();
   EXPECT_EQ(presentedClassName(), "ZQRRiskEvaluationViewController");
