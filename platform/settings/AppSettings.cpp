@@ -274,6 +274,14 @@ AppSettings& sharedStorage() {
 
 }  // namespace
 
+bool isFileUploadSignKey(std::string_view key) {
+  if (key.size() != 32) return false;
+  for (char c : key) {
+    if (!isAsciiDigit(c) && (c < 'a' || c > 'f')) return false;
+  }
+  return true;
+}
+
 AppSettings::AppSettings() {
   hosts = {"dev.qorfinity.example", "test.qorfinity.example", "pre.qorfinity.example", "www.qorfinity.example"};
   pinnedCertificate = "Attachments/qu.der";
@@ -291,6 +299,7 @@ AppSettings::AppSettings() {
   secrets.responseCacheKeyParts = {"48207316", "95130742", "27684059"};
   secrets.accountTokenSalt = "ReplaceWithTheAccountServiceSalt00000000";
   secrets.scriptPatchKeyParts = {"61842079", "30571846", "92748153"};
+  secrets.fileUploadSignKey = "6e1f0a9c3b7d25e84c0f9a6d1b3e7c52";
 }
 
 std::string AppSettings::restHost() const {
@@ -479,7 +488,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     if (const json* sec = r.object(doc, "secrets", "secrets")) {
       if (r.checkKeys(*sec, "secrets.",
                       {"responseCacheKeyParts", "accountTokenSalt", "wechatAppSecret", "weiboAppSecret",
-                       "scriptPatchKeyParts"})) {
+                       "scriptPatchKeyParts", "fileUploadSignKey"})) {
         keyParts(r, *sec, "responseCacheKeyParts", &s.secrets.responseCacheKeyParts);
         keyParts(r, *sec, "scriptPatchKeyParts", &s.secrets.scriptPatchKeyParts);
         r.text(*sec, "wechatAppSecret", "secrets.wechatAppSecret", &s.secrets.wechatAppSecret);
@@ -491,6 +500,13 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
             r.fail("\"secrets.accountTokenSalt\" must be exactly 40 ASCII letters and digits");
           } else {
             s.secrets.accountTokenSalt = it->get<std::string>();
+          }
+        }
+        if (auto it = sec->find("fileUploadSignKey"); it != sec->end() && !r.failed()) {
+          if (!it->is_string() || !isFileUploadSignKey(it->get<std::string>())) {
+            r.fail("\"secrets.fileUploadSignKey\" must be exactly 32 lower-case hexadecimal characters");
+          } else {
+            s.secrets.fileUploadSignKey = it->get<std::string>();
           }
         }
       }
@@ -579,7 +595,8 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
         {"accountTokenSalt", secret(secrets.accountTokenSalt)},
         {"wechatAppSecret", secret(secrets.wechatAppSecret)},
         {"weiboAppSecret", secret(secrets.weiboAppSecret)},
-        {"scriptPatchKeyParts", patchParts}}},
+        {"scriptPatchKeyParts", patchParts},
+        {"fileUploadSignKey", secret(secrets.fileUploadSignKey)}}},
   };
 }
 

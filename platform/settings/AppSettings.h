@@ -49,7 +49,14 @@ struct AppSecrets {
   std::string weiboAppSecret;
   // Three texts of 8 ASCII digits; joined they form the script-patch store key.
   std::array<std::string, 3> scriptPatchKeyParts;
+  // Signs document-photo upload addresses; 32 lower-case hex characters
+  // agreed with the file server.
+  std::string fileUploadSignKey;
 };
+
+// Whether `key` has the form of secrets.fileUploadSignKey: exactly 32
+// lower-case hexadecimal characters.
+bool isFileUploadSignKey(std::string_view key);
 
 // The share service's platform ids; an empty id leaves its platform out.
 struct ShareSettings {

@@ -1,5 +1,8 @@
 #include "features/cards/base/ZQRBankCardNet.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -9,10 +12,17 @@
 #include "features/cards/base/ZQRCardBindModel.h"
 #include "features/cards/base/ZQRMineBankCardsModel.h"
 #include "features/cards/base/ZQRRegionModel.h"
+#include "network/Functions.h"
+#include "network/NSStringMD5.h"
 #include "network/SessionRequests.h"
 #include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/settings/AppSettings.h"
 #include "shell/services/ZQR_FMDeviceManager.h"
 
 namespace qf::cards {
@@ -60,6 +70,49 @@ Task signedPost(const std::string& url, const json& parameters, const ZQRModelCl
 }
 
 std::string idText(const std::optional<int64_t>& id) { return id ? std::to_string(*id) : ""; }
+
+constexpr double kPhotoWidth = 600;
+constexpr double kPhotoJpegQuality = 0.5;
+constexpr const char* kUploadFailedText = "上传图片失败";
+
+// Once per distinct value of a setting, and never with the value: only its
+// digest is kept to notice a change.
+void reportUploadsOff(const std::string& setting, const std::string& value, const std::string& reason) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> lastReported;
+  const std::string digest = platform::crypto::sha512Hex(value);
+  std::lock_guard lock(mutex);
+  if (lastReported[setting] == digest) return;
+  lastReported[setting] = digest;
+  platform::Runtime::report(platform::Runtime::Severity::Warning, "document-photo uploads off: " + reason);
+}
+
+// Host and port of the file-server setting; its scheme and path are not used.
+std::optional<std::string> fileServerAuthority(const std::string& fileServer) {
+  const auto schemeEnd = fileServer.find("://");
+  std::string rest = schemeEnd == std::string::npos ? fileServer : fileServer.substr(schemeEnd + 3);
+  std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (const auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+  bool usable = !authority.empty() && authority.front() != ':';
+  for (char c : authority) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    usable = usable && (alnum || c == '-' || c == '.' || c == ':' || c == '[' || c == ']');
+  }
+  if (!usable) return std::nullopt;
+  return authority;
+}
+
+std::string dictionaryValueText(const json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
+  return value.dump();
+}
+
+// Every way an upload can fail ends alike: one message, then none.
+void finishFailedUpload(const std::function<void(std::optional<std::string>)>& complete) {
+  network::Functions::infoHandle(kUploadFailedText);
+  if (complete) complete(std::nullopt);
+}
 
 }  // namespace
 
@@ -191,6 +244,69 @@ Task ZQRBankCardNet::fetchAdministrativeRegionWithComplate(ZQRCompletion complet
           platform::UserDefaults::standard().setDictionary(kRegionCacheKey, *data);
         }
         if (complete) complete(success, std::move(object));
+      });
+}
+
+std::string ZQRBankCardNet::paramStrWithDic(const json& dic, bool sort) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (dic.is_object()) {
+    for (const auto& [key, value] : dic.items()) pairs.emplace_back(key, dictionaryValueText(value));
+  }
+  if (sort) {
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return network::isFront(b.first, a.first); });
+  }
+  std::string joined;
+  for (const auto& [key, value] : pairs) {
+    if (!joined.empty()) joined += "&";
+    joined += key + "=" + value;
+  }
+  return sort ? network::md532BitUpper(joined) : joined;
+}
+
+std::optional<std::string> ZQRBankCardNet::post_photo_address() {
+  const auto& settings = platform::AppSettings::shared();
+  const std::string& key = settings.secrets.fileUploadSignKey;
+  if (!platform::isFileUploadSignKey(key)) {
+    reportUploadsOff("secrets.fileUploadSignKey", key,
+                     "secrets.fileUploadSignKey is not 32 lower-case hexadecimal characters");
+    return std::nullopt;
+  }
+  const auto authority = fileServerAuthority(settings.fileServer);
+  if (!authority) {
+    reportUploadsOff("fileServer", settings.fileServer, "fileServer has no usable host");
+    return std::nullopt;
+  }
+  const auto millis = static_cast<int64_t>(std::floor(platform::RunLoop::main().wallSeconds() * 1000));
+  const std::string timestamp = std::to_string(millis);
+  // The key enters only the digest; the address carries the signature.
+  const std::string sign = paramStrWithDic({{"key", key}, {"name", "BINDCARD"}, {"timestamp", timestamp}}, true);
+  return "https://" + *authority + "/fdfs/uploadfile/?filename=bank.jpeg&name=BINDCARD&sign=" + sign +
+         "&signtype=MD5&source=iOS&timestamp=" + timestamp;
+}
+
+Task ZQRBankCardNet::upLoadBankCardImage(std::shared_ptr<uikit::Image> image,
+                                         std::function<void(std::optional<std::string> url)> complete) {
+  auto failLater = [&complete] {
+    platform::RunLoop::main().post([complete = std::move(complete)] { finishFailedUpload(complete); });
+    return Task();
+  };
+  if (!image || !(image->size().width > 0) || !(image->size().height > 0)) return failLater();
+  auto address = post_photo_address();
+  if (!address) return failLater();
+  const uikit::Size size = image->size();
+  const uikit::Size scaled{kPhotoWidth, std::floor(kPhotoWidth * size.height / size.width)};
+  if (scaled.height < 1) return failLater();
+  network::Functions::scaleImage(image, scaled);
+  std::vector<uint8_t> jpeg = platform::media::ImageCodec::shared().encodeJPEG(*image, kPhotoJpegQuality);
+  if (jpeg.empty()) return failLater();
+  return network::ZQRNetworkManager::uploadFileToUrl(
+      *address, nullptr, std::move(jpeg), nullptr,
+      [complete = std::move(complete)](bool success, const std::string&, const std::string& url,
+                                       const std::optional<network::ZQRError>&) {
+        if (!success) return finishFailedUpload(complete);
+        if (!complete) return;
+        complete(url.empty() ? std::nullopt : std::optional<std::string>(url));
       });
 }
 

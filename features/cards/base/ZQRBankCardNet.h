@@ -11,6 +11,7 @@
 #include "features/cards/base/ZQRBankCardModel.h"
 #include "network/ZQRNetworkClientManager.h"
 #include "network/ZQRNetworkManager.h"
+#include "platform/ui/Image.h"
 
 namespace qf::cards {
 
@@ -59,6 +60,20 @@ class ZQRBankCardNet {
   // ZQRBankCardModel or the error model.
   static Task fetchUserDefaultBankCard(const std::string& busiType, const Presenter& statePresenter,
                                        network::ZQRCompletion complete);
+
+  // Uploads one document photo, redrawn 600 wide, as a JPEG to the file
+  // server; the closure gets the stored file's URL, or none. A failed upload
+  // (an empty image or unusable upload settings included) shows
+  // "上传图片失败"; a success without a URL reports none silently. The
+  // closure runs once, on the main queue; no task when nothing was sent.
+  static Task upLoadBankCardImage(std::shared_ptr<uikit::Image> image,
+                                  std::function<void(std::optional<std::string> url)> complete);
+  // A newly signed upload address; none while the signing key or the file
+  // server setting is unusable (reported once per setting value).
+  static std::optional<std::string> post_photo_address();
+  // The pairs "key=value" joined by "&": with `sort` in ascending key order
+  // and digested as upper-case MD5, else in the dictionary's order as is.
+  static std::string paramStrWithDic(const nlohmann::json& dic, bool sort);
 
   // The picking source (uniform 32-bit values); none restores the platform's.
   static void setRandomSource(std::function<uint32_t()> source);

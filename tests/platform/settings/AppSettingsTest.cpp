@@ -47,6 +47,7 @@ TEST(AppSettingsTest, DefaultsAreTheBuiltInValues) {
     EXPECT_EQ(part.find_first_not_of("0123456789"), std::string::npos);
   }
   EXPECT_EQ(s.secrets.accountTokenSalt.size(), 40u);
+  EXPECT_TRUE(isFileUploadSignKey(s.secrets.fileUploadSignKey));
   // An empty document is the same as no file.
   EXPECT_EQ(ok(parse("{}")).toJson(true), s.toJson(true));
 }
@@ -62,7 +63,8 @@ TEST(AppSettingsTest, FileValuesReplaceDefaultsKeyByKey) {
     "hostPins": {"test.example.org": "/etc/qorfinity/test.der"},
     "trustedHosts": ["m.example.org", "[::1]:8080"],
     "secrets": {"responseCacheKeyParts": ["11111111", "22222222", "33333333"],
-                "accountTokenSalt": "abcdefghijABCDEFGHIJ0123456789abcdefghij"}
+                "accountTokenSalt": "abcdefghijABCDEFGHIJ0123456789abcdefghij",
+                "fileUploadSignKey": "0123456789abcdef0123456789abcdef"}
   })"));
   EXPECT_EQ(s.environment, 1);
   EXPECT_EQ(s.restHost(), "test.example.org:8443");
@@ -80,6 +82,7 @@ TEST(AppSettingsTest, FileValuesReplaceDefaultsKeyByKey) {
   EXPECT_EQ(s.trustedHosts, (std::vector<std::string>{"m.example.org", "[::1]:8080"}));
   EXPECT_EQ(s.secrets.responseCacheKeyParts[1], "22222222");
   EXPECT_EQ(s.secrets.accountTokenSalt, "abcdefghijABCDEFGHIJ0123456789abcdefghij");
+  EXPECT_EQ(s.secrets.fileUploadSignKey, "0123456789abcdef0123456789abcdef");
 }
 
 // Each bad document is refused with a message that names the key.
@@ -115,6 +118,13 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"secrets": {"responseCacheKeyParts": ["11111111", "2222222x", "33333333"]}})",
        "\"secrets.responseCacheKeyParts\" must be three texts"},
       {R"({"secrets": {"accountTokenSalt": "short"}})", "\"secrets.accountTokenSalt\" must be exactly 40"},
+      {R"({"secrets": {"fileUploadSignKey": "0123456789ABCDEF0123456789ABCDEF"}})",
+       "\"secrets.fileUploadSignKey\" must be exactly 32 lower-case hexadecimal characters"},
+      {R"({"secrets": {"fileUploadSignKey": "0123456789abcdef0123456789abcde"}})",
+       "\"secrets.fileUploadSignKey\" must be exactly 32"},
+      {R"({"secrets": {"fileUploadSignKey": "0123456789abcdef0123456789abcdeg"}})",
+       "\"secrets.fileUploadSignKey\" must be exactly 32"},
+      {R"({"secrets": {"fileUploadSignKey": 12}})", "\"secrets.fileUploadSignKey\" must be exactly 32"},
       {R"({"pushAppKey": 12})", "\"pushAppKey\" must be a string"},
       {R"({"secureKeyboardCertificate": "MIIB\nAAA="})", "\"secureKeyboardCertificate\" must be base64 text"},
       {R"({"secureKeyboardCertificate": "MIIB AAA="})", "\"secureKeyboardCertificate\" must be base64 text"},
@@ -168,6 +178,7 @@ TEST(AppSettingsTest, ErrorsNeverQuoteASecretValue) {
       // Malformed JSON right after the secret: the parser's own message would quote it.
       std::string(R"({"secrets": {"accountTokenSalt": ")") + secret + "\" ,, }}",
       std::string(R"({"secrets": {"responseCacheKeyParts": [")") + secret + "\"]}}",
+      std::string(R"({"secrets": {"fileUploadSignKey": ")") + secret + "\"}}",
   };
   for (const auto& text : texts) {
     const auto result = parse(text);
@@ -178,6 +189,8 @@ TEST(AppSettingsTest, ErrorsNeverQuoteASecretValue) {
   const auto dumped = AppSettings().toJson().dump();
   EXPECT_EQ(dumped.find(AppSettings().secrets.accountTokenSalt), std::string::npos);
   EXPECT_EQ(dumped.find(AppSettings().secrets.responseCacheKeyParts[0]), std::string::npos);
+  EXPECT_EQ(dumped.find(AppSettings().secrets.fileUploadSignKey), std::string::npos);
+  EXPECT_EQ(AppSettings().toJson(true)["secrets"]["fileUploadSignKey"], AppSettings().secrets.fileUploadSignKey);
 }
 
 TEST(AppSettingsTest, ShareKeysAreReadAndItsSecretsHidden) {
