@@ -293,6 +293,7 @@ AppSettings::AppSettings() {
       "Mozilla/5.0 (iPhone; CPU iPhone OS 10_3 like Mac OS X) AppleWebKit/603.1.30 (KHTML, like Gecko) "
       "Mobile/14E277";
   fileServer = "https://files.qorfinity.example";
+  chatBaseUrl = "http://chat.qorfinity.example:8080";
   collector = "collector.qorfinity.example:80";
   collectorHosts = {collector, collector, collector, collector, collector};
   collectorConfigUrl = "http://collector.qorfinity.example/olvan_home/config/query";
@@ -343,7 +344,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                 "",
                 {"environment", "hosts", "https", "pinnedCertificate", "hostPins", "developerTestUrl",
                  "transferAssetPath",
-                 "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer",
+                 "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer", "chatBaseUrl",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
                  "secureKeyboardCertificate"});
@@ -412,6 +413,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     r.telephoneNumber(doc, "accountKitHotline", "accountKitHotline", &s.accountKitHotline);
     r.singleLine(doc, "webUserAgent", "webUserAgent", &s.webUserAgent);
     r.url(doc, "fileServer", "fileServer", &s.fileServer, false);
+    r.url(doc, "chatBaseUrl", "chatBaseUrl", &s.chatBaseUrl, false);
 
     const bool collectorGiven = doc.contains("collector");
     r.hostPort(doc, "collector", "collector", &s.collector);
@@ -566,6 +568,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
       {"wechatApiHost", wechatApiHost},
       {"webUserAgent", webUserAgent},
       {"fileServer", fileServer},
+      {"chatBaseUrl", chatBaseUrl},
       {"collector", collector},
       {"collectorHosts",
        {{"home", collectorHosts.home},

@@ -101,6 +101,8 @@ class AppSettings {
   std::string accountKitHotline;
   std::string webUserAgent;
   std::string fileServer;
+  // The customer-service chat server used when the user info names none.
+  std::string chatBaseUrl;
   // host:port, an IPv6 address in brackets ("[::1]:80"); port 80 when the
   // file gives none. The same form for each of collectorHosts.
   std::string collector;

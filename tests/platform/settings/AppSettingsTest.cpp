@@ -103,6 +103,8 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"hosts": {"production": ""}})", "\"hosts.production\" must be a host name"},
       {R"({"accountService": "passport.example/"})", "\"accountService\" must be an http:// or https:// URL"},
       {R"({"fileServer": 42})", "\"fileServer\" must be a string"},
+      {R"({"chatBaseUrl": "chat.example:8080"})", "\"chatBaseUrl\" must be an http:// or https:// URL"},
+      {R"({"chatBaseUrl": ""})", "\"chatBaseUrl\" must be an http:// or https:// URL"},
       {R"({"collectorConfigUrl": "http:// bad"})", "\"collectorConfigUrl\" must be an http:// or https:// URL"},
       {R"({"collectorTimeouts": {"connect": 0}})", "\"collectorTimeouts.connect\" must be a number of seconds"},
       {R"({"collectorConfigTimeout": -1})", "\"collectorConfigTimeout\" must be a number of seconds"},

@@ -1,0 +1,165 @@
+#include "web/chat/ZQRChatAcceptModel.h"
+
+#include <filesystem>
+#include <random>
+
+#include "network/NSDateCommon.h"
+#include "network/ZQRModelMap.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Sandbox.h"
+#include "platform/ui/Image.h"
+
+namespace qf::web::chat {
+
+namespace {
+
+constexpr int64_t kTimeOutSteps = 15;
+constexpr double kJpegQuality = 0.1;
+
+std::string randomHexSuffix() {
+  static std::mt19937 generator{std::random_device{}()};
+  static const char* digits = "0123456789abcdef";
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += digits[generator() % 16];
+  return text;
+}
+
+// The pretty-printed form with its line breaks dropped: two-blank indents
+// and " : " stay, as the chat server has always read them.
+std::string prettyOneLine(const nlohmann::ordered_json& object) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [key, value] : object.items()) {
+    if (!first) out += ",";
+    first = false;
+    out += "  " + nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " : " +
+           value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  out += "}";
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<ZQRChatAcceptModel> ZQRChatAcceptModel::make() { return std::make_shared<ZQRChatAcceptModel>(); }
+
+std::shared_ptr<ZQRChatAcceptModel> ZQRChatAcceptModel::initWithDic(const nlohmann::json& dictionary) {
+  auto model = make();
+  if (dictionary.is_object()) model->initWithDictionary(dictionary);
+  return model;
+}
+
+std::shared_ptr<ZQRChatAcceptModel> ZQRChatAcceptModel::initWithTiming() {
+  auto model = make();
+  model->countSeconds_ = kTimeOutSteps;
+  model->timingWithSeconds();
+  return model;
+}
+
+void ZQRChatAcceptModel::describe(network::ZQRModelMap& map) {
+  ZQRChatModel::describe(map);
+  map.beginClass();
+  map.field("type", type);
+  map.field("number", number);
+  map.field("consumerId", consumerId);
+  map.field("consumerName", consumerName);
+  map.field("content", content_);
+  map.field("sessionId", sessionId);
+  map.field("channelConnectId", channelConnectId);
+  map.field("param", param);
+  map.field("agentName", agentName);
+  map.field("time", time);
+  map.field("channelType", channelType);
+  map.field("agentId", agentId);
+  map.field("clientMsgId", clientMsgId);
+}
+
+std::optional<std::string> ZQRChatAcceptModel::content() const {
+  if (content_ && content_->empty()) return std::string(" ");
+  return content_;
+}
+
+void ZQRChatAcceptModel::setSendSucessState(int64_t state) {
+  sendSucessState_ = state;
+  if (state == 0 && countSeconds_ <= 0) {
+    countSeconds_ = kTimeOutSteps;
+    timingWithSeconds();
+  }
+}
+
+void ZQRChatAcceptModel::timingWithSeconds() {
+  if (sendSucessState_ != 0) return;
+  const int64_t left = countSeconds_;
+  countSeconds_ = left - 1;
+  if (left >= 0) {
+    // The step holds the model, so a message in flight outlives its owners.
+    auto self = weak_from_this().lock();
+    if (!self) return;
+    platform::RunLoop::main().postAfter(1.0, [self] { self->timingWithSeconds(); });
+    return;
+  }
+  sendSucessState_ = 2;
+  platform::NotificationCenter::defaultCenter().post(kTimeOutNotification);
+}
+
+std::string ZQRChatAcceptModel::getJsonString() const {
+  nlohmann::ordered_json object;
+  object["sessionId"] = sessionId.value_or("");
+  object["content"] = content().value_or("");
+  object["consumerId"] = consumerId.value_or("");
+  object["type"] = kTypeCustomer;
+  object["consumerName"] = consumerName.value_or("APP_iOS-user");
+  object["clientMsgId"] = clientMsgId ? nlohmann::ordered_json(*clientMsgId) : nlohmann::ordered_json(nullptr);
+  try {
+    return prettyOneLine(object);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::optional<std::string> ZQRChatAcceptModel::imagePath(const std::string& fileName) {
+  if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
+      fileName.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  return (platform::Sandbox::shared().caches() / kImageFolder / fileName).string();
+}
+
+void ZQRChatAcceptModel::saveData(const std::shared_ptr<uikit::Image>& picture) {
+  if (!picture) return;
+  const auto size = picture->size();
+  iamgeIsShu = size.width < size.height;
+  // Milliseconds and a random tail: two pictures of one second must not
+  // share a file.
+  const auto now = platform::RunLoop::main().wallNow();
+  strURl = network::stringWithDateFormat(now, "yyyyMMddHHmmssSSS") + "-" + randomHexSuffix();
+  const auto folder = platform::Sandbox::shared().caches() / kImageFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder, ec)) return;
+  const auto bytes = platform::media::ImageCodec::shared().encodeJPEG(*picture, kJpegQuality);
+  if (bytes.empty()) return;
+  platform::AtomicFile::write(folder / *strURl, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                              0600, false);
+}
+
+std::shared_ptr<uikit::Image> ZQRChatAcceptModel::cacheData() const {
+  if (!strURl) return nullptr;
+  auto path = imagePath(*strURl);
+  if (!path) return nullptr;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec)) return nullptr;
+  return platform::media::ImageCodec::shared().decodeFile(*path);
+}
+
+void ZQRChatAcceptModel::removeImageData(const std::string& fileName) {
+  auto path = imagePath(fileName);
+  if (!path) return;
+  std::error_code ec;
+  std::filesystem::remove(*path, ec);
+}
+
+}  // namespace qf::web::chat

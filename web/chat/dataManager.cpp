@@ -1,0 +1,267 @@
+#include "web/chat/dataManager.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cmath>
+
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Sandbox.h"
+#include "web/chat/ZQRChatAcceptEntity.h"
+#include "web/chat/ZQRChatAcceptModel.h"
+
+namespace qf::web::chat {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS ZQRChatAcceptEntity("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, agentId TEXT, agentName TEXT, channelConnectId TEXT, channelType TEXT, "
+    "consumerId TEXT, consumerName TEXT, content TEXT, dealWithHeight REAL, imageIsShu INTEGER, isPrompt INTEGER, "
+    "number INTEGER, originlwdith REAL, param TEXT, sendSucessState INTEGER, sessionId TEXT, strURl TEXT, "
+    "time TEXT, type INTEGER, uid TEXT);"
+    "CREATE INDEX IF NOT EXISTS ZQRChatAcceptEntityByUser ON ZQRChatAcceptEntity(uid, time, id);"
+    "CREATE INDEX IF NOT EXISTS ZQRChatAcceptEntityByTime ON ZQRChatAcceptEntity(time);";
+
+constexpr const char* kColumns =
+    "id, agentId, agentName, channelConnectId, channelType, consumerId, consumerName, content, dealWithHeight, "
+    "imageIsShu, isPrompt, number, originlwdith, param, sendSucessState, sessionId, strURl, time, type, uid";
+
+// Finalizes on every path out.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) statement_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  explicit operator bool() const { return statement_ != nullptr; }
+  sqlite3_stmt* get() const { return statement_; }
+
+  void text(int at, const std::optional<std::string>& value) {
+    if (value) {
+      sqlite3_bind_text(statement_, at, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_null(statement_, at);
+    }
+  }
+  void integer(int at, const std::optional<int64_t>& value) {
+    if (value) {
+      sqlite3_bind_int64(statement_, at, *value);
+    } else {
+      sqlite3_bind_null(statement_, at);
+    }
+  }
+  void real(int at, double value) { sqlite3_bind_double(statement_, at, value); }
+
+  std::optional<std::string> textAt(int column) const {
+    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+  }
+  std::optional<int64_t> integerAt(int column) const {
+    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
+    return sqlite3_column_int64(statement_, column);
+  }
+  double realAt(int column) const { return sqlite3_column_double(statement_, column); }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+ZQRChatAcceptEntity readRow(const Statement& s) {
+  ZQRChatAcceptEntity row;
+  row.id = s.integerAt(0);
+  row.agentId = s.textAt(1);
+  row.agentName = s.textAt(2);
+  row.channelConnectId = s.textAt(3);
+  row.channelType = s.textAt(4);
+  row.consumerId = s.textAt(5);
+  row.consumerName = s.textAt(6);
+  row.content = s.textAt(7);
+  row.dealWithHeight = static_cast<float>(s.realAt(8));
+  row.imageIsShu = s.integerAt(9).value_or(0) != 0;
+  row.isPrompt = s.integerAt(10).value_or(0) != 0;
+  row.number = s.integerAt(11);
+  row.originlwdith = static_cast<float>(s.realAt(12));
+  row.param = s.textAt(13);
+  row.sendSucessState = s.integerAt(14).value_or(0);
+  row.sessionId = s.textAt(15);
+  row.strURl = s.textAt(16);
+  row.time = s.textAt(17);
+  row.type = s.integerAt(18);
+  row.uid = s.textAt(19);
+  return row;
+}
+
+}  // namespace
+
+std::shared_ptr<dataManager> dataManager::sharedManager() {
+  static std::shared_ptr<dataManager> instance(new dataManager());
+  instance->deleteDataWithId();
+  return instance;
+}
+
+dataManager::~dataManager() { close(); }
+
+void dataManager::close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  path_.clear();
+}
+
+sqlite3* dataManager::open() {
+  const auto path = platform::Sandbox::shared().documents() / kFileName;
+  if (db_ && path == path_) return db_;
+  close();
+  // Made empty first, so that the file (and SQLite's journals, which copy
+  // its mode) is the user's alone from the start.
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) platform::AtomicFile::create(path, "", 0600);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    sqlite3_busy_timeout(db, 0);
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK) {
+      ::chmod(path.c_str(), 0600);
+      db_ = db;
+      path_ = path;
+      return db_;
+    }
+    const int code = sqlite3_extended_errcode(db) & 0xff;
+    sqlite3_close_v2(db);
+    if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) return nullptr;
+    platform::Runtime::report(platform::Runtime::Severity::Warning,
+                              "The chat history chat.db is damaged; it is set aside and a new one is started");
+    if (!platform::AtomicFile::moveAside(path)) return nullptr;
+    platform::AtomicFile::create(path, "", 0600);
+  }
+  return nullptr;
+}
+
+bool dataManager::insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model) {
+  Statement s(db_,
+              "INSERT INTO ZQRChatAcceptEntity(agentId, agentName, channelConnectId, channelType, consumerId, "
+              "consumerName, content, dealWithHeight, imageIsShu, isPrompt, number, originlwdith, param, "
+              "sendSucessState, sessionId, strURl, time, type, uid) "
+              "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!s) return false;
+  const auto row = ZQRChatAcceptEntity::fromModel(*model);
+  s.text(1, row.agentId);
+  s.text(2, row.agentName);
+  s.text(3, row.channelConnectId);
+  s.text(4, row.channelType);
+  s.text(5, row.consumerId);
+  s.text(6, row.consumerName);
+  s.text(7, row.content);
+  s.real(8, row.dealWithHeight);
+  s.integer(9, row.imageIsShu ? 1 : 0);
+  s.integer(10, row.isPrompt ? 1 : 0);
+  s.integer(11, row.number);
+  s.real(12, row.originlwdith);
+  s.text(13, row.param);
+  s.integer(14, row.sendSucessState);
+  s.text(15, row.sessionId);
+  s.text(16, row.strURl);
+  s.text(17, row.time);
+  s.integer(18, row.type);
+  s.text(19, row.uid);
+  if (sqlite3_step(s.get()) != SQLITE_DONE) return false;
+  model->storeId = sqlite3_last_insert_rowid(db_);
+  return true;
+}
+
+void dataManager::insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model) {
+  if (!model || !open()) return;
+  insertRow(model);
+}
+
+void dataManager::insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models) {
+  if (!open() || !exec(db_, "BEGIN")) return;
+  for (const auto& model : models) {
+    if (model && !insertRow(model)) {
+      exec(db_, "ROLLBACK");
+      for (const auto& m : models) {
+        if (m) m->storeId.reset();
+      }
+      return;
+    }
+  }
+  if (!exec(db_, "COMMIT")) exec(db_, "ROLLBACK");
+}
+
+std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::selectDataWithUid(const std::string&, int,
+                                                                                const ZQRChatAcceptModel& anchor) {
+  std::string filter = "uid IS ?";
+  if (anchor.time && anchor.storeId) {
+    filter += " AND (time < ? OR (time = ? AND id < ?))";
+  } else if (anchor.time) {
+    filter += " AND time < ?";
+  }
+  pre_ = filter;
+  std::vector<std::shared_ptr<ZQRChatAcceptModel>> page;
+  if (!open()) return page;
+  const std::string sql = std::string("SELECT ") + kColumns + " FROM ZQRChatAcceptEntity WHERE " + filter +
+                          " ORDER BY time DESC, id DESC LIMIT " + std::to_string(kPageSize);
+  Statement s(db_, sql.c_str());
+  if (!s) return page;
+  s.text(1, anchor.uid);
+  if (anchor.time) {
+    s.text(2, anchor.time);
+    if (anchor.storeId) {
+      s.text(3, anchor.time);
+      s.integer(4, anchor.storeId);
+    }
+  }
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(s.get())) == SQLITE_ROW) page.push_back(readRow(s).toModel());
+  if (step != SQLITE_DONE) page.clear();
+  return page;
+}
+
+void dataManager::deleteDataWithId() {
+  if (!open()) return;
+  std::optional<std::string> lastTime;
+  {
+    Statement s(db_, "SELECT time FROM ZQRChatAcceptEntity ORDER BY id DESC LIMIT 1");
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return;
+    lastTime = s.textAt(0);
+  }
+  // A time that does not read is not old: the history would go at every use.
+  const auto days = lastTime ? calcDaysFromBegin(platform::RunLoop::main().wallNow(), *lastTime) : std::nullopt;
+  if (!days || *days <= kKeepDays) return;
+  std::vector<std::string> pictures;
+  {
+    Statement s(db_, "SELECT strURl FROM ZQRChatAcceptEntity WHERE strURl IS NOT NULL");
+    if (!s) return;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+      if (auto name = s.textAt(0)) pictures.push_back(*name);
+    }
+  }
+  if (!exec(db_, "DELETE FROM ZQRChatAcceptEntity")) return;
+  for (const auto& name : pictures) removePicWithstrUrl(name);
+}
+
+void dataManager::removePicWithstrUrl(const std::string& fileName) { ZQRChatAcceptModel::removeImageData(fileName); }
+
+std::optional<int> dataManager::calcDaysFromBegin(network::Date begin, const std::string& end) {
+  auto time = network::DateText::parse(end, "yyyy-MM-dd HH:mm", network::DateText::Regime::Device);
+  if (!time) time = network::DateText::parse(end, "yyyy-MM-dd HH:mm:ss", network::DateText::Regime::Device);
+  if (!time) return std::nullopt;
+  const double seconds = std::chrono::duration<double>(begin - *time).count();
+  // Cut to a 32-bit count of seconds, as the day count always has been.
+  const double clamped = std::fmax(static_cast<double>(INT32_MIN), std::fmin(static_cast<double>(INT32_MAX), std::trunc(seconds)));
+  return static_cast<int32_t>(clamped) / 86400;
+}
+
+}  // namespace qf::web::chat

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "network/DateText.h"
+
+struct sqlite3;
+
+namespace qf::web::chat {
+
+class ZQRChatAcceptModel;
+
+// The chat's local history: "chat.db" in Documents (mode 0600), one table
+// of messages filed under the user id, read back in pages of 15, and all of
+// it, pictures included, forgotten once the message filed last is 16 days
+// old. Without a store (a folder that cannot hold it) inserts do nothing and
+// pages are empty; the next use tries again. Main thread only.
+class dataManager {
+ public:
+  static constexpr const char* kFileName = "chat.db";
+  static constexpr int kPageSize = 15;
+  static constexpr int kKeepDays = 15;
+
+  // The one instance; every call first runs the purge.
+  static std::shared_ptr<dataManager> sharedManager();
+  ~dataManager();
+  dataManager(const dataManager&) = delete;
+  dataManager& operator=(const dataManager&) = delete;
+
+  // Files the model and gives it its row id.
+  void insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model);
+  // One transaction for the whole list.
+  void insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models);
+  // Newest first, at most 15 rows of the anchor's uid older than the
+  // anchor: by (time, row id) when the anchor has an id, by time alone when
+  // it has none, the newest when it has no time. The first two arguments
+  // are not read.
+  std::vector<std::shared_ptr<ZQRChatAcceptModel>> selectDataWithUid(const std::string& uid, int pageSize,
+                                                                     const ZQRChatAcceptModel& anchor);
+  // The purge.
+  void deleteDataWithId();
+  static void removePicWithstrUrl(const std::string& fileName);
+  // Whole days from the time text to the date, toward zero; none when the
+  // text does not read.
+  static std::optional<int> calcDaysFromBegin(network::Date begin, const std::string& end);
+
+  // The filter of the last page query, for diagnostics.
+  const std::string& pre() const { return pre_; }
+  void setPre(std::string filter) { pre_ = std::move(filter); }
+
+  // The store is open (making it when it is not).
+  bool hasStore() { return open() != nullptr; }
+
+ private:
+  dataManager() = default;
+  sqlite3* open();
+  bool makeSchema();
+  void close();
+  bool insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
+
+  sqlite3* db_ = nullptr;
+  std::filesystem::path path_;
+  std::string pre_;
+};
+
+}  // namespace qf::web::chat
