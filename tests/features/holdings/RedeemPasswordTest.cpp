@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,13 @@ class RedeemPasswordTest : public RedemptionFixture {
     page.reset();
     deposit.reset();
     RedemptionFixture::TearDown();
-    for (const char* secret : {"123456", "8888", "verifyTradePassword?"}) {
-      for (const auto& line : loggerLines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    // Random ids in the log are hex and dash runs, so a digit secret counts only where it
+    // stands on its own; otherwise a device id holding "8888" would fail the run now and then.
+    for (const char* secret : {"123456", "8888"}) {
+      const std::regex alone(std::string("(^|[^0-9A-Za-z-])") + secret + "([^0-9A-Za-z-]|$)");
+      for (const auto& line : loggerLines) EXPECT_FALSE(std::regex_search(line, alone)) << line;
     }
+    for (const auto& line : loggerLines) EXPECT_EQ(line.find("verifyTradePassword?"), std::string::npos) << line;
   }
 
   // Taps the password keyboard's keys: digits, "<" deletes.
