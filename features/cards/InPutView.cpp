@@ -3,12 +3,15 @@
 #include "network/NSStringCommon.h"
 #include "network/UITextFieldBankCard.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Utf16.h"
-#include "platform/ui/ViewAnimation.h"
 #include "session/MesCodeBtn.h"
+#include "shell/pages/ZQRMineScrollVc.h"
+#include "ui/AnimationLabel.h"
 
 namespace qf::cards {
 
@@ -17,142 +20,194 @@ using uikit::Rect;
 
 namespace {
 
-const Color kTextColor = Color::rgb(51, 51, 51);
-const Color kHintColor = Color::rgb(254, 78, 78);
+const Color kInputTextColor = Color::rgb(51, 51, 51);
+const Color kInputHintColor = Color::rgb(254, 78, 78);
+const Color kInputTitleColor = Color::rgb(37, 145, 255);
+constexpr double kInputTextSize = 16;
+constexpr double kInputHintSize = 12;
 
 }  // namespace
 
 std::shared_ptr<InPutView> InPutView::initWithTopOff(double y) {
   auto row = std::make_shared<InPutView>(Rect{0, y, uikit::Screen::width(), kHeight});
-  row->build(y);
+  row->build();
   return row;
 }
 
-void InPutView::build(double) {
+void InPutView::build() {
   const double w = uikit::Screen::width();
   backgroundColor = Color::white();
-  titleLabel_ = std::make_shared<uikit::Label>(Rect{15, 4, w - 30, 14});
-  titleLabel_->font = uikit::Font::system(11);
-  titleLabel_->textColor = Color::rgb(153, 153, 153);
-  titleLabel_->alpha = 0;
+  titleLabel_ = std::make_shared<ui::AnimationLabel>(Rect{16, 11, w - 16, 12.5});
+  titleLabel_->setNoAnimation(true);
+  titleLabel_->font = uikit::Font::system(12);
+  titleLabel_->textColor = kInputTitleColor;
   addSubview(titleLabel_);
-  filed_ = std::make_shared<uikit::TextField>(Rect{15, 16, w - 30, 30});
-  filed_->font = uikit::Font::system(16);
-  filed_->textColor = kTextColor;
-  filed_->setDelegate(std::static_pointer_cast<uikit::TextField::Delegate>(
-      std::static_pointer_cast<InPutView>(sharedView())));
-  std::weak_ptr<InPutView> weak = std::static_pointer_cast<InPutView>(sharedView());
-  filed_->addAction(
-      [weak](uikit::Control&) {
-        if (auto self = weak.lock()) self->textChanged();
-      },
-      uikit::EditingChanged);
+  filed_ = std::make_shared<uikit::TextField>(Rect{16, 10, w - 16, 30});
+  filed_->font = uikit::Font::system(kInputTextSize);
+  filed_->textColor = kInputTextColor;
+  filed_->returnKeyType = uikit::ReturnKeyType::Done;
+  auto self = std::static_pointer_cast<InPutView>(sharedView());
+  filed_->setDelegate(std::static_pointer_cast<uikit::TextField::Delegate>(self));
   addSubview(filed_);
+  // Held by the centre for as long as the row lives, and no longer.
+  platform::NotificationCenter::defaultCenter().addObserver(
+      std::weak_ptr<InPutView>(self), uikit::TextField::kTextDidChangeNotification, filed_.get(),
+      [](InPutView& row, const platform::Notification&) { row.textDidChange(); });
 }
 
+double InPutView::fieldCentreY() const { return filed_->frame().midY(); }
+
 void InPutView::setTitle(const std::string& title, const std::string& placeholder) {
-  titleLabel_->setText(title);
-  placeholder_ = placeholder;
-  filed_->placeholder = placeholder;
+  title_ = title;
+  if (!placeholder.empty()) filed_->placeholder = placeholder;
 }
 
 void InPutView::setLimitKind(int kind) {
   limitKind_ = kind;
-  if (kind == kCardNumber || kind == kPhone) filed_->keyboardType = uikit::KeyboardType::NumberPad;
+  if (kind == kCardNumber || kind == kPhone) setNumberPad(true);
+}
+
+void InPutView::setNumberPad(bool numberPad) {
+  numberPad_ = numberPad;
+  filed_->keyboardType = numberPad ? uikit::KeyboardType::NumberPad : uikit::KeyboardType::Default;
 }
 
 void InPutView::addLine() {
-  if (line_) return;
-  line_ = std::make_shared<uikit::View>(Rect{15, kHeight - 0.5, frame().size.width - 15, 0.5});
-  line_->backgroundColor = Color::rgb(224, 224, 224);
-  addSubview(line_);
+  if (viewWithTag(kLineTag)) return;
+  auto line = std::make_shared<uikit::View>(Rect{15, frame().height() - 0.5, uikit::Screen::width() - 15, 0.5});
+  line->backgroundColor = Color::rgb(219, 219, 219);
+  line->tag = kLineTag;
+  addSubview(line);
 }
 
 void InPutView::removeLine() {
-  if (!line_) return;
-  line_->removeFromSuperview();
-  line_.reset();
+  if (auto line = viewWithTag(kLineTag)) line->removeFromSuperview();
 }
 
 void InPutView::setInPutState(bool enabled) {
+  inPutState_ = enabled;
   filed_->setEnabled(enabled);
-  filed_->userInteractionEnabled = enabled;
-  // Read-only until the caller sets the value: the placeholder stands in.
-  if (!enabled && !filed_->hasText()) setText(placeholder_);
+  // A fixed value: the placeholder stands in until the caller sets one.
+  if (!enabled) filed_->setText(filed_->placeholder);
 }
 
 void InPutView::setText(const std::string& text) {
   filed_->setText(text);
-  textChanged();
+  textDidChange();
 }
 
-void InPutView::textChanged() {
-  if (!hint_.empty() && filed_->text() != hint_) {
-    hint_.clear();
-    filed_->textColor = kTextColor;
-    filed_->font = uikit::Font::system(16);
-  }
-  const double alpha = filed_->hasText() && hint_.empty() ? 1 : 0;
-  if (titleLabel_->alpha == alpha) return;
-  std::weak_ptr<uikit::Label> title = titleLabel_;
-  uikit::ViewAnimation::animate(0.25, [title, alpha] {
-    if (auto t = title.lock()) t->alpha = alpha;
-  });
+bool InPutView::textFieldShouldBeginEditing(uikit::TextField& field) {
+  // The scrolling form page resigns the announced field on a tap outside.
+  platform::NotificationCenter::defaultCenter().post(shell::ZQRMineScrollVc::kSendFiledNotification,
+                                                     field.sharedView(), nullptr, &field);
+  return inPutState_;
 }
 
 bool InPutView::shouldChangeCharacters(uikit::TextField& field, uikit::TextRange range, const std::string& text) {
-  if (limitKind_ == kCardNumber) {
-    if (network::showCardNoWithSpace(field, range, text)) {
-      textChanged();
-      platform::NotificationCenter::defaultCenter().post(uikit::TextField::kTextDidChangeNotification,
-                                                         field.sharedView(), nullptr, &field);
-      field.sendActions(uikit::EditingChanged);
-    }
-    return false;
-  }
-  if (limitKind_ == kPhone) {
-    const size_t current = uikit::utf16::length(field.text());
-    const size_t removed = range.length;
-    return current - std::min(current, removed) + uikit::utf16::length(text) <= 11;
-  }
-  return true;
-}
-
-bool InPutView::formatHandle() {
-  const std::string value = filed_->text();
-  if (value.empty() || !hint_.empty()) return true;
-  if (limitKind_ == kIdNumber) {
-    if (value.find('*') != std::string::npos || network::isValidateIDCard(value)) return false;
-    showHint(kIdHint);
-    return true;
-  }
-  if (limitKind_ == kPhone) {
-    if (network::isValidateMobileNumber(value)) return false;
-    showHint(kPhoneHint);
-    return true;
+  const size_t length = uikit::utf16::length(field.text());
+  if (range.location > length || range.length > length - range.location) return false;
+  if (limitKind_ != kCardNumber || uikit::utf16::length(text) != 1) return true;
+  // One typed character: the field is regrouped here and its own change refused.
+  if (network::showCardNoWithSpace(field, range, text)) {
+    platform::NotificationCenter::defaultCenter().post(uikit::TextField::kTextDidChangeNotification,
+                                                       field.sharedView(), nullptr, &field);
+    field.sendActions(uikit::EditingChanged);
   }
   return false;
 }
 
-void InPutView::showHint(const std::string& hint) {
-  hint_ = hint;
-  filed_->setText(hint);
-  filed_->textColor = kHintColor;
-  filed_->font = uikit::Font::system(12);
-  titleLabel_->alpha = 0;
+void InPutView::textDidChange() {
+  const bool empty = !filed_->hasText();
+  if (!empty && titleLabel_->text().empty()) {
+    // Kept first, then typed in once.
+    titleLabel_->setNoAnimation(true);
+    titleLabel_->setText(title_);
+    titleLabel_->startAnimation();
+  } else if (empty && !titleLabel_->text().empty()) {
+    titleLabel_->configText("");
+    titleLabel_->textColor = kInputTitleColor;
+  }
+  if (limitKind_ == kPhone && uikit::utf16::length(filed_->text()) > kPhoneLength)
+    filed_->setText(uikit::utf16::substring(filed_->text(), 0, kPhoneLength));
+}
+
+bool InPutView::formatHandle() {
+  const std::string value = filed_->text();
+  if (value.empty()) return true;
+  // The hint is no input of the user's; it stays wrong until the field clears.
+  if (!hint_.empty()) return true;
+  if (limitKind_ == kIdNumber) {
+    if (value.find('*') != std::string::npos || network::isValidateIDCard(value))
+      correctHandle();
+    else
+      wrongHandle(kIdHint);
+  } else if (limitKind_ == kPhone) {
+    if (network::isValidateMobileNumber(value))
+      correctHandle();
+    else
+      wrongHandle(kPhoneHint);
+  }
+  return error_;
+}
+
+void InPutView::correctHandle() {
+  titleLabel_->textColor = kInputTitleColor;
+  error_ = false;
+}
+
+void InPutView::wrongHandle(const std::string& message) {
+  hint_ = message;
+  filed_->setText(message);
+  filed_->textColor = kInputHintColor;
+  filed_->font = uikit::Font::system(kInputHintSize);
+  error_ = true;
   std::weak_ptr<InPutView> weak = std::static_pointer_cast<InPutView>(sharedView());
-  platform::RunLoop::main().postAfter(kHintSeconds, [weak, hint] {
-    auto self = weak.lock();
-    if (!self || self->hint_ != hint) return;
-    self->setText("");
+  titleLabel_->hidenRespectWithBlock([weak] {
+    if (auto self = weak.lock()) self->restoreField();
   });
 }
 
+void InPutView::restoreField() {
+  hint_.clear();
+  filed_->textColor = kInputTextColor;
+  filed_->setText("");
+  filed_->font = uikit::Font::system(kInputTextSize);
+}
+
 void InPutView::configRightBtnWithPhoneBlock(std::function<std::string()> phone) {
-  codeButton_ = session::MesCodeBtn::initWithXY(uikit::Screen::width() - 116, (kHeight - 40) / 2);
+  codeButton_ = session::MesCodeBtn::initWithXY(uikit::Screen::width() - 116, fieldCentreY() - 20);
   codeButton_->kind = session::MesCodeBtn::kBankCard;
   codeButton_->phoneNumBlock = std::move(phone);
   addSubview(codeButton_);
+}
+
+void InPutView::clickHandleWithBlock(std::function<void(InPutView&)> block) {
+  click_ = std::move(block);
+  filed_->setEnabled(false);
+  // The touch goes past the field to the row's recogniser.
+  filed_->userInteractionEnabled = false;
+  arrow_ = std::make_shared<uikit::ImageView>(Rect{uikit::Screen::width() - 30, fieldCentreY() - 6.5, 8, 13},
+                                              uikit::Image::named("arrow1"));
+  addSubview(arrow_);
+  auto tap = std::make_shared<uikit::TapGestureRecognizer>();
+  std::weak_ptr<InPutView> weak = std::static_pointer_cast<InPutView>(sharedView());
+  tap->addAction([weak](uikit::GestureRecognizer&) {
+    auto self = weak.lock();
+    if (self && self->click_) self->click_(*self);
+  });
+  addGestureRecognizer(tap);
+}
+
+void InPutView::configRightTxt(const std::string& text) {
+  if (!rightLabel_) {
+    rightLabel_ = std::make_shared<uikit::Label>(Rect{frame().width() - 175, 0, 140, frame().height()});
+    rightLabel_->textAlignment = uikit::TextAlignment::Right;
+    rightLabel_->font = uikit::Font::system(14);
+    rightLabel_->textColor = filed_->textColor;
+    rightLabel_->tag = kRightTextTag;
+    addSubview(rightLabel_);
+  }
+  rightLabel_->setText(text);
 }
 
 }  // namespace qf::cards

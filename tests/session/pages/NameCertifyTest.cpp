@@ -187,7 +187,7 @@ TEST_F(NameCertifyTest, BadRowsShowTheirHintsAndDisableTheButton) {
     EXPECT_FALSE(page->press->enabled());
     EXPECT_EQ(requestsTo(kCert), 0u);
     // The hint goes, the row empties, and the next edit brings the button back.
-    advance(1.1);
+    advance(3.5);
     EXPECT_TRUE(page->inputWithIndex(c.hints.front() == cards::InPutView::kIdHint ? 1 : 3)->text().empty());
     navs[0]->popToRoot(false);
     settle();
