@@ -228,6 +228,19 @@ TEST_F(InPutViewTest, BeginningToEditAnnouncesTheField) {
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0], row->filed());
   EXPECT_TRUE(row->filed()->isFirstResponder());
+
+  // On a scrolling form page, a tap beside the announced field ends its editing.
+  auto form = std::make_shared<shell::ZQRMineScrollVc>();
+  navs[0]->push(form, false);
+  settle();
+  form->configKeyBoardObseverWithOff(300);
+  auto formRow = InPutView::initWithTopOff(20);
+  form->scroll->addSubview(formRow);
+  ASSERT_TRUE(ScreenDriver::tapView(formRow->filed()).ok);
+  ASSERT_TRUE(formRow->filed()->isFirstResponder());
+  auto tapped = ScreenDriver::tapView(form->scroll);
+  ASSERT_TRUE(tapped.ok) << tapped.error;
+  EXPECT_FALSE(formRow->filed()->isFirstResponder());
 }
 
 TEST_F(InPutViewTest, AChooserRowTakesTapsForItsCallback) {
@@ -278,6 +291,8 @@ TEST_F(InPutViewTest, RightTextLineAndSmsButtonSitWhereTheyBelong) {
   }
 }
 
+// The field clamps its own ranges, so no key reaches this; the hook is asked
+// directly, as an input method outside the field would ask it.
 TEST_F(InPutViewTest, AReplacementBeyondTheTextIsRefused) {
   for (int kind : {InPutView::kNone, InPutView::kCardNumber, InPutView::kPhone, InPutView::kIdNumber}) {
     SCOPED_TRACE(kind);
