@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "features/buy/ZQRPaySDKManager.h"
 #include "features/cards/InPutView.h"
+#include "platform/partners/WalletSdk.h"
 #include "features/cards/base/BankCard.h"
 #include "features/cards/base/CardLimitLab.h"
 #include "features/cards/base/ZQRCashBox.h"
@@ -451,6 +453,31 @@ TEST_F(CardRelationVcTest, AReplyAfterThePageHasGoneTouchesNothingOfIt) {
     advance(5);
     finish();
   }
+}
+
+TEST_F(CardRelationVcTest, ACardAddedFromTheWalletReturnsToThePurchaseWithoutAnOverlay) {
+  auto wallet = std::make_shared<platform::partners::WalletStandIn>();
+  platform::partners::WalletSDKHeader::install(wallet);
+  // The mark page stands for the purchase page that opened the wallet.
+  auto pay = buy::ZQRPaySDKManager::make();
+  pay->PaySDK({{"tradeList", "TL"}}, "https://pay.example", std::string("PID"), "AID", "", mark,
+              [](const json&, int64_t) {});
+  finish();
+  ASSERT_TRUE(wallet->hasOpenOrder());
+  wallet->reportAddBankCard();
+  finish();
+  page = std::dynamic_pointer_cast<ZQRCardRelationVc>(nav->topViewController());
+  ASSERT_TRUE(page) << "pushed on the purchase page's stack";
+  EXPECT_EQ(page->markVc(), mark);
+  // The user leaves the wallet's page and binds the card on the page behind it.
+  wallet->reportCancel();
+  finish();
+  fill();
+  confirmAndReply();
+  finish();
+  EXPECT_EQ(nav->topViewController(), mark);
+  EXPECT_FALSE(overlay());
+  platform::partners::WalletSDKHeader::install(nullptr);
 }
 
 }  // namespace
