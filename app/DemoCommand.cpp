@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 #include "accountkit/service/RQASNetworkManager.h"
 #include "app/Commands.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/web/WebView.h"
 
@@ -137,7 +139,9 @@ constexpr char kAdStartScript[] =
 bool holdsCachedAd(const fs::path& appSandbox) {
   std::ifstream in(appSandbox / "Library" / "Preferences" / "defaults.json");
   if (!in) return false;
-  const json document = json::parse(in, nullptr, false);
+  std::stringstream text;
+  text << in.rdbuf();
+  const json document = platform::BoundedJson::parse(text.str()).value_or(json(json::value_t::discarded));
   if (!document.is_object() || !document.contains("values") || !document["values"].is_object()) return false;
   const json& values = document["values"];
   auto it = values.find("startup_adpic");
@@ -204,7 +208,8 @@ std::optional<Sandbox> startSandbox(const fs::path& state, std::string* error) {
     line.append(buffer, static_cast<size_t>(n));
   }
   ::close(out[0]);
-  sandbox.ready = json::parse(line.substr(0, line.find('\n')), nullptr, false);
+  sandbox.ready =
+      platform::BoundedJson::parse(line.substr(0, line.find('\n'))).value_or(json(json::value_t::discarded));
   if (line.find('\n') == std::string::npos || !sandbox.ready.is_object() || !sandbox.ready.contains("tls")) {
     *error = "the sandbox did not report ready within 10 s";
     ::close(sandbox.input);

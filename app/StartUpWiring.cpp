@@ -9,7 +9,9 @@
 
 #include "app/LaunchHooks.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
@@ -99,11 +101,19 @@ const LaunchHooks::Registrar kStartUp([] {
     return std::nullopt;
   });
   registerScriptCommand("notify", "notify JSON", [](const Args&, ScriptContext& context) -> Failure {
-    auto payload = nlohmann::json::parse(context.rawArguments, nullptr, false);
-    if (payload.is_discarded() || !payload.is_object()) return std::string("not a JSON object");
+    // An over-deep payload is what a hostile sender would push, not a script
+    // mistake: the client drops it with the delegate's own words and goes on.
+    if (platform::BoundedJson::nestedTooDeeply(context.rawArguments)) {
+      platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                "remote notification: the payload is nested deeper than " +
+                                    std::to_string(platform::BoundedJson::kMaxDepth) + " levels; ignored");
+      return std::nullopt;
+    }
+    auto payload = platform::BoundedJson::parse(context.rawArguments);
+    if (!payload || !payload->is_object()) return std::string("not a JSON object");
     auto app = appDelegate();
     if (!app) return std::string("the application has not started");
-    app->didReceiveRemoteNotification(uikit::Application::shared(), payload);
+    app->didReceiveRemoteNotification(uikit::Application::shared(), *payload);
     return std::nullopt;
   });
   registerScriptCommand("open", "open URL", [](const Args& args, ScriptContext& context) -> Failure {

@@ -20,6 +20,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/net/PercentEncoding.h"
+#include "platform/runtime/BoundedJson.h"
 
 namespace qf::network {
 
@@ -425,8 +426,8 @@ std::optional<std::string> decode(std::string_view text) {
 
 std::optional<nlohmann::json> object(std::string_view text) {
   try {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
+    auto value = platform::BoundedJson::parse(text);
+    if (!value || !(value->is_object() || value->is_array())) return std::nullopt;
     return value;
   } catch (...) {
     return std::nullopt;

@@ -609,7 +609,9 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::uploadFileToUrl(const std::st
       complete(false, url, outcome.error->description, outcome.error);
       return;
     }
-    json reply = json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
+    json reply = platform::BoundedJson::nestedTooDeeply(outcome.body)
+                     ? json(json::value_t::discarded)
+                     : json::parse(outcome.body.begin(), outcome.body.end(), nullptr, false);
     bool success = false;
     std::string address;
     if (reply.is_object()) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/SecureItemStore.h"
 
 namespace qf::accountkit {
@@ -73,7 +74,7 @@ std::optional<std::string> RQASKeychain::passwordForService(const std::string& s
   auto data = passwordDataForService(service, account, error);
   if (!data) return std::nullopt;
   std::string text(data->begin(), data->end());
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  auto parsed = platform::BoundedJson::parse(text).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
   if (!parsed.is_discarded()) {
     if (!parsed.is_object()) return std::nullopt;
     return RQASLiteUserInKeychain::initWithDictionary(parsed).token;
@@ -89,7 +90,7 @@ std::optional<RQASKeychainObject> RQASKeychain::passwordObjectForService(const s
   if (!data) return std::nullopt;
   std::string text(data->begin(), data->end());
   RQASKeychainObject out;
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  auto parsed = platform::BoundedJson::parse(text).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
   if (parsed.is_discarded()) {
     auto comma = text.find(',');
     out.text = comma == std::string::npos ? text : text.substr(0, comma);

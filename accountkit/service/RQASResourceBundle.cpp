@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "accountkit/service/RQASDeviceManager.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/Bundle.h"
+#include "platform/runtime/Runtime.h"
 
 namespace qf::accountkit {
 namespace {
@@ -20,7 +22,14 @@ std::map<std::string, std::string> readTable(const std::filesystem::path& file) 
   if (!in) return table;
   std::stringstream buffer;
   buffer << in.rdbuf();
-  auto doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+  std::string problem;
+  auto parsed = platform::BoundedJson::parse(buffer.str(), &problem);
+  if (!parsed) {
+    platform::Runtime::report(platform::Runtime::Severity::Warning,
+                              "string table " + file.filename().string() + " " + problem + "; ignored");
+    return table;
+  }
+  const auto& doc = *parsed;
   if (!doc.is_object()) return table;
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.value().is_string()) table[it.key()] = it.value().get<std::string>();

@@ -10,6 +10,7 @@
 #include "accountkit/service/RQASToastView.h"
 #include "accountkit/service/RQASUserManagerState.h"
 #include "accountkit/service/RQASWebSSOHandler.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
@@ -49,7 +50,7 @@ RQASUserManager::RQASUserManager() : state_(std::make_unique<State>()) {
   keychainWrapper_ = std::make_unique<RQASKeychainItemWrapper>("UserManagerIdentifier", kRQASAccessGroupSuffix);
   // The kit never writes this entry; an older installation might have.
   if (auto stored = keychainWrapper_->objectForKey("currentUser")) {
-    auto parsed = nlohmann::json::parse(*stored, nullptr, false);
+    auto parsed = platform::BoundedJson::parse(*stored).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
     if (auto user = RQUserModel::decode(parsed)) state_->innerCurrentUser = std::make_shared<RQUserModel>(*user);
   }
 }
@@ -265,7 +266,9 @@ std::shared_ptr<RQUserModel> RQASUserManager::loadStoredUser() {
       store.remove(kRQASSessionService, kRQASSessionAccount, "");
       return nullptr;
     }
-    auto parsed = nlohmann::json::parse(item.data.begin(), item.data.end(), nullptr, false);
+    auto parsed = platform::BoundedJson::parse(
+                      std::string_view(reinterpret_cast<const char*>(item.data.data()), item.data.size()))
+                      .value_or(nlohmann::json(nlohmann::json::value_t::discarded));
     std::string why;
     if (auto user = RQUserModel::decode(parsed, &why)) return std::make_shared<RQUserModel>(*user);
     RQASLogger::logWithType(RQASLogTypeWarning, "The stored session could not be read and is dropped: " +
@@ -280,9 +283,10 @@ std::shared_ptr<RQUserModel> RQASUserManager::loadStoredUser() {
   if (auto dict = defaults.dictionaryForKey(kRQASLegacyUserInfoKey)) {
     legacy = *dict;
   } else if (auto text = defaults.stringForKey(kRQASLegacyUserInfoKey)) {
-    legacy = nlohmann::json::parse(*text, nullptr, false);
+    legacy = platform::BoundedJson::parse(*text).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
   } else if (auto data = defaults.dataForKey(kRQASLegacyUserInfoKey)) {
-    legacy = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
+    legacy = platform::BoundedJson::parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
+                 .value_or(nlohmann::json(nlohmann::json::value_t::discarded));
   }
   std::string why = "not an archive";
   auto user = legacy.is_discarded() ? std::nullopt : RQUserModel::decode(legacy, &why);

@@ -9,6 +9,7 @@
 #include "accountkit/service/RQASResourceBundle.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQASUserManagerState.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/SecureItemStore.h"
@@ -103,7 +104,7 @@ std::string RQASUserManager::touchIdTagWithUserId(const std::string& uid) {
   auto data = RQASKeychain::passwordDataForService(kRQASKeychainService, uid);
   if (!data) return "";
   std::string text(data->begin(), data->end());
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  auto parsed = platform::BoundedJson::parse(text).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
   if (!parsed.is_discarded()) {
     if (!parsed.is_object()) return "";
     auto tag = parsed.find("touchIdTag");

@@ -1,5 +1,7 @@
-// A remote notification's payload, parsed as the launcher's `notify` does,
-// then taken by the application delegate on one of its three roads (byte 0,
+// A remote notification's payload, parsed by the plain (not recursive)
+// parser as the push service hands it over, so a payload of any depth
+// reaches the delegate; the seeds hold some tens of thousands of levels.
+// The delegate takes it on one of its three roads (byte 0,
 // modulo 3): arriving while the app is active (the banner, then tapped),
 // arriving while it is inactive (opened at once), or opened by the user from
 // the notification list. The tab controller then decides what page the

@@ -1,6 +1,7 @@
 #include "platform/runtime/BoundedJson.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/PrintableText.h"
@@ -43,6 +44,21 @@ bool BoundedJson::nestedTooDeeply(std::string_view text, int maxDepth) {
       if (++depth > maxDepth) return true;
     } else if (c == ']' || c == '}') {
       --depth;
+    }
+  }
+  return false;
+}
+
+bool BoundedJson::valueNestedTooDeeply(const nlohmann::json& value, int maxDepth) {
+  if (!value.is_structured()) return false;
+  // Each entry is a container and its depth; leaves never enter.
+  std::vector<std::pair<const nlohmann::json*, int>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    auto [container, depth] = pending.back();
+    pending.pop_back();
+    if (depth > maxDepth) return true;
+    for (const auto& child : *container) {
+      if (child.is_structured()) pending.emplace_back(&child, depth + 1);
     }
   }
   return false;

@@ -31,6 +31,9 @@ class BoundedJson {
   static bool nestedTooDeeply(const std::vector<uint8_t>& bytes, int maxDepth = kMaxDepth) {
     return nestedTooDeeply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), maxDepth);
   }
+  // The same for a value another layer parsed (a notification's dictionary, a
+  // page's answer), measured without recursing so any depth can be asked.
+  static bool valueNestedTooDeeply(const nlohmann::json& value, int maxDepth = kMaxDepth);
 
   // The value, or nullopt with `error` saying why in a few words that never
   // quote the text: "is larger than ...", "is nested deeper than ...",

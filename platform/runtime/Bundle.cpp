@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/Runtime.h"
 
 namespace qf::platform {
@@ -41,8 +42,13 @@ std::optional<nlohmann::json> readJsonObject(const std::filesystem::path& path) 
     Runtime::report(Runtime::Severity::Warning, "cannot read bundle resource " + path.string());
     return std::nullopt;
   }
-  auto value = nlohmann::json::parse(text.str(), nullptr, false);
-  if (value.is_discarded() || !value.is_object()) {
+  std::string problem;
+  auto value = BoundedJson::parse(text.str(), &problem);
+  if (!value) {
+    Runtime::report(Runtime::Severity::Warning, "bundle resource " + path.string() + " " + problem + "; ignored");
+    return std::nullopt;
+  }
+  if (!value->is_object()) {
     Runtime::report(Runtime::Severity::Warning, "bundle resource " + path.string() + " is not a JSON object; ignored");
     return std::nullopt;
   }

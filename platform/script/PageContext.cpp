@@ -5,6 +5,9 @@
 
 #include "duktape.h"
 
+#include "platform/runtime/BoundedJson.h"
+#include "platform/runtime/Runtime.h"
+
 namespace qf::platform::script {
 
 struct PageContext::Heap : ScriptBudget {
@@ -80,9 +83,10 @@ int invokeHost(PageHeap& heap, int index, const char* arguments, size_t length) 
     if (index < 0 || static_cast<size_t>(index) >= heap.functions.size()) throw PageScriptError{"no such function"};
     // Copies: a nested run may define another function meanwhile.
     PageContext::HostFunction function = heap.functions[static_cast<size_t>(index)];
-    auto parsed = nlohmann::json::parse(toUtf8(std::string_view(arguments, length)), nullptr, false);
-    if (parsed.is_discarded()) throw PageScriptError{"the arguments are no JSON"};
-    auto answer = function(parsed);
+    std::string problem;
+    auto parsed = BoundedJson::parse(toUtf8(std::string_view(arguments, length)), &problem);
+    if (!parsed) throw PageScriptError{"the arguments' text " + problem};
+    auto answer = function(*parsed);
     if (!answer) return kAnswerUndefined;
     heap.hostAnswer = jsonText(*answer);
     return kAnswerValue;
@@ -346,8 +350,13 @@ PageRunResult PageContext::run(std::string_view script) {
     if (duk_is_string(ctx, -1)) {
       duk_size_t length = 0;
       const char* json = duk_get_lstring(ctx, -1, &length);
-      auto parsed = nlohmann::json::parse(toUtf8(std::string_view(json, length)), nullptr, false);
-      if (!parsed.is_discarded()) result.value = std::move(parsed);
+      std::string problem;
+      auto parsed = BoundedJson::parse(toUtf8(std::string_view(json, length)), &problem);
+      if (parsed) {
+        result.value = std::move(parsed);
+      } else {
+        Runtime::report(Runtime::Severity::Warning, "page script: the value " + problem + "; left out");
+      }
     }
   }
   duk_set_top(ctx, top);

@@ -1,13 +1,16 @@
 #include "shell/startup/AppDelegate.h"
 
 #include <cstdio>
+#include <string>
 
 #include "network/Functions.h"
 #include "network/ShellHooks.h"
 #include "network/ZQRNetworkClient.h"
 #include "features/buy/models/ZQRPayBasicParamsHandle.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Application.h"
@@ -70,6 +73,17 @@ class DelegateShellHooks : public network::ShellHooks {
  private:
   std::weak_ptr<AppDelegate> app_;
 };
+
+// The push service hands over a dictionary it parsed itself; the banner, the
+// tab controller and the service copy and walk it recursively, so an
+// over-deep one goes no further than here.
+bool refusedAsTooDeep(const nlohmann::json& payload) {
+  if (!platform::BoundedJson::valueNestedTooDeeply(payload)) return false;
+  platform::Runtime::report(platform::Runtime::Severity::Warning,
+                            "remote notification: the payload is nested deeper than " +
+                                std::to_string(platform::BoundedJson::kMaxDepth) + " levels; ignored");
+  return true;
+}
 
 void postOpened(const nlohmann::json& payload) {
   platform::NotificationCenter::defaultCenter().post(ZQRMainViewController::kPushNotification, payload);
@@ -241,6 +255,10 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::ve
 
 void AppDelegate::didReceiveRemoteNotification(uikit::Application& app, const nlohmann::json& payload,
                                                const std::function<void()>& completion) {
+  if (refusedAsTooDeep(payload)) {
+    if (completion) completion();
+    return;
+  }
   auto service = RemoteNotificationService::installed();
   if (service) service->setAutoAlert(false);
   switch (app.state()) {
@@ -264,7 +282,7 @@ unsigned AppDelegate::willPresentNotification(const nlohmann::json&) {
 
 void AppDelegate::didReceiveNotificationResponse(const nlohmann::json& payload, bool remoteTrigger,
                                                  const std::function<void()>& completion) {
-  if (remoteTrigger) {
+  if (remoteTrigger && !refusedAsTooDeep(payload)) {
     if (auto service = RemoteNotificationService::installed()) service->didReceiveRemoteNotification(payload);
     if (payload.is_object() && !payload.empty()) postOpened(payload);
   }

@@ -1,14 +1,17 @@
 #include "shell/startup/ZQRMainViewController.h"
 
 #include <charconv>
+#include <string>
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
 #include "features/wealth/models/ZQRProjectDetailModel.h"
 #include "network/ZQRNetworkClient.h"
+#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
@@ -217,8 +220,15 @@ void ZQRMainViewController::uMPushNotice(const std::any& object) {
 
   auto paramText = payload->find("param");
   if (paramText == payload->end() || !paramText->is_string()) return;
-  json param = json::parse(paramText->get<std::string>(), nullptr, false);
-  if (param.is_discarded() || !param.is_object()) return;
+  std::string problem;
+  auto parsed = platform::BoundedJson::parse(paramText->get<std::string>(), &problem);
+  if (!parsed) {
+    platform::Runtime::report(platform::Runtime::Severity::Warning,
+                              "push notice: the param text " + problem + "; ignored");
+    return;
+  }
+  if (!parsed->is_object()) return;
+  const json& param = *parsed;
 
   const auto messageId = textMember(param, "messageId");
   if (auto model = session::ZQRUserInfoCenter::share()->userModel; model && messageId) {

@@ -90,6 +90,28 @@ TEST_F(StartUpLauncherTest, ShellScriptCommands) {
   EXPECT_NE(r.out.find("text=\"banner text\""), std::string::npos);
 }
 
+TEST_F(StartUpLauncherTest, OverDeepNotificationsAreRefusedWithOneLineAndTheClientRunsOn) {
+  const std::string refusal = "remote notification: the payload is nested deeper than 512 levels; ignored";
+  for (const size_t depth : {600u, 10000u, 30000u}) {
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    // In an extra key, and in the two keys the client reads.
+    for (const std::string& payload : {R"({"aps":{"alert":"deep"},"extra":)" + deep + "}",
+                                       R"({"aps":{"alert":"deep"},"displayCode":)" + deep + "}",
+                                       R"({"aps":{"alert":"deep"},"messageId":)" + deep + "}"}) {
+      SCOPED_TRACE(payload.substr(0, 40) + " at " + std::to_string(depth));
+      // Active, then in the background; the sound banner after shows the client still runs.
+      const auto r = runScript("idle\nnotify " + payload + "\nbackground\nnotify " + payload +
+                               "\nforeground\nnotify {\"aps\":{\"alert\":\"still here\"}}\ndump\nquit\n");
+      ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+      size_t refusals = 0;
+      for (size_t at = r.err.find(refusal); at != std::string::npos; at = r.err.find(refusal, at + 1)) ++refusals;
+      EXPECT_EQ(refusals, 2u);
+      EXPECT_EQ(r.out.find("text=\"deep\""), std::string::npos);
+      EXPECT_NE(r.out.find("text=\"still here\""), std::string::npos);
+    }
+  }
+}
+
 TEST_F(StartUpLauncherTest, ShellScriptErrorsNameTheLine) {
   struct Case {
     const char* script;

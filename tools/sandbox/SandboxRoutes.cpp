@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/BoundedJson.h"
+
 namespace qf::sandbox {
 namespace {
 
@@ -31,7 +33,7 @@ std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::
   const fs::path file = fixtures / "routes.json";
   auto text = readFile(file, error);
   if (!text) return std::nullopt;
-  json doc = json::parse(*text, nullptr, false);
+  json doc = platform::BoundedJson::parse(*text).value_or(json(json::value_t::discarded));
   auto bad = [&](const std::string& why) {
     *error = file.string() + ": " + why;
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include "accountkit/service/RQASExtension.h"
 #include "accountkit/service/RQASLogger.h"
 #include "accountkit/service/RQASUserManager.h"
+#include "platform/runtime/BoundedJson.h"
 
 namespace qf::accountkit::ui {
 
@@ -40,9 +41,15 @@ void RQASPasswordPageBridge::webviewInjecterDidRecieveJSCall(RQASWebviewJavaScri
     RQASLogger::logWithType(RQASLogTypeError, "Bridge call: the parameter is too long");
     return;
   }
-  nlohmann::json value = nlohmann::json::parse(parameter.value_or(""), nullptr, false);
+  std::string problem;
+  auto parsed = platform::BoundedJson::parse(parameter.value_or(""), &problem);
+  if (!parsed) {
+    RQASLogger::logWithType(RQASLogTypeError, "Bridge call: the parameter " + problem);
+    return;
+  }
+  const nlohmann::json& value = *parsed;
   if (!value.is_object()) {
-    std::string what = value.is_discarded() ? "no JSON text" : "JSON " + std::string(value.type_name()) + " " + value.dump().substr(0, 200);
+    std::string what = "JSON " + std::string(value.type_name()) + " " + value.dump().substr(0, 200);
     RQASLogger::logWithType(RQASLogTypeError, "Bridge call: the parameter is not a JSON object: " + what);
     return;
   }

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "accountkit/service/RQUserModel.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/runtime/Bundle.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/PumpUntil.h"
 #include "tests/support/runtime/RuntimeFixture.h"
@@ -75,6 +77,22 @@ TEST_F(KitSupportTest, StringTablesFollowTheKitLanguage) {
   platform::Bundle::main().setRoot(sandboxRoot() / "empty");
   EXPECT_EQ(RQASResourceBundle::QuorLoginSDKResourceBundle(), std::nullopt);
   EXPECT_EQ(RQAS_localizedStringForKey("数据格式错误"), std::nullopt);
+}
+
+TEST_F(KitSupportTest, AnOverDeepStringTableReadsAsEmptyWithOneReport) {
+  const auto bundle = sandboxRoot() / "deep";
+  std::filesystem::create_directories(bundle / "en.lproj");
+  for (const size_t depth : {600u, 10000u, 30000u}) {
+    std::ofstream(bundle / "en.lproj" / "Localizable.json")
+        << R"({"k":"text","x":)" << std::string(depth, '[') << std::string(depth, ']') << "}";
+    platform::Runtime::clearReports();
+    EXPECT_EQ(RQASResourceBundle::localizedStringForKey(bundle, "k", "en-us"), "k") << depth;
+    size_t refusals = 0;
+    for (const auto& report : platform::Runtime::reports()) {
+      refusals += report.message == "string table Localizable.json is nested deeper than 512 levels; ignored";
+    }
+    EXPECT_EQ(refusals, 1u) << depth;
+  }
 }
 
 TEST_F(KitSupportTest, SafeGettersTolerateOddTypes) {

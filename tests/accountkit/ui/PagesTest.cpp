@@ -164,6 +164,23 @@ TEST_F(PagesTest, OtherBridgeCallsChangeNothing) {
   }
 }
 
+TEST_F(PagesTest, OverDeepBridgeParametersAreRefusedWithOneErrorLine) {
+  saveSession("7", "sso-token-7");
+  auto page = pushPage(RQASFindPasswordViewController::make());
+  ASSERT_TRUE(loaded(page));
+  for (const size_t depth : {600u, 10000u, 30000u}) {
+    logLines.clear();
+    // {"code":1,"x":[[...]]}: a logout, were it read.
+    const std::string parameter =
+        "%7B%22code%22%3A1%2C%22x%22%3A" + std::string(depth, '[') + std::string(depth, ']') + "%7D";
+    EXPECT_FALSE(bridgeCall(page, parameter)) << depth;
+    finishAnimations();
+    EXPECT_TRUE(kitShowing()) << depth;
+    EXPECT_TRUE(RQASUserManager::defaultUserManager().isUserLogin()) << depth;
+    EXPECT_EQ(linesWith("Bridge call: the parameter is nested deeper than 512 levels"), 1u) << depth;
+  }
+}
+
 TEST_F(PagesTest, BridgeCallsFromOtherPagesAreRefusedWithOneWarning) {
   saveSession("7", "sso-token-7");
   secret("refusedMarker");

@@ -55,6 +55,16 @@ TEST(BoundedJsonNesting, CountsOnlyStructureOutsideStrings) {
   };
   for (const Row& row : rows) EXPECT_EQ(BoundedJson::nestedTooDeeply(row.text), row.tooDeep) << row.name;
   EXPECT_TRUE(BoundedJson::nestedTooDeeply(nested(3), 2));
+
+  // A value another layer parsed (its parser does not recurse) measures the same.
+  for (const Row& row : rows) {
+    const auto value = nlohmann::json::parse(row.text, nullptr, false);
+    if (value.is_discarded()) continue;
+    EXPECT_EQ(BoundedJson::valueNestedTooDeeply(value), row.tooDeep) << row.name;
+  }
+  EXPECT_TRUE(BoundedJson::valueNestedTooDeeply(nlohmann::json::parse(nested(30000))));
+  EXPECT_TRUE(BoundedJson::valueNestedTooDeeply(nlohmann::json::parse(nested(3)), 2));
+  EXPECT_FALSE(BoundedJson::valueNestedTooDeeply(nlohmann::json("[[[")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Runtime.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::platform {
@@ -71,6 +72,22 @@ TEST_F(BundleTest, LocalizedStringsFallBackToTheKey) {
         << c.key << " in " << c.table << "/" << c.language;
   }
   EXPECT_TRUE(hasReport("Broken.json"));
+}
+
+TEST_F(BundleTest, OverDeepTablesAreRefusedWithOneReportEach) {
+  for (const size_t depth : {600u, 10000u, 30000u}) {
+    const std::string table = "Deep" + std::to_string(depth);
+    write("zh-Hans.lproj/" + table + ".json",
+          R"({"ok":"deep","x":)" + std::string(depth, '[') + std::string(depth, ']') + "}");
+    Runtime::clearReports();
+    EXPECT_EQ(bundle_.localizedString("ok", table, ""), "ok") << depth;
+    size_t refusals = 0;
+    for (const auto& report : Runtime::reports()) {
+      refusals += report.message.find(table + ".json is nested deeper than 512 levels; ignored") != std::string::npos;
+    }
+    EXPECT_EQ(refusals, 1u) << depth;
+  }
+  EXPECT_EQ(bundle_.localizedString("ok", "Localizable", "en"), "OK") << "the sound tables still read";
 }
 
 TEST_F(BundleTest, ResourcesAndImagesStayInsideTheBundle) {

@@ -5,10 +5,13 @@
 #include <string>
 #include <thread>
 
+#include "platform/runtime/Runtime.h"
 #include "platform/script/PageContext.h"
 
 namespace qf::platform::script {
 namespace {
+
+using platform::Runtime;
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -126,6 +129,38 @@ TEST(PageContextTest, HostFunctionsValuesAndGettersCrossAsJson) {
   EXPECT_FALSE(context.defineValue("document.title.x", 1)) << "a step that is no object";
   EXPECT_FALSE(context.defineValue("", 1));
   EXPECT_FALSE(context.defineValue("a..b", 1));
+}
+
+TEST(PageContextTest, OverDeepValuesFromThePageAreRefusedAndThePageRunsOn) {
+  PageContext context(steppingLimits(size_t{16} << 20));
+  int echoed = 0;
+  ASSERT_TRUE(context.defineFunction("echo", [&](const json& args) {
+    ++echoed;
+    return std::optional<json>(args);
+  }));
+  for (const int depth : {600, 10000, 30000}) {
+    SCOPED_TRACE(depth);
+    const std::string build = "var a = []; for (var i = 1; i < " + std::to_string(depth) + "; i++) a = [a]; ";
+    Runtime::clearReports();
+    // Past 512 levels our reader refuses the answer; past 1000 the engine's
+    // own encoder makes no text at all. Either way no value comes out.
+    auto answer = context.run(build + "a");
+    ASSERT_TRUE(answer.ok()) << answer.error;
+    EXPECT_FALSE(answer.value);
+    size_t refusals = 0;
+    for (const auto& report : Runtime::reports()) {
+      refusals += report.message == "page script: the value is nested deeper than 512 levels; left out";
+    }
+    EXPECT_EQ(refusals, depth <= 1000 ? 1u : 0u);
+    auto call = context.run(build + "echo(a)");
+    EXPECT_EQ(call.status, PageRunStatus::kException);
+    if (depth <= 1000) {
+      EXPECT_NE(call.error.find("nested deeper than 512 levels"), std::string::npos) << call.error;
+    }
+    EXPECT_EQ(echoed, 0);
+    EXPECT_EQ(context.run("echo(1)[0]").value, json(1)) << "the page runs on";
+    echoed = 0;
+  }
 }
 
 TEST(PageContextTest, AHostFunctionMayRunMorePageScriptAndAnyThreadMayRunTheContext) {

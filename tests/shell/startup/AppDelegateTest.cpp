@@ -20,6 +20,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "features/buy/models/ZQRPayBasicParamsHandle.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -707,6 +708,87 @@ TEST_F(AppDelegateTest, RemoteNotificationArrivalByApplicationState) {
   app->didReceiveNotificationResponse(payload, true);
   EXPECT_EQ(opened, 2);
   EXPECT_EQ(app->willPresentNotification(payload), 4u);
+}
+
+// Arrays nested `depth` levels deep, as a sender would write them.
+std::string nestedArrays(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+
+size_t reportsSaying(const std::string& message) {
+  size_t n = 0;
+  for (const auto& report : platform::Runtime::reports()) n += report.message == message;
+  return n;
+}
+
+TEST_F(AppDelegateTest, OverDeepNotificationsAreRefusedInEveryStateAndTheClientGoesOn) {
+  launch();
+  session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
+  int opened = 0;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      ZQRMainViewController::kPushNotification, nullptr, [&](const platform::Notification&) { ++opened; });
+  auto& application = uikit::Application::shared();
+  const std::string refusal = "remote notification: the payload is nested deeper than 512 levels; ignored";
+  enum class Road { Active, Inactive, Background, OpenedFromList };
+  for (const int depth : {600, 10000, 30000}) {
+    // The push service's own parser is not recursive; the delegate gets its dictionary.
+    const std::vector<std::pair<const char*, std::string>> payloads = {
+        {"extra key", R"({"aps":{"alert":"hi"},"extra":)" + nestedArrays(depth) + "}"},
+        {"displayCode", R"({"transtype":"native","type":3,"displayCode":)" + nestedArrays(depth) + R"(,"param":"{}"})"},
+        {"messageId", R"({"transtype":"none","messageId":)" + nestedArrays(depth) + R"(,"param":"{}"})"},
+    };
+    for (const auto& [where, text] : payloads) {
+      const json payload = json::parse(text);
+      for (const Road road : {Road::Active, Road::Inactive, Road::Background, Road::OpenedFromList}) {
+        SCOPED_TRACE(std::to_string(depth) + " levels in " + where + ", road " + std::to_string(static_cast<int>(road)));
+        platform::Runtime::clearReports();
+        recorder.events.clear();
+        int completions = 0;
+        if (road == Road::OpenedFromList) {
+          app->didReceiveNotificationResponse(payload, true, [&] { ++completions; });
+        } else {
+          if (road == Road::Active) application.becomeActive();
+          if (road == Road::Inactive) application.resignActive();
+          if (road == Road::Background) application.enterBackground();
+          app->didReceiveRemoteNotification(application, payload, [&] { ++completions; });
+        }
+        settle();
+        EXPECT_EQ(reportsSaying(refusal), 1u);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(opened, 0);
+        EXPECT_TRUE(uikit::driver::ScreenDriver::findByClassName("ZQRPushView").empty());
+        EXPECT_TRUE(recorder.events.empty()) << "the push service never saw it";
+        if (road == Road::Background) {
+          application.enterForeground();
+          application.becomeActive();
+          settle();
+        }
+      }
+    }
+  }
+  // The client still takes a sound notification afterwards.
+  application.resignActive();
+  app->didReceiveRemoteNotification(application, json{{"aps", {{"alert", "hi"}}}, {"param", "{}"}});
+  settle();
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(AppDelegateTest, AnOverDeepParamTextIsRefusedAndTheNextOneOpens) {
+  launch();
+  for (const int depth : {600, 10000, 30000}) {
+    SCOPED_TRACE(depth);
+    platform::Runtime::clearReports();
+    nav(0)->popToRoot(false);
+    settle();
+    post(ZQRMainViewController::kPushNotification,
+         json{{"transtype", "native"}, {"type", 3}, {"param", R"({"displayCode":)" + nestedArrays(depth) + "}"}});
+    settle();
+    EXPECT_EQ(reportsSaying("push notice: the param text is nested deeper than 512 levels; ignored"), 1u);
+    EXPECT_EQ(nav(0)->viewControllers().size(), 1u);
+  }
+  post(ZQRMainViewController::kPushNotification,
+       json{{"transtype", "native"}, {"type", 3}, {"param", json{{"displayCode", "C1"}}.dump()}});
+  settle();
+  ASSERT_EQ(nav(0)->viewControllers().size(), 2u);
+  EXPECT_EQ(nav(0)->topViewController()->className(), "ZQRCurrentFinancialVC");
 }
 
 }  // namespace

@@ -428,9 +428,10 @@ TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {
 
 TEST_F(ZQRJSObjectManagementTest, TextsThatAreNoMessageGiveAnEmptyModel) {
   open(Kind::Modern);
-  const std::string deep = std::string(600, '[') + std::string(600, ']');
+  auto deep = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
   const std::string huge = R"({"type": 2007, "content": ")" + std::string(2u << 20, 'x') + "\"}";
-  for (const std::string& text : {std::string("not json"), std::string("[1, 2]"), std::string("42"), deep,
+  for (const std::string& text : {std::string("not json"), std::string("[1, 2]"), std::string("42"), deep(600),
+                                 deep(10000), "{\"type\": 2007, \"content\": " + deep(30000) + "}",
                                  std::string("{\"type\": 2007, \"content\": \"\xff\"}"), huge}) {
     engine_->setSessionId("old");
     engine_->setIsConnect(false);
