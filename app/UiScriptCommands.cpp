@@ -1,10 +1,13 @@
 // Script commands that act on the screen as a person would, and the screen
 // section of `dump`, through the UI toolkit's screen driver.
 
+#include <filesystem>
 #include <numeric>
 #include <ostream>
 
 #include "app/LaunchHooks.h"
+#include "platform/media/CaptureStillImageOutput.h"
+#include "platform/media/ImagePickerController.h"
 #include "platform/partners/WalletSdk.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
@@ -83,6 +86,30 @@ std::optional<std::string> answerWallet(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
+// The picture the phone's camera sees for the next stills.
+std::optional<std::string> chooseCameraPicture(const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0].empty()) return "camera needs one picture file";
+  if (!platform::media::CaptureStillImageOutput::setStillImageFile(args[0])) {
+    return "camera cannot read the picture file " + args[0];
+  }
+  return std::nullopt;
+}
+
+// The person's answer on the album picker on screen: a file or Cancel.
+std::optional<std::string> answerPicker(const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0].empty()) return "pick needs a picture file or cancel";
+  auto picker = platform::media::ImagePickerController::showingPicker();
+  if (!picker) return "no photo picker is on screen";
+  if (args[0] == "cancel") {
+    picker->cancel();
+    return std::nullopt;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(args[0], ec)) return "pick cannot read the picture file " + args[0];
+  picker->pickFile(args[0]);
+  return std::nullopt;
+}
+
 const LaunchHooks::Registrar kUiCommands([] {
   registerScriptCommand("tap", "tap TEXT|#ID", [](const std::vector<std::string>& args, ScriptContext&) {
     if (args.empty()) return std::optional<std::string>("tap needs the text shown on what to tap");
@@ -98,6 +125,12 @@ const LaunchHooks::Registrar kUiCommands([] {
   registerScriptCommand("type", "type TEXT", [](const std::vector<std::string>& args, ScriptContext&) {
     if (args.empty()) return std::optional<std::string>("type needs a text");
     return outcome(ScreenDriver::type(joined(args)));
+  });
+  registerScriptCommand("camera", "camera FILE", [](const std::vector<std::string>& args, ScriptContext&) {
+    return chooseCameraPicture(args);
+  });
+  registerScriptCommand("pick", "pick FILE|cancel", [](const std::vector<std::string>& args, ScriptContext&) {
+    return answerPicker(args);
   });
   registerScriptCommand("back", "back", [](const std::vector<std::string>& args, ScriptContext&) {
     if (!args.empty()) return std::optional<std::string>("back takes no argument");

@@ -191,7 +191,12 @@ void SafeHandle::dismissAllWeakVc() {
     if (page && (page->presentingViewController() || page->presentedViewController())) page->dismiss(false);
   }
   for (const auto& weak : boxes) {
-    if (auto box = std::dynamic_pointer_cast<ui::InfoBox>(weak.lock())) box->hiden();
+    auto held = weak.lock();
+    if (auto box = std::dynamic_pointer_cast<ui::InfoBox>(held)) {
+      box->hiden();
+    } else if (auto hidable = std::dynamic_pointer_cast<network::LogoutHidable>(held)) {
+      hidable->hiden();
+    }
   }
 }
 

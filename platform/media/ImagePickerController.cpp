@@ -1,12 +1,60 @@
 #include "platform/media/ImagePickerController.h"
 
+#include <vector>
+
 #include "platform/media/ImageCodec.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 namespace qf::platform::media {
 
-bool ImagePickerController::isSourceTypeAvailable(SourceType source) { return source != SourceType::Camera; }
+namespace {
+
+struct PickerSources {
+  bool camera = false;
+  bool photoLibrary = true;
+  bool savedPhotosAlbum = true;
+  // Pickers that have been loaded, oldest first.
+  std::vector<std::weak_ptr<ImagePickerController>> loaded;
+};
+
+PickerSources& pickerSources() {
+  static PickerSources sources = [] {
+    Runtime::addRestartHook("platform.media.picker", [] { pickerSources() = PickerSources{}; });
+    return PickerSources{};
+  }();
+  return sources;
+}
+
+bool& sourceFlag(ImagePickerController::SourceType source) {
+  auto& s = pickerSources();
+  switch (source) {
+    case ImagePickerController::SourceType::Camera: return s.camera;
+    case ImagePickerController::SourceType::SavedPhotosAlbum: return s.savedPhotosAlbum;
+    case ImagePickerController::SourceType::PhotoLibrary: break;
+  }
+  return s.photoLibrary;
+}
+
+const char* pickerTitle(ImagePickerController::SourceType source) {
+  switch (source) {
+    case ImagePickerController::SourceType::Camera: return "Camera";
+    case ImagePickerController::SourceType::SavedPhotosAlbum: return "Moments";
+    case ImagePickerController::SourceType::PhotoLibrary: break;
+  }
+  return "Photos";
+}
+
+}  // namespace
+
+void ImagePickerControllerDelegate::imagePickerDidCancel(ImagePickerController& picker) { picker.dismiss(true); }
+
+bool ImagePickerController::isSourceTypeAvailable(SourceType source) { return sourceFlag(source); }
+
+void ImagePickerController::setSourceTypeAvailable(SourceType source, bool available) {
+  sourceFlag(source) = available;
+}
 
 std::shared_ptr<ImagePickerController> ImagePickerController::make(SourceType source) {
   if (!isSourceTypeAvailable(source)) return nullptr;
@@ -15,20 +63,38 @@ std::shared_ptr<ImagePickerController> ImagePickerController::make(SourceType so
   return picker;
 }
 
+bool ImagePickerController::setSourceType(SourceType source) {
+  if (!isSourceTypeAvailable(source)) return false;
+  source_ = source;
+  if (titleLabel_) titleLabel_->setText(pickerTitle(source_));
+  return true;
+}
+
+std::shared_ptr<ImagePickerController> ImagePickerController::showingPicker() {
+  auto& loaded = pickerSources().loaded;
+  std::erase_if(loaded, [](const auto& weak) { return weak.expired(); });
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+    auto picker = it->lock();
+    if (picker && picker->showing()) return picker;
+  }
+  return nullptr;
+}
+
 void ImagePickerController::viewDidLoad() {
   ViewController::viewDidLoad();
   double w = uikit::Screen::width();
   view()->backgroundColor = uikit::Color::white();
-  auto title = std::make_shared<uikit::Label>(uikit::Rect{0, 20, w, 44});
-  title->textAlignment = uikit::TextAlignment::Center;
-  title->setText(source_ == SourceType::SavedPhotosAlbum ? "Moments" : "Photos");
-  view()->addSubview(title);
+  titleLabel_ = std::make_shared<uikit::Label>(uikit::Rect{0, 20, w, 44});
+  titleLabel_->textAlignment = uikit::TextAlignment::Center;
+  titleLabel_->setText(pickerTitle(source_));
+  view()->addSubview(titleLabel_);
   cancelButton_ = std::make_shared<uikit::Button>(uikit::Rect{w - 80, 20, 72, 44});
   cancelButton_->setTitle("Cancel");
   cancelButton_->accessibilityIdentifier = "imagePickerCancel";
   std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(sharedController());
   cancelButton_->addAction([weak](uikit::Control&) { if (auto s = weak.lock()) s->cancel(); }, uikit::TouchUpInside);
   view()->addSubview(cancelButton_);
+  pickerSources().loaded.push_back(weak);
 }
 
 bool ImagePickerController::showing() { return isViewLoaded() && view()->window() != nullptr; }
@@ -49,7 +115,11 @@ bool ImagePickerController::pickFile(const std::filesystem::path& file, const st
 bool ImagePickerController::cancel() {
   if (!showing()) return false;
   auto keep = sharedController();
-  if (auto d = delegate.lock()) d->imagePickerDidCancel(*this);
+  if (auto d = delegate.lock()) {
+    d->imagePickerDidCancel(*this);
+  } else {
+    dismiss(true);
+  }
   return true;
 }
 

@@ -104,7 +104,10 @@ static std::string schemeOf(const std::string& url) {
   return s;
 }
 
-bool Application::canOpenURL(const std::string& url) const { return openableSchemes.count(schemeOf(url)) > 0; }
+bool Application::canOpenURL(const std::string& url) const {
+  if (url == kOpenSettingsURLString) return offersSettingsURL;
+  return openableSchemes.count(schemeOf(url)) > 0;
+}
 
 bool Application::openURL(const std::string& url) {
   if (!canOpenURL(url)) return false;

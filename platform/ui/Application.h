@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/DeviceOrientation.h"
 
 namespace qf::uikit {
 
@@ -63,6 +64,13 @@ class Application {
   bool canOpenURL(const std::string& url) const;
   const std::vector<std::string>& openedURLs() const { return opened_; }
   std::set<std::string> openableSchemes{"tel", "telprompt", "sms", "http", "https", "itms-apps", "itms-apps-https"};
+  // The app's own page in the system settings, openable while the system
+  // offers it.
+  static constexpr const char* kOpenSettingsURLString = "app-settings:";
+  bool offersSettingsURL = true;
+
+  // How the person holds the phone; a test turns it.
+  DeviceOrientation deviceOrientation = DeviceOrientation::Portrait;
 
   // Background tasks: work the app asks to finish after it leaves the
   // foreground. The expiry handler runs when the system's time is up

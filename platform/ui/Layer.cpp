@@ -51,3 +51,31 @@ std::vector<std::string> Layer::animationKeys() const {
 }
 
 }  // namespace qf::uikit
+
+namespace qf::uikit {
+
+namespace {
+
+Point layerToRoot(const Layer* layer, Point p) {
+  for (auto* l = layer; l; ) {
+    p.x += l->frame.origin.x;
+    p.y += l->frame.origin.y;
+    auto up = l->superlayer();
+    l = up.get();
+  }
+  return p;
+}
+
+}  // namespace
+
+Point Layer::convertPointFrom(Point p, const Layer* from) const {
+  Point inRoot = from ? layerToRoot(from, p) : p;
+  Point origin = layerToRoot(this, {0, 0});
+  return {inRoot.x - origin.x, inRoot.y - origin.y};
+}
+
+bool Layer::containsPoint(Point p) const {
+  return p.x >= 0 && p.y >= 0 && p.x < frame.width() && p.y < frame.height();
+}
+
+}  // namespace qf::uikit

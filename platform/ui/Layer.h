@@ -42,6 +42,12 @@ class Layer : public std::enable_shared_from_this<Layer> {
   std::string name;
 
   Rect bounds() const { return {0, 0, frame.width(), frame.height()}; }
+  // A point of `from`'s coordinates in this layer's, through the frames of
+  // the two layers' superlayer chains (transforms play no part); `from`
+  // none is the root of this layer's chain.
+  Point convertPointFrom(Point p, const Layer* from) const;
+  // Whether the point (in this layer's coordinates) lies in its bounds.
+  bool containsPoint(Point p) const;
 
   void addSublayer(const std::shared_ptr<Layer>& layer);
   void insertSublayer(const std::shared_ptr<Layer>& layer, size_t index);

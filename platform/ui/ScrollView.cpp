@@ -143,3 +143,49 @@ void ScrollView::touchesEnded(const std::vector<Touch>&) {
 void ScrollView::touchesCancelled(const std::vector<Touch>& t) { touchesEnded(t); }
 
 }  // namespace qf::uikit
+
+namespace qf::uikit {
+
+void ScrollView::setMinimumZoomScale(double scale) {
+  minZoom_ = scale;
+  zoomRangeChanged();
+}
+
+void ScrollView::setMaximumZoomScale(double scale) {
+  maxZoom_ = scale;
+  zoomRangeChanged();
+}
+
+void ScrollView::zoomRangeChanged() {
+  if (pinch_ || maxZoom_ <= minZoom_) return;
+  pinch_ = std::make_shared<PinchGestureRecognizer>();
+  std::weak_ptr<View> weak = sharedView();
+  pinch_->addAction([weak](GestureRecognizer& r) {
+    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    auto& pinch = static_cast<PinchGestureRecognizer&>(r);
+    if (!self) return;
+    if (pinch.state() == GestureRecognizer::State::Began) self->pinchStartZoom_ = self->zoom_;
+    if (pinch.state() != GestureRecognizer::State::Cancelled) self->setZoomScale(self->pinchStartZoom_ * pinch.scale());
+  });
+  addGestureRecognizer(pinch_);
+}
+
+std::shared_ptr<View> ScrollView::viewForZooming() {
+  auto d = scrollDelegate();
+  return d ? d->viewForZoomingInScrollView(*this) : nullptr;
+}
+
+void ScrollView::setZoomScale(double scale, bool) {
+  assertMainThread("ScrollView::setZoomScale");
+  auto zoomed = viewForZooming();
+  if (!zoomed) return;
+  double next = std::max(minZoom_, std::min(maxZoom_, scale));
+  if (next == zoom_) return;
+  double ratio = next / zoom_;
+  zoom_ = next;
+  zoomed->transform = Transform::scale(next, next);
+  setContentSize({contentSize_.width * ratio, contentSize_.height * ratio});
+  if (auto d = scrollDelegate()) d->scrollViewDidZoom(*this);
+}
+
+}  // namespace qf::uikit

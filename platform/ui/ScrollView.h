@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/View.h"
 
 namespace qf::uikit {
@@ -27,6 +28,9 @@ class ScrollView : public View {
     virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
     virtual void scrollViewDidEndDecelerating(ScrollView&) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+    // The view that zooming scales; none means the content does not zoom.
+    virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) { return nullptr; }
+    virtual void scrollViewDidZoom(ScrollView&) {}
   };
 
   // Watchers beside the delegate (held weakly), told of every offset and
@@ -66,6 +70,19 @@ class ScrollView : public View {
   Point maximumOffset() const;
   void scrollRectToVisible(const Rect& rect, bool animated);
 
+  // Zoom: the delegate's zooming view is scaled by the zoom scale, kept
+  // between the minimum and the maximum, and the content size with it. A
+  // range wider than one scale adds a pinch recogniser that zooms.
+  double minimumZoomScale() const { return minZoom_; }
+  double maximumZoomScale() const { return maxZoom_; }
+  void setMinimumZoomScale(double scale);
+  void setMaximumZoomScale(double scale);
+  double zoomScale() const { return zoom_; }
+  // Does nothing when the delegate names no zooming view.
+  void setZoomScale(double scale, bool animated = false);
+  std::shared_ptr<View> viewForZooming();
+  std::shared_ptr<PinchGestureRecognizer> pinchGestureRecognizer() const { return pinch_; }
+
   void setScrollDelegate(std::weak_ptr<Delegate> d) { scrollDelegate_ = std::move(d); }
   std::shared_ptr<Delegate> scrollDelegate() const { return scrollDelegate_.lock(); }
 
@@ -85,7 +102,13 @@ class ScrollView : public View {
   Point settled(Point p) const;
   template <class F>
   void notifyObservers(F&& f);
+  void zoomRangeChanged();
   Size contentSize_;
+  double minZoom_ = 1;
+  double maxZoom_ = 1;
+  double zoom_ = 1;
+  double pinchStartZoom_ = 1;
+  std::shared_ptr<PinchGestureRecognizer> pinch_;
   std::weak_ptr<Delegate> scrollDelegate_;
   std::vector<std::weak_ptr<Observer>> observers_;
   bool dragging_ = false;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/LaunchHooks.h"
+#include "platform/media/CaptureStillImageOutput.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/media/ImagePickerController.h"
 #include "platform/partners/WalletSdk.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertController.h"
@@ -261,6 +265,74 @@ TEST_F(ScriptScreenTest, TheWalletCommandAnswersTheOrderOnItsPayPage) {
   EXPECT_EQ(run("wallet pay\n"), 1) << "no order waits";
   EXPECT_NE(err_.str().find("no order waits on the wallet's pay page"), std::string::npos) << err_.str();
   platform::partners::WalletSDKHeader::install(nullptr);
+}
+
+// What the page that showed the photo picker hears.
+struct PickerAnswers : platform::media::ImagePickerControllerDelegate {
+  void imagePickerDidFinishPicking(platform::media::ImagePickerController& picker,
+                                   const platform::media::PickedMedia& media) override {
+    widths.push_back(media.editedImage ? media.editedImage->pixelWidth() : 0);
+    picker.dismiss(false);
+  }
+  void imagePickerDidCancel(platform::media::ImagePickerController& picker) override {
+    ++cancels;
+    picker.dismiss(false);
+  }
+  std::vector<int> widths;
+  int cancels = 0;
+};
+
+TEST_F(ScriptScreenTest, CameraChoosesTheNextStillsAndPickAnswersTheShowingPicker) {
+  using platform::media::CaptureStillImageOutput;
+  using platform::media::ImagePickerController;
+  auto file = sandboxRoot() / "card photo.png";
+  auto bytes = platform::media::ImageCodec().encodePNG(*uikit::Image::solid(uikit::Color::rgb(9, 9, 9), {12, 7}));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string quoted = "\"" + file.string() + "\"";
+
+  ASSERT_EQ(run("camera " + quoted + "\n"), 0) << err_.str();
+  auto still = CaptureStillImageOutput::stillImageBytes();
+  ASSERT_TRUE(still);
+  auto image = platform::media::ImageCodec::shared().decode(*still);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 12);
+  EXPECT_EQ((*still)[0], 0xFF) << "the camera hands JPEG";
+
+  struct Failure {
+    std::string line, error;
+  } failures[] = {
+      {"camera", "camera needs one picture file"},
+      {"camera " + (sandboxRoot() / "none.png").string(), "camera cannot read the picture file"},
+      {"pick cancel", "no photo picker is on screen"},
+      {"pick", "pick needs a picture file or cancel"},
+  };
+  for (const auto& f : failures) {
+    err_.str("");
+    EXPECT_EQ(run(f.line + "\n"), 1) << f.line;
+    EXPECT_NE(err_.str().find(f.error), std::string::npos) << err_.str();
+  }
+  EXPECT_EQ(CaptureStillImageOutput::stillImageBytes(), still) << "a failed choice keeps the picture";
+
+  auto page = show();
+  auto answers = std::make_shared<PickerAnswers>();
+  auto present = [&] {
+    auto picker = ImagePickerController::make(ImagePickerController::SourceType::SavedPhotosAlbum);
+    picker->delegate = answers;
+    page->present(picker, false);
+    run("advance 1\n");
+  };
+  present();
+  err_.str("");
+  EXPECT_EQ(run("pick " + (sandboxRoot() / "none.png").string() + "\n"), 1);
+  EXPECT_NE(err_.str().find("pick cannot read the picture file"), std::string::npos) << err_.str();
+  ASSERT_EQ(run("pick " + quoted + "\nadvance 1\n"), 0) << err_.str();
+  EXPECT_EQ(answers->widths, std::vector<int>{12});
+  EXPECT_FALSE(page->presentedViewController());
+  present();
+  ASSERT_EQ(run("pick cancel\nadvance 1\n"), 0) << err_.str();
+  EXPECT_EQ(answers->cancels, 1);
+  EXPECT_FALSE(page->presentedViewController());
 }
 
 }  // namespace

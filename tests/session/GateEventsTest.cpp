@@ -323,5 +323,48 @@ TEST_F(GateEventsTest, ALogoutOverTheVerifyPageLetsTheNextLockShowAgain) {
   EXPECT_TRUE(gesturePage()) << "the next lock shows its page";
 }
 
+// A sheet-like view that leaves at logout through its own hiding, never
+// through what its rows would run.
+class HidableSheet : public uikit::View, public network::LogoutHidable {
+ public:
+  void hiden() override {
+    ++hidden;
+    removeFromSuperview();
+  }
+  void choose() { ++actions; }
+  int hidden = 0;
+  int actions = 0;
+};
+
+TEST_F(GateEventsTest, LogoutHidesRegisteredHidableViewsAndLeavesOtherViewsAlone) {
+  gate();
+  settle();
+  userInfo({{"userProperties", "0000000000000000"}});
+  logIn("u1", "tk-sheet");
+  auto window = uikit::Application::shared().keyWindow();
+  ASSERT_TRUE(window);
+  auto sheet = std::make_shared<HidableSheet>();
+  auto plain = std::make_shared<uikit::View>();
+  window->addSubview(sheet);
+  window->addSubview(plain);
+  network::sessionGate().addHashVc(std::static_pointer_cast<uikit::View>(sheet));
+  network::sessionGate().addHashVc(std::static_pointer_cast<uikit::View>(sheet));
+  network::sessionGate().addHashVc(plain);
+  std::weak_ptr<HidableSheet> gone;
+  {
+    auto released = std::make_shared<HidableSheet>();
+    network::sessionGate().addHashVc(std::static_pointer_cast<uikit::View>(released));
+    gone = released;
+  }
+
+  logOutThroughKit();
+  advance(1);
+  EXPECT_EQ(sheet->hidden, 1) << "once, though registered twice";
+  EXPECT_EQ(sheet->actions, 0);
+  EXPECT_FALSE(sheet->superview());
+  EXPECT_EQ(plain->superview(), window) << "a view that is neither kind stays";
+  EXPECT_TRUE(gone.expired()) << "the registry keeps nothing alive";
+}
+
 }  // namespace
 }  // namespace qf::session::test

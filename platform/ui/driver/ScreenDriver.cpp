@@ -13,6 +13,8 @@
 #include "platform/ui/DumpText.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchInjector.h"
@@ -346,6 +348,71 @@ DriverResult ScreenDriver::tapView(const std::shared_ptr<View>& view) {
   if (!view) return DriverResult::failure("no view to tap");
   View::layoutPendingViews();
   return tapReached(view, std::nullopt, describe(*view));
+}
+
+DriverResult ScreenDriver::pinch(const std::shared_ptr<View>& view, double scale,
+                                 std::optional<std::pair<Point, Point>> fingers, int steps) {
+  if (!view) return DriverResult::failure("no view to pinch");
+  if (!(scale > 0)) return DriverResult::failure("a pinch needs a scale above 0");
+  View::layoutPendingViews();
+  std::string what = describe(*view);
+  Point centre{view->bounds().midX(), view->bounds().midY()};
+  auto [a, b] = fingers.value_or(std::pair<Point, Point>{{centre.x - 50, centre.y}, {centre.x + 50, centre.y}});
+  for (Point p : {a, b}) {
+    if (auto why = untouchable(*view, p, what)) return DriverResult::failure(*why);
+  }
+  auto hitA = TouchInjector::hitView(view, a);
+  if (!hitA) return DriverResult::failure(nothingTakes(*view, a, what));
+  auto hitB = TouchInjector::hitView(view, b);
+  if (!hitB) return DriverResult::failure(nothingTakes(*view, b, what));
+  auto window = view->window();
+  double now = qf::platform::RunLoop::main().now();
+  auto touchAt = [&](Point local, const std::shared_ptr<View>& hit, Touch::Phase phase, double time) {
+    Touch t;
+    t.phase = phase;
+    t.location = view->convertPointTo(local, window.get());
+    t.previousLocation = t.location;
+    t.view = hit;
+    t.window = window;
+    t.timestamp = time;
+    return t;
+  };
+  Touch first = touchAt(a, hitA, Touch::Phase::Began, now);
+  Touch second = touchAt(b, hitB, Touch::Phase::Began, now);
+  std::vector<std::shared_ptr<PinchGestureRecognizer>> pinches;
+  for (auto v = hitA; v; v = v->superview()) {
+    if (hitB != v && !hitB->isDescendantOf(v.get())) continue;
+    for (auto& r : v->gestureRecognizers()) {
+      auto p = std::dynamic_pointer_cast<PinchGestureRecognizer>(r);
+      if (!p || !p->enabled) continue;
+      if (auto d = p->delegate();
+          d && (!d->gestureRecognizerShouldReceiveTouch(*p, first) || !d->gestureRecognizerShouldReceiveTouch(*p, second)))
+        continue;
+      pinches.push_back(p);
+    }
+  }
+  if (pinches.empty()) {
+    Point p = view->convertPointTo(a, nullptr);
+    return DriverResult::failure("no pinch recogniser at (" + number(p.x) + ", " + number(p.y) + ") takes the pinch for " +
+                                 what);
+  }
+  for (auto& p : pinches) p->pinchBegan(first, second);
+  Point mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  steps = std::max(1, steps);
+  for (int i = 1; i <= steps; ++i) {
+    double f = 1 + (scale - 1) * i / steps;
+    Point ai{mid.x + (a.x - mid.x) * f, mid.y + (a.y - mid.y) * f};
+    Point bi{mid.x + (b.x - mid.x) * f, mid.y + (b.y - mid.y) * f};
+    auto phase = i == steps ? Touch::Phase::Ended : Touch::Phase::Moved;
+    Touch mA = touchAt(ai, hitA, Touch::Phase::Moved, now + 0.016 * i);
+    Touch mB = touchAt(bi, hitB, Touch::Phase::Moved, now + 0.016 * i);
+    for (auto& p : pinches) p->pinchMoved(mA, mB);
+    if (phase == Touch::Phase::Ended) {
+      mA.phase = mB.phase = Touch::Phase::Ended;
+      for (auto& p : pinches) p->pinchEnded(mA, mB);
+    }
+  }
+  return DriverResult::success();
 }
 
 DriverResult ScreenDriver::tap(const std::string& text) {

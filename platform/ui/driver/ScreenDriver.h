@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/ui/Geometry.h"
 
 namespace qf::uikit {
 class View;
@@ -86,6 +90,15 @@ class ScreenDriver {
   // the view shows it).
   static DriverResult tap(const std::string& text);
   static DriverResult tapView(const std::shared_ptr<View>& view);
+  // Two fingers on the view (at the two points of its coordinates; by
+  // default 50 points left and right of its centre) move apart or together
+  // in `steps` even moves until their distance is `scale` times what it
+  // was, then lift. The pinch goes to the enabled pinch recognisers of the
+  // view the first finger lands on and of the views holding it that the
+  // second finger lands in too; it fails, naming why, when the view is out
+  // of a finger's reach or no pinch recogniser takes it.
+  static DriverResult pinch(const std::shared_ptr<View>& view, double scale,
+                            std::optional<std::pair<Point, Point>> fingers = std::nullopt, int steps = 5);
   // Types into the first responder one character at a time through its
   // should-change hook (a refused character is skipped); "\n" in a text
   // field is the return key. An input whose own keypad replaces the

@@ -48,10 +48,67 @@ class ImagePickerControllerTest : public uikit::test::UiFixture {
   std::filesystem::path file;
 };
 
-TEST_F(ImagePickerControllerTest, ThereIsNoCamera) {
-  EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
-  EXPECT_FALSE(ImagePickerController::make(ImagePickerController::SourceType::Camera));
-  EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::PhotoLibrary));
+TEST_F(ImagePickerControllerTest, TheCameraSourceIsOffUntilATestTurnsItOnAndARestartTurnsItOff) {
+  using Source = ImagePickerController::SourceType;
+  EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(Source::Camera));
+  EXPECT_FALSE(ImagePickerController::make(Source::Camera));
+  EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary));
+  EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(Source::SavedPhotosAlbum));
+
+  ImagePickerController::setSourceTypeAvailable(Source::Camera, true);
+  auto picker = ImagePickerController::make(Source::Camera);
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->sourceType(), Source::Camera);
+  restart();
+  EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(Source::Camera));
+  EXPECT_TRUE(picker->setSourceType(Source::PhotoLibrary));
+  EXPECT_FALSE(picker->setSourceType(Source::Camera)) << "an unavailable source is refused";
+  EXPECT_EQ(picker->sourceType(), Source::PhotoLibrary);
+}
+
+// A picker of the app's own that picks its album when it loads.
+class AlbumPicker : public ImagePickerController {
+ public:
+  void viewDidLoad() override {
+    ImagePickerController::viewDidLoad();
+    refusedCamera = !setSourceType(SourceType::Camera);
+    setSourceType(SourceType::SavedPhotosAlbum);
+  }
+  bool refusedCamera = false;
+};
+
+TEST_F(ImagePickerControllerTest, ASubclassSetsItsSourceAndTheShowingPickerIsFound) {
+  EXPECT_FALSE(ImagePickerController::showingPicker());
+  auto picker = std::make_shared<AlbumPicker>();
+  EXPECT_EQ(picker->sourceType(), ImagePickerController::SourceType::PhotoLibrary);
+  root->present(picker, false);
+  advance(1);
+  EXPECT_TRUE(picker->refusedCamera);
+  EXPECT_EQ(picker->sourceType(), ImagePickerController::SourceType::SavedPhotosAlbum);
+  EXPECT_FALSE(ScreenDriver::findByText("Moments").empty()) << ScreenDriver::dump();
+  EXPECT_EQ(ImagePickerController::showingPicker(), picker);
+
+  // With no delegate of its own, Cancel takes the picker away as the
+  // phone's does.
+  ASSERT_TRUE(ScreenDriver::tap("Cancel")) << ScreenDriver::dump();
+  advance(1);
+  EXPECT_FALSE(root->presentedViewController());
+  EXPECT_FALSE(ImagePickerController::showingPicker());
+}
+
+struct SilentOnCancel : ImagePickerControllerDelegate {
+  void imagePickerDidFinishPicking(ImagePickerController&, const PickedMedia&) override {}
+};
+
+TEST_F(ImagePickerControllerTest, ADelegateThatAddsNothingToCancelLetsThePickerGo) {
+  auto silent = std::make_shared<SilentOnCancel>();
+  auto picker = ImagePickerController::make(ImagePickerController::SourceType::SavedPhotosAlbum);
+  picker->delegate = silent;
+  root->present(picker, false);
+  advance(1);
+  ASSERT_TRUE(picker->cancel());
+  advance(1);
+  EXPECT_FALSE(root->presentedViewController());
 }
 
 TEST_F(ImagePickerControllerTest, APickedFileReachesTheDelegateDecoded) {

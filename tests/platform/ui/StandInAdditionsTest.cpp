@@ -39,6 +39,21 @@ TEST_F(StandInAdditionsTest, PagesTurnWithTheDeviceUnlessTheySayOtherwise) {
   EXPECT_EQ(page.preferredInterfaceOrientationForPresentation(), InterfaceOrientation::Portrait);
 }
 
+TEST_F(StandInAdditionsTest, TheSettingsPageOpensWhileOfferedAndTheDeviceOrientationIsSettable) {
+  auto& app = Application::shared();
+  EXPECT_TRUE(app.openURL(Application::kOpenSettingsURLString));
+  app.offersSettingsURL = false;
+  EXPECT_FALSE(app.canOpenURL(Application::kOpenSettingsURLString));
+  EXPECT_FALSE(app.openURL(Application::kOpenSettingsURLString));
+  EXPECT_EQ(app.openedURLs(), std::vector<std::string>{Application::kOpenSettingsURLString});
+
+  EXPECT_EQ(app.deviceOrientation, DeviceOrientation::Portrait);
+  app.deviceOrientation = DeviceOrientation::FaceUp;
+  Application::resetForNewProcess();
+  EXPECT_EQ(Application::shared().deviceOrientation, DeviceOrientation::Portrait);
+  EXPECT_TRUE(Application::shared().offersSettingsURL);
+}
+
 TEST_F(StandInAdditionsTest, ASpinnerShowsWhileItTurns) {
   ActivityIndicatorView small(ActivityIndicatorView::Style::White), large(ActivityIndicatorView::Style::WhiteLarge);
   EXPECT_EQ(small.frame().size, (Size{20, 20}));
