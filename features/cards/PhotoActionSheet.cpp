@@ -42,7 +42,9 @@ void PhotoActionSheet::build(const std::array<std::string, 3>& titles, bool alar
   band->backgroundColor = Color::black(0.5);
   addSubview(band);
 
-  vision = std::make_shared<uikit::View>(Rect{0, 0, w, h});
+  auto vision = std::make_shared<uikit::View>(Rect{0, 0, w, h});
+  pendingVision_ = vision;
+  vision_ = vision;
   vision->backgroundColor = Color::black(0.5);
   vision->alpha = 0;
   vision->tag = kVisionTag;
@@ -67,7 +69,10 @@ void PhotoActionSheet::show() {
     if (old == window) break;
     old->removeFromSuperview();
   }
+  auto vision = this->vision();
+  if (!vision) return;
   window->addSubview(vision);
+  pendingVision_.reset();
   std::weak_ptr<PhotoActionSheet> weak = std::static_pointer_cast<PhotoActionSheet>(sharedView());
   uikit::ViewAnimation::animate(
       kSlideSeconds,
@@ -109,7 +114,8 @@ void PhotoActionSheet::hiden() {
       [weak](bool) {
         auto sheet = weak.lock();
         if (!sheet) return;
-        if (sheet->vision) sheet->vision->removeFromSuperview();
+        auto keep = sheet;
+        if (auto vision = sheet->vision()) vision->removeFromSuperview();
         sheet->removeFromSuperview();
         if (sheet->hidenBlock) sheet->hidenBlock();
       });
@@ -128,7 +134,7 @@ void PhotoActionSheet::tap() {
 }
 
 void PhotoActionSheet::handleFrame(bool shown) {
-  if (vision) vision->alpha = shown ? 1 : 0;
+  if (auto vision = this->vision()) vision->alpha = shown ? 1 : 0;
   if (shown && messageShow) return;
   auto f = frame();
   f.origin.y = shown ? uikit::Screen::height() - kHeight : uikit::Screen::height();

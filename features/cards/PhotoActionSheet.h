@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "network/SessionGate.h"
 #include "platform/ui/View.h"
 
 namespace qf::uikit {
@@ -16,7 +17,7 @@ namespace qf::cards {
 // A bottom sheet of three rows over a dimmed screen: rows report 1, 2 and 3
 // top to bottom, a tap on the dim reports 3; either closes the sheet. It
 // registers with the access gate, so a logout hides it without an answer.
-class PhotoActionSheet : public uikit::View {
+class PhotoActionSheet : public uikit::View, public network::LogoutHidable {
  public:
   static constexpr double kHeight = 155;
   static constexpr int64_t kVisionTag = 1000;
@@ -29,7 +30,7 @@ class PhotoActionSheet : public uikit::View {
   std::string className() const override { return "PhotoActionSheet"; }
 
   void show();
-  void hiden();
+  void hiden() override;
   void btnClickName(uikit::Button& button);
   void tap();
   static double selfHeight() { return kHeight; }
@@ -37,7 +38,9 @@ class PhotoActionSheet : public uikit::View {
   void shake(bool down);
 
   Action action;
-  std::shared_ptr<uikit::View> vision;
+  // The dim view; the window keeps it while shown, so that no cycle
+  // outlives the sheet.
+  std::shared_ptr<uikit::View> vision() const { return pendingVision_ ? pendingVision_ : vision_.lock(); }
   std::function<void()> hidenBlock;
   bool tapDisable = false;
   bool messageShow = false;
@@ -50,6 +53,8 @@ class PhotoActionSheet : public uikit::View {
 
  private:
   bool hiding_ = false;
+  std::shared_ptr<uikit::View> pendingVision_;
+  std::weak_ptr<uikit::View> vision_;
 };
 
 }  // namespace qf::cards

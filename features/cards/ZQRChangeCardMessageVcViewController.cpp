@@ -1,6 +1,8 @@
 #include "features/cards/ZQRChangeCardMessageVcViewController.h"
 
 #include "features/cards/ZQRChangeCardInfoVc.h"
+#include "features/cards/ZQRPhotoViewController.h"
+#include "features/cards/ZQRimagePickerViewController.h"
 #include "features/cards/addPhotoCover.h"
 #include "features/cards/base/ZQRBankCardNet.h"
 #include "features/cards/base/ZQRImageUpload.h"
@@ -126,7 +128,10 @@ void ZQRChangeCardMessageVcViewController::viewDidLoad() {
     slot->tag = tag;
     auto tap = std::make_shared<uikit::TapGestureRecognizer>();
     tap->addAction([weak, tag = tag](uikit::GestureRecognizer&) {
-      if (auto page = weak.lock()) page->addPhotoCover(tag);
+      auto page = weak.lock();
+      // A filled slot's photo takes the tap: it opens the preview.
+      if (!page || (tag == kFirstTag ? page->acceptFirstImageView : page->acceptSecondImageView)) return;
+      page->addPhotoCover(tag);
     });
     slot->addGestureRecognizer(tap);
   }
@@ -191,9 +196,19 @@ void ZQRChangeCardMessageVcViewController::addPhotoCover(int64_t tag) {
   cover->show();
 }
 
-void ZQRChangeCardMessageVcViewController::presentCamera(int64_t tag) { (void)tag; }
+void ZQRChangeCardMessageVcViewController::presentCamera(int64_t tag) {
+  auto camera = std::make_shared<ZQRPhotoViewController>();
+  camera->delegate = std::static_pointer_cast<ZQRPhotoViewControllerDelegate>(self());
+  camera->tag = tag;
+  present(camera, true);
+}
 
-void ZQRChangeCardMessageVcViewController::presentAlbum(int64_t tag) { (void)tag; }
+void ZQRChangeCardMessageVcViewController::presentAlbum(int64_t tag) {
+  auto picker = std::make_shared<ZQRimagePickerViewController>();
+  picker->delegate1 = std::static_pointer_cast<sendImageDelegate>(self());
+  picker->tag = tag;
+  present(picker, true);
+}
 
 void ZQRChangeCardMessageVcViewController::photoCapViewController(uikit::ViewController&,
                                                                   const std::shared_ptr<uikit::Image>& image,

@@ -31,6 +31,10 @@ void ZQRPreViewController::viewDidLoad() {
   preImageView->userInteractionEnabled = true;
   scrollView->addSubview(preImageView);
   scrollView->setContentSize(preImageView->frame().size);
+  scrollView->setScrollDelegate(std::static_pointer_cast<uikit::ScrollView::Delegate>(
+      std::static_pointer_cast<ZQRPreViewController>(shared_from_this())));
+  scrollView->setMinimumZoomScale(kMinZoom);
+  scrollView->setMaximumZoomScale(kMaxZoom);
   view()->addSubview(scrollView);
 }
 

@@ -4,12 +4,9 @@
 #include <string>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "shell/pages/ZQRBaseViewController.h"
-
-namespace qf::uikit {
-class ImageView;
-}
 
 namespace qf::cards {
 
@@ -32,6 +29,7 @@ class ZQRPreViewController : public shell::ZQRBaseViewController, public uikit::
   std::string className() const override { return "ZQRPreViewController"; }
   void viewDidLoad() override;
   void deleatePhoto();
+  std::shared_ptr<uikit::View> viewForZoomingInScrollView(uikit::ScrollView&) override { return preImageView; }
 
   std::shared_ptr<uikit::Image> preImage;
   std::shared_ptr<uikit::ImageView> preImageView;
