@@ -35,6 +35,19 @@ void CardPagesFixture::SetUp() {
   settings.fileServer = "https://" + fileServer->hostAndPort();
   settings.secrets.fileUploadSignKey = "0123456789abcdef0123456789abcdef";
   platform::AppSettings::setShared(settings);
+  routeBackend();
+  user(true, false);
+  answer("/api/user/myCards/", ok(cardList()));
+  answer("/api/extra/map", ok({{"provinces",
+                                 {{{"name", "北京"}, {"citys", {{{"name", "北京市"}}}}},
+                                  {{"name", "广东"}, {"citys", {{{"name", "广州"}}, {{"name", "深圳"}}}}},
+                                  {{"name", "台湾"}, {"citys", nlohmann::json::array()}}}}}));
+  makeTabs();
+  logIn("u1", "tk123");
+  settle();
+}
+
+void CardPagesFixture::routeBackend() {
   backend().setDefault([this](const RecordedRequest& request) {
     std::lock_guard lock(mutex_);
     const Reply* best = nullptr;
@@ -48,15 +61,6 @@ void CardPagesFixture::SetUp() {
     if (best) return *best;
     return Reply::json({{"result", 0}, {"code", 404}, {"message", "no such route"}}, 404);
   });
-  user(true, false);
-  answer("/api/user/myCards/", ok(cardList()));
-  answer("/api/extra/map", ok({{"provinces",
-                                 {{{"name", "北京"}, {"citys", {{{"name", "北京市"}}}}},
-                                  {{"name", "广东"}, {"citys", {{{"name", "广州"}}, {{"name", "深圳"}}}}},
-                                  {{"name", "台湾"}, {"citys", nlohmann::json::array()}}}}}));
-  makeTabs();
-  logIn("u1", "tk123");
-  settle();
 }
 
 void CardPagesFixture::TearDown() {

@@ -33,6 +33,9 @@ class CardPagesFixture : public session::test::SessionFixture {
   static qf::testing::Reply failure(const std::string& message, int code = 500);
   // Answers requests whose path starts with the prefix (longest prefix wins).
   void answer(const std::string& prefix, qf::testing::Reply reply);
+  // Answers the backend from the scripted replies (again after a fixture
+  // helper scripted it otherwise).
+  void routeBackend();
   // The user-info reply: trade password and change-under-way flags.
   void user(bool tradePassword, bool changing);
   // Three cards A (id 11, ICBC …1234), B (12, CMB …5678), C (13, ABC …9012);

@@ -76,6 +76,25 @@ TEST_F(ChangeHandleTest, BindingWithTradePasswordOpensTheBindPageOverTheTopPage)
   EXPECT_TRUE(requestsTo(kGateCards).empty());
 }
 
+TEST_F(ChangeHandleTest, BindingWithoutTradePasswordGoesThroughTheAccessGateFirst) {
+  logOutThroughKit();
+  finish();
+  logInUnlocked("u1", "tk123", std::string(16, '0'));
+  routeBackend();
+  user(false, false);
+  ZQRBankCardChangeHandle::toBindNewBankCard();
+  finish();
+  // The gate asks for the missing set-up; giving up there opens nothing.
+  auto box = checkBox();
+  ASSERT_TRUE(box) << presentedClassName();
+  EXPECT_FALSE(topAs<ZQRCardRelationVc>());
+  box->tap();
+  finish();
+  EXPECT_FALSE(checkBox());
+  EXPECT_FALSE(topAs<ZQRCardRelationVc>());
+  EXPECT_EQ(navs[0]->viewControllers().size(), 1u);
+}
+
 TEST_F(ChangeHandleTest, LoggedOutNothingIsSentOrShown) {
   logOutThroughKit();
   finish();

@@ -324,3 +324,37 @@ TEST_F(PhotosPageTest, OnlyDeleteInTheConfirmationSheetDeletes) {
 
 }  // namespace
 }  // namespace qf::cards
+
+namespace qf::cards {
+namespace {
+
+TEST_F(PhotosPageTest, LateRepliesAndSheetAnswersAfterThePageHasGoneDoNothing) {
+  // An upload still on its way when the page is left.
+  {
+    auto page = open();
+    fillBoth(page);
+    tap(page->nextBtn);
+    navs[0]->popToRoot(false);
+    page.reset();
+    finish();
+    EXPECT_EQ(navs[0]->viewControllers().size(), 1u);
+    EXPECT_TRUE(alerts().empty());
+  }
+  // The source sheet answered after its page went.
+  {
+    auto page = open();
+    tap(slot(page, Page::kFirstTag));
+    finish();
+    auto cover = page->cover;
+    navs[0]->popToRoot(false);
+    page.reset();
+    finish();
+    tapText("从手机相册选择");
+    finish();
+    EXPECT_FALSE(platform::media::ImagePickerController::showingPicker());
+    EXPECT_FALSE(cover->vision() && cover->vision()->superview());
+  }
+}
+
+}  // namespace
+}  // namespace qf::cards
