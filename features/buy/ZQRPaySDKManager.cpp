@@ -128,7 +128,8 @@ void ZQRPaySDKManager::walletSDKAddBankCard() {
   if (!navigation) return;
   auto page = std::make_shared<cards::ZQRCardRelationVc>();
   page->setMarkVc(currentController_);
-  page->setBindSuccess([] {});
+  // The wallet's own flow goes on once the card is bound; the reply is not needed.
+  page->setBindSuccess([](const cards::ZQRCardBindModel&) {});
   navigation->push(page, true);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "features/cards/SelectBankRow.h"
 #include "features/cards/base/ZQRBankCardModel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -14,7 +15,7 @@ namespace qf::buy {
 // The pay-card row of the card chooser: the bank's icon, "bank(尾号1234)",
 // the single-payment limit and a tick for the chosen card. Object 0 of the
 // layout "ZQRSelectBankTableViewCell" (object 1 is the add-card row).
-class ZQRSelectBankTableViewCell : public ui::ZRQBaseTableViewCell {
+class ZQRSelectBankTableViewCell : public ui::ZRQBaseTableViewCell, public cards::SelectBankRow {
  public:
   static constexpr const char* kLayoutName = "ZQRSelectBankTableViewCell";
   static constexpr const char* kTickImage = "wealth-check";
@@ -25,7 +26,7 @@ class ZQRSelectBankTableViewCell : public ui::ZRQBaseTableViewCell {
   // The card the row was given (a ZQRBankCardModel, by value or shared); none otherwise.
   std::optional<cards::ZQRBankCardModel> card() const;
   void updateDisplay() override;
-  void setSelectBankTableViewCellSelected(bool selected);
+  void setSelectBankTableViewCellSelected(bool selected) override;
 
   // "单笔限额%@万元" with the limit in units of ten thousand yuan, written
   // exactly; "" when the card has no limit.

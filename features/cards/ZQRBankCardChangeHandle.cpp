@@ -35,6 +35,7 @@ void ZQRBankCardChangeHandle::pushBindVc() {
   auto nav = std::dynamic_pointer_cast<uikit::NavigationController>(network::Functions::currentNav());
   if (!nav) return;
   auto page = std::make_shared<ZQRCardRelationVc>();
+  page->fromeCardVc = true;
   page->setMarkVc(nav->topViewController());
   nav->push(page, true);
 }

@@ -14,16 +14,16 @@
 #include "features/cards/ZQRPreViewController.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/ImagePickerController.h"
-#include "tests/features/cards/CardPagesFixture.h"
+#include "tests/features/cards/ChangeFlowFixture.h"
 
 namespace qf::cards::test {
 
 // The photos page over a change request filled up to the reason, with test
 // pictures on disk: a JPEG, a PNG and a file that is no picture.
-class PhotosFixture : public CardPagesFixture {
+class PhotosFixture : public ChangeFlowFixture {
  protected:
   void SetUp() override {
-    CardPagesFixture::SetUp();
+    ChangeFlowFixture::SetUp();
     dir = std::filesystem::temp_directory_path() / ("photos-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto& codec = platform::media::ImageCodec::shared();
@@ -39,7 +39,7 @@ class PhotosFixture : public CardPagesFixture {
   }
   void TearDown() override {
     std::filesystem::remove_all(dir);
-    CardPagesFixture::TearDown();
+    ChangeFlowFixture::TearDown();
   }
   static void write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -5,7 +5,7 @@
 #include "features/cards/ZQRCardRelationVc.h"
 #include "features/cards/ZQRChangeCardInfoVc.h"
 #include "session/ZQRUserInfoCenter.h"
-#include "tests/features/cards/CardPagesFixture.h"
+#include "tests/features/cards/ChangeFlowFixture.h"
 
 namespace qf::cards {
 namespace {
@@ -14,7 +14,7 @@ using qf::testing::Reply;
 
 constexpr const char* kGateCards = "/api/user/myCards/";
 
-class ChangeHandleTest : public test::CardPagesFixture {};
+class ChangeHandleTest : public test::ChangeFlowFixture {};
 
 TEST_F(ChangeHandleTest, ChangeIsDecidedByTheReloadedUser) {
   struct Case {
@@ -73,6 +73,7 @@ TEST_F(ChangeHandleTest, BindingWithTradePasswordOpensTheBindPageOverTheTopPage)
   auto bind = topAs<ZQRCardRelationVc>();
   ASSERT_TRUE(bind);
   EXPECT_EQ(bind->markVc(), before);
+  EXPECT_TRUE(bind->fromeCardVc);
   EXPECT_TRUE(requestsTo(kGateCards).empty());
 }
 

@@ -12,7 +12,8 @@
 #include "session/ZQRUserInfoCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/driver/ScreenDriver.h"
-#include "tests/features/cards/CardPagesFixture.h"
+#include "tests/features/cards/ChangeFlowFixture.h"
+#include "ui/AnimationLabel.h"
 #include "ui/LongPressButton.h"
 
 namespace qf::cards {
@@ -24,7 +25,7 @@ constexpr const char* kInfoCards = "/api/user/myCards/";
 constexpr const char* kInfoMap = "/api/extra/map";
 constexpr const char* kInfoCertify = "/api/user/cardCertification";
 
-class ChangeCardInfoTest : public test::CardPagesFixture {
+class ChangeCardInfoTest : public test::ChangeFlowFixture {
  protected:
   std::shared_ptr<ZQRChangeCardInfoVc> open() {
     session::ZQRUserInfoCenter::share()->requestData();

@@ -8,6 +8,7 @@
 #include "features/cards/ZQRPreViewController.h"
 #include "features/cards/ZQRimagePickerViewController.h"
 #include "features/cards/addPhotoCover.h"
+#include "features/cards/deleatePhoto.h"
 #include "features/cards/base/ZQRSuccessView.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/ImagePickerController.h"

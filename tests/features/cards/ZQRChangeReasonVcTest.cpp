@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/driver/ScreenDriver.h"
-#include "tests/features/cards/CardPagesFixture.h"
+#include "tests/features/cards/ChangeFlowFixture.h"
 #include "ui/LongPressButton.h"
 
 namespace qf::cards {
@@ -16,10 +16,10 @@ namespace {
 using uikit::Color;
 using uikit::driver::ScreenDriver;
 
-class ReasonPageTest : public test::CardPagesFixture {
+class ReasonPageTest : public test::ChangeFlowFixture {
  protected:
   void SetUp() override {
-    CardPagesFixture::SetUp();
+    ChangeFlowFixture::SetUp();
     page = std::make_shared<ZQRChangeReasonVc>();
     page->param = std::make_shared<ChangeCardParamModel>();
     navs[0]->push(page, false);
@@ -27,7 +27,7 @@ class ReasonPageTest : public test::CardPagesFixture {
   }
   void TearDown() override {
     page.reset();
-    CardPagesFixture::TearDown();
+    ChangeFlowFixture::TearDown();
   }
   std::shared_ptr<SelectItem> item(int index) {
     return std::dynamic_pointer_cast<SelectItem>(page->scroll->viewWithTag(100 + index));

@@ -14,7 +14,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/driver/ScreenDriver.h"
-#include "tests/features/cards/CardPagesFixture.h"
+#include "tests/features/cards/ChangeFlowFixture.h"
 #include "ui/LongPressButton.h"
 
 namespace qf::cards {
@@ -25,7 +25,7 @@ using uikit::driver::ScreenDriver;
 
 constexpr const char* kRegionMap = "/api/extra/map";
 
-class RegionPageTest : public test::CardPagesFixture {
+class RegionPageTest : public test::ChangeFlowFixture {
  protected:
   std::shared_ptr<ZQRCommitChangeCardMessageVC> open() {
     auto page = std::make_shared<ZQRCommitChangeCardMessageVC>();

@@ -1,4 +1,4 @@
-#include "tests/features/cards/CardPagesFixture.h"
+#include "tests/features/cards/ChangeFlowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace qf::cards::test {
 using qf::testing::RecordedRequest;
 using qf::testing::Reply;
 
-void CardPagesFixture::SetUp() {
+void ChangeFlowFixture::SetUp() {
   SessionFixture::SetUp();
   ui = std::make_shared<network::testing::RecordingUiComponents>();
   network::setUiComponents(ui);
@@ -47,7 +47,7 @@ void CardPagesFixture::SetUp() {
   settle();
 }
 
-void CardPagesFixture::routeBackend() {
+void ChangeFlowFixture::routeBackend() {
   backend().setDefault([this](const RecordedRequest& request) {
     std::lock_guard lock(mutex_);
     const Reply* best = nullptr;
@@ -63,33 +63,33 @@ void CardPagesFixture::routeBackend() {
   });
 }
 
-void CardPagesFixture::TearDown() {
+void ChangeFlowFixture::TearDown() {
   network::setUiComponents(nullptr);
   fileServer.reset();
   SessionFixture::TearDown();
 }
 
-Reply CardPagesFixture::ok(const nlohmann::json& data) {
+Reply ChangeFlowFixture::ok(const nlohmann::json& data) {
   return Reply::json({{"result", 1}, {"code", 0}, {"data", data}});
 }
 
-Reply CardPagesFixture::failure(const std::string& message, int code) {
+Reply ChangeFlowFixture::failure(const std::string& message, int code) {
   return Reply::json({{"result", 0}, {"code", code}, {"message", message}});
 }
 
-void CardPagesFixture::answer(const std::string& prefix, Reply reply) {
+void ChangeFlowFixture::answer(const std::string& prefix, Reply reply) {
   std::lock_guard lock(mutex_);
   replies_[prefix] = std::move(reply);
 }
 
-void CardPagesFixture::user(bool tradePassword, bool changing) {
+void ChangeFlowFixture::user(bool tradePassword, bool changing) {
   std::string flags(16, '0');
   if (tradePassword) flags[16 - 6] = '1';
   if (changing) flags[16 - 8] = '1';
   answer("/api/user/userInfo/", ok({{"userProperties", flags}, {"realUserName", "张三"}, {"cardId", "110101199001011234"}}));
 }
 
-nlohmann::json CardPagesFixture::cardList(size_t count) {
+nlohmann::json ChangeFlowFixture::cardList(size_t count) {
   const nlohmann::json all = nlohmann::json::array(
       {{{"id", 11}, {"bankName", "工商银行"}, {"bankCode", "ICBC"}, {"bankCardNoMask", "6222****1234"}, {"bankCardType", "DEBIT"}},
        {{"id", 12}, {"bankName", "招商银行"}, {"bankCode", "CMB"}, {"bankCardNoMask", "6225****5678"}, {"bankCardType", "DEBIT"}},
@@ -99,58 +99,58 @@ nlohmann::json CardPagesFixture::cardList(size_t count) {
   return {{"result", list}};
 }
 
-std::vector<RecordedRequest> CardPagesFixture::requestsTo(const std::string& prefix) const {
+std::vector<RecordedRequest> ChangeFlowFixture::requestsTo(const std::string& prefix) const {
   std::vector<RecordedRequest> out;
-  for (const auto& r : const_cast<CardPagesFixture*>(this)->backend().requests())
+  for (const auto& r : const_cast<ChangeFlowFixture*>(this)->backend().requests())
     if (r.path.rfind(prefix, 0) == 0) out.push_back(r);
   return out;
 }
 
-std::vector<std::string> CardPagesFixture::alerts() const {
+std::vector<std::string> ChangeFlowFixture::alerts() const {
   std::vector<std::string> texts;
   for (const auto& alert : ui->alerts) texts.push_back(alert.message);
   return texts;
 }
 
-std::shared_ptr<uikit::NavigationController> CardPagesFixture::nav() const {
+std::shared_ptr<uikit::NavigationController> ChangeFlowFixture::nav() const {
   return std::dynamic_pointer_cast<uikit::NavigationController>(tabs->selectedViewController());
 }
 
-std::shared_ptr<uikit::ViewController> CardPagesFixture::top() const {
+std::shared_ptr<uikit::ViewController> ChangeFlowFixture::top() const {
   auto n = nav();
   return n ? n->topViewController() : nullptr;
 }
 
-void CardPagesFixture::tap(const std::shared_ptr<uikit::View>& view) {
+void ChangeFlowFixture::tap(const std::shared_ptr<uikit::View>& view) {
   ASSERT_TRUE(view);
   auto result = uikit::driver::ScreenDriver::tapView(view);
   ASSERT_TRUE(result.ok) << result.error;
 }
 
-void CardPagesFixture::tapText(const std::string& text) {
+void ChangeFlowFixture::tapText(const std::string& text) {
   auto result = uikit::driver::ScreenDriver::tap(text);
   ASSERT_TRUE(result.ok) << text << ": " << result.error;
 }
 
-void CardPagesFixture::useScreen(platform::Device::ScreenSize size) {
+void ChangeFlowFixture::useScreen(platform::Device::ScreenSize size) {
   platform::Device::current().selectScreen(size);
   window->setFrame(uikit::Screen::bounds());
   settle();
 }
 
-void CardPagesFixture::failUploads(int count) {
+void ChangeFlowFixture::failUploads(int count) {
   std::lock_guard lock(mutex_);
   failing_ = count;
 }
 
-std::vector<std::shared_ptr<uikit::Image>> CardPagesFixture::uploadedImages() const {
+std::vector<std::shared_ptr<uikit::Image>> ChangeFlowFixture::uploadedImages() const {
   std::vector<std::shared_ptr<uikit::Image>> images;
   for (const auto& r : fileServer->requests())
     images.push_back(platform::media::ImageCodec::shared().decode(std::vector<uint8_t>(r.body.begin(), r.body.end())));
   return images;
 }
 
-void CardPagesFixture::finish() {
+void ChangeFlowFixture::finish() {
   settle();
   advance(1);
   settle();
