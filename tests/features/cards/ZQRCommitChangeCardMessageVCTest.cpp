@@ -1,0 +1,170 @@
+#include "features/cards/ZQRCommitChangeCardMessageVC.h"
+
+#include <gtest/gtest.h>
+
+#include "features/cards/ZQRAddressPickView.h"
+#include "features/cards/ZQRChangeReasonVc.h"
+#include "features/cards/base/ZQRBankCardNet.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/driver/ScreenDriver.h"
+#include "tests/features/cards/ChangeFlowFixture.h"
+#include "ui/LongPressButton.h"
+
+namespace qf::cards {
+namespace {
+
+using uikit::Rect;
+using uikit::driver::ScreenDriver;
+
+constexpr const char* kRegionMap = "/api/extra/map";
+
+class RegionPageTest : public test::ChangeFlowFixture {
+ protected:
+  std::shared_ptr<ZQRCommitChangeCardMessageVC> open() {
+    auto page = std::make_shared<ZQRCommitChangeCardMessageVC>();
+    page->param = std::make_shared<ChangeCardParamModel>();
+    navs[0]->push(page, false);
+    finish();
+    return page;
+  }
+  void tapPanel(const std::shared_ptr<ZQRCommitChangeCardMessageVC>& page) {
+    tap(page->panel);
+    finish();
+  }
+  void done(const std::shared_ptr<ZQRCommitChangeCardMessageVC>& page) {
+    tap(page->addressPickView->complateBtn);
+    finish();
+  }
+  static double lastAnimation() {
+    auto records = uikit::ViewAnimation::records();
+    return records.empty() ? -1 : records.back().duration;
+  }
+};
+
+TEST_F(RegionPageTest, LayoutAndThePickerSlidingOnEachScreen) {
+  for (auto size : {platform::Device::ScreenSize::Medium375x667, platform::Device::ScreenSize::Small320x568}) {
+    useScreen(size);
+    const double w = uikit::Screen::width(), h = uikit::Screen::height();
+    SCOPED_TRACE(h);
+    navs[0]->popToRoot(false);
+    auto page = open();
+    EXPECT_EQ(page->backGroundScorllView->frame(), (Rect{0, 0, w, h}));
+    EXPECT_EQ(page->backGroundScorllView->contentSize(), (uikit::Size{w, h + 100}));
+    EXPECT_FALSE(page->backGroundScorllView->scrollEnabled);
+    auto question = ScreenDriver::findByText(ZQRCommitChangeCardMessageVC::kQuestion);
+    ASSERT_EQ(question.size(), 1u);
+    EXPECT_EQ(question[0]->frame(), (Rect{16, 20, 343, 20}));
+    EXPECT_EQ(page->panel->frame(), (Rect{0, 55.5, w, 70}));
+    EXPECT_EQ(page->pickAddressField->frame(), (Rect{19, 37, w - 38, 22.5}));
+    EXPECT_EQ(page->pickAddressField->placeholder, "选择地址");
+    EXPECT_FALSE(page->pickAddressField->enabled());
+    EXPECT_EQ(page->nextBtn->frame().y(), 247.5);
+    EXPECT_FALSE(page->nextBtn->enabled());
+    EXPECT_EQ(page->addressPickView->frame(), (Rect{0, h - 44, w, 259.8}));
+    EXPECT_EQ(page->addressPickView->superview(), page->view());
+
+    tapPanel(page);
+    EXPECT_EQ(lastAnimation(), 0.25);
+    EXPECT_DOUBLE_EQ(page->addressPickView->frame().y(), h - 259.8);
+    const bool small = h <= 568;
+    EXPECT_EQ(page->backGroundScorllView->contentOffset().y, small ? 200 : 0);
+    EXPECT_EQ(page->backGroundScorllView->scrollEnabled, small);
+    tap(page->backGroundScorllView);
+    finish();
+    EXPECT_EQ(lastAnimation(), 0.25);
+    EXPECT_EQ(page->addressPickView->frame().y(), h);
+    EXPECT_EQ(page->backGroundScorllView->contentOffset().y, 0);
+  }
+}
+
+TEST_F(RegionPageTest, DoneFillsTheFieldFromTheWheels) {
+  auto page = open();
+  auto& wheel = *page->addressPickView->cityPickView;
+  tapPanel(page);
+  done(page);
+  EXPECT_EQ(page->pickAddressField->text(), "北京 北京市");
+  EXPECT_TRUE(page->nextBtn->enabled());
+  EXPECT_EQ(page->addressPickView->frame().y(), uikit::Screen::height());
+
+  // Another province resets the city to its first.
+  tapPanel(page);
+  ASSERT_TRUE(wheel.userSelectRow(1, 0));
+  ASSERT_TRUE(wheel.userSelectRow(1, 1));
+  EXPECT_EQ(wheel.titleFor(1, 1), "深圳");
+  ASSERT_TRUE(wheel.userSelectRow(0, 0));
+  ASSERT_TRUE(wheel.userSelectRow(1, 0));
+  done(page);
+  EXPECT_EQ(page->pickAddressField->text(), "广东 广州");
+
+  // A province without cities empties the field.
+  tapPanel(page);
+  ASSERT_TRUE(wheel.userSelectRow(2, 0));
+  EXPECT_EQ(wheel.numberOfRows(1), 0);
+  done(page);
+  EXPECT_EQ(page->pickAddressField->text(), "");
+  EXPECT_FALSE(page->nextBtn->enabled());
+
+  tapPanel(page);
+  ASSERT_TRUE(wheel.userSelectRow(1, 0));
+  done(page);
+  tap(page->nextBtn);
+  finish();
+  EXPECT_EQ(page->param->registerRegion, "广东 广州");
+  auto reason = topAs<ZQRChangeReasonVc>();
+  ASSERT_TRUE(reason);
+  EXPECT_EQ(reason->param, page->param);
+}
+
+TEST_F(RegionPageTest, AnEmptyMapOrNamelessEntriesLeaveNothingToChoose) {
+  answer(kRegionMap, ok({{"provinces", nlohmann::json::array()}}));
+  auto page = open();
+  tapPanel(page);
+  done(page);
+  EXPECT_EQ(page->pickAddressField->text(), "");
+  EXPECT_FALSE(page->nextBtn->enabled());
+
+  platform::UserDefaults::standard().removeObjectForKey(ZQRBankCardNet::kRegionCacheKey);
+  answer(kRegionMap, ok({{"provinces", {{{"citys", {nlohmann::json::object()}}}}}}));
+  auto nameless = open();
+  EXPECT_EQ(nameless->addressPickView->cityPickView->titleFor(0, 0), "");
+  tapPanel(nameless);
+  done(nameless);
+  EXPECT_EQ(nameless->pickAddressField->text(), " ");
+}
+
+TEST_F(RegionPageTest, ACachedMapFillsTheWheelBeforeThePageAppears) {
+  ZQRBankCardNet::fetchAdministrativeRegionWithComplate(nullptr);
+  finish();
+  const size_t before = requestsTo(kRegionMap).size();
+  auto page = std::make_shared<ZQRCommitChangeCardMessageVC>();
+  page->param = std::make_shared<ChangeCardParamModel>();
+  page->view();
+  EXPECT_FALSE(page->view()->window());
+  EXPECT_EQ(page->addressPickView->cityPickView->numberOfRows(0), 3);
+  navs[0]->push(page, false);
+  finish();
+  EXPECT_EQ(requestsTo(kRegionMap).size(), before);
+}
+
+TEST_F(RegionPageTest, AFailedMapIsShownAndAskedForAgainOnAPanelTap) {
+  answer(kRegionMap, failure("地区暂不可用"));
+  auto page = open();
+  EXPECT_EQ(alerts(), std::vector<std::string>{"地区暂不可用"});
+  EXPECT_EQ(page->addressPickView->cityPickView->numberOfRows(0), 0);
+  answer(kRegionMap, ok({{"provinces", {{{"name", "北京"}, {"citys", {{{"name", "北京市"}}}}}}}}));
+  tapPanel(page);
+  EXPECT_EQ(requestsTo(kRegionMap).size(), 2u);
+  EXPECT_EQ(page->addressPickView->cityPickView->numberOfRows(0), 1);
+  done(page);
+  EXPECT_EQ(page->pickAddressField->text(), "北京 北京市");
+}
+
+}  // namespace
+}  // namespace qf::cards
