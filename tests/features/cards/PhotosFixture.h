@@ -14,6 +14,7 @@
 #include "features/cards/ZQRPreViewController.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/ui/NavigationItem.h"
 #include "tests/features/cards/ChangeFlowFixture.h"
 
 namespace qf::cards::test {
@@ -72,13 +73,19 @@ class PhotosFixture : public ChangeFlowFixture {
     albumInto(page, ZQRChangeCardMessageVcViewController::kFirstTag, "card.jpg");
     albumInto(page, ZQRChangeCardMessageVcViewController::kSecondTag, "id.png");
   }
+  // The preview's bar icon "deleate", tapped as a person would.
+  void tapDeleteIcon(const std::shared_ptr<ZQRPreViewController>& preview) {
+    auto item = preview->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(item);
+    tap(item->customView());
+  }
   // Opens the preview of the slot and confirms "删除".
   void deleteFrom(const std::shared_ptr<ZQRChangeCardMessageVcViewController>& page, int64_t tag) {
     tap(tag == ZQRChangeCardMessageVcViewController::kFirstTag ? page->acceptFirstImageView : page->acceptSecondImageView);
     finish();
     auto preview = topAs<ZQRPreViewController>();
     ASSERT_TRUE(preview);
-    preview->deleatePhoto();
+    tapDeleteIcon(preview);
     finish();
     tapText("删除");
     finish();

@@ -303,7 +303,7 @@ TEST_F(PhotosPageTest, OnlyDeleteInTheConfirmationSheetDeletes) {
   ASSERT_TRUE(preview);
   for (const char* row : {"删除当前图片？", "取消"}) {
     SCOPED_TRACE(row);
-    preview->deleatePhoto();
+    tapDeleteIcon(preview);
     finish();
     tapText(row);
     finish();
@@ -312,7 +312,7 @@ TEST_F(PhotosPageTest, OnlyDeleteInTheConfirmationSheetDeletes) {
     EXPECT_TRUE(filled(page, Page::kFirstTag));
   }
   param->imgUrl_a = "https://files.test/gone.jpg";
-  preview->deleatePhoto();
+  tapDeleteIcon(preview);
   finish();
   tapText("删除");
   finish();
