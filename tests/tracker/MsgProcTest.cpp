@@ -368,10 +368,13 @@ TEST_F(MsgProcTest, SpoolFilesHoldTheBareEncoding) {
     fs::path file = unsent() / rel;
     ASSERT_TRUE(fs::is_regular_file(file)) << rel;
     EXPECT_EQ("x:" + readFile(file), "x:" + queuedForm(*msgs[i]).substr(2));
+    // Under the fixture's umask 022: the owner's alone all the same.
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
     for (fs::path p = file.parent_path(); p != unsent().parent_path(); p = p.parent_path()) {
-      struct stat st{};
       ASSERT_EQ(::stat(p.c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 0777, 0755u) << p;
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
     }
     platform::RunLoop::main().advance(1.0);
   }
