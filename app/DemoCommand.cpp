@@ -24,6 +24,7 @@
 #include "app/Commands.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/web/WebView.h"
 
 namespace qf::app {
@@ -270,6 +271,13 @@ int demoCommand(const std::vector<std::string>& args) {
     appSandbox = pattern;
   }
   fs::create_directories(*appSandbox, ec);
+  // Before anything of the sandbox changes: a sandbox another process runs on
+  // keeps its settings and its backend.
+  if (auto error = platform::Runtime::lockSandbox(*appSandbox)) {
+    std::cerr << "qorfinity demo: " << platform::printableText(*error, 4096) << "\n";
+    if (temporary) fs::remove_all(*appSandbox, ec);
+    return kExitFailure;
+  }
   const fs::path settingsFile = *appSandbox / "settings.json";
   const bool firstStart = !fs::exists(settingsFile, ec);
 

@@ -1,6 +1,7 @@
 #include "tracker/MsgBase.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,8 +25,10 @@ void addProperty(PropList* props, const char* key, const std::string& value) {
 // a clash the next free name is taken. The path written, or empty.
 std::string writeSpoolFile(const std::string& dir, int64_t ms, const std::string& bytes) {
   const std::string temporary = dir + std::to_string(ms) + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The spool holds the user's id, device ids and events: the owner's alone.
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return {};
+  ::fchmod(fd, 0600);  // a leftover of an earlier version may be wider
   bool written = true;
   for (size_t done = 0; written && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -92,7 +95,7 @@ bool MsgBase::saveRequest(const google::protobuf::Message& request) {
   }
   std::string dir = getDocumentsPath() + "/Unsent/" + k.dirName + "/" + std::to_string(pri) + "/" +
                     std::to_string(ext) + "/";
-  makeDirs(dir, 0755);
+  makeDirs(dir, 0700);
   const int64_t ms = getCurrentTimeMs();
   std::string path = dir + std::to_string(ms);
   if (k.saveLine != nullptr) logWithTag(k.name, k.saveLine, "saveToLocal", path.c_str());

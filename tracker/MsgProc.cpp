@@ -27,6 +27,8 @@ constexpr const char* kTag = "MsgProc2";
 constexpr const char* kRetryName = "-[MsgProc procRcvErr]";
 constexpr const char* kWalkName = "-[MsgProc sndCachedfiles:pr:ex:pa:]";
 constexpr double kPace = 1.0;
+constexpr double kFirstBackoff = 2.0;
+constexpr double kMaxBackoff = 64.0;
 
 using Loader = std::unique_ptr<MsgBase> (*)(std::istream&, int32_t ext, int32_t pri);
 
@@ -105,7 +107,8 @@ MsgProc::MsgProc(Options options)
     : options_(std::move(options)),
       sque1(platform::DispatchQueue::makeSerial("com.quor.olvan.procmsg")),
       sque2(platform::DispatchQueue::makeSerial("com.quor.olvan.proccache")),
-      procQueue_(sque1.get()) {
+      procQueue_(sque1.get()),
+      walkQueue_(sque2.get()) {
   logPlain("MsgProc2 Init");
 }
 
@@ -137,7 +140,14 @@ bool MsgProc::putInQueue(std::unique_ptr<MsgBase> msg) {
   return true;
 }
 
-void MsgProc::procMsg() { requestWalks(kPace); }
+void MsgProc::procMsg() {
+  {
+    std::lock_guard lock(backoffLock_);
+    backoff_ = 0;
+    walkNotBefore_ = 0;
+  }
+  requestWalks(kPace);
+}
 
 namespace {
 // Clears the engine's pending-walk flag when the walk starts, or when its
@@ -158,17 +168,42 @@ void MsgProc::requestWalks(double delay) {
   // One walk covers every file and entry there is when it starts: while one
   // is waiting, asking again adds nothing.
   if (walkPending_->exchange(true)) return;
-  auto pending = std::make_shared<PendingWalk>(walkPending_);
+  scheduleWalk(delay, std::make_shared<PendingWalk>(walkPending_));
+}
+
+double MsgProc::backoffLeft() {
+  std::lock_guard lock(backoffLock_);
+  return walkNotBefore_ - platform::RunLoop::main().now();
+}
+
+void MsgProc::scheduleWalk(double delay, std::shared_ptr<void> pending) {
+  delay = std::max(delay, backoffLeft());
   auto walk = [this, pending]() mutable {
+    // A back-off that began after this walk was asked for holds it too.
+    if (const double left = backoffLeft(); left > 0) {
+      scheduleWalk(left, std::move(pending));
+      return;
+    }
     pending.reset();
-    procRcvErr();
-    procCached();
+    runWalks();
   };
   if (delay > 0) {
-    sque2->asyncAfter(delay, std::move(walk));
+    walkQueue_->asyncAfter(delay, std::move(walk));
   } else {
-    sque2->async(std::move(walk));
+    walkQueue_->async(std::move(walk));
   }
+}
+
+void MsgProc::runWalks() {
+  const bool reached = procRcvErr() && procCached();
+  std::lock_guard lock(backoffLock_);
+  if (reached) {
+    backoff_ = 0;
+    walkNotBefore_ = 0;
+    return;
+  }
+  backoff_ = backoff_ == 0 ? kFirstBackoff : std::min(backoff_ * 2, kMaxBackoff);
+  walkNotBefore_ = platform::RunLoop::main().now() + backoff_;
 }
 
 size_t MsgProc::queuedCount() const {
@@ -282,8 +317,8 @@ bool MsgProc::dropIfOversized(std::unique_ptr<MsgBase>& msg) {
   return true;
 }
 
-void MsgProc::procRcvErr() {
-  if (getNetworkStatus() == -1) return;
+bool MsgProc::procRcvErr() {
+  if (getNetworkStatus() == -1) return true;
   std::lock_guard lock(mlockerr);
   for (auto it = _mremsg.begin(); it != _mremsg.end();) {
     if (!networkUp(getNetworkStatus())) {
@@ -298,8 +333,7 @@ void MsgProc::procRcvErr() {
         break;
       case 1:
         logWithTag(kTag, "%s:connection server error", kRetryName);
-        ++it;
-        break;
+        return false;
       case 2:
         logWithTag(kTag, "%s:send msg error", kRetryName);
         if (dropIfOversized(it->msg)) {
@@ -322,9 +356,10 @@ void MsgProc::procRcvErr() {
     }
     pauseWalk();
   }
+  return true;
 }
 
-void MsgProc::procCached() {
+bool MsgProc::procCached() {
   const std::filesystem::path unsent = std::filesystem::path(getDocumentsPath()) / "Unsent";
   const auto& types = spoolTypes();
   for (int index = 0; index < static_cast<int>(types.size()); ++index) {
@@ -333,10 +368,11 @@ void MsgProc::procCached() {
       const std::filesystem::path priDir = typeDir / std::to_string(pri);
       for (int32_t ext : decimalSubdirs(priDir)) {
         if (!networkUp(getNetworkStatus())) break;
-        sndCachedfiles(index, pri, ext, (priDir / std::to_string(ext)).string());
+        if (!sndCachedfiles(index, pri, ext, (priDir / std::to_string(ext)).string())) return false;
       }
     }
   }
+  return true;
 }
 
 std::unique_ptr<MsgBase> MsgProc::loadSpooled(int typeIndex, std::istream& in, int32_t ext, int32_t pri) {
@@ -344,13 +380,13 @@ std::unique_ptr<MsgBase> MsgProc::loadSpooled(int typeIndex, std::istream& in, i
   return spoolTypes()[static_cast<size_t>(typeIndex)].loader(in, ext, pri);
 }
 
-void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::string& path) {
+bool MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::string& path) {
   std::vector<std::string> names;
   std::vector<std::string> leftovers;
   {
     std::error_code ec;
     std::filesystem::directory_iterator it(path, ec);
-    if (ec) return;
+    if (ec) return true;
     for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
       std::error_code typeEc;
       if (!it->is_regular_file(typeEc)) continue;
@@ -363,6 +399,11 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
       }
     }
   }
+  // Oldest first (names are times in ms): a walk that stops at an unreachable
+  // collector has tried the message that has waited longest.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
   for (const std::string& name : leftovers) {
     // A write holds the file lock from its temporary file to its final name:
     // a temporary file seen under the lock was cut off by a process end.
@@ -375,7 +416,7 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
     int32_t status = getNetworkStatus();
     if (!networkUp(status)) {
       logWithTag(kTag, "%s:network disconnect,pri:%d,nwstatus:%d", kWalkName, pri, status);
-      return;
+      return true;
     }
     std::string file = path + "/" + name;
     // Waiting in the receive-error list: the retry walk sends it.
@@ -403,9 +444,9 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
         removeSpoolFile(file, "sndCachedfiles");
         break;
       case 1:
+        // The file stays for a later walk.
         logWithTag(kTag, "%s:connection server error", "sndCachedfiles");
-        msg.reset();
-        break;
+        return false;
       case 2:
         logWithTag(kTag, "%s:send msg error", "sndCachedfiles");
         if (!dropIfOversized(msg)) msg.reset();
@@ -421,6 +462,7 @@ void MsgProc::sndCachedfiles(int index, int32_t pri, int32_t ext, const std::str
     }
     pauseWalk();
   }
+  return true;
 }
 
 }  // namespace qf::tracker

@@ -48,7 +48,8 @@ class MsgProc {
 
   // Takes ownership and schedules the send, the retry walk and the spool walk.
   bool putInQueue(std::unique_ptr<MsgBase> msg);
-  // The network became reachable: retry walk and spool walk after 1 s.
+  // The network became reachable: retry walk and spool walk after 1 s, with
+  // any back-off of an unreachable collector forgotten.
   void procMsg();
 
   // The spool walk's read step: the message of type `typeIndex` (walk order,
@@ -63,11 +64,18 @@ class MsgProc {
   void procQue();
   void sndMsg(std::unique_ptr<MsgBase>& msg);
   void saveMsg(std::unique_ptr<MsgBase>& msg);
-  void procRcvErr();
-  // Asks for one retry walk and spool walk unless one is already waiting.
+  // The walks return false when the collector could not be reached: the rest
+  // waits for the next walk instead of costing one attempt per message.
+  bool procRcvErr();
+  // Asks for one retry walk and spool walk unless one is already waiting; not
+  // before the back-off after an unreachable collector ends.
   void requestWalks(double delay);
-  void procCached();
-  void sndCachedfiles(int index, int32_t pri, int32_t ext, const std::string& path);
+  // `pending` keeps the pending-walk flag set until the walk starts.
+  void scheduleWalk(double delay, std::shared_ptr<void> pending);
+  double backoffLeft();
+  void runWalks();
+  bool procCached();
+  bool sndCachedfiles(int index, int32_t pri, int32_t ext, const std::string& path);
   // False when the list is full; the message then stays with the caller.
   bool appendReceiveError(std::unique_ptr<MsgBase>& msg);
   bool inReceiveErrors(const std::string& spoolPath) const;
@@ -82,12 +90,18 @@ class MsgProc {
   // What the queues' own tasks use: it stays valid while the destructor
   // waits for a running task, when the shared pointer is already empty.
   platform::DispatchQueue* procQueue_;
+  platform::DispatchQueue* walkQueue_;
   mutable std::mutex _mlock;
   std::mutex mlockfile;
   mutable std::mutex mlockerr;
   std::deque<std::unique_ptr<MsgBase>> _msgque;
   std::vector<RcvErrMsg> _mremsg;
   std::shared_ptr<std::atomic<bool>> walkPending_ = std::make_shared<std::atomic<bool>>(false);
+  // After a walk that could not reach the collector, the next one waits
+  // `backoff_` seconds (doubling, capped) from then on the main loop's clock.
+  std::mutex backoffLock_;
+  double backoff_ = 0;
+  double walkNotBefore_ = 0;
 };
 
 }  // namespace qf::tracker

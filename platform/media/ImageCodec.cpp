@@ -12,6 +12,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/runtime/Runtime.h"
+
 namespace qf::platform::media {
 namespace {
 
@@ -41,9 +43,15 @@ void pngRead(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void pngWarn(png_structp, png_const_charp) {}
+// libpng would print its error on standard error and end the process on
+// return: ours goes to the reports, then back to the decoder's setjmp.
+[[noreturn]] void pngFail(png_structp png, png_const_charp message) {
+  Runtime::report(Runtime::Severity::Warning, std::string("PNG: ") + (message ? message : "unknown error"));
+  png_longjmp(png, 1);
+}
 
 std::optional<uikit::Bitmap> decodePng(const std::vector<uint8_t>& bytes) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarn);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
   if (!png) return std::nullopt;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -88,7 +96,7 @@ void pngFlush(png_structp) {}
 std::vector<uint8_t> encodePngBitmap(const uikit::Bitmap& bitmap) {
   std::vector<uint8_t> out;
   if (!bitmap.valid()) return out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarn);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
   if (!png) return out;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {

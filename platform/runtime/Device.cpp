@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/crypto/Crypto.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 
@@ -180,9 +181,10 @@ std::string Device::vendorIdentifier() const {
     Runtime::report(Runtime::Severity::Warning, "vendor identifier file " + path.string() + " is malformed; a new one is made");
   }
   vendorIdentifier_ = newUuid();
-  std::ofstream out(path, std::ios::trunc);
-  out << vendorIdentifier_ << '\n';
-  if (!out) Runtime::report(Runtime::Severity::Warning, "cannot write vendor identifier file " + path.string());
+  // An identifier of the device: the owner's alone.
+  if (AtomicFile::write(path, vendorIdentifier_ + '\n', 0600)) {
+    Runtime::report(Runtime::Severity::Warning, "cannot write vendor identifier file " + path.string());
+  }
   return vendorIdentifier_;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/runtime/Sandbox.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -37,10 +39,15 @@ std::filesystem::path Sandbox::root() const {
 }
 
 std::filesystem::path Sandbox::folder(const std::filesystem::path& relative) const {
-  auto path = root() / relative;
-  // A folder that cannot be made is reported by whoever writes into it.
+  auto path = root();
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
+  // The app's own folders are the owner's alone, whatever the umask; one that
+  // cannot be made is reported by whoever writes into it.
+  for (const auto& part : relative) {
+    path /= part;
+    if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);
+  }
   return path;
 }
 

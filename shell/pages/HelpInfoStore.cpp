@@ -21,10 +21,18 @@ const xmlNode* nextElement(const xmlNode* n) {
   return n;
 }
 
-std::string textOf(const xmlNode* n) {
-  xmlChar* raw = xmlNodeGetContent(n);
-  std::string out = raw ? reinterpret_cast<const char*>(raw) : "";
-  xmlFree(raw);
+// The element's own text. An entity reference is refused rather than
+// expanded: a few nested declarations of a hostile file would otherwise grow
+// into hundreds of megabytes here, and a help file has no use for them.
+std::optional<std::string> textOf(const xmlNode* n) {
+  std::string out;
+  for (const xmlNode* c = n->children; c; c = c->next) {
+    if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+      if (c->content) out += reinterpret_cast<const char*>(c->content);
+    } else if (c->type != XML_COMMENT_NODE && c->type != XML_PI_NODE) {
+      return std::nullopt;
+    }
+  }
   return out;
 }
 
@@ -35,11 +43,13 @@ std::optional<HelpItem> readItem(const xmlNode* dict) {
   for (const xmlNode* k = nextElement(dict->children); k; k = nextElement(k->next)) {
     const xmlNode* v = nextElement(k->next);
     if (!named(k, "key") || !named(v, "string")) return std::nullopt;
-    const std::string key = textOf(k);
-    if (key == "title")
-      item.title = textOf(v);
-    else if (key == "content")
-      item.content = textOf(v);
+    const auto key = textOf(k);
+    auto value = textOf(v);
+    if (!key || !value) return std::nullopt;
+    if (*key == "title")
+      item.title = std::move(*value);
+    else if (*key == "content")
+      item.content = std::move(*value);
     k = v;
   }
   return item;
@@ -59,7 +69,9 @@ std::optional<HelpInfoDic> readRoot(const xmlNode* plist) {
       if (!item) return std::nullopt;
       items.push_back(std::move(*item));
     }
-    out[textOf(k)] = std::move(items);
+    const auto key = textOf(k);
+    if (!key) return std::nullopt;
+    out[*key] = std::move(items);
     k = v;
   }
   return out;
@@ -101,7 +113,7 @@ std::optional<HelpInfoDic> HelpInfoStore::readHelpFile(const std::filesystem::pa
   bytes << in.rdbuf();
   const std::string text = bytes.str();
   if (!in.good() && !in.eof()) return std::nullopt;
-  // No network, no entity expansion, no DTD loading: the file is data only.
+  // No network, no entity substitution, no DTD loading: the file is data only.
   xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "helpContent.plist", nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) return std::nullopt;

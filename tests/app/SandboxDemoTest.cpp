@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef QORFINITY_SANDBOX_EXE
@@ -111,6 +114,9 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(thirdLast.find("/sandbox/banner.html\""), std::string::npos) << thirdLast;
   EXPECT_NE(third.err.find("GET /sandbox/banner.html"), std::string::npos);
   for (const auto* run : {&first, &second, &third}) EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
+  for (const auto* run : {&first, &second, &third}) {
+    EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;
+  }
 }
 
 TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
@@ -124,6 +130,25 @@ TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("<ZQRStartUpGuideView>"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(temp));
+}
+
+TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
+  const fs::path app = dir_ / "app";
+  fs::create_directories(app);
+  std::ofstream(app / "settings.json") << "{\"mine\": true}\n";
+  // Another run holds the sandbox.
+  const int held = ::open((app / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const auto r = demo();
+  ::close(held);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("another process is using the sandbox"), std::string::npos) << r.err;
+  std::ifstream in(app / "settings.json");
+  std::stringstream settings;
+  settings << in.rdbuf();
+  EXPECT_EQ(settings.str(), "{\"mine\": true}\n");
+  EXPECT_FALSE(fs::exists(app / "sandbox-state"));
 }
 
 TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
@@ -152,6 +177,29 @@ TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
             R"({"at":"https://h:1/x","again":"https://h:1"})");
 }
 
+// The request log shows paths as the client's own logs do: the session token
+// a reply handed out is "***" wherever it stands as a path element.
+TEST_F(SandboxDemoTest, TheRequestLogMasksTheSessionToken) {
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "login.json") << R"({"status":1,"sso_tk":"tk/1 x","bean":{"sso_tk":"t2"}})";
+  std::ofstream(dir_ / "fixtures" / "routes.json") << R"([{"method":"POST","path":"/login","file":"login.json"}])";
+  std::string error;
+  auto routes = sandbox::SandboxRoutes::load(dir_ / "fixtures", &error);
+  ASSERT_TRUE(routes) << error;
+  struct Case {
+    const char* path;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"/api/user/userInfo/t2/", "/api/user/userInfo/***/"},
+                        Case{"/api/user/tk%2F1%20x/v3", "/api/user/***/v3"},
+                        Case{"/t2", "/***"},
+                        Case{"/api/t2x/xt2/", "/api/t2x/xt2/"},
+                        Case{"/", "/"},
+                        Case{"", ""}}) {
+    EXPECT_EQ(routes->loggablePath(c.path), c.shown) << c.path;
+  }
+}
+
 TEST_F(SandboxDemoTest, SandboxReportsReadyAndStopsWhenItsInputCloses) {
   fs::create_directories(dir_ / "fixtures");
   std::ofstream(dir_ / "fixtures" / "routes.json") << "[]";
@@ -165,6 +213,12 @@ TEST_F(SandboxDemoTest, SandboxReportsReadyAndStopsWhenItsInputCloses) {
   for (const char* key : {"tls", "http", "collector"}) EXPECT_GT(ready[key].get<int>(), 0) << key;
   EXPECT_TRUE(fs::exists(ready["certificate"].get<std::string>()));
   EXPECT_TRUE(fs::exists(ready["pem"].get<std::string>()));
+  // Its private key is the owner's alone, whatever the umask.
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ / "state").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((dir_ / "state" / "sandbox.key").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(SandboxDemoTest, MalformedFixturesStopTheSandboxNamingTheFile) {

@@ -368,10 +368,13 @@ TEST_F(MsgProcTest, SpoolFilesHoldTheBareEncoding) {
     fs::path file = unsent() / rel;
     ASSERT_TRUE(fs::is_regular_file(file)) << rel;
     EXPECT_EQ("x:" + readFile(file), "x:" + queuedForm(*msgs[i]).substr(2));
+    // Under the fixture's umask 022: the owner's alone all the same.
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
     for (fs::path p = file.parent_path(); p != unsent().parent_path(); p = p.parent_path()) {
-      struct stat st{};
       ASSERT_EQ(::stat(p.c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 0777, 0755u) << p;
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
     }
     platform::RunLoop::main().advance(1.0);
   }
@@ -500,6 +503,57 @@ TEST_F(MsgProcTest, ABurstOfReportsWaitsForOneWalk) {
   proc.procMsg();
   drain();
   EXPECT_EQ(countLogged("[MsgProc2] sndCachedfiles:" + old), 2u);
+}
+
+// A collector that is down costs each message its own attempt and each walk
+// one, with walks spaced out further and further: the attempts grow with the
+// messages, not with their square. Once it is back, everything arrives once.
+TEST_F(MsgProcTest, WhileTheCollectorIsDownAttemptsGrowLinearlyAndNothingIsLost) {
+  auto& loop = platform::RunLoop::main();
+  collectorAway();
+  MsgProc& proc = engine();
+  auto countContaining = [this](const std::string& part) {
+    size_t n = 0;
+    for (const auto& line : logLines()) n += line.find(part) != std::string::npos;
+    return n;
+  };
+  auto attempts = [&] { return countContaining("sock connect error"); };
+  // One page view a second, in two equal stretches.
+  constexpr int kPerStretch = 60;
+  size_t afterStretch[2] = {};
+  for (int stretch = 0; stretch < 2; ++stretch) {
+    for (int i = 0; i < kPerStretch; ++i) {
+      proc.putInQueue(appMsg("m" + std::to_string(stretch * kPerStretch + i)));
+      loop.advance(1.0);
+    }
+    afterStretch[stretch] = attempts();
+  }
+  loop.runUntilIdle();
+  EXPECT_EQ(spoolFiles().size(), size_t(2 * kPerStretch));
+  // Each message once from the queue, and a few walks of one attempt each.
+  EXPECT_GE(afterStretch[0], size_t(kPerStretch));
+  EXPECT_LE(afterStretch[0], size_t(kPerStretch + 8));
+  EXPECT_LE(afterStretch[1] - afterStretch[0], size_t(kPerStretch + 4));
+  // Each walk stops at its first failure, with one line: the walks back off,
+  // so a handful in two minutes.
+  const size_t walks = countLogged("[MsgProc2] sndCachedfiles:connection server error");
+  EXPECT_GE(walks, 2u);
+  EXPECT_LE(walks, 8u);
+  EXPECT_EQ(attempts(), size_t(2 * kPerStretch) + walks);
+  EXPECT_LE(logLines().size(), size_t(2 * kPerStretch) * 6);
+
+  auto collector = startCollector();
+  proc.putInQueue(appMsg("back"));
+  drain();
+  std::multiset<std::string> ids;
+  for (const auto& frame : collector->connections()) {
+    msg::AppRequest r;
+    ASSERT_TRUE(r.ParseFromString(testing::frameBody(frame)));
+    ids.insert(r.app_id());
+  }
+  EXPECT_EQ(ids.size(), size_t(2 * kPerStretch + 1));
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "each message once";
+  EXPECT_TRUE(spoolFiles().empty());
 }
 
 // The walk sends the type directories in a fixed order, whatever the order

@@ -36,10 +36,10 @@ void log(const std::string& line) {
 
 LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, const std::string& baseUrl) {
   return [&routes, baseUrl](const RecordedRequest& request) {
-    log(request.method + " " + request.path);
+    log(request.method + " " + routes.loggablePath(request.path));
     const auto* route = routes.find(request.method, request.path);
     if (!route) {
-      log("no fixture: " + request.method + " " + request.path);
+      log("no fixture: " + request.method + " " + routes.loggablePath(request.path));
       return Reply::text("no fixture", "text/plain", 404);
     }
     const bool text = route->contentType.find("json") != std::string::npos ||
@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::filesystem::create_directories(*state, ec);
+  // It holds the backend's private key.
+  std::filesystem::permissions(*state, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
   auto certificate = qf::testing::CertificateFactory::selfSigned();
   qf::testing::CertificateFactory::write(certificate, *state, "sandbox");
 

@@ -1,5 +1,7 @@
 #include "tools/sandbox/SandboxRoutes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +27,33 @@ std::optional<std::string> readFile(const fs::path& path, std::string* error) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void collectTokens(const json& value, std::vector<std::string>& out) {
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) {
+      if (key == "sso_tk" && member.is_string() && !member.get<std::string>().empty()) {
+        out.push_back(member.get<std::string>());
+      }
+      collectTokens(member, out);
+    }
+  } else if (value.is_array()) {
+    for (const auto& member : value) collectTokens(member, out);
+  }
+}
+
+std::string percentDecoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -66,6 +95,7 @@ std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::
       auto body = readFile(fixtures / name, error);
       if (!body) return std::nullopt;
       route.body = std::move(*body);
+      collectTokens(json::parse(route.body, nullptr, false, true), routes.sessionTokens);
     }
     routes.routes.push_back(std::move(route));
   }
@@ -79,6 +109,23 @@ const Route* SandboxRoutes::find(const std::string& method, const std::string& p
     if (!best || route.prefix.size() > best->prefix.size()) best = &route;
   }
   return best;
+}
+
+std::string SandboxRoutes::loggablePath(const std::string& path) const {
+  std::string out;
+  size_t from = 0;
+  while (from <= path.size()) {
+    const size_t slash = std::min(path.find('/', from), path.size());
+    const std::string element = path.substr(from, slash - from);
+    const bool secret = !element.empty() && std::any_of(sessionTokens.begin(), sessionTokens.end(), [&](const auto& t) {
+      return element == t || percentDecoded(element) == t;
+    });
+    out += secret ? "***" : element;
+    if (slash == path.size()) break;
+    out += '/';
+    from = slash + 1;
+  }
+  return out;
 }
 
 std::string SandboxRoutes::expand(const std::string& body, const std::string& baseUrl) {

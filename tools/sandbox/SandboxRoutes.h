@@ -29,8 +29,13 @@ class SandboxRoutes {
   const Route* find(const std::string& method, const std::string& path) const;
   // The body with "{{sandbox}}" replaced by the base URL.
   static std::string expand(const std::string& body, const std::string& baseUrl);
+  // A request path as the request log shows it: every element equal to a
+  // session token the replies hand out is "***", as in the client's own logs.
+  std::string loggablePath(const std::string& path) const;
 
   std::vector<Route> routes;
+  // Values of the session token fields ("sso_tk") in the JSON replies.
+  std::vector<std::string> sessionTokens;
 };
 
 }  // namespace qf::sandbox

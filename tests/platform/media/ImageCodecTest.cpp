@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/media/ImageCodec.h"
+#include "platform/runtime/Runtime.h"
 
 namespace qf::platform::media {
 namespace {
@@ -78,6 +79,27 @@ TEST(ImageCodecTest, DamagedOrForeignBytesGiveNothing) {
                {"huge", huge}};
   for (const auto& c : cases) EXPECT_FALSE(codec.decode(c.bytes)) << c.name;
   EXPECT_FALSE(codec.decode(png, 0));
+}
+
+// A damaged picture is an everyday input: the decoder's complaint goes to
+// the reports, never straight to the terminal.
+TEST(ImageCodecTest, PngErrorsGoToTheReportsNotStandardError) {
+  ImageCodec codec;
+  auto png = codec.encodePNG(*uikit::Image::fromBitmap(gradient(16, 16, false)));
+  std::vector<uint8_t> badCrc = png;
+  badCrc[29] ^= 0xFF;  // the header chunk's checksum
+  std::vector<Runtime::Report> reports;
+  Runtime::setReportSink([&](const Runtime::Report& r) { reports.push_back(r); });
+  for (const auto& bytes : {std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)), badCrc}) {
+    reports.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(codec.decode(bytes));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].severity, Runtime::Severity::Warning);
+    EXPECT_EQ(reports[0].message.rfind("PNG: ", 0), 0u) << reports[0].message;
+  }
+  Runtime::setReportSink(nullptr);
 }
 
 TEST(ImageCodecTest, FilesAreReadOnlyWhenRegular) {

@@ -1,5 +1,7 @@
 #include "platform/runtime/Device.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -66,7 +68,15 @@ TEST(DeviceRealInterfacesTest, LoopbackIsListed) {
 }
 
 TEST_F(DeviceTest, VendorIdentifierIsStableUntilTheSandboxIsWiped) {
+  const mode_t previousMask = ::umask(022);
   auto first = Device::current().vendorIdentifier();
+  ::umask(previousMask);
+  // Under a common umask, the owner's alone all the same.
+  struct stat st {};
+  ASSERT_EQ(::stat((Sandbox::shared().library() / "vendor_identifier").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(Sandbox::shared().library().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
   ASSERT_EQ(first.size(), 36u);
   EXPECT_EQ(first[14], '4');  // a version-4 UUID
   EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); }));

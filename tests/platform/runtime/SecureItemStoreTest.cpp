@@ -151,6 +151,28 @@ TEST_F(SecureItemStoreTest, FileHoldsNoPlaintextAndTheKeyIsPrivate) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A process killed mid-write leaves its temporary file behind; the next start
+// removes it, and only it.
+TEST_F(SecureItemStoreTest, TemporaryFilesOfAnEndedWriteGoAtStart) {
+  ASSERT_EQ(store().add(item("s", "a", "kept")), kSecSuccess);
+  const auto dir = Sandbox::shared().keychain();
+  const std::vector<std::string> stale = {"items.bin.tmp-0a1b2c3d", "items.key.new-ffee0011",
+                                          "items.key.new-ffee0011.tmp-12345678"};
+  const std::vector<std::string> foreign = {"items.bin.tmp-notes", "items.bin.tmp-0A1B2C3D", "other.bin.tmp-0a1b2c3d",
+                                            "items.bin.corrupt"};
+  for (const auto& name : stale) ASSERT_FALSE(AtomicFile::write(dir / name, "old session", 0600, false).has_value());
+  for (const auto& name : foreign) ASSERT_FALSE(AtomicFile::write(dir / name, "not ours", 0600, false).has_value());
+  std::filesystem::create_directories(dir / "items.bin.tmp-99999999");
+
+  restart();
+  SecureItem found;
+  ASSERT_EQ(SecureItemStore::shared().copy("s", "a", "", &found), kSecSuccess);
+  EXPECT_EQ(found.data, bytes("kept"));
+  for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  for (const auto& name : foreign) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "items.bin.tmp-99999999"));
+}
+
 TEST_F(SecureItemStoreTest, TamperedOrDamagedFileIsReportedAndStartsEmpty) {
   struct Damage {
     const char* what;

@@ -189,6 +189,33 @@ TEST_F(DriverTest, DumpShowsTheWindowTreeInTheDocumentedForm) {
   EXPECT_EQ(ScreenDriver::dump(), expected);
 }
 
+// Texts from servers reach the dump as they came: nothing in them may drive
+// the reader's terminal or break a view's line.
+TEST_F(DriverTest, DumpEscapesControlCharactersOfTexts) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"a\nb\r\tc", R"(a\nb\r\tc)"},
+      {"\x1b[2J\x1b]0;title\x07", R"(\x1b[2J\x1b]0;title\x07)"},
+      {std::string("nul\0del\x7f", 8), R"(nul\x00del\x7f)"},
+      {"c1 \xc2\x9b" "31m", R"(c1 \xc2\x9b31m)"},
+      {"bad \xff\xfe utf8", R"(bad \xff\xfe utf8)"},
+      {R"(quote " and \n as text)", R"(quote \" and \\n as text)"},
+      {"忘记密码?", "忘记密码?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    page->hint->setText(c.text);
+    const std::string dump = ScreenDriver::dump();
+    EXPECT_NE(dump.find("<Label> (16,260,343,20) text=\"" + c.shown + "\"\n"), std::string::npos) << dump;
+    for (char ch : dump) {
+      EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << int(ch);
+      EXPECT_NE(ch, '\x7f');
+    }
+  }
+}
+
 TEST_F(DriverTest, AlertsBackAndErrorsThatSayWhatIsOnScreen) {
   auto next = std::make_shared<ViewController>();
   next->setTitle("设置");

@@ -23,8 +23,19 @@ class HelpInfoStoreTest : public PagesFixture {
   std::filesystem::path root_;
 };
 
-std::string plist(const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
+std::string plist(const std::string& body, const std::string& doctype = "") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype + "<plist version=\"1.0\">" + body + "</plist>";
+}
+
+// Ten levels of ten references each: 10^10 copies of "lol" when substituted.
+std::string laughs() {
+  std::string decl = "<!DOCTYPE plist [<!ENTITY lol0 \"lol\">";
+  for (int i = 1; i < 10; ++i) {
+    decl += "<!ENTITY lol" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) decl += "&lol" + std::to_string(i - 1) + ";";
+    decl += "\">";
+  }
+  return decl + "]>";
 }
 
 TEST_F(HelpInfoStoreTest, TheBundledHelpFileListsPagesWithTitledItems) {
@@ -57,6 +68,13 @@ TEST_F(HelpInfoStoreTest, DamagedHelpFilesGiveNoHelpAndAreReadAgainLater) {
       {"item value not text", plist("<dict><key>ZQRCardVc</key><array><dict><key>title</key><integer>1</integer>"
                                     "</dict></array></dict>")},
       {"other root", "<?xml version=\"1.0\"?><html/>"},
+      {"entity in a text", plist("<dict><key>ZQRCardVc</key><array><dict><key>title</key><string>&lol9;</string>"
+                                 "</dict></array></dict>",
+                                 laughs())},
+      {"entity in a key", plist("<dict><key>&lol9;</key><array/></dict>", laughs())},
+      {"entity in an item key", plist("<dict><key>ZQRCardVc</key><array><dict><key>&lol5;</key><string>x</string>"
+                                      "</dict></array></dict>",
+                                      laughs())},
       {"larger than the limit", plist("<!--" + std::string(HelpInfoStore::kMaxFileBytes, 'x') + "-->")},
   };
   for (const auto& c : bad) {
@@ -68,8 +86,11 @@ TEST_F(HelpInfoStoreTest, DamagedHelpFilesGiveNoHelpAndAreReadAgainLater) {
     showStack({page});
     EXPECT_TRUE(page->navigationItem().rightBarButtonItems.empty());
   }
-  // Mended, it is read on the next page.
-  bundleWithHelpFile(good);
+  // Mended, it is read on the next page; the usual document type line is fine.
+  bundleWithHelpFile(plist(
+      "<dict><key>ZQRCardVc</key><array><dict><key>title</key><string>T</string>"
+      "<key>content</key><string><![CDATA[C ]]>&amp;<!-- note --> D</string></dict></array></dict>",
+      "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" \"http://example.invalid/PropertyList-1.0.dtd\">\n"));
   auto page = std::make_shared<CardPage>();
   showStack({page});
   ASSERT_TRUE(page->helpDicArray());

@@ -1,6 +1,9 @@
 #include "tests/support/net/CertificateFactory.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <openssl/bio.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
@@ -8,6 +11,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -110,10 +114,18 @@ TestCertificate make(const CertificateFactory::Options& options, X509* issuerCer
   return out;
 }
 
-void writeFile(const std::filesystem::path& path, const void* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  check(out.good(), "write file");
+void writeFile(const std::filesystem::path& path, const void* data, size_t size, mode_t mode = 0644) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  check(fd >= 0, "write file");
+  bool written = ::fchmod(fd, mode) == 0;
+  for (size_t done = 0; written && done < size;) {
+    const ssize_t n = ::write(fd, static_cast<const char*>(data) + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  written = ::close(fd) == 0 && written;
+  check(written, "write file");
 }
 
 }  // namespace
@@ -140,7 +152,8 @@ void CertificateFactory::write(TestCertificate& certificate, const std::filesyst
   certificate.keyFile = dir / (stem + ".key");
   certificate.derFile = dir / (stem + ".der");
   writeFile(certificate.certFile, certificate.certPem.data(), certificate.certPem.size());
-  writeFile(certificate.keyFile, certificate.keyPem.data(), certificate.keyPem.size());
+  // A private key, even a test's: the owner's alone.
+  writeFile(certificate.keyFile, certificate.keyPem.data(), certificate.keyPem.size(), 0600);
   writeFile(certificate.derFile, certificate.der.data(), certificate.der.size());
 }
 
