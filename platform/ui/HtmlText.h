@@ -23,8 +23,19 @@ class Image;
 //   custom attribute "link" = href. Entities are decoded. Scripts and styles
 //   are dropped. Unknown tags keep their text. Malformed input never fails:
 //   whatever the parser recovers is used; an empty document gives "".
+//
+// A document is cut at kMaxDocumentBytes, and one with an element of more
+// than kMaxAttributesPerElement attributes is not parsed at all (the parser
+// checks each attribute against all earlier ones of its element), so a
+// hostile description costs bounded time. Font sizes are kept within
+// kMinFontSize..kMaxFontSize.
 class HtmlText {
  public:
+  static constexpr size_t kMaxDocumentBytes = 256 * 1024;
+  static constexpr size_t kMaxAttributesPerElement = 64;
+  static constexpr double kMinFontSize = 1;
+  static constexpr double kMaxFontSize = 200;
+
   static AttributedString toAttributedString(std::string_view html, const Font& baseFont = Font::system(17),
                                              Color baseColor = Color::black());
   // The addresses of the document's <img> elements in document order (an
