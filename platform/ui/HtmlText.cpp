@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/ui/Utf16.h"
@@ -273,7 +274,10 @@ std::vector<std::string> HtmlText::imageSources(std::string_view html) {
 
 void HtmlText::requestImages(std::string_view html,
                              std::function<void(const std::string& url, std::shared_ptr<Image>)> loaded) {
+  std::set<std::string> asked;
   for (const auto& url : imageSources(html)) {
+    if (asked.size() == kMaxImageRequests) break;
+    if (!asked.insert(url).second) continue;
     // The loader delivers into a view; this one lives until its answer.
     auto holder = std::make_shared<ImageView>();
     ImageLoader::shared().loadImage(holder, url, nullptr, [holder, url, loaded](std::shared_ptr<Image> image) {

@@ -6,6 +6,7 @@
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/HtmlText.h"
+#include "tests/support/ui/RecordingImageLoader.h"
 
 namespace qf::uikit::test {
 namespace {
@@ -108,6 +109,18 @@ TEST(HtmlTextBoundsTest, FontSizesStayFiniteAndSane) {
     EXPECT_TRUE(std::isfinite(text.attributesAt(0).font->size));
     EXPECT_EQ(text.attributesAt(0).font->size, c.expected);
   }
+}
+
+TEST(HtmlTextBoundsTest, ADocumentAsksForFewPicturesEachOnce) {
+  auto loader = std::make_shared<RecordingImageLoader>();
+  ImageLoader::setShared(loader);
+  std::string html = "<img src='https://x.test/same.png'><img src='https://x.test/same.png'>";
+  for (int i = 0; i < 5000; ++i) html += "<img src='https://x.test/" + std::to_string(i) + ".png'>";
+  HtmlText::requestImages(html);
+  ImageLoader::setShared(nullptr);
+  ASSERT_EQ(loader->requests().size(), HtmlText::kMaxImageRequests);
+  EXPECT_EQ(loader->requests()[0].url, "https://x.test/same.png");
+  EXPECT_EQ(loader->requests()[1].url, "https://x.test/0.png");
 }
 
 }  // namespace
