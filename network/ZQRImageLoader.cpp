@@ -3,6 +3,7 @@
 #include "network/ZQRNetworkManager.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/ImageView.h"
@@ -11,6 +12,8 @@ namespace qf::network {
 namespace {
 
 namespace fs = std::filesystem;
+
+static_assert(ZQRImageLoader::kDefaultMaxDownloadBytes == platform::media::ImageCodec::kMaxInputBytes);
 
 std::shared_ptr<uikit::Image> decodeFile(const fs::path& path) {
   std::error_code ec;
@@ -36,18 +39,34 @@ void ZQRImageLoader::loadImage(const std::shared_ptr<uikit::ImageView>& view, co
     post(completion ? std::function<void()>([completion] { completion(nullptr); }) : nullptr);
     return;
   }
-  auto cached = memory_.find(url);
-  std::shared_ptr<uikit::Image> image = cached != memory_.end() ? cached->second : decodeFile(cacheFile(url));
-  if (image) {
-    memory_[url] = image;
+  if (auto image = remembered(url)) {
     if (view && view->imageUrl() == url) view->setImage(image);
     post(completion ? std::function<void()>([completion, image] { completion(image); }) : nullptr);
     return;
   }
   auto& waiters = waiting_[url];
   waiters.push_back({view, std::move(completion)});
-  if (waiters.size() > 1) return;  // already downloading
+  if (waiters.size() > 1) return;  // already on its way
 
+  // A picture on disk is decoded off the main loop too: a hostile one may
+  // take long, and it would do so at every start.
+  std::weak_ptr<ZQRImageLoader> weak = weak_from_this();
+  const fs::path file = cacheFile(url);
+  platform::DispatchQueue::global().async([weak, url, file] {
+    auto image = decodeFile(file);
+    post([weak, url, image] {
+      auto self = weak.lock();
+      if (!self) return;
+      if (image) {
+        self->deliver(url, image);
+      } else {
+        self->download(url);
+      }
+    });
+  });
+}
+
+void ZQRImageLoader::download(const std::string& url) {
   std::error_code ec;
   fs::create_directories(cacheDirectory(), ec);
   const fs::path target = cacheFile(url);
@@ -57,17 +76,27 @@ void ZQRImageLoader::loadImage(const std::shared_ptr<uikit::ImageView>& view, co
       url, nlohmann::json::object(), partial, nullptr,
       [weak, url, target, partial](bool success, const std::string&, const std::string&,
                                    const std::optional<ZQRError>&) {
-        std::error_code ec;
-        std::shared_ptr<uikit::Image> image;
-        if (success) image = decodeFile(partial);
-        // Bytes that are no picture are not kept, so a later request tries again.
-        if (image) {
-          fs::rename(partial, target, ec);
-        } else {
+        if (!success) {
+          std::error_code ec;
           fs::remove(partial, ec);
+          if (auto self = weak.lock()) self->deliver(url, nullptr);
+          return;
         }
-        if (auto self = weak.lock()) self->deliver(url, image);
-      });
+        platform::DispatchQueue::global().async([weak, url, target, partial] {
+          std::error_code ec;
+          auto image = decodeFile(partial);
+          // Bytes that are no picture are not kept, so a later request tries again.
+          if (image) {
+            fs::rename(partial, target, ec);
+          } else {
+            fs::remove(partial, ec);
+          }
+          post([weak, url, image] {
+            if (auto self = weak.lock()) self->deliver(url, image);
+          });
+        });
+      },
+      maxDownloadBytes);
 }
 
 void ZQRImageLoader::deliver(const std::string& url, const std::shared_ptr<uikit::Image>& image) {
@@ -75,12 +104,40 @@ void ZQRImageLoader::deliver(const std::string& url, const std::shared_ptr<uikit
   if (it == waiting_.end()) return;
   auto waiters = std::move(it->second);
   waiting_.erase(it);
-  if (image) memory_[url] = image;
+  if (image) remember(url, image);
   for (auto& waiter : waiters) {
     auto view = waiter.view.lock();
     if (image && view && view->imageUrl() == url) view->setImage(image);
     if (waiter.completion) waiter.completion(image);
   }
+}
+
+std::shared_ptr<uikit::Image> ZQRImageLoader::remembered(const std::string& url) {
+  auto it = memory_.find(url);
+  if (it == memory_.end()) return nullptr;
+  uses_.splice(uses_.begin(), uses_, it->second.use);
+  return it->second.image;
+}
+
+void ZQRImageLoader::remember(const std::string& url, const std::shared_ptr<uikit::Image>& image) {
+  const size_t bytes = static_cast<size_t>(image->pixelWidth()) * static_cast<size_t>(image->pixelHeight()) * 4;
+  // One picture larger than the whole budget is shown, never kept.
+  if (bytes > memoryBudgetBytes || memory_.count(url)) return;
+  while (memoryBytes_ + bytes > memoryBudgetBytes && !uses_.empty()) {
+    auto oldest = memory_.find(uses_.back());
+    memoryBytes_ -= oldest->second.bytes;
+    memory_.erase(oldest);
+    uses_.pop_back();
+  }
+  uses_.push_front(url);
+  memory_[url] = Kept{image, bytes, uses_.begin()};
+  memoryBytes_ += bytes;
+}
+
+void ZQRImageLoader::clearMemory() {
+  memory_.clear();
+  uses_.clear();
+  memoryBytes_ = 0;
 }
 
 uint64_t ZQRImageLoader::diskCacheSize() const {

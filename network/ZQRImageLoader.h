@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,10 +16,20 @@ namespace qf::network {
 // The app's image loader: downloads go out as the request core sends its
 // downloads (https and pinning apply), land in the caches folder, and PNG or
 // JPEG bytes become images; anything else is no image. Requests for one
-// address share one download. Main loop only.
+// address share one download. Pictures are decoded on a background queue
+// and handed over on the main loop; a download stops at `maxDownloadBytes`;
+// decoded pictures are kept in memory up to `memoryBudgetBytes`, the least
+// recently used going first. Called on the main loop only.
 class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from_this<ZQRImageLoader> {
  public:
   static constexpr const char* kCacheFolder = "ImageCache";
+  static constexpr size_t kDefaultMemoryBudgetBytes = size_t{96} << 20;
+
+  // The codec's own input limit: it would refuse anything larger anyway.
+  static constexpr size_t kDefaultMaxDownloadBytes = size_t{64} << 20;
+
+  size_t maxDownloadBytes = kDefaultMaxDownloadBytes;
+  size_t memoryBudgetBytes = kDefaultMemoryBudgetBytes;
 
   void loadImage(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
                  std::shared_ptr<uikit::Image> placeholder,
@@ -26,7 +37,9 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
   uint64_t diskCacheSize() const override;
   void clearDisk(std::function<void()> done) override;
   void removeExpiredDisk(std::function<void()> done) override;
-  void clearMemory() override { memory_.clear(); }
+  void clearMemory() override;
+  // Bytes of the decoded pictures kept in memory.
+  size_t memoryBytes() const { return memoryBytes_; }
 
   static std::filesystem::path cacheDirectory();
   static std::filesystem::path cacheFile(const std::string& url);
@@ -36,9 +49,19 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
     std::weak_ptr<uikit::ImageView> view;
     std::function<void(std::shared_ptr<uikit::Image>)> completion;
   };
+  struct Kept {
+    std::shared_ptr<uikit::Image> image;
+    size_t bytes = 0;
+    std::list<std::string>::iterator use;
+  };
+  void download(const std::string& url);
   void deliver(const std::string& url, const std::shared_ptr<uikit::Image>& image);
+  std::shared_ptr<uikit::Image> remembered(const std::string& url);
+  void remember(const std::string& url, const std::shared_ptr<uikit::Image>& image);
 
-  std::map<std::string, std::shared_ptr<uikit::Image>> memory_;
+  std::map<std::string, Kept> memory_;
+  std::list<std::string> uses_;  // most recent first
+  size_t memoryBytes_ = 0;
   std::map<std::string, std::vector<Waiter>> waiting_;
 };
 

@@ -639,8 +639,10 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::uploadFileToUrl(const std::st
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::downloadFileFromUrl(const std::string& url, const json& parameters,
                                                                        std::optional<fs::path> localPath,
-                                                                       ZQRProgress progress, ZQRTransferCompletion complete) {
+                                                                       ZQRProgress progress, ZQRTransferCompletion complete,
+                                                                       std::optional<size_t> maxBytes) {
   Built built = buildTransferRequest(Transfer::Download, url, parameters);
+  built.http.maxDownloadBytes = maxBytes;
   fs::path documents = platform::Sandbox::shared().documents();
   bool named = localPath.has_value();
   // Without a path the name comes with the reply, so the body lands in a

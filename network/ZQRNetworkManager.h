@@ -73,9 +73,12 @@ class ZQRNetworkManager {
   static std::shared_ptr<ZQRNetworkTask> uploadFileToUrl(const std::string& url, const nlohmann::json& parameters,
                                                          const std::filesystem::path& localPath, ZQRProgress progress,
                                                          ZQRTransferCompletion complete);
+  // A body past `maxBytes` fails the download with kHttpErrorTooLarge and
+  // leaves no file.
   static std::shared_ptr<ZQRNetworkTask> downloadFileFromUrl(const std::string& url, const nlohmann::json& parameters,
                                                              std::optional<std::filesystem::path> localPath,
-                                                             ZQRProgress progress, ZQRTransferCompletion complete);
+                                                             ZQRProgress progress, ZQRTransferCompletion complete,
+                                                             std::optional<size_t> maxBytes = std::nullopt);
 
   // SHA-512 (lower-case hex) of the values joined in ascending key order;
   // none for an absent or empty dictionary or an empty joined text.

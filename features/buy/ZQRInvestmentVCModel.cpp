@@ -41,7 +41,16 @@ void ZQRInvestmentVCModel::calculateAvaliablePromCount(int64_t amount) {
   for (const auto& promotion : promotions_) {
     if (promotion.preselected()) continue;
     if (!promotion.js || promotion.js->empty()) break;
-    if (!context) context.emplace(ruleTimeLimit, ruleMemoryCap);
+    if (!context) {
+      context.emplace(ruleTimeLimit, ruleMemoryCap, ruleCountBudget, platform::script::RuleContext::kDefaultTextCap,
+                      platform::script::RuleContext::kDefaultListCap, ruleClock);
+    }
+    if (context->budgetSpent()) {
+      // Rules left unrun count as not usable; one line says why.
+      shell::ZLogger::share().log(kWarn, "coupon rules: time budget spent, rules from " +
+                                             promotion.promotionId.value_or("") + " on not run");
+      break;
+    }
     ++rulesRun_;
     const auto outcome = context->evaluateRule(*promotion.js, amount);
     using platform::script::RuleOutcome;

@@ -43,9 +43,13 @@ class ZQRInvestmentVCModel {
   const std::optional<std::string>& selectedPromotionID() const { return selectedPromotionID_; }
   void setSelectedPromotionID(std::optional<std::string> id) { selectedPromotionID_ = std::move(id); }
 
-  // Limits of the rule sandbox each count runs in.
+  // Limits of the rule sandbox each count runs in; a whole count, however
+  // many rules it has, takes at most `ruleCountBudget`.
   std::chrono::milliseconds ruleTimeLimit = platform::script::RuleContext::kDefaultTimeLimit;
+  std::chrono::milliseconds ruleCountBudget = platform::script::RuleContext::kDefaultCountBudget;
   size_t ruleMemoryCap = platform::script::RuleContext::kDefaultMemoryCap;
+  // Empty: the steady clock.
+  platform::script::ScriptBudget::Clock ruleClock;
   // Rule scripts evaluated so far.
   int64_t rulesRun() const { return rulesRun_; }
 

@@ -124,6 +124,13 @@ struct JpegError {
 void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void jpegMessage(j_common_ptr) {}
 
+// The library reports its progress between scans; past the limit the decode
+// ends the way any damaged picture does.
+void jpegProgress(j_common_ptr cinfo) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (cinfo->is_decompressor && decompress->input_scan_number > ImageCodec::kMaxJpegScans) jpegFail(cinfo);
+}
+
 std::optional<uikit::Bitmap> decodeJpeg(const std::vector<uint8_t>& bytes) {
   jpeg_decompress_struct cinfo;
   JpegError err;
@@ -137,6 +144,9 @@ std::optional<uikit::Bitmap> decodeJpeg(const std::vector<uint8_t>& bytes) {
     return std::nullopt;
   }
   jpeg_create_decompress(&cinfo);
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = jpegProgress;
+  cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !sizeAllowed(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);

@@ -18,6 +18,10 @@ class ImageCodec {
   // Bytes larger than this, or a picture of more pixels, are refused.
   static constexpr size_t kMaxInputBytes = 64u << 20;
   static constexpr uint64_t kMaxPixels = 40'000'000;
+  // A progressive JPEG of more scans is refused: each scan passes over the
+  // whole picture again, so a few kilobytes of tiny scans can take minutes.
+  // Real encoders write about ten.
+  static constexpr int kMaxJpegScans = 100;
 
   virtual ~ImageCodec() = default;
   static ImageCodec& shared();

@@ -215,6 +215,7 @@ struct HttpTransport::Impl::Job {
   std::string formBody;
   std::FILE* uploadFile = nullptr;
   std::FILE* downloadFile = nullptr;
+  size_t downloaded = 0;
   std::filesystem::path tempPath;
   std::vector<std::pair<std::string, std::string>> headers;
   Bytes body;
@@ -245,6 +246,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* job = static_cast<Job*>(user);
   size_t n = size * count;
   if (job->downloadFile) {
+    const size_t limit = job->request.maxDownloadBytes.value_or(SIZE_MAX);
+    if (n > limit - std::min(job->downloaded, limit)) {
+      // An endless body must not fill the disk.
+      job->localError = makeError(kHttpErrorTooLarge, "The reply is larger than allowed.");
+      return 0;
+    }
+    job->downloaded += n;
     return std::fwrite(data, 1, n, job->downloadFile);
   }
   if (n > job->request.maxBodyBytes - std::min(job->body.size(), job->request.maxBodyBytes)) {
@@ -431,7 +439,11 @@ bool HttpTransport::Impl::setUp(Job& job) {
     }
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, left);
   }
-  if (!r.downloadTo) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
+  if (!r.downloadTo) {
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
+  } else if (r.maxDownloadBytes) {
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*r.maxDownloadBytes));
+  }
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!r.pins.empty()) {

@@ -29,7 +29,7 @@ inline constexpr int kHttpErrorCertificateRefused = -1202;
 // A redirect that cannot be followed (too many, a downgrade to http, or a
 // request body that would go to another host).
 inline constexpr int kHttpErrorRedirect = -1007;
-// A reply kept in memory grew past HttpRequest::maxBodyBytes.
+// A reply grew past HttpRequest::maxBodyBytes (or maxDownloadBytes).
 inline constexpr int kHttpErrorTooLarge = -1103;
 
 // What a reply kept in memory may hold unless the request says otherwise.
@@ -69,6 +69,8 @@ struct HttpRequest {
   // A reply body kept in memory that grows past this fails with
   // kHttpErrorTooLarge as soon as it does; downloads to a file have no limit.
   size_t maxBodyBytes = kHttpMaxBodyBytes;
+  // The same for a download to a file; none unless the caller sets one.
+  std::optional<size_t> maxDownloadBytes;
   // Seconds for the whole exchange; 0 means none.
   double timeout = 0;
   // (done, total) for the upload and download; called on the main queue.

@@ -1,5 +1,6 @@
 #include "platform/script/RuleContext.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@ namespace qf::platform::script {
 struct RuleContext::Heap : ScriptBudget {
   duk_context* ctx = nullptr;
   std::chrono::milliseconds timeLimit{0};
+  std::chrono::steady_clock::time_point countDeadline;
   // The call's answer, set inside the protected call.
   bool noCheck = false;
   bool result = false;
@@ -79,13 +81,21 @@ const char* outcomeName(RuleOutcome outcome) {
   return "unknown";
 }
 
-RuleContext::RuleContext(std::chrono::milliseconds timeLimit, size_t memoryCap) : heap_(std::make_unique<Heap>()) {
+RuleContext::RuleContext(std::chrono::milliseconds timeLimit, size_t memoryCap, std::chrono::milliseconds countBudget,
+                         size_t textCap, size_t listCap, ScriptBudget::Clock clock)
+    : heap_(std::make_unique<Heap>()) {
   heap_->timeLimit = timeLimit;
   heap_->memoryCap = memoryCap;
+  heap_->textCap = textCap;
+  heap_->listCap = listCap;
+  heap_->clock = std::move(clock);
+  heap_->countDeadline = heap_->now() + countBudget;
   openHeap(*heap_);
 }
 
 RuleContext::~RuleContext() { closeHeap(*heap_); }
+
+bool RuleContext::budgetSpent() const { return heap_->now() >= heap_->countDeadline; }
 
 bool RuleContext::valid() const { return heap_->ctx != nullptr; }
 
@@ -106,9 +116,16 @@ RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen
     }
     return outcome;
   };
-  auto arm = [&] { heap.arm(heap.timeLimit); };
+  // Each run gets its own limit, cut short by what is left of the count's.
+  auto arm = [&] {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(heap.countDeadline - heap.now());
+    if (left <= std::chrono::milliseconds::zero()) return false;
+    heap.arm(std::min(heap.timeLimit, left));
+    return true;
+  };
 
-  arm();
+  if (!arm()) return RuleOutcome::kTimeLimit;
   duk_set_top(ctx, 0);
   duk_push_string(ctx, "rule");
   // A null buffer would make the engine compile the value on the stack
@@ -120,7 +137,10 @@ RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen
   if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) return failure(RuleOutcome::kException);
   duk_set_top(ctx, 0);
 
-  arm();
+  if (!arm()) {
+    duk_set_top(ctx, 0);
+    return RuleOutcome::kTimeLimit;
+  }
   heap.noCheck = false;
   heap.result = false;
   heap.amountFen = amountFen;

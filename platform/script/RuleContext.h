@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/script/ScriptBudget.h"
+
 namespace qf::platform::script {
 
 // What one rule script answered.
@@ -26,23 +28,37 @@ const char* outcomeName(RuleOutcome outcome);
 // scripts of one count so that a later script sees what an earlier one left
 // (its `check` included). The heap has no host functions (no print, alert,
 // require, no module loader), every call is protected, each evaluation has a
-// wall-clock budget and the heap an allocation cap; a rule that trips either
-// simply fails. Not thread-safe: one context per thread.
+// wall-clock limit within one budget for the context's whole life (a count),
+// and the heap an allocation cap; a rule that trips either simply fails.
+// Strings and the lists the array built-ins walk have caps of their own, so
+// that no single native call, which the deadline cannot interrupt, runs long.
+// Not thread-safe: one context per thread.
 class RuleContext {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeLimit{200};
+  static constexpr std::chrono::milliseconds kDefaultCountBudget{500};
   static constexpr size_t kDefaultMemoryCap = 16 * 1024 * 1024;
+  static constexpr size_t kDefaultTextCap = 64 * 1024;
+  static constexpr size_t kDefaultListCap = 64 * 1024;
 
+  // The count budget starts with the context.
   explicit RuleContext(std::chrono::milliseconds timeLimit = kDefaultTimeLimit,
-                       size_t memoryCap = kDefaultMemoryCap);
+                       size_t memoryCap = kDefaultMemoryCap,
+                       std::chrono::milliseconds countBudget = kDefaultCountBudget,
+                       size_t textCap = kDefaultTextCap, size_t listCap = kDefaultListCap,
+                       ScriptBudget::Clock clock = {});
   ~RuleContext();
   RuleContext(const RuleContext&) = delete;
   RuleContext& operator=(const RuleContext&) = delete;
 
   // Evaluates the script, then calls the global `check` with the amount as
   // a JavaScript number of fen and reads its result by truthiness. The time
-  // limit covers the script and the call each.
+  // limit covers the script and the call each, and neither runs past the
+  // count budget; once that is spent a rule answers kTimeLimit unrun.
   RuleOutcome evaluateRule(std::string_view script, int64_t amountFen);
+
+  // True once the count budget is spent.
+  bool budgetSpent() const;
 
   // False when the heap could not be made (every evaluation then answers
   // kMemoryCap).

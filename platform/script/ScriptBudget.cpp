@@ -89,3 +89,17 @@ extern "C" int qf_script_deadline_passed(void* udata) {
   auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
   return budget && budget->deadlinePassed() ? 1 : 0;
 }
+
+extern "C" int qf_script_text_fits(void* udata, unsigned long bytes) {
+  auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
+  if (!budget || bytes <= budget->textCap) return 1;
+  budget->refused = true;
+  return 0;
+}
+
+extern "C" int qf_script_list_fits(void* udata, unsigned long length) {
+  auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
+  if (!budget || length <= budget->listCap) return 1;
+  budget->refused = true;
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace qf::platform::script {
@@ -14,6 +15,11 @@ struct ScriptBudget {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   size_t memoryCap = 0;
+  // The longest string in bytes and the longest list an array built-in may
+  // walk. One native call runs without a deadline check, so these bound
+  // what a single call can cost; a refusal counts as hitting the cap.
+  size_t textCap = SIZE_MAX;
+  size_t listCap = SIZE_MAX;
   size_t used = 0;
   bool refused = false;
   bool armed = false;

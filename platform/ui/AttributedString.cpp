@@ -1,5 +1,9 @@
 #include "platform/ui/AttributedString.h"
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "platform/ui/Utf16.h"
 
 namespace qf::uikit {
@@ -80,15 +84,39 @@ std::vector<TextRange> AttributedString::linkRanges() const {
 }
 
 std::vector<AttributedString::Run> AttributedString::runs() const {
+  // One sweep over the points where spans start and end: between two such
+  // points the same spans apply, merged in the order they were added.
+  std::vector<std::pair<size_t, size_t>> edges;  // (position, span index * 2 + 1 for an end)
+  edges.reserve(spans_.size() * 2);
+  for (size_t k = 0; k < spans_.size(); ++k) {
+    edges.emplace_back(spans_[k].range.location, k * 2);
+    edges.emplace_back(spans_[k].range.end(), k * 2 + 1);
+  }
+  std::sort(edges.begin(), edges.end());
+  std::set<size_t> active;
   std::vector<Run> out;
-  for (size_t i = 0; i < length_; ++i) {
-    TextAttributes a = attributesAt(i);
+  auto emit = [&](size_t from, size_t to) {
+    if (from >= to) return;
+    TextAttributes a;
+    for (size_t k : active) a = a.merged(spans_[k].attributes);
     if (!out.empty() && out.back().attributes == a) {
-      out.back().range.length++;
+      out.back().range.length += to - from;
     } else {
-      out.push_back({{i, 1}, std::move(a)});
+      out.push_back({{from, to - from}, std::move(a)});
+    }
+  };
+  size_t at = 0;
+  for (const auto& [position, mark] : edges) {
+    const size_t clamped = std::min(position, length_);
+    emit(at, clamped);
+    at = std::max(at, clamped);
+    if (mark % 2 == 0) {
+      active.insert(mark / 2);
+    } else {
+      active.erase(mark / 2);
     }
   }
+  emit(at, length_);
   return out;
 }
 

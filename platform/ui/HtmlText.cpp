@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/ui/Utf16.h"
@@ -144,9 +145,10 @@ struct Walker {
           if (key == "color") {
             if (auto col = parseColor(val)) inner.color = col;
           } else if (key == "font-size") {
+            // "1e400" reads as infinity; NaN fails the test below.
             double px = std::atof(val.c_str());
             if (px > 0) {
-              f.size = px;
+              f.size = std::clamp(px, HtmlText::kMinFontSize, HtmlText::kMaxFontSize);
               fontChanged = true;
             }
           } else if (key == "font-weight" && (lower(val) == "bold" || std::atoi(val.c_str()) >= 600)) {
@@ -162,12 +164,63 @@ struct Walker {
   }
 };
 
+// The most attributes any one tag of the document has, counted the way a
+// forgiving parser reads them: names after the tag name up to its '>',
+// quoted values skipped.
+size_t mostAttributesInATag(std::string_view html) {
+  size_t most = 0;
+  size_t i = 0;
+  const size_t n = html.size();
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  while (i < n) {
+    if (html[i] != '<' || i + 1 >= n || !std::isalpha(static_cast<unsigned char>(html[i + 1]))) {
+      ++i;
+      continue;
+    }
+    i += 1;
+    while (i < n && !isSpace(html[i]) && html[i] != '>' && html[i] != '/') ++i;
+    size_t count = 0;
+    while (i < n && html[i] != '>') {
+      char c = html[i];
+      if (isSpace(c) || c == '/') {
+        ++i;
+      } else if (c == '=') {
+        ++i;
+        while (i < n && isSpace(html[i])) ++i;
+        if (i < n && (html[i] == '"' || html[i] == '\'')) {
+          const char quote = html[i++];
+          while (i < n && html[i] != quote) ++i;
+          if (i < n) ++i;
+        } else {
+          while (i < n && !isSpace(html[i]) && html[i] != '>') ++i;
+        }
+      } else {
+        ++count;
+        while (i < n && !isSpace(html[i]) && html[i] != '>' && html[i] != '=' && html[i] != '/') ++i;
+      }
+    }
+    most = std::max(most, count);
+  }
+  return most;
+}
+
+// Parses within the bounds: an oversized document is cut (at a character
+// boundary), one with a crowded element is refused (null).
+htmlDocPtr parseBounded(std::string_view html) {
+  if (html.size() > HtmlText::kMaxDocumentBytes) {
+    size_t cut = HtmlText::kMaxDocumentBytes;
+    while (cut > 0 && (static_cast<unsigned char>(html[cut]) & 0xC0) == 0x80) --cut;
+    html = html.substr(0, cut);
+  }
+  if (html.empty() || mostAttributesInATag(html) > HtmlText::kMaxAttributesPerElement) return nullptr;
+  return htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+}
+
 }  // namespace
 
 AttributedString HtmlText::toAttributedString(std::string_view html, const Font& baseFont, Color baseColor) {
-  if (html.empty()) return {};
-  htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  htmlDocPtr doc = parseBounded(html);
   if (!doc) return {};
   Walker w;
   w.baseFont = baseFont;
@@ -177,16 +230,12 @@ AttributedString HtmlText::toAttributedString(std::string_view html, const Font&
   w.walk(xmlDocGetRootElement(doc), base);
   xmlFreeDoc(doc);
   // No line feed at the very end: a trailing block close adds none for the reader.
-  AttributedString out = w.out;
-  std::string s = out.string();
+  const AttributedString& out = w.out;
+  const std::string& s = out.string();
   if (!s.empty() && s.back() == '\n') {
-    AttributedString trimmed;
-    size_t keep = out.length() - 1;
-    for (const auto& run : out.runs()) {
-      if (run.range.location >= keep) break;
-      size_t len = std::min(run.range.length, keep - run.range.location);
-      trimmed.append(utf16::substring(s, run.range.location, len), run.attributes);
-    }
+    // Spans past the end are clamped away; copying them keeps this linear.
+    AttributedString trimmed(s.substr(0, s.size() - 1));
+    for (const auto& span : out.spans()) trimmed.addAttributes(span.range, span.attributes);
     return trimmed;
   }
   return out;
@@ -216,9 +265,7 @@ void collectImages(xmlNode* node, std::vector<std::string>& out, int depth) {
 
 std::vector<std::string> HtmlText::imageSources(std::string_view html) {
   std::vector<std::string> out;
-  if (html.empty()) return out;
-  htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  htmlDocPtr doc = parseBounded(html);
   if (!doc) return out;
   collectImages(xmlDocGetRootElement(doc), out, 0);
   xmlFreeDoc(doc);
@@ -227,7 +274,10 @@ std::vector<std::string> HtmlText::imageSources(std::string_view html) {
 
 void HtmlText::requestImages(std::string_view html,
                              std::function<void(const std::string& url, std::shared_ptr<Image>)> loaded) {
+  std::set<std::string> asked;
   for (const auto& url : imageSources(html)) {
+    if (asked.size() == kMaxImageRequests) break;
+    if (!asked.insert(url).second) continue;
     // The loader delivers into a view; this one lives until its answer.
     auto holder = std::make_shared<ImageView>();
     ImageLoader::shared().loadImage(holder, url, nullptr, [holder, url, loaded](std::shared_ptr<Image> image) {

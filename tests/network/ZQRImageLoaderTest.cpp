@@ -7,6 +7,7 @@
 
 #include "network/ZQRImageLoader.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "tests/support/net/NetworkCoreFixture.h"
@@ -106,6 +107,106 @@ TEST_F(ZQRImageLoaderTest, WhatGivesNoImage) {
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_FALSE(std::filesystem::exists(ZQRImageLoader::cacheFile(url)));
   }
+}
+
+TEST_F(ZQRImageLoaderTest, ADownloadStopsAtItsLimitAndLeavesNothing) {
+  loader->maxDownloadBytes = 1000;
+  struct Case {
+    const char* path;
+    size_t bytes;
+    bool image;
+  } cases[] = {{"/small.png", 0, true}, {"/large.png", 5000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string body = pngBytes();
+    // Trailing bytes after the picture's end are ignored by the decoder.
+    if (c.bytes > body.size()) body.append(c.bytes - body.size(), '\0');
+    restServer().route(c.path, qf::testing::Reply::text(body, "image/png"));
+    const std::string url = restServer().baseUrl() + c.path;
+    Outcome outcome;
+    load(std::make_shared<uikit::ImageView>(), url, outcome);
+    ASSERT_TRUE(wait(outcome));
+    EXPECT_EQ(outcome.image != nullptr, c.image);
+    EXPECT_EQ(std::filesystem::exists(ZQRImageLoader::cacheFile(url)), c.image);
+    EXPECT_FALSE(std::filesystem::exists(ZQRImageLoader::cacheFile(url).string() + ".part"));
+  }
+}
+
+// A codec that notes where it decodes.
+class WhereCodec : public platform::media::ImageCodec {
+ public:
+  std::shared_ptr<uikit::Image> decode(const std::vector<uint8_t>& bytes, double scale) override {
+    ++decodes;
+    if (platform::DispatchQueue::isMainQueue()) ++onMainQueue;
+    return ImageCodec::decode(bytes, scale);
+  }
+  int decodes = 0;
+  int onMainQueue = 0;
+};
+
+TEST_F(ZQRImageLoaderTest, PicturesAreDecodedOffTheMainQueueAndHandedOverOnIt) {
+  auto codec = std::make_shared<WhereCodec>();
+  platform::media::ImageCodec::setShared(codec);
+  restServer().route("/a.png", qf::testing::Reply::text(pngBytes(), "image/png"));
+  const std::string url = restServer().baseUrl() + "/a.png";
+  bool deliveredOnMain = false;
+  Outcome fetched;
+  loader->loadImage(std::make_shared<uikit::ImageView>(), url, nullptr, [&](std::shared_ptr<uikit::Image> image) {
+    deliveredOnMain = platform::DispatchQueue::isMainQueue();
+    ++fetched.calls;
+    fetched.image = image;
+  });
+  ASSERT_TRUE(wait(fetched));
+  EXPECT_TRUE(fetched.image);
+  EXPECT_TRUE(deliveredOnMain);
+
+  // From disk, at a later start.
+  auto later = std::make_shared<ZQRImageLoader>();
+  Outcome cached;
+  later->loadImage(std::make_shared<uikit::ImageView>(), url, nullptr, [&](std::shared_ptr<uikit::Image> image) {
+    ++cached.calls;
+    cached.image = image;
+  });
+  EXPECT_EQ(cached.calls, 0) << "a disk hit is not decoded inside the call";
+  ASSERT_TRUE(wait(cached));
+  EXPECT_TRUE(cached.image);
+  platform::media::ImageCodec::setShared(nullptr);
+  EXPECT_GE(codec->decodes, 2);
+  EXPECT_EQ(codec->onMainQueue, 0);
+}
+
+TEST_F(ZQRImageLoaderTest, MemoryKeepsPicturesWithinItsBudgetDroppingTheLeastRecentlyUsed) {
+  const size_t onePicture = 4 * 3 * 4;  // pngBytes() decodes to 4 x 3 pixels
+  loader->memoryBudgetBytes = 2 * onePicture;
+  auto urlOf = [&](const std::string& name) { return restServer().baseUrl() + "/" + name + ".png"; };
+  for (const char* name : {"a", "b", "c"}) restServer().route(std::string("/") + name + ".png",
+                                                              qf::testing::Reply::text(pngBytes(), "image/png"));
+  auto fetch = [&](const std::string& name) {
+    Outcome outcome;
+    load(std::make_shared<uikit::ImageView>(), urlOf(name), outcome);
+    ASSERT_TRUE(wait(outcome));
+    ASSERT_TRUE(outcome.image);
+  };
+  // A picture kept in memory is shown inside the call; any other arrives later.
+  auto shownAtOnce = [&](const std::string& name) {
+    auto view = std::make_shared<uikit::ImageView>();
+    view->setImageUrl(urlOf(name), nullptr, nullptr);
+    return view->image() != nullptr;
+  };
+  fetch("a");
+  fetch("b");
+  EXPECT_TRUE(shownAtOnce("a"));  // now the most recent
+  fetch("c");
+  EXPECT_EQ(loader->memoryBytes(), 2 * onePicture);
+  EXPECT_TRUE(shownAtOnce("a"));
+  EXPECT_TRUE(shownAtOnce("c"));
+  EXPECT_FALSE(shownAtOnce("b"));
+
+  // A picture larger than the whole budget is delivered but not kept.
+  loader->memoryBudgetBytes = onePicture - 1;
+  loader->clearMemory();
+  fetch("a");
+  EXPECT_EQ(loader->memoryBytes(), 0u);
 }
 
 }  // namespace

@@ -123,6 +123,25 @@ TEST_F(InvestmentVCModelTest, EachCountStartsFromAFreshContext) {
   EXPECT_EQ(model->avaliablePromotionCount(), 1);
 }
 
+TEST_F(InvestmentVCModelTest, ManyRunawayRulesShareOneBudgetPerCount) {
+  std::vector<ZQRPromotionSimpleModel> rules;
+  for (int i = 0; i < 50; ++i) rules.push_back(promotion("R" + std::to_string(i), "function check(a){while(true){}}"));
+  auto model = modelWith(rules);
+  model->ruleTimeLimit = 10ms;
+  model->ruleCountBudget = 25ms;
+  // The engine's clock moves a millisecond per look: the budget is spent by
+  // work done, not by waiting.
+  auto ticks = std::make_shared<int64_t>(0);
+  model->ruleClock = [ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++*ticks); };
+  model->setProjectFeeAmount(100000);
+  EXPECT_EQ(model->avaliablePromotionCount(), 0);
+  EXPECT_LE(model->rulesRun(), 3);
+  const auto lines = warnings();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LE(lines.size(), 4u);
+  EXPECT_NE(lines.back().find("budget"), std::string::npos) << lines.back();
+}
+
 TEST_F(InvestmentVCModelTest, AFailedRuleLogsOneWarningWithItsIdAndKindButNotTheScript) {
   auto model = modelWith(std::vector{promotion("P7", "function check(a){throw 'secret-script-text'}"),
                                      promotion("P8", "function check(a){return 0}")});

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <jpeglib.h>
+#include <vector>
 
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/Runtime.h"
@@ -59,6 +64,60 @@ TEST(ImageCodecTest, RedrawMakesAScaleOneBitmapOfThePointSize) {
   EXPECT_EQ(shrunk->bitmap().pixel(1, 1), (std::array<uint8_t, 4>{10, 200, 30, 255}));
   EXPECT_FALSE(codec.redraw(*image, {0, 10}));
   EXPECT_FALSE(codec.redraw(*image, {1e9, 1e9}));
+}
+
+// A valid progressive grey JPEG of exactly `scans` scans: the DC scan, then
+// one coefficient band after another sent in two successive-approximation
+// passes, as far as the count asks.
+std::vector<uint8_t> progressiveJpeg(int scans) {
+  std::vector<jpeg_scan_info> script;
+  script.push_back({1, {0}, 0, 0, 0, 0});
+  for (int band = 1; band <= 63 && static_cast<int>(script.size()) < scans; ++band) {
+    script.push_back({1, {0}, band, band, 0, 1});
+    if (static_cast<int>(script.size()) < scans) script.push_back({1, {0}, band, band, 1, 0});
+  }
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = 32;
+  cinfo.image_height = 32;
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  cinfo.scan_info = script.data();
+  cinfo.num_scans = static_cast<int>(script.size());
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(32);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (int x = 0; x < 32; ++x) row[x] = static_cast<uint8_t>((x * 7 + cinfo.next_scanline * 3) % 256);
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+TEST(ImageCodecTest, AProgressiveJpegOfTooManyScansIsRefused) {
+  ImageCodec codec;
+  struct Case {
+    int scans;
+    bool decodes;
+  } cases[] = {{10, true}, {ImageCodec::kMaxJpegScans, true}, {ImageCodec::kMaxJpegScans + 1, false}, {127, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scans);
+    auto image = codec.decode(progressiveJpeg(c.scans));
+    EXPECT_EQ(image != nullptr, c.decodes);
+    if (image) {
+      EXPECT_EQ(image->pixelWidth(), 32);
+    }
+  }
 }
 
 TEST(ImageCodecTest, DamagedOrForeignBytesGiveNothing) {

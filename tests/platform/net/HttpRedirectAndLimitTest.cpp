@@ -8,7 +8,9 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/CookieJar.h"
 #include "platform/net/HttpTransport.h"
@@ -234,6 +236,38 @@ TEST_F(TransportPeers, EndlessReplyFailsOnceItPassesTheDefaultLimit) {
   ASSERT_TRUE(testing::pumpUntil([&] { return peer.finished(); }));
   // What sat in the socket buffers may have gone out, nothing like the rest.
   EXPECT_LT(peer.written(), kHttpMaxBodyBytes + (size_t{16} << 20));
+}
+
+TEST_F(TransportPeers, ADownloadWithALimitStopsThereAndLeavesNoFile) {
+  ours_->route("/blob", Reply::text(std::string(5000, 'x'), "application/octet-stream"));
+  HttpRequest exact = signedIn("/blob");
+  exact.downloadTo = dir_ / "dl" / "exact.bin";
+  exact.maxDownloadBytes = 5000;
+  ASSERT_TRUE(exchange(exact).ok());
+  EXPECT_EQ(fs::file_size(dir_ / "dl" / "exact.bin"), 5000u);
+
+  HttpRequest over = signedIn("/blob");
+  over.downloadTo = dir_ / "dl" / "over.bin";
+  over.maxDownloadBytes = 4999;
+  HttpOutcome refused = exchange(over);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error->code, kHttpErrorTooLarge);
+
+  // No length announced: the body itself is counted.
+  EndlessPeer peer;
+  HttpRequest endless;
+  endless.url = peer.url();
+  endless.downloadTo = dir_ / "dl" / "endless.bin";
+  endless.maxDownloadBytes = size_t{1} << 20;
+  HttpOutcome stopped = exchange(endless);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error->code, kHttpErrorTooLarge);
+  ASSERT_TRUE(testing::pumpUntil([&] { return peer.finished(); }));
+  EXPECT_LT(peer.written(), size_t{32} << 20);
+
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_ / "dl")) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"exact.bin"});
 }
 
 }  // namespace

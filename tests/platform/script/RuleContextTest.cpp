@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -63,6 +65,72 @@ TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
     ASSERT_TRUE(context.valid());
     EXPECT_EQ(outcomeName(context.evaluateRule(c.script, c.amount)), std::string(outcomeName(c.expected)));
   }
+}
+
+TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) {
+  // Each of these is one native call the deadline cannot interrupt; without
+  // the caps every one of them runs for minutes.
+  const std::string kHuge = "var x=[]; x.length=4294967295; ";
+  const std::string kLongTexts =
+      "var h='a'; while(h.length<65536) h+=h; var n=h.substring(0,32767)+'b'; ";
+  struct Case {
+    const char* name;
+    std::string script;
+    RuleOutcome expected;
+  } cases[] = {
+      {"join of a huge sparse array", kHuge + "function check(a){return x.join('')}", RuleOutcome::kMemoryCap},
+      {"reverse of it", kHuge + "function check(a){x.reverse(); return true}", RuleOutcome::kMemoryCap},
+      {"unshift onto it", kHuge + "function check(a){x.unshift(1); return true}", RuleOutcome::kMemoryCap},
+      {"concat of it", kHuge + "function check(a){return [].concat(x).length}", RuleOutcome::kMemoryCap},
+      {"a huge array-like", "function check(a){return Array.prototype.join.call({length:4294967295},'')}",
+       RuleOutcome::kMemoryCap},
+      {"a caught refusal is an ordinary error", kHuge + "function check(a){try{x.join('')}catch(e){} return true}",
+       RuleOutcome::kPass},
+      {"a text past the cap", "var s='x'; while(s.length<4194304) s+=s; function check(a){return true}",
+       RuleOutcome::kMemoryCap},
+      {"a repeated text past the cap", "function check(a){return 'ab'.repeat(40000).length}",
+       RuleOutcome::kMemoryCap},
+      {"search of the longest texts ends", kLongTexts + "function check(a){return h.indexOf(n) >= 0}",
+       RuleOutcome::kNotUsable},
+      {"a list at the cap still works", "var y=[]; y.length=65536; function check(a){return y.join('').length === 0}",
+       RuleOutcome::kPass},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuleContext context(kTestLimit, kTestCap, RuleContext::kDefaultCountBudget, 64 * 1024, 64 * 1024);
+    EXPECT_EQ(outcomeName(context.evaluateRule(c.script, 1)), std::string(outcomeName(c.expected)));
+  }
+}
+
+// A clock that moves one millisecond each time the engine looks at it, so
+// limits are reached by work done, never by waiting.
+ScriptBudget::Clock steppingClock() {
+  auto ticks = std::make_shared<int64_t>(0);
+  return [ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++*ticks); };
+}
+
+TEST(RuleContextTest, ARegexpThatBacktracksLooksAtTheDeadline) {
+  // Well under the step limit per call, but the matcher checks the clock as
+  // it goes, so a loop of such calls cannot outlive the limit inside them.
+  RuleContext context(10ms, kTestCap, 1000ms, RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap,
+                      steppingClock());
+  EXPECT_EQ(context.evaluateRule("function check(a){var s='aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!';"
+                                 "for(;;){try{/(a+)+$/.test(s)}catch(e){}}}",
+                                 1),
+            RuleOutcome::kTimeLimit);
+}
+
+TEST(RuleContextTest, AContextHasOneBudgetForAllItsRules) {
+  RuleContext context(10ms, kTestCap, 25ms, RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap,
+                      steppingClock());
+  int ran = 0;
+  for (int i = 0; i < 50 && !context.budgetSpent(); ++i, ++ran) {
+    EXPECT_EQ(context.evaluateRule("function check(a){while(true){}}", 1), RuleOutcome::kTimeLimit);
+  }
+  // Two full rule limits and a shortened third fit the budget; the rest never start.
+  EXPECT_LE(ran, 3);
+  EXPECT_TRUE(context.budgetSpent());
+  EXPECT_EQ(context.evaluateRule("function check(a){return true}", 1), RuleOutcome::kTimeLimit);
 }
 
 TEST(RuleContextTest, ANullViewIsAnEmptyScript) {

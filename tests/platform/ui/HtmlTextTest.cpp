@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/HtmlText.h"
+#include "tests/support/ui/RecordingImageLoader.h"
+
+namespace qf::uikit::test {
+namespace {
+
+std::string repeated(const std::string& piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(AttributedStringRunsTest, RunsAgreeWithTheAttributesAtEachIndex) {
+  TextAttributes red, blue, bold, link;
+  red.color = Color::rgb(255, 0, 0);
+  blue.color = Color::rgb(0, 0, 255);
+  bold.font = Font::system(12);
+  link.custom[TextAttributes::kLink] = "x";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<TextRange, TextAttributes>> spans;
+  } cases[] = {
+      {"no spans", {}},
+      {"disjoint", {{{0, 3}, red}, {{5, 2}, blue}}},
+      {"a later span wins where they overlap", {{{0, 8}, red}, {{2, 3}, blue}}},
+      {"an earlier span shows again after a later one ends", {{{2, 3}, blue}, {{0, 8}, red}, {{4, 4}, bold}}},
+      {"nested and touching", {{{0, 10}, bold}, {{1, 2}, red}, {{3, 2}, red}, {{6, 4}, link}}},
+      {"equal neighbours join", {{{0, 4}, red}, {{4, 4}, red}}},
+      {"a span past the end is clamped", {{{7, 40}, blue}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AttributedString text("0123456789");
+    for (const auto& [range, attributes] : c.spans) text.addAttributes(range, attributes);
+    const auto runs = text.runs();
+    size_t at = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+      EXPECT_EQ(runs[k].range.location, at);
+      if (k > 0) {
+        EXPECT_FALSE(runs[k].attributes == runs[k - 1].attributes) << "runs are maximal";
+      }
+      for (size_t i = runs[k].range.location; i < runs[k].range.end(); ++i) {
+        EXPECT_EQ(runs[k].attributes, text.attributesAt(i)) << "index " << i;
+      }
+      at = runs[k].range.end();
+    }
+    EXPECT_EQ(at, text.length());
+  }
+}
+
+TEST(HtmlTextBoundsTest, HostileDescriptionsEndWithinBounds) {
+  // Each of these once took minutes or gigabytes; all must simply finish.
+  const std::string manyParagraphs = repeated("<p>x", 10000);
+  const auto paragraphs = HtmlText::toAttributedString(manyParagraphs);
+  EXPECT_EQ(paragraphs.string(), repeated("x\n", 9999) + "x");
+  EXPECT_EQ(paragraphs.runs().size(), 19999u);
+
+  const std::string manyStyles = repeated("<b>x</b>y", 20000);
+  EXPECT_EQ(HtmlText::toAttributedString(manyStyles).runs().size(), 40000u);
+
+  const std::string oversized = repeated("abcdefgh", HtmlText::kMaxDocumentBytes / 8 + 1000);
+  EXPECT_EQ(HtmlText::toAttributedString(oversized).string().size(), HtmlText::kMaxDocumentBytes);
+
+  // A cut never splits a character.
+  const std::string wide = repeated("价", HtmlText::kMaxDocumentBytes / 3 + 10);
+  EXPECT_EQ(HtmlText::toAttributedString(wide).string(), repeated("价", HtmlText::kMaxDocumentBytes / 3));
+}
+
+TEST(HtmlTextBoundsTest, AnElementWithTooManyAttributesIsNotParsed) {
+  auto tagWith = [](size_t attributes, const std::string& before) {
+    std::string tag = before + "<span";
+    for (size_t i = 0; i < attributes; ++i) tag += " a" + std::to_string(i) + "='v>" + std::to_string(i) + "'";
+    return tag + " style='color:red'>text</span><img src='https://x.test/p.png'>";
+  };
+  const auto atCap = tagWith(HtmlText::kMaxAttributesPerElement - 1, "");
+  EXPECT_EQ(HtmlText::toAttributedString(atCap).string(), "text");
+  EXPECT_EQ(HtmlText::toAttributedString(atCap).attributesAt(0).color, Color::rgb(255, 0, 0));
+  EXPECT_EQ(HtmlText::imageSources(atCap).size(), 1u);
+
+  for (size_t count : {HtmlText::kMaxAttributesPerElement + 1, size_t{60000}}) {
+    SCOPED_TRACE(count);
+    const auto crowded = tagWith(count, "<p>lead</p>");
+    EXPECT_EQ(HtmlText::toAttributedString(crowded).string(), "");
+    EXPECT_TRUE(HtmlText::imageSources(crowded).empty());
+  }
+}
+
+TEST(HtmlTextBoundsTest, FontSizesStayFiniteAndSane) {
+  struct Case {
+    const char* size;
+    double expected;
+  } cases[] = {
+      {"20px", 20},  {"1e400", HtmlText::kMaxFontSize}, {"100000px", HtmlText::kMaxFontSize},
+      {"1e-300", HtmlText::kMinFontSize}, {"nan", 14},  {"-5px", 14}, {"inf", HtmlText::kMaxFontSize},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto text =
+        HtmlText::toAttributedString(std::string("<span style='font-size: ") + c.size + "'>x</span>", Font::system(14));
+    ASSERT_TRUE(text.attributesAt(0).font);
+    EXPECT_TRUE(std::isfinite(text.attributesAt(0).font->size));
+    EXPECT_EQ(text.attributesAt(0).font->size, c.expected);
+  }
+}
+
+TEST(HtmlTextBoundsTest, ADocumentAsksForFewPicturesEachOnce) {
+  auto loader = std::make_shared<RecordingImageLoader>();
+  ImageLoader::setShared(loader);
+  std::string html = "<img src='https://x.test/same.png'><img src='https://x.test/same.png'>";
+  for (int i = 0; i < 5000; ++i) html += "<img src='https://x.test/" + std::to_string(i) + ".png'>";
+  HtmlText::requestImages(html);
+  ImageLoader::setShared(nullptr);
+  ASSERT_EQ(loader->requests().size(), HtmlText::kMaxImageRequests);
+  EXPECT_EQ(loader->requests()[0].url, "https://x.test/same.png");
+  EXPECT_EQ(loader->requests()[1].url, "https://x.test/0.png");
+}
+
+}  // namespace
+}  // namespace qf::uikit::test
