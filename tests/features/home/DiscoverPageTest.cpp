@@ -340,5 +340,30 @@ TEST_F(DiscoverPageTest, CellsSizeColourAndSelect) {
   EXPECT_EQ(images->requests().back().placeholderName, "public_default_pic");
 }
 
+TEST_F(DiscoverPageTest, AfterAFailedRefreshTheCachedPageLoadsPageTwo) {
+  ZQRFinderPageModel cached;
+  ASSERT_TRUE(cached.initWithDictionary(finderPage(5)));
+  network::ZQRCacheDataManager::saveData(cached.dictionaryFromModel(), network::ZQRCacheDataManager::kFinderPageModel);
+  answer(kFinder, wealth::test::refused("忙"));
+  openFinder();
+  EXPECT_EQ(finder->newsArray.size(), 5u);
+  EXPECT_FALSE(finder->noMoreRecords);
+  answer(kNewsPage, ok(newsPage(600, 5)));
+  finder->loadMoreFooter->beginRefreshing();
+  ASSERT_TRUE(waitForRequests(kNewsPage, 1));
+  drain();
+  EXPECT_NE(received(kNewsPage).back().path.find("/7/1/2/5"), std::string::npos) << received(kNewsPage).back().path;
+  EXPECT_EQ(finder->newsArray.size(), 10u);
+  EXPECT_EQ(finder->nextFetchPageNo, 3);
+
+  // A news item without a link opens nothing.
+  finder->newsArray[0].url.clear();
+  auto nav = finder->navigationController();
+  const size_t depth = nav->viewControllers().size();
+  finder->handleNewsListClicked(0);
+  advance(1);
+  EXPECT_EQ(nav->viewControllers().size(), depth);
+}
+
 }  // namespace
 }  // namespace qf::home::discovertest

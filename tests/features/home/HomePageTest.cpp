@@ -10,6 +10,7 @@
 #include "features/home/ZQRHomePageViewController.h"
 #include "network/ZQRCacheDataManager.h"
 #include "platform/net/Reachability.h"
+#include "session/ZQRUserInfoCenter.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Screen.h"
 #include "shell/services/ZQRConstant.h"
@@ -406,6 +407,56 @@ TEST_F(HomePageTest, TapsOpenTheirPagesAndReportTheirClicks) {
   }
   // Both address rows report the click, the unopenable one included.
   EXPECT_EQ(records("IdHomePageClickFastInvest").size(), 4u);
+}
+
+TEST_F(HomePageTest, ServerEntriesThePromptStripAndTheEye) {
+  logIn("U1", "tk1");
+  answer(kHome, ok({{"functions", {{"perNumber", 4},
+                                   {"funcList", json::array({{{"title", "甲"}, {"httpUrl", "https://h.example/first"}},
+                                                             nullptr,
+                                                             {{"title", "乙"}, {"httpUrl", "https://h.example/second"}},
+                                                             {{"title", "丙"}, {"httpUrl", "https://h.example/third"}}})}}},
+                    {"topInfo", {{"title", "提示"}, {"httpUrl", "https://h.example/strip?u={{token}}"}}},
+                    {"assets", {{"assets", 100}}}}));
+  openHome();
+  auto nav = home->navigationController();
+  auto topUrl = [&] {
+    auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(nav->viewControllers().back());
+    return web ? web->url() : std::string("<none>");
+  };
+  EXPECT_EQ(header(0), 164);
+
+  // A null entry takes no place: tag 102 is the third entry that is there.
+  forgetRecords();
+  auto entry = ScreenDriver::findByTag(102);
+  ASSERT_FALSE(entry.empty());
+  ASSERT_TRUE(ScreenDriver::tapView(entry.front()).ok);
+  advance(1);
+  EXPECT_NE(topUrl().find("https://h.example/third"), std::string::npos) << topUrl();
+  EXPECT_TRUE(records("IdHomePageClickProductNavGuess").empty());
+  nav->popToRoot(false);
+  drain();
+
+  // The prompt strip's address opens unchanged; a non-web one opens nothing.
+  ASSERT_TRUE(home->selfAssetsView && !home->selfAssetsView->riskView->hidden);
+  // The bar covers the strip's middle, so its own tap handler stands in.
+  home->selfAssetsView->topClick();
+  advance(1);
+  EXPECT_EQ(topUrl(), "https://h.example/strip?u={{token}}");
+  nav->popToRoot(false);
+  drain();
+  const size_t depth = nav->viewControllers().size();
+  home->topInfoTapped("file:///etc/passwd", "x", "");
+  advance(1);
+  EXPECT_EQ(nav->viewControllers().size(), depth);
+
+  // The amount-hiding flag set elsewhere redraws the figures.
+  session::ZQRUserInfoCenter::share()->setEyeClose(true);
+  drain();
+  EXPECT_EQ(home->selfAssetsView->allAssetsLabel->text(), "****");
+  session::ZQRUserInfoCenter::share()->setEyeClose(false);
+  drain();
+  EXPECT_EQ(home->selfAssetsView->allAssetsLabel->text(), "1.00");
 }
 
 }  // namespace

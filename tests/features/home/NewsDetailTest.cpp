@@ -92,5 +92,27 @@ TEST_F(NewsDetailTest, SharingReusesOnePanelAndFallsBackToThePlaceholder) {
   advance(1);
 }
 
+TEST_F(NewsDetailTest, TheErrorViewShowsOnlyBeforeTheFirstFinishedLoad) {
+  auto page = route("abc", "https://a.example/n");
+  ASSERT_TRUE(page && page->webView && page->presenter);
+  page->didFailLoadWithError(*page->webView, platform::HttpError{});
+  advance(1);
+  EXPECT_TRUE(errorShown(*page));
+  // A tap on the error view loads again.
+  auto error = std::dynamic_pointer_cast<uikit::View>(page->presenter->errorView());
+  ASSERT_TRUE(error);
+  page->presenter->errorTap(error);
+  advance(1);
+  EXPECT_EQ(page->webView->URL(), "https://a.example/n");
+
+  page->webViewDidFinishLoad(*page->webView);
+  advance(1);
+  EXPECT_TRUE(page->firstLoaded);
+  EXPECT_FALSE(page->presenter->errorView());
+  page->didFailLoadWithError(*page->webView, platform::HttpError{});
+  advance(1);
+  EXPECT_FALSE(errorShown(*page));
+}
+
 }  // namespace
 }  // namespace qf::home::newsdetailtest
