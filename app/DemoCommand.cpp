@@ -101,6 +101,10 @@ constexpr char kFirstStartScript[] =
     "tap 查看我的\n"
     "idle\n"
     "advance 1\n"
+    "tap 发现\n"
+    "idle\n"
+    "advance 1\n"
+    "dump\n"
     "tap 首页\n"
     "dump\n"
     "quit\n";

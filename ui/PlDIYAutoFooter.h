@@ -11,11 +11,18 @@
 namespace qf::ui {
 
 // The load-more footer of the paged lists: one line of text, and a turning
-// circle while loading. It always loads by itself once fully in view.
+// circle while loading. It loads by itself once fully in view; the pull-only
+// one waits for a drag that ends with it in view.
 class PlDIYAutoFooter : public uikit::RefreshAutoFooter {
  public:
   static std::shared_ptr<PlDIYAutoFooter> footerWithRefreshingBlock(Callback callback) {
     return withRefreshingBlock<PlDIYAutoFooter>(std::move(callback));
+  }
+  // The same footer for lists that load only when pulled up.
+  static std::shared_ptr<PlDIYAutoFooter> pullOnlyFooterWithRefreshingBlock(Callback callback) {
+    auto footer = withRefreshingBlock<PlDIYAutoFooter>(std::move(callback));
+    footer->pullOnly_ = true;
+    return footer;
   }
   std::string className() const override { return "PlDIYAutoFooter"; }
 
@@ -26,7 +33,7 @@ class PlDIYAutoFooter : public uikit::RefreshAutoFooter {
   const std::optional<std::string>& strImage() const { return strImage_; }
   void setStrImage(std::optional<std::string> name);
 
-  bool isAutomaticallyRefresh() const override { return true; }
+  bool isAutomaticallyRefresh() const override { return !pullOnly_; }
   void setState(uikit::RefreshState state) override;
   void stateLabelClick();
   void begainCricle();
@@ -42,6 +49,7 @@ class PlDIYAutoFooter : public uikit::RefreshAutoFooter {
   std::weak_ptr<uikit::ImageView> imageCricle_;
   std::optional<uikit::Color> textColor_;
   std::optional<std::string> strImage_;
+  bool pullOnly_ = false;
 };
 
 // The names the list pages use for this footer.

@@ -63,6 +63,17 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(first.err.find("POST /SdkAccount/login"), std::string::npos);
   EXPECT_NE(first.err.find("GET /api/user/userInfo/"), std::string::npos);
   EXPECT_EQ(first.err.find("no fixture"), std::string::npos) << first.err;
+  // Home shows the sandbox's entries, activities and products logged out and
+  // in; the Discover tab its tiles, column and news.
+  EXPECT_GE(count(first.out, "text=\"活动专区\""), 2u);
+  EXPECT_GE(count(first.out, "text=\"登录查看您的资产\""), 1u);
+  EXPECT_GE(count(first.out, "<ZQRHomePageFinancialTableViewCell>"), 2u);
+  EXPECT_NE(first.err.find("GET /api/app/homeAccountInfo/"), std::string::npos);
+  const auto discover = first.out.find("> tap 发现");
+  ASSERT_NE(discover, std::string::npos);
+  const std::string discoverDump = first.out.substr(discover, first.out.find("> tap 首页", discover) - discover);
+  for (const char* shown : {"text=\"新手专区\"", "text=\"珂垣金融说\"", "text=\"如何挑选定期产品\""})
+    EXPECT_NE(discoverDump.find(shown), std::string::npos) << shown << "\n" << discoverDump;
   EXPECT_EQ(first.err.find("GET /api/app/startPage/"), std::string::npos) << "the first start shows the guide";
   // A fixed-term product bought to its result page: the wallet's pay page
   // shows the order's amount, and the script's answer reaches the result page.

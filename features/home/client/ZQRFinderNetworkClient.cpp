@@ -2,12 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "features/home/client/ZQRFinderPageModel.h"
 #include "features/home/client/ZQRRiskQuestionsModel.h"
 #include "network/ZQRNetworkManager.h"
 
 namespace qf::home {
 
 using nlohmann::json;
+
+ZQRFinderNetworkClient::Task ZQRFinderNetworkClient::fetchFinderPageWithStatePresenter(
+    const Presenter& statePresenter, network::ZQRCompletion complete) {
+  json elements = json::array(
+      {"v3", network::ZQRNetworkManager::makeAppKey(json{{"version", "v3"}}).value_or("")});
+  return network::ZQRNetworkClientManager::restGetRequestWithUrl(
+      "api/app/finderPage/", elements, network::ZQRModelClass::of<ZQRFinderPageModel>("ZQRFinderPageModel"),
+      statePresenter, std::move(complete));
+}
 
 ZQRFinderNetworkClient::Task ZQRFinderNetworkClient::fetchRiskQuestions(const Presenter& statePresenter,
                                                                         network::ZQRCompletion complete) {

@@ -8,7 +8,7 @@
 
 namespace qf::home {
 
-// The risk questionnaire's requests, sent through the request facade; each
+// The Discover page and the risk questionnaire's requests, sent through the request facade; each
 // returns the request handle.
 class ZQRFinderNetworkClient {
  public:
@@ -16,6 +16,8 @@ class ZQRFinderNetworkClient {
   using Presenter = network::ZQRNetworkClientManager::Presenter;
   using Task = std::shared_ptr<network::ZQRNetworkTask>;
 
+  // The Discover page (ZQRFinderPageModel).
+  static Task fetchFinderPageWithStatePresenter(const Presenter& statePresenter, network::ZQRCompletion complete);
   // The questionnaire (ZQRRiskQuestionsModel).
   static Task fetchRiskQuestions(const Presenter& statePresenter, network::ZQRCompletion complete);
   // Saves the risk type (ZQRRiskResultCommitModel); `flag` 1 inside a purchase.

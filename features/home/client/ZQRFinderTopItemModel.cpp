@@ -1,0 +1,12 @@
+#include "features/home/client/ZQRFinderTopItemModel.h"
+
+namespace qf::home {
+
+void ZQRFinderTopItemModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("type", type);
+  map.field("title", title);
+}
+
+}  // namespace qf::home

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::home {
+
+// A shortcut tile of the Discover tab: 1 newbie area, 2 risk test, 3 invite
+// friends; its title also names the page it opens.
+class ZQRFinderTopItemModel : public network::ZQRNetworkModel {
+ public:
+  std::optional<int64_t> type;
+  std::string title;
+
+  // The type as an integer, 0 when absent.
+  int64_t parseType() const { return type.value_or(0); }
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+};
+
+}  // namespace qf::home

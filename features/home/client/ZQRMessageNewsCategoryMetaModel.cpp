@@ -1,0 +1,12 @@
+#include "features/home/client/ZQRMessageNewsCategoryMetaModel.h"
+
+namespace qf::home {
+
+void ZQRMessageNewsCategoryMetaModel::describe(network::ZQRModelMap& map) {
+  ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("categoryId", categoryId);
+  map.field("categoryName", categoryName);
+}
+
+}  // namespace qf::home

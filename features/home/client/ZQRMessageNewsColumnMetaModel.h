@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "features/home/client/ZQRMessageNewsCategoryMetaModel.h"
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::home {
+
+// The news column of the Discover tab and its categories in display order.
+class ZQRMessageNewsColumnMetaModel : public network::ZQRNetworkModel {
+ public:
+  std::optional<int64_t> columnId;
+  std::string columnName;
+  std::optional<int64_t> defaultCategoryId;
+  std::optional<std::vector<ZQRMessageNewsCategoryMetaModel>> messageNewsCategories;
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+};
+
+}  // namespace qf::home

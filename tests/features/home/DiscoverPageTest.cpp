@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/home/ZQRFinderBannerCell.h"
+#include "features/home/ZQRFinderNewsHeaderCellCategory.h"
+#include "features/home/ZQRFinderNewsHeaderView.h"
+#include "features/home/ZQRFinderNewsListCell.h"
+#include "features/home/ZQRFinderTopViewCell.h"
+#include "features/home/ZQRFinderTopViewCellItem.h"
+#include "features/home/ZQRFinderViewController.h"
+#include "features/home/ZQRNewsDetailViewController.h"
+#include "features/home/client/ZQRFinderNetworkClient.h"
+#include "features/home/client/ZQRFinderPageModel.h"
+#include "features/home/client/ZQRMessageNewsNetworkClient.h"
+#include "network/ZQRCacheDataManager.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/settings/AppSettings.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Screen.h"
+#include "shell/routing/ZQBusMediator.h"
+#include "shell/routing/ZQBusNavigator.h"
+#include "shell/services/NSObjectZQR_Statistic.h"
+#include "shell/services/ZQRConstant.h"
+#include "tests/features/wealth/WealthPagesFixture.h"
+#include "ui/PlDIYAutoFooter.h"
+#include "ui/ZQRPlRefreshNormalHeader.h"
+#include "web/ZQRWebViewController.h"
+
+namespace qf::home::discovertest {
+namespace {
+
+using nlohmann::json;
+using platform::crypto::sha512Hex;
+using qf::testing::RecordedRequest;
+using qf::testing::Reply;
+using uikit::driver::ScreenDriver;
+using wealth::test::ok;
+using wealth::test::refused;
+
+constexpr const char* kFinder = "/api/app/finderPage/";
+constexpr const char* kNewsPage = "/api/app/messageNewsListPage/";
+constexpr const char* kNewsItem = "/api/app/messageNews/";
+
+json newsItems(int first, int count) {
+  json list = json::array();
+  for (int i = 0; i < count; ++i)
+    list.push_back({{"id", first + i}, {"title", "新闻" + std::to_string(first + i)}, {"url", "https://n.example/" + std::to_string(first + i)}});
+  return list;
+}
+json newsPage(int first, int count) { return {{"pageSize", 5}, {"dataList", newsItems(first, count)}}; }
+json finderPage(int newsCount, const json& meta = {{"columnId", 7},
+                                                   {"columnName", "栏目"},
+                                                   {"defaultCategoryId", 1},
+                                                   {"messageNewsCategories",
+                                                    json::array({{{"categoryId", 1}, {"categoryName", "甲"}},
+                                                                 {{"categoryId", 2}, {"categoryName", "乙"}},
+                                                                 {{"categoryId", 3}, {"categoryName", "丙"}}})}}) {
+  return {{"topItems", json::array({{{"type", 1}, {"title", "新手专区"}}, {{"type", 2}, {"title", "风险测评"}},
+                                    {{"type", 3}, {"title", "邀请好友"}}})},
+          {"banners", json::array({{{"pic", "https://p.example/b.png"}, {"nativeUrl", "native://minePage"}}})},
+          {"messageNewsColumnMeta", meta},
+          {"messageNewsPage", newsPage(100, newsCount)}};
+}
+
+// The Discover tab as tab 2's root, the response cache on.
+class DiscoverPageTest : public wealth::test::WealthPagesFixture {
+ protected:
+  void SetUp() override {
+    WealthPagesFixture::SetUp();
+    saved_ = platform::AppSettings::shared();
+    auto settings = saved_;
+    settings.secrets.responseCacheKeyParts = {"11111111", "22222222", "33333333"};
+    platform::AppSettings::setShared(settings);
+    network::ZQRCacheDataManager::clearAll();
+  }
+  void TearDown() override {
+    finder.reset();
+    network::ZQRCacheDataManager::clearAll();
+    platform::AppSettings::setShared(saved_);
+    WealthPagesFixture::TearDown();
+  }
+  void openFinder() {
+    finder = std::make_shared<ZQRFinderViewController>();
+    auto nav = shell::ZQRNav::initWithRootViewController(finder);
+    auto pages = tabs->viewControllers();
+    pages[2] = nav;
+    tabs->setViewControllers(pages);
+    tabs->setSelectedIndex(2);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(waitForRequests(kFinder, 1));
+    drain();
+    window->layoutIfNeeded();
+  }
+  int newsSection() const { return finder->findTypeSection(ZQRFinderViewController::kNews); }
+  std::vector<int64_t> newsIds() const {
+    std::vector<int64_t> ids;
+    for (const auto& n : finder->newsArray) ids.push_back(n.identifier.value_or(-1));
+    return ids;
+  }
+  // A category tap as a person makes it, on the header the table shows.
+  void tapCategory(int index) {
+    auto header = std::dynamic_pointer_cast<ZQRFinderNewsHeaderView>(
+        finder->tableView.lock()->headerView(newsSection()));
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(header->categoryView->userSelectItem({0, index}));
+  }
+
+  std::shared_ptr<ZQRFinderViewController> finder;
+
+ private:
+  platform::AppSettings saved_;
+};
+
+TEST_F(DiscoverPageTest, EachRequestAsTheServerSeesIt) {
+  answer(kFinder, ok(finderPage(1)));
+  answer(kNewsPage, ok(newsPage(1, 1)));
+  answer(kNewsItem, ok(newsItems(23, 1)[0]));
+  answer("/api/app/riskRate/", ok(json::object()));
+  auto ignore = [](bool, std::shared_ptr<network::ZQRNetworkModel>) {};
+  ZQRFinderNetworkClient::fetchFinderPageWithStatePresenter(nullptr, ignore);
+  ZQRMessageNewsNetworkClient::fetchMessageNewsWithColumnId(7, 0, 1, 5, nullptr, ignore);
+  ZQRMessageNewsNetworkClient::fetchMessageNewsWithId(json(23), nullptr, ignore);
+  ZQRFinderNetworkClient::fetchRiskQuestions(nullptr, ignore);
+  ASSERT_TRUE(waitForRequests("/api/app/", 4));
+  drain();
+  struct Row {
+    const char* prefix;
+    std::string path;
+  } rows[] = {{kFinder, std::string(kFinder) + "v3/" + sha512Hex("v3")},
+              {kNewsPage, std::string(kNewsPage) + "v3/" + sha512Hex("0715v3") + "/7/0/1/5"},
+              {kNewsItem, std::string(kNewsItem) + "v3/" + sha512Hex("23v3") + "/23"},
+              {"/api/app/riskRate/", "/api/app/riskRate/v1/" + sha512Hex("v1")}};
+  for (const auto& r : rows) {
+    auto got = received(r.prefix);
+    ASSERT_EQ(got.size(), 1u) << r.prefix;
+    EXPECT_EQ(got[0].path, r.path);
+  }
+}
+
+TEST_F(DiscoverPageTest, RecordsMapAndWriteBack) {
+  auto d = ZQRFinderPageModel::modelWithDefaultData();
+  ASSERT_TRUE(d->topItems && d->banners && d->messageNewsColumnMeta && d->messageNewsPage);
+  EXPECT_EQ(d->topItems->size(), 3u);
+  EXPECT_EQ((*d->topItems)[2].title, "邀请好友");
+  EXPECT_EQ(d->banners->size(), 1u);
+  EXPECT_EQ(d->messageNewsColumnMeta->columnName, "珂垣金融说");
+  ASSERT_EQ(d->messageNewsColumnMeta->messageNewsCategories->size(), 1u);
+  EXPECT_EQ((*d->messageNewsColumnMeta->messageNewsCategories)[0].categoryName, "全部");
+  ASSERT_EQ(d->messageNewsPage->dataList()->size(), 1u);
+
+  ZQRMessageNewsRecommendModel item;
+  ASSERT_TRUE(item.initWithDictionary({{"id", 23}, {"createTime", "2016-03-28 10:20:30"}}));
+  EXPECT_EQ(item.identifier, 23);
+  const json written = item.dictionaryFromModel();
+  EXPECT_EQ(written["id"], 23);
+  EXPECT_EQ(written["createTime"], "2016-03-28 10:20:30");
+  ZQRMessageNewsRecommendModel again;
+  ASSERT_TRUE(again.initWithDictionary(written));
+  EXPECT_EQ(again.identifier, 23);
+  EXPECT_EQ(again.createTime, item.createTime);
+
+  ZQRFinderTopItemModel top;
+  top.initWithDictionary({{"title", "x"}});
+  EXPECT_EQ(top.parseType(), 0);
+}
+
+TEST_F(DiscoverPageTest, StartsFromTheBuiltInPageThenTheServerAndTheCache) {
+  answer(kFinder, refused("服务忙"));
+  openFinder();
+  ASSERT_TRUE(finder->data);
+  EXPECT_EQ(finder->sections, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(finder->newsArray.size(), 1u);
+  EXPECT_TRUE(finder->noMoreRecords);
+  EXPECT_TRUE(shows("服务忙")) << ScreenDriver::dump();
+  EXPECT_EQ(statistics("IdFinderTopViewShowCount"), 1u);
+  EXPECT_EQ(statistics("IdFinderNewsListShowCount"), 1u);
+
+  auto& table = *finder->tableView.lock();
+  const double w = uikit::Screen::width();
+  EXPECT_DOUBLE_EQ(finder->heightForRow(table, {1, 0}), w * 108 / 375 + 10);
+  EXPECT_DOUBLE_EQ(finder->heightForRow(table, {2, 0}), (w - 35) * 191.5 / 340 + 300 - 191.5);
+  EXPECT_EQ(finder->heightForHeader(table, 2), 88);
+
+  // A successful refresh shows and saves the page; the next page starts from it.
+  answer(kFinder, ok(finderPage(5)));
+  finder->refreshHeader->beginRefreshing();
+  ASSERT_TRUE(waitForRequests(kFinder, 2));
+  drain();
+  EXPECT_EQ(finder->newsArray.size(), 5u);
+  EXPECT_FALSE(finder->noMoreRecords);
+  EXPECT_EQ(finder->nextFetchPageNo, 2);
+  auto cached = network::ZQRCacheDataManager::loadData(network::ZQRCacheDataManager::kFinderPageModel);
+  ASSERT_TRUE(cached);
+  EXPECT_EQ((*cached)["messageNewsColumnMeta"]["columnId"], 7);
+
+  auto second = std::make_shared<ZQRFinderViewController>();
+  EXPECT_EQ(second->loadDefaultFinderPageData()->messageNewsColumnMeta->columnId, 7);
+}
+
+TEST_F(DiscoverPageTest, PagingNeverDuplicatesOrMixesNews) {
+  answer(kFinder, ok(finderPage(5)));
+  openFinder();
+  // Pull-only: in view is not enough; a plain footer still loads on sight.
+  EXPECT_FALSE(finder->loadMoreFooter->isAutomaticallyRefresh());
+  EXPECT_TRUE(ui::PlDIYAutoFooter::footerWithRefreshingBlock([] {})->isAutomaticallyRefresh());
+
+  // Category B then C before B answers: only C's list shows.
+  hold(kNewsPage);
+  answer(kNewsPage, [](const RecordedRequest& r) {
+    const bool c = r.path.find("/7/3/1/5") != std::string::npos;
+    return ok(newsPage(c ? 300 : 200, 5));
+  });
+  tapCategory(1);
+  tapCategory(2);
+  ASSERT_TRUE(waitForRequests(kNewsPage, 2));
+  release(kNewsPage, 1);
+  drain();
+  release(kNewsPage, 0);
+  drain();
+  ASSERT_EQ(newsIds().front(), 300);
+  EXPECT_EQ(finder->categoryId, 3);
+  EXPECT_EQ(finder->nextFetchPageNo, 2);
+
+  // Load more: three more rows, the first scrolled to the bottom, no more pages.
+  answer(kNewsPage, ok(newsPage(400, 3)));
+  release(kNewsPage, 2);
+  finder->loadMessageNewsWithCategory(finder->categoryId, true);
+  ASSERT_TRUE(waitForRequests(kNewsPage, 3));
+  drain();
+  EXPECT_NE(received(kNewsPage).back().path.find("/7/3/2/5"), std::string::npos);
+  EXPECT_EQ(finder->newsArray.size(), 8u);
+  EXPECT_TRUE(finder->noMoreRecords);
+  const auto& inserted = finder->tableView.lock()->rowInsertions();
+  ASSERT_FALSE(inserted.empty());
+  EXPECT_EQ(inserted.back().rows.size(), 3u);
+
+  // An empty category keeps the list and the selection.
+  answer(kNewsPage, ok(newsPage(0, 0)));
+  release(kNewsPage, 3);
+  tapCategory(0);
+  ASSERT_TRUE(waitForRequests(kNewsPage, 4));
+  drain();
+  EXPECT_EQ(finder->newsArray.size(), 8u);
+  EXPECT_EQ(finder->categoryId, 3);
+
+  // A load-more in flight across a successful refresh is dropped.
+  answer(kFinder, ok(finderPage(5)));
+  finder->refreshHeader->beginRefreshing();
+  ASSERT_TRUE(waitForRequests(kFinder, 2));
+  drain();
+  answer(kNewsPage, ok(newsPage(500, 5)));
+  finder->loadMessageNewsWithCategory(finder->categoryId, true);
+  ASSERT_TRUE(waitForRequests(kNewsPage, 5));
+  finder->refreshHeader->beginRefreshing();
+  ASSERT_TRUE(waitForRequests(kFinder, 3));
+  release(kNewsPage, 4);
+  drain();
+  EXPECT_EQ(newsIds(), (std::vector<int64_t>{100, 101, 102, 103, 104}));
+  EXPECT_FALSE(finder->loadMoreFooter->isRefreshing());
+}
+
+TEST_F(DiscoverPageTest, NoIdsSendNoNewsRequest) {
+  answer(kFinder, ok(finderPage(5, {{"columnName", "无编号"}})));
+  openFinder();
+  finder->loadMessageNewsWithCategory(1, true);
+  drain();
+  EXPECT_TRUE(received(kNewsPage).empty());
+  EXPECT_EQ(finder->loadMoreFooter->state(), uikit::RefreshState::NoMoreData);
+}
+
+TEST_F(DiscoverPageTest, TapsReportAndOpen) {
+  answer(kFinder, ok(finderPage(5)));
+  openFinder();
+  auto nav = finder->navigationController();
+  forgetRecords();
+  finder->handleBannerClicked(0);
+  advance(1);
+  ASSERT_EQ(records("IdFinderBannarClickCount").size(), 1u);
+  EXPECT_NE(records("IdFinderBannarClickCount")[0].find("native://minePage"), std::string::npos);
+  tabs->setSelectedIndex(2);
+  drain();
+
+  // The invite tile opens the invitation page named for statistics.
+  auto strip = std::dynamic_pointer_cast<ZQRFinderTopViewCell>(finder->tableView.lock()->cellForRow({0, 0}));
+  ASSERT_TRUE(strip);
+  ASSERT_TRUE(strip->topViewItems->userSelectItem({0, 2}));
+  advance(1);
+  auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(nav->viewControllers().back());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->url(), shell::ZQRConstant::share()->h5_server_base_URL() + "/h5active/yaoqing.html");
+  EXPECT_EQ(shell::zqr_widget_name(std::static_pointer_cast<uikit::ViewController>(web)), "IdInviteFriendsShowCount");
+  nav->popToRoot(false);
+  drain();
+
+  // A news row opens the detail page with the item, sending no item request.
+  finder->didSelectRow(*finder->tableView.lock(), {newsSection(), 0});
+  advance(1);
+  auto detail = std::dynamic_pointer_cast<ZQRNewsDetailViewController>(nav->viewControllers().back());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->dataUrl, "https://n.example/100");
+  EXPECT_TRUE(received(kNewsItem).empty());
+  EXPECT_TRUE(detail->hidesBottomBarWhenPushed);
+}
+
+TEST_F(DiscoverPageTest, CellsSizeColourAndSelect) {
+  EXPECT_EQ(ZQRFinderTopViewCell::itemSize(3, 375).width, 115);
+  EXPECT_EQ(ZQRFinderTopViewCell::itemSize(4, 320).width, 105);
+  for (auto [type, colour] : {std::pair{0, uikit::Color::rgb(15, 208, 189)}, {1, uikit::Color::rgb(15, 208, 189)},
+                              {2, uikit::Color::rgb(250, 120, 133)}, {3, uikit::Color::rgb(251, 157, 112)},
+                              {7, uikit::Color::rgb(15, 208, 189)}})
+    EXPECT_EQ(ZQRFinderTopViewCellItem::colorOfType(type), colour) << type;
+
+  ZQRMessageNewsColumnMetaModel meta;
+  meta.initWithDictionary(finderPage(0)["messageNewsColumnMeta"]);
+  struct Case {
+    std::optional<int64_t> given;
+    int64_t selected;
+  } cases[] = {{std::nullopt, 0}, {2, 1}, {99, 0}};
+  for (const auto& c : cases) {
+    auto header = ZQRFinderNewsHeaderView::loadFromLayout();
+    header->initWithData(meta, c.given);
+    EXPECT_EQ(header->categorySelectedIndex, c.selected);
+  }
+  auto category = ZQRFinderNewsHeaderCellCategory::loadFromLayout();
+  category->selected = true;
+  category->initWithData((*meta.messageNewsCategories)[0], {0, 0});
+  EXPECT_EQ(category->categoryTitle->textColor, uikit::Color::rgb(37, 145, 255));
+  EXPECT_FALSE(category->selectedSign->hidden);
+  category->selected = false;
+  category->updateDisplay();
+  EXPECT_EQ(category->categoryTitle->textColor, uikit::Color::rgb(102, 102, 102));
+  EXPECT_TRUE(category->selectedSign->hidden);
+
+  auto row = ZQRFinderNewsListCell::loadFromLayout();
+  row->initWithData(ZQRMessageNewsRecommendModel{}, {0, 0});
+  ASSERT_FALSE(images->requests().empty());
+  EXPECT_EQ(images->requests().back().placeholderName, "public_default_pic");
+}
+
+TEST_F(DiscoverPageTest, AfterAFailedRefreshTheCachedPageLoadsPageTwo) {
+  ZQRFinderPageModel cached;
+  ASSERT_TRUE(cached.initWithDictionary(finderPage(5)));
+  network::ZQRCacheDataManager::saveData(cached.dictionaryFromModel(), network::ZQRCacheDataManager::kFinderPageModel);
+  answer(kFinder, wealth::test::refused("忙"));
+  openFinder();
+  EXPECT_EQ(finder->newsArray.size(), 5u);
+  EXPECT_FALSE(finder->noMoreRecords);
+  answer(kNewsPage, ok(newsPage(600, 5)));
+  finder->loadMoreFooter->beginRefreshing();
+  ASSERT_TRUE(waitForRequests(kNewsPage, 1));
+  drain();
+  EXPECT_NE(received(kNewsPage).back().path.find("/7/1/2/5"), std::string::npos) << received(kNewsPage).back().path;
+  EXPECT_EQ(finder->newsArray.size(), 10u);
+  EXPECT_EQ(finder->nextFetchPageNo, 3);
+
+  // A news item without a link opens nothing.
+  finder->newsArray[0].url.clear();
+  auto nav = finder->navigationController();
+  const size_t depth = nav->viewControllers().size();
+  finder->handleNewsListClicked(0);
+  advance(1);
+  EXPECT_EQ(nav->viewControllers().size(), depth);
+}
+
+}  // namespace
+}  // namespace qf::home::discovertest
