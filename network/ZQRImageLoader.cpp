@@ -69,6 +69,8 @@ void ZQRImageLoader::loadImage(const std::shared_ptr<uikit::ImageView>& view, co
 void ZQRImageLoader::download(const std::string& url) {
   std::error_code ec;
   fs::create_directories(cacheDirectory(), ec);
+  // Which pictures a user saw is his own: the folder is owner-only.
+  fs::permissions(cacheDirectory(), fs::perms::owner_all, ec);
   const fs::path target = cacheFile(url);
   const fs::path partial = target.string() + ".part";
   std::weak_ptr<ZQRImageLoader> weak = weak_from_this();

@@ -1,6 +1,8 @@
 #include "platform/net/HttpTransport.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -540,7 +542,10 @@ bool HttpTransport::Impl::setUp(Job& job) {
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     job.tempPath = *r.downloadTo;
     job.tempPath += ".part-" + std::to_string(job.task->id);
-    job.downloadFile = std::fopen(job.tempPath.c_str(), "wb");
+    // Downloads are the app's own data (pictures, documents): owner-only, whatever the umask.
+    const int fd = ::open(job.tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    job.downloadFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !job.downloadFile) ::close(fd);
     if (!job.downloadFile) {
       job.tempPath.clear();
       job.localError = makeError(kHttpErrorCannotCreateFile, "The download destination cannot be written.");

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/Utf16.h"
 
 namespace qf::uikit {
@@ -205,14 +206,29 @@ size_t mostAttributesInATag(std::string_view html) {
 }
 
 // Parses within the bounds: an oversized document is cut (at a character
-// boundary), one with a crowded element is refused (null).
-htmlDocPtr parseBounded(std::string_view html) {
+// boundary), one with a crowded element is refused (null). Only the text
+// path reports, so one description shown gives one line, not one per reader.
+htmlDocPtr parseBounded(std::string_view html, bool report) {
   if (html.size() > HtmlText::kMaxDocumentBytes) {
+    if (report) {
+      platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                "HTML text: a description of " + std::to_string(html.size()) + " bytes is cut to " +
+                                    std::to_string(HtmlText::kMaxDocumentBytes));
+    }
     size_t cut = HtmlText::kMaxDocumentBytes;
     while (cut > 0 && (static_cast<unsigned char>(html[cut]) & 0xC0) == 0x80) --cut;
     html = html.substr(0, cut);
   }
-  if (html.empty() || mostAttributesInATag(html) > HtmlText::kMaxAttributesPerElement) return nullptr;
+  if (html.empty()) return nullptr;
+  if (mostAttributesInATag(html) > HtmlText::kMaxAttributesPerElement) {
+    if (report) {
+      platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                "HTML text: a tag has more than " +
+                                    std::to_string(HtmlText::kMaxAttributesPerElement) +
+                                    " attributes; the description is not shown");
+    }
+    return nullptr;
+  }
   return htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
 }
@@ -220,7 +236,7 @@ htmlDocPtr parseBounded(std::string_view html) {
 }  // namespace
 
 AttributedString HtmlText::toAttributedString(std::string_view html, const Font& baseFont, Color baseColor) {
-  htmlDocPtr doc = parseBounded(html);
+  htmlDocPtr doc = parseBounded(html, true);
   if (!doc) return {};
   Walker w;
   w.baseFont = baseFont;
@@ -265,7 +281,7 @@ void collectImages(xmlNode* node, std::vector<std::string>& out, int depth) {
 
 std::vector<std::string> HtmlText::imageSources(std::string_view html) {
   std::vector<std::string> out;
-  htmlDocPtr doc = parseBounded(html);
+  htmlDocPtr doc = parseBounded(html, false);
   if (!doc) return out;
   collectImages(xmlDocGetRootElement(doc), out, 0);
   xmlFreeDoc(doc);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -53,6 +54,7 @@ class ZQRImageLoaderTest : public NetworkCoreFixture {
 TEST_F(ZQRImageLoaderTest, PictureBytesBecomeAnImageOnceAndAreCached) {
   restServer().route("/ad.png", qf::testing::Reply::text(pngBytes(), "image/png"));
   const std::string url = restServer().baseUrl() + "/ad.png";
+  const mode_t previousMask = ::umask(022);
   auto view = std::make_shared<uikit::ImageView>();
   loader->loadImage(view, url, nullptr, nullptr);
   Outcome shared;
@@ -65,6 +67,13 @@ TEST_F(ZQRImageLoaderTest, PictureBytesBecomeAnImageOnceAndAreCached) {
   EXPECT_EQ(restServer().requestCount(), 1u) << "one download for both";
   EXPECT_TRUE(std::filesystem::exists(ZQRImageLoader::cacheFile(url)));
   EXPECT_GT(loader->diskCacheSize(), 0u);
+  ::umask(previousMask);
+  // Under a common umask, the owner's alone all the same.
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(ZQRImageLoader::cacheFile(url)).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(ZQRImageLoader::cacheFile(url).parent_path()).permissions() & fs::perms::all,
+            fs::perms::owner_all);
 
   // A fresh loader (a later start) finds it on disk.
   auto later = std::make_shared<ZQRImageLoader>();

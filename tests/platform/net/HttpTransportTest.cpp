@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/net/CookieJar.h"
@@ -354,8 +355,13 @@ TEST_F(HttpTransportTest, DownloadsIntoPlaceAndLeavesNothingOnFailure) {
 
   HttpRequest r = get(server->baseUrl() + "/img");
   r.downloadTo = dir_ / "sub" / "img.png";
+  const mode_t previousMask = ::umask(022);
   HttpOutcome o = exchange(r);
+  ::umask(previousMask);
   ASSERT_TRUE(o.ok());
+  EXPECT_EQ(fs::status(dir_ / "sub" / "img.png").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write)
+      << "the owner's alone under a common umask";
   EXPECT_EQ(o.savedPath, dir_ / "sub" / "img.png");
   EXPECT_TRUE(o.body.empty());
   std::ifstream in(dir_ / "sub" / "img.png", std::ios::binary);

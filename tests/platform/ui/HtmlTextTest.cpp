@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/HtmlText.h"
 #include "tests/support/ui/RecordingImageLoader.h"
@@ -17,6 +18,15 @@ std::string repeated(const std::string& piece, size_t times) {
   for (size_t i = 0; i < times; ++i) out += piece;
   return out;
 }
+
+// Collects the runtime's reports while it lives.
+struct ReportLines {
+  ReportLines() {
+    qf::platform::Runtime::setReportSink([this](const qf::platform::Runtime::Report& r) { lines.push_back(r.message); });
+  }
+  ~ReportLines() { qf::platform::Runtime::setReportSink({}); }
+  std::vector<std::string> lines;
+};
 
 TEST(AttributedStringRunsTest, RunsAgreeWithTheAttributesAtEachIndex) {
   TextAttributes red, blue, bold, link;
@@ -67,7 +77,12 @@ TEST(HtmlTextBoundsTest, HostileDescriptionsEndWithinBounds) {
   EXPECT_EQ(HtmlText::toAttributedString(manyStyles).runs().size(), 40000u);
 
   const std::string oversized = repeated("abcdefgh", HtmlText::kMaxDocumentBytes / 8 + 1000);
-  EXPECT_EQ(HtmlText::toAttributedString(oversized).string().size(), HtmlText::kMaxDocumentBytes);
+  {
+    ReportLines reports;
+    EXPECT_EQ(HtmlText::toAttributedString(oversized).string().size(), HtmlText::kMaxDocumentBytes);
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_NE(reports.lines[0].find("is cut to"), std::string::npos) << reports.lines[0];
+  }
 
   // A cut never splits a character.
   const std::string wide = repeated("价", HtmlText::kMaxDocumentBytes / 3 + 10);
@@ -88,8 +103,13 @@ TEST(HtmlTextBoundsTest, AnElementWithTooManyAttributesIsNotParsed) {
   for (size_t count : {HtmlText::kMaxAttributesPerElement + 1, size_t{60000}}) {
     SCOPED_TRACE(count);
     const auto crowded = tagWith(count, "<p>lead</p>");
+    ReportLines reports;
     EXPECT_EQ(HtmlText::toAttributedString(crowded).string(), "");
+    ASSERT_FALSE(reports.lines.empty());
+    EXPECT_NE(reports.lines.back().find("not shown"), std::string::npos) << reports.lines.back();
+    const size_t shown = reports.lines.size();
     EXPECT_TRUE(HtmlText::imageSources(crowded).empty());
+    EXPECT_EQ(reports.lines.size(), shown) << "the picture list of a description reports nothing more";
   }
 }
 
