@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include <libxml/parser.h>
@@ -56,7 +58,24 @@ const std::vector<std::string>& ZQRExpressionTable::codes() {
 std::map<std::string, std::string> ZQRExpressionTable::load() {
   auto path = platform::Bundle::main().resourcePath(kResource, "plist");
   if (!path) return {};
-  return readFile(*path);
+  // Every row shown and measured asks for the table: it is read again only
+  // when the file changed.
+  struct Cached {
+    std::filesystem::path path;
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    std::map<std::string, std::string> table;
+  };
+  static std::mutex mutex;
+  static std::optional<Cached> cached;
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(*path, ec);
+  const auto size = ec ? 0 : std::filesystem::file_size(*path, ec);
+  if (ec) return readFile(*path);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!cached || cached->path != *path || cached->written != written || cached->size != size)
+    cached = Cached{*path, written, size, readFile(*path)};
+  return cached->table;
 }
 
 std::map<std::string, std::string> ZQRExpressionTable::readFile(const std::filesystem::path& path) {
