@@ -111,8 +111,8 @@ void ScrollView::touchesMoved(const std::vector<Touch>& t) {
     moved_ = true;
     if (auto d = scrollDelegate_.lock()) d->scrollViewWillBeginDragging(*this);
   }
-  bool horizontal = contentSize_.width > bounds().width() || alwaysBounceHorizontal;
-  bool vertical = contentSize_.height > bounds().height() || alwaysBounceVertical || !horizontal;
+  bool horizontal = movesHorizontally();
+  bool vertical = movesVertically();
   Point p = offsetStart_;
   if (horizontal) p.x -= dx;
   if (vertical) p.y -= dy;
@@ -124,7 +124,34 @@ void ScrollView::touchesMoved(const std::vector<Touch>& t) {
   applyOffset(p);
 }
 
-void ScrollView::touchesEnded(const std::vector<Touch>&) {
+bool ScrollView::movesHorizontally() const {
+  return contentSize_.width > bounds().width() || alwaysBounceHorizontal;
+}
+
+bool ScrollView::movesVertically() const {
+  return contentSize_.height > bounds().height() || alwaysBounceVertical || !movesHorizontally();
+}
+
+void ScrollView::takeOverTouch(const Touch& start, const Touch& now, const std::function<void()>& cancelContent) {
+  auto keep = sharedView();
+  ignoreCancel_ = true;
+  cancelContent();
+  ignoreCancel_ = false;
+  // Content that passes its touches on has let this view hear the drag so far.
+  if (!dragging_) touchesBegan({start});
+  touchesMoved({now});
+}
+
+void ScrollView::touchesEnded(const std::vector<Touch>&) { endDrag(); }
+
+// A cancelled touch ends the drag but never counts as a lift-off, so
+// subclasses that select on lift-off do not select under it.
+void ScrollView::touchesCancelled(const std::vector<Touch>&) {
+  if (ignoreCancel_) return;
+  endDrag();
+}
+
+void ScrollView::endDrag() {
   if (!dragging_) return;
   auto keep = sharedView();
   dragging_ = false;
@@ -140,7 +167,6 @@ void ScrollView::touchesEnded(const std::vector<Touch>&) {
   }
 }
 
-void ScrollView::touchesCancelled(const std::vector<Touch>& t) { touchesEnded(t); }
 
 }  // namespace qf::uikit
 

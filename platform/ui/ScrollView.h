@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,14 @@ class ScrollView : public View {
   bool showsHorizontalScrollIndicator = true;
   bool showsVerticalScrollIndicator = true;
   bool scrollsToTop = true;
+  // NO keeps a drag with the view inside the content that it began on.
+  bool canCancelContentTouches = true;
+  // The axes a drag moves the content along.
+  bool movesHorizontally() const;
+  bool movesVertically() const;
+  // The window hands the scroll view a touch its content had: the content's
+  // cancellation that reaches it on the way must not end its own drag.
+  void takeOverTouch(const Touch& start, const Touch& now, const std::function<void()>& cancelContent);
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return false; }
 
@@ -99,6 +108,7 @@ class ScrollView : public View {
 
  private:
   void applyOffset(Point p);
+  void endDrag();
   Point settled(Point p) const;
   template <class F>
   void notifyObservers(F&& f);
@@ -113,6 +123,7 @@ class ScrollView : public View {
   std::vector<std::weak_ptr<Observer>> observers_;
   bool dragging_ = false;
   bool moved_ = false;
+  bool ignoreCancel_ = false;
   Point touchStart_;
   Point offsetStart_;
 };

@@ -109,26 +109,36 @@ bool Window::anyRecognized() const {
   return false;
 }
 
-// A drag that starts on a view inside a scroll view scrolls it: past the
-// slop the view's touch is cancelled and the scroll view goes on with it.
+// A drag that starts inside a scroll view's content scrolls the nearest
+// scroll view that moves along the drag's axis: past the slop the content
+// view's touch is cancelled and the scroll view goes on with it, unless that
+// scroll view leaves content touches alone or a recogniser took the touch.
 bool Window::takeOverByScroller(const Touch& touch) {
   auto& at = *active_;
-  auto scroller = at.scroller;
-  if (!scroller || at.viewCancelled || !scroller->scrollEnabled) return false;
-  if (std::hypot(touch.location.x - at.start.x, touch.location.y - at.start.y) <= ScrollView::kDragSlop) return false;
+  if (at.viewCancelled || at.scrollers.empty()) return false;
+  if (anyTookTheGesture(at.recognizers)) return false;
+  double dx = std::fabs(touch.location.x - at.start.x), dy = std::fabs(touch.location.y - at.start.y);
+  std::shared_ptr<ScrollView> scroller;
+  for (auto& candidate : at.scrollers) {
+    if (!candidate->scrollEnabled) continue;
+    if ((candidate->movesHorizontally() && dx > ScrollView::kDragSlop) ||
+        (candidate->movesVertically() && dy > ScrollView::kDragSlop)) {
+      scroller = candidate;
+      break;
+    }
+  }
+  if (!scroller || scroller == at.view || !scroller->canCancelContentTouches) return false;
   auto view = at.view;
   at.viewCancelled = true;
   at.view = scroller;
-  at.scroller = nullptr;
-  view->touchesCancelled({touch});
+  at.scrollers.clear();
   Touch began = touch;
   began.phase = Touch::Phase::Began;
   began.location = began.previousLocation = at.start;
   began.view = scroller;
-  scroller->touchesBegan({began});
   Touch moved = touch;
   moved.view = scroller;
-  scroller->touchesMoved({moved});
+  scroller->takeOverTouch(began, moved, [&] { view->touchesCancelled({touch}); });
   // From here the scroll view hears the rest of the touch as its own.
   if (active_) active_->viewCancelled = false;
   return true;
@@ -169,15 +179,8 @@ bool Window::sendTouch(Touch::Phase phase, Point location) {
         at.recognizers.push_back(r);
       }
     }
-    // Other views hand their touches up the responder chain, so the scroll
-    // view hears them anyway; a control keeps its touches to itself.
-    if (control) {
-      for (auto v = hit->superview(); v && v.get() != this; v = v->superview()) {
-        if (auto scroller = std::dynamic_pointer_cast<ScrollView>(v)) {
-          if (control->isDescendantOf(scroller.get())) at.scroller = scroller;
-          break;
-        }
-      }
+    for (auto v = hit; v && v.get() != this; v = v->superview()) {
+      if (auto scroller = std::dynamic_pointer_cast<ScrollView>(v)) at.scrollers.push_back(scroller);
     }
     at.start = location;
     active_ = std::move(at);

@@ -56,9 +56,10 @@ class Window : public View {
     std::shared_ptr<View> view;
     std::vector<std::shared_ptr<class GestureRecognizer>> recognizers;
     bool viewCancelled = false;
-    // The scroll view around the touched view, which takes the touch over
-    // once it turns into a drag.
-    std::shared_ptr<class ScrollView> scroller;
+    // The scroll views around the touched view, nearest first (the touched
+    // view itself when it is one); the nearest that moves along a drag's
+    // axis takes the touch over.
+    std::vector<std::shared_ptr<class ScrollView>> scrollers;
     Point start;
     bool answered = false;
   };

@@ -1,5 +1,6 @@
 #include "features/mine/base/ItemView.h"
 
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -26,6 +27,9 @@ std::shared_ptr<ItemView> ItemView::initWithOff(double y, int64_t tag, const std
   label->setText(title);
   row->addSubview(label);
   row->setHasArrow(arrow);
+  platform::NotificationCenter::defaultCenter().addObserver<ItemView>(
+      std::weak_ptr<ItemView>(row), kPanEndedNotification, nullptr,
+      [](ItemView& self, const platform::Notification&) { self.panGestureMessage(); });
   return row;
 }
 
@@ -63,6 +67,7 @@ void ItemView::configRightTitle(const std::string& text) {
     right->tag = kRightTag;
     right->font = uikit::Font::system(14);
     right->textAlignment = uikit::TextAlignment::Right;
+    right->textColor = Color::rgb(153, 153, 153);
     addSubview(right);
     placeRight();
   }
@@ -112,7 +117,11 @@ void ItemView::touchesEnded(const std::vector<uikit::Touch>&) {
   if (!actionStop_ && click_) click_(tag);
 }
 
-void ItemView::touchesCancelled(const std::vector<uikit::Touch>&) { unhighlightLater(); }
+// A touch the page's scroll view took over keeps the highlight until the
+// pan ends.
+void ItemView::touchesCancelled(const std::vector<uikit::Touch>&) {}
+
+void ItemView::panGestureMessage() { backgroundColor = Color::white(); }
 
 void ItemView::unhighlightLater() {
   std::weak_ptr<ItemView> weak = std::static_pointer_cast<ItemView>(sharedView());

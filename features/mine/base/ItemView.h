@@ -25,6 +25,9 @@ class ItemView : public uikit::View {
   static constexpr int64_t kRightTag = 201;
   static constexpr int64_t kLineTag = 10;
   static constexpr double kUnhighlightSeconds = 0.2;
+  // Posted when a page's pan ends: a row whose touch became a scroll drops
+  // its highlight then.
+  static constexpr const char* kPanEndedNotification = "PanGesNotific";
 
   using Click = std::function<void(int64_t tag)>;
 
@@ -56,6 +59,7 @@ class ItemView : public uikit::View {
 
  private:
   void placeRight();
+  void panGestureMessage();
   void unhighlightLater();
 
   Click click_;

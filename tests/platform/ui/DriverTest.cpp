@@ -300,6 +300,10 @@ TEST_F(DriverTest, TableRowsAppearAsTheyScrollAndTapsSelectThem) {
   ASSERT_TRUE(TouchInjector::drag(page->view(), {100, 134}, {100, 94}));
   EXPECT_DOUBLE_EQ(table->contentOffset().y, before + 40);
   EXPECT_EQ(rows->selected.size(), 2u);
+  // Nor does a touch on a row that the system cancels.
+  ASSERT_TRUE(TouchInjector::began(page->view(), Point{100, 134}));
+  ASSERT_TRUE(TouchInjector::cancelled(page->view()));
+  EXPECT_EQ(rows->selected.size(), 2u);
 }
 
 // Two sections with header and footer views of their own, under a table
