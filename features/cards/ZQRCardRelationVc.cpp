@@ -34,7 +34,7 @@ void afterOnMain(double seconds, std::function<void()> fn) {
   platform::RunLoop::main().postAfter(seconds, std::move(fn));
 }
 
-struct RowSpec {
+struct RowPlan {
   std::string placeholder;
   int kind;
   bool line;
@@ -75,7 +75,7 @@ void ZQRCardRelationVc::viewDidLoad() {
 
 void ZQRCardRelationVc::buildRows() {
   const auto& user = bindingUser();
-  const RowSpec specs[kRowCount] = {
+  const RowPlan plans[kRowCount] = {
       {user.realUserName(), session::CardInputRow::kNone, true},
       {user.cardId(), session::CardInputRow::kIdNumber, false},
       {"输入储蓄卡号", session::CardInputRow::kCardNumber, false},
@@ -84,11 +84,11 @@ void ZQRCardRelationVc::buildRows() {
   };
   std::weak_ptr<ZQRCardRelationVc> weak = self();
   for (int index = 0; index < kRowCount; ++index) {
-    const auto& spec = specs[index];
+    const auto& plan = plans[index];
     auto row = InPutView::initWithTopOff(off);
     row->backgroundColor = uikit::Color::white();
     scroll->addSubview(row);
-    row->setLimitKind(spec.kind);
+    row->setLimitKind(plan.kind);
     if (index == 1) scroll->addSubview(CardLimitLab::initWithOff(row->frame().maxY() + 14.5, navigationController()));
     if (index == 4) {
       row->configRightBtnWithPhoneBlock([weak] {
@@ -97,10 +97,10 @@ void ZQRCardRelationVc::buildRows() {
         return phone ? phone->text() : std::string();
       });
     }
-    row->setTitle("", spec.placeholder);
+    row->setTitle("", plan.placeholder);
     row->tag = kRowTag + index;
     off = row->frame().maxY();
-    if (spec.line) row->addLine();
+    if (plan.line) row->addLine();
     if (index <= 1) row->setInPutState(false);
     if (index == 1 || index == 2) off += 41;
     rows_.push_back(row);

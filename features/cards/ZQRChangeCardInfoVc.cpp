@@ -18,31 +18,31 @@ void ZQRChangeCardInfoVc::viewDidLoad() {
   off = 0;
   const auto& user = *session::ZQRUserInfoCenter::share()->userModel;
   std::weak_ptr<ZQRChangeCardInfoVc> weak = self();
-  struct RowSpec {
+  struct RowPlan {
     int tag;
     const char* title;
     std::string text;
     bool line;
   };
-  const RowSpec specs[] = {{kNameTag, "姓名", user.realUserName(), true},
+  const RowPlan plans[] = {{kNameTag, "姓名", user.realUserName(), true},
                            {kIdTag, "身份证号", user.cardId(), true},
                            {kOriginTag, "", "选择原银行卡", true},
                            {kExchangeTag, "", "选择新银行卡", false}};
-  for (const auto& spec : specs) {
+  for (const auto& plan : plans) {
     auto input = InPutView::initWithTopOff(off);
-    input->tag = spec.tag;
-    if (spec.tag == kNameTag || spec.tag == kIdTag) {
-      input->setTitle(spec.title, "");
+    input->tag = plan.tag;
+    if (plan.tag == kNameTag || plan.tag == kIdTag) {
+      input->setTitle(plan.title, "");
       input->setInPutState(false);
-      input->setText(spec.text);
+      input->setText(plan.text);
     } else {
-      input->setTitle(spec.title, spec.text);
-      const bool origin = spec.tag == kOriginTag;
+      input->setTitle(plan.title, plan.text);
+      const bool origin = plan.tag == kOriginTag;
       input->clickHandleWithBlock([weak, origin](InPutView&) {
         if (auto page = weak.lock()) page->chooseFor(origin);
       });
     }
-    if (spec.line) input->addLine();
+    if (plan.line) input->addLine();
     scroll->addSubview(input);
     off = input->frame().maxY();
   }
