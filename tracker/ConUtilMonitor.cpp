@@ -1,23 +1,38 @@
 #include "tracker/ConUtilMonitor.h"
 
-#include <condition_variable>
+#include <atomic>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/net/SyncHttpGet.h"
-#include "platform/runtime/DispatchQueue.h"
 #include "tracker/ConUtil.h"
 #include "tracker/KitUtil.h"
 
 namespace qf::tracker {
 
-// Shared with the queued fetches, so a fetch queued after the monitor is gone
-// finds it stopped, and the monitor can wait for the ones that are running.
+// Each fetch runs on a thread of its own, whatever the main loop's mode: a
+// blocking GET on the main loop would stall every screen until its answer or
+// time-out. The monitor joins them all when it goes.
 struct ConUtilMonitor::Fetches {
+  struct Running {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
   std::mutex mutex;
-  std::condition_variable idle;
-  int running = 0;
   bool stopped = false;
   std::function<void()> fetch;
+  std::vector<Running> threads;  // guarded by mutex
+
+  // Joins the threads whose fetch has ended (called under mutex; they no
+  // longer take it, so the join cannot wait on us).
+  void reapLocked() {
+    std::erase_if(threads, [](Running& r) {
+      if (!r.done->load()) return false;
+      r.thread.join();
+      return true;
+    });
+  }
 };
 
 ConUtilMonitor::ConUtilMonitor(ConUtil& status, platform::Reachability& reachability,
@@ -31,9 +46,14 @@ ConUtilMonitor::ConUtilMonitor(ConUtil& status, platform::Reachability& reachabi
 
 ConUtilMonitor::~ConUtilMonitor() {
   token_.reset();
-  std::unique_lock<std::mutex> lock(fetches_->mutex);
-  fetches_->stopped = true;
-  fetches_->idle.wait(lock, [&] { return fetches_->running == 0; });
+  std::vector<Fetches::Running> threads;
+  {
+    std::lock_guard<std::mutex> lock(fetches_->mutex);
+    fetches_->stopped = true;
+    threads = std::move(fetches_->threads);
+  }
+  // A running fetch is a blocking GET with its own time-out: it ends on its own.
+  for (auto& r : threads) r.thread.join();
 }
 
 void ConUtilMonitor::setNotify() {
@@ -66,20 +86,17 @@ void ConUtilMonitor::updNetStatus(platform::ReachabilityStatus status) {
 }
 
 void ConUtilMonitor::updConfInfo() {
-  std::weak_ptr<Fetches> weak = fetches_;
-  platform::DispatchQueue::global().async([weak] {
-    auto fetches = weak.lock();
-    if (!fetches) return;
-    {
-      std::lock_guard<std::mutex> lock(fetches->mutex);
-      if (fetches->stopped || !fetches->fetch) return;
-      ++fetches->running;
-    }
-    fetches->fetch();
-    std::lock_guard<std::mutex> lock(fetches->mutex);
-    --fetches->running;
-    fetches->idle.notify_all();
-  });
+  std::lock_guard<std::mutex> lock(fetches_->mutex);
+  if (fetches_->stopped || !fetches_->fetch) return;
+  fetches_->reapLocked();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  // The thread holds only what it needs: the monitor joins it before the
+  // function it calls goes.
+  fetches_->threads.push_back({std::thread([fetch = &fetches_->fetch, done] {
+                                 (*fetch)();
+                                 done->store(true);
+                               }),
+                               done});
 }
 
 std::optional<std::string> ConUtilMonitor::URLReq(const std::string& base, const std::string& param,

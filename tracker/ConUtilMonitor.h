@@ -13,13 +13,14 @@ class ConUtil;
 
 // The monitoring half of the network monitor: follows reachability, writes
 // the status into ConUtil, and when a network becomes reachable fetches the
-// configuration (on the shared concurrent queue) and starts the resend walks.
+// configuration (on a background thread of its own, in every run-loop mode)
+// and starts the resend walks.
 class ConUtilMonitor {
  public:
-  // `fetchConfig` runs on a background queue; `resend` on the caller.
+  // `fetchConfig` runs on a background thread; `resend` on the caller.
   ConUtilMonitor(ConUtil& status, platform::Reachability& reachability, std::function<void()> fetchConfig,
                  std::function<void()> resend);
-  // Stops observing and waits for one-off fetches that are running.
+  // Stops observing, starts no further fetch and joins those that run.
   ~ConUtilMonitor();
   ConUtilMonitor(const ConUtilMonitor&) = delete;
   ConUtilMonitor& operator=(const ConUtilMonitor&) = delete;

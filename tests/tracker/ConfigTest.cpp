@@ -12,6 +12,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/PumpUntil.h"
 #include "tests/tracker/RecordTestUtil.h"
 #include "tests/tracker/TrackerFixture.h"
 #include "tracker/ConUtil.h"
@@ -242,20 +243,74 @@ TEST_F(ConfigTest, NetworkStatus) {
       drain();
       EXPECT_EQ(status.nwStatus(), s.status) << s.line;
       EXPECT_TRUE(logged(s.line)) << s.line;
-      EXPECT_EQ(fetches.load(), s.fetchesAfter) << s.line;
+      // The fetch runs on its own thread; the steps without one add none.
+      EXPECT_TRUE(qf::testing::pumpUntil([&] { return fetches.load() == s.fetchesAfter; })) << s.line;
       EXPECT_EQ(resends, s.fetchesAfter) << s.line;
     }
 
-    // A fetch still queued when the monitor goes never runs.
     reachability.setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
-    platform::RunLoop::main().runUntilIdle();
-    monitor.updConfInfo();
+    drain();
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return fetches.load() == 3; }));
   }
   drain();
   EXPECT_EQ(fetches.load(), 3);
   reachability.setStatus(platform::ReachabilityStatus::NotReachable);
   drain();
   EXPECT_EQ(status.nwStatus(), 1) << "no observer once the monitor is gone";
+}
+
+// A slow collector must not stall the screens: while it holds the query open
+// the main loop goes on, and its late answer is still taken.
+TEST_F(ConfigTest, TheQueryRunsOffTheMainLoop) {
+  platform::AppSettings settings = platform::AppSettings::shared();
+  settings.collectorConfigTimeout = 10;
+  setSettings(settings);
+  const std::string body = R"({"res":{"value":{"sync":{"interval":30},"ext":9}}})";
+  answer(body);
+  server_->hold();
+
+  ConUtil status;
+  platform::Reachability reachability;
+  reachability.setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
+  ConUtilMonitor monitor(status, reachability, [] { Config::getInfo(); }, [] {});
+  monitor.setNotify();
+  ASSERT_TRUE(server_->waitForHeldRequest());
+
+  bool ran = false;
+  platform::RunLoop::main().post([&] { ran = true; });
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return ran; }));
+  EXPECT_TRUE(Config::lastReply().empty()) << "the main task ran only after the answer";
+  EXPECT_EQ(Config::ext.load(), 2);
+
+  server_->release();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return Config::lastReply() == body; }));
+  EXPECT_EQ(Config::ext.load(), 9);
+  EXPECT_EQ(Config::interval.load(), 30);
+}
+
+// The monitor's end waits for a fetch in flight: the fetch may still use what
+// it was given.
+TEST_F(ConfigTest, TheMonitorJoinsARunningFetch) {
+  ConUtil status;
+  platform::Reachability reachability;
+  reachability.setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
+  std::latch entered(1);
+  std::latch go(1);
+  std::atomic<bool> finished{false};
+  auto monitor = std::make_unique<ConUtilMonitor>(
+      status, reachability,
+      [&] {
+        entered.count_down();
+        go.wait();
+        finished = true;
+      },
+      [] {});
+  monitor->setNotify();
+  entered.wait();
+  std::thread releaser([&] { go.count_down(); });
+  monitor.reset();
+  EXPECT_TRUE(finished.load());
+  releaser.join();
 }
 
 }  // namespace

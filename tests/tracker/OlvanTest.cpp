@@ -16,6 +16,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/PumpUntil.h"
 #include "tests/tracker/RecordTestUtil.h"
 #include "tests/support/net/TestCollector.h"
 #include "tests/tracker/TrackerFixture.h"
@@ -71,6 +72,15 @@ class OlvanTest : public TrackerFixture {
     TrackerFixture::TearDown();
   }
 
+  // A child leaves with _exit, so it must join what it started itself: the
+  // configuration fetches the kit made there reached the config server, whose
+  // connection threads would otherwise count as leaked.
+  [[noreturn]] void leaveChild(bool ok) {
+    Olvan::resetShared();
+    configServer_.reset();
+    exitChild(ok);
+  }
+
   std::shared_ptr<Olvan> make(int32_t area = 0) {
     Olvan::Collaborators c;
     c.engine = &engine_();
@@ -87,6 +97,11 @@ class OlvanTest : public TrackerFixture {
 
   void activate() { center_.post(Olvan::kDidBecomeActive); }
   void resign() { center_.post(Olvan::kWillResignActive); }
+  // The monitor's configuration fetch runs on a thread of its own: true once
+  // the collector's answer has been taken.
+  static bool configTaken() {
+    return qf::testing::pumpUntil([] { return !Config::lastReply().empty(); });
+  }
 
   // Everything delivered so far, in order.
   std::vector<Frame> frames() {
@@ -134,7 +149,7 @@ TEST_F(OlvanTest, FirstActivationAfterBootReportsTheEnvironment) {
   // after the first activation.
   ASSERT_TRUE(clock_->waitForWaits(1));
   EXPECT_EQ(clock_->waits().at(0), 3600);
-  drain();
+  ASSERT_TRUE(configTaken());
   EXPECT_EQ(configServer_->requestCount(), 1u);
   clock_->advance(3600);
   ASSERT_TRUE(clock_->waitForWaits(2));
@@ -310,8 +325,9 @@ TEST_F(OlvanTest, SharedFacadeInAChildProcess) {
         auto first = Olvan::sharedOlvan(0);
         auto second = Olvan::sharedOlvan(2);
         ok = ok && first && first == second && first == Olvan::sharedOlvan() && kitArea() == 0;
-        Olvan::resetShared();
-        exitChild(ok);
+        first.reset();
+        second.reset();
+        leaveChild(ok);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -331,8 +347,7 @@ TEST_F(OlvanTest, SimulatedRestartStartsTheKitOver) {
         auto after = Olvan::sharedOlvan(1);
         ok = ok && after && kitArea() == 1;
         after.reset();
-        Olvan::resetShared();
-        exitChild(ok);
+        leaveChild(ok);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -380,7 +395,9 @@ TEST_F(OlvanTest, EndToEndWithSpoolAcrossARestart) {
                                            "olvan_area", "olvan_domain", "olvan_region", "send_time"));
   EXPECT_EQ(propValue(start, "olvan_region"), "CN");
 
-  // Network down: reports wait in the spool, with the ext of their time.
+  // Network down: reports wait in the spool, with the ext of their time. The
+  // start's configuration answer is in first, so it cannot overwrite that ext.
+  ASSERT_TRUE(configTaken());
   reachability_.setStatus(platform::ReachabilityStatus::NotReachable);
   drain();
   Config::ext.store(7);
