@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 #include <unistd.h>
@@ -394,17 +395,19 @@ std::optional<json> ZQRNetworkManager::decodeReply(const std::vector<uint8_t>& b
                        "The reply's content type is not one of the accepted JSON types.");
     return std::nullopt;
   }
-  if (platform::BoundedJson::nestedTooDeeply(body)) {
-    *error = coreError(3840, "The reply is nested too deeply.");
-    return std::nullopt;
-  }
   if (blank(body)) return reply;
-  reply = json::parse(body.begin(), body.end(), nullptr, false);
-  if (reply.is_discarded()) {
-    *error = coreError(3840, "The reply is not valid JSON.");
+  // The transport already bounds the size; the depth is guarded in the parse.
+  platform::BoundedJson::Options unlimited;
+  unlimited.maxBytes = std::numeric_limits<std::size_t>::max();
+  std::string why;
+  auto parsed = platform::BoundedJson::parse(
+      std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), unlimited, &why);
+  if (!parsed) {
+    *error = coreError(3840, why.starts_with("is nested deeper") ? "The reply is nested too deeply."
+                                                                 : "The reply is not valid JSON.");
     return std::nullopt;
   }
-  return reply;
+  return std::move(*parsed);
 }
 
 void ZQRNetworkManager::handleResponseObject(const json& reply, const ZQRModelClass& modelClass,

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchMain.h"
+#include "bench/network/FloorServer.h"
 #include "network/RequestStatistics.h"
 #include "network/ServerConfig.h"
 #include "network/SessionSource.h"
@@ -36,7 +39,6 @@
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/CertificateFactory.h"
-#include "tests/support/net/LoopbackServer.h"
 #include "tests/support/runtime/ScopedRuntime.h"
 
 namespace {
@@ -80,8 +82,8 @@ struct World {
   std::shared_ptr<qf::platform::HttpTransport> transport = std::make_shared<qf::platform::HttpTransport>();
   std::shared_ptr<BenchServerConfig> config = std::make_shared<BenchServerConfig>();
   qf::testing::TestCertificate cert;
-  std::unique_ptr<qf::testing::LoopbackServer> tls;
-  std::unique_ptr<qf::testing::LoopbackServer> http;
+  std::unique_ptr<qf::bench::FloorServer> tls;
+  std::unique_ptr<qf::bench::FloorServer> http;
 
   World() {
     RunLoop::resetMain(RunLoop::Mode::RealTime);
@@ -95,11 +97,9 @@ struct World {
     settings.pinnedCertificate = cert.derFile.string();
     settings.secrets.responseCacheKeyParts = {"48207316", "95130742", "27684059"};
     qf::platform::AppSettings::setShared(settings);
-    tls = qf::testing::LoopbackServer::tls(cert);
-    http = qf::testing::LoopbackServer::http();
-    for (auto* server : {tls.get(), http.get()}) {
-      server->route(std::string("/") + kRequestPath, qf::testing::Reply::json(kRequestReply));
-    }
+    const std::string reply = qf::bench::cannedJsonReply(kRequestReply.dump());
+    tls = std::make_unique<qf::bench::FloorServer>(reply, cert.certPem, cert.keyPem);
+    http = std::make_unique<qf::bench::FloorServer>(reply);
   }
   ~World() {
     ZQRNetworkManager::setTransport(nullptr);
@@ -113,7 +113,7 @@ struct World {
     config->pinning = useTls;
     config->host = (useTls ? tls : http)->hostAndPort();
   }
-  qf::testing::LoopbackServer& server(bool useTls) { return useTls ? *tls : *http; }
+  qf::bench::FloorServer& server(bool useTls) { return useTls ? *tls : *http; }
 };
 
 World* world = nullptr;
@@ -182,6 +182,8 @@ class RawCurl {
     curl_slist_free_all(headers_);
   }
 
+  const std::string& url() const { return url_; }
+
   std::vector<std::string> run() {
     for (auto& body : bodies_) body.clear();
     if (easies_.size() == 1) {
@@ -216,9 +218,9 @@ class RawCurl {
 bool requestsAgree(benchmark::State& state, bool useTls, RawCurl& raw, int count) {
   auto& server = world->server(useTls);
   auto ours = oursRequests(count);
-  auto oursTarget = server.lastRequest().value_or(qf::testing::RecordedRequest{}).target;
+  auto oursTarget = server.lastTarget();
   auto rawNames = raw.run();
-  auto rawTarget = server.lastRequest().value_or(qf::testing::RecordedRequest{}).target;
+  auto rawTarget = server.lastTarget();
   if (ours != rawNames || ours.front() != kRequestReply["data"]["name"]) {
     state.SkipWithError("the request core and raw libcurl decoded different replies");
     return false;
@@ -252,6 +254,45 @@ BENCHMARK_CAPTURE(BM_Request_Ours, plain, false)->Arg(1)->Arg(16)->UseRealTime()
 BENCHMARK_CAPTURE(BM_Request_Raw, plain, false)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Request_Ours, tls, true)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Request_Raw, tls, true)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// --- steps of the request core ------------------------------------------------------
+
+// The transport alone: the built request through HttpTransport (worker
+// thread, multi handle, completion posted to the main loop) against one easy
+// handle on the calling thread, neither decoding the reply. Their difference
+// is what the hand-overs and the worker cost.
+void BM_Transport_Ours(benchmark::State& state) {
+  world->useServer(false);
+  auto built = ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    world->transport->send(built.http, [&](const qf::platform::HttpOutcome& outcome) {
+      bytes = outcome.body.size();
+      RunLoop::main().quit();
+    });
+    RunLoop::main().run();
+  }
+  if (bytes == 0) state.SkipWithError("the transport got no reply");
+}
+
+void BM_Transport_Raw(benchmark::State& state) {
+  world->useServer(false);
+  RawCurl raw(false, 1);
+  for (auto _ : state) benchmark::DoNotOptimize(raw.run());
+}
+
+// What the main thread does before the transport: parameters, signature,
+// headers and the URL.
+void BM_RequestBuild(benchmark::State& state) {
+  world->useServer(false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true));
+  }
+}
+
+BENCHMARK(BM_Transport_Ours)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Transport_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RequestBuild)->Unit(benchmark::kMicrosecond);
 
 // --- model decoding ----------------------------------------------------------------
 
@@ -363,11 +404,14 @@ std::string productListReply() {
   return reply.dump();
 }
 
-std::shared_ptr<BenchProductPage> oursDecode(const std::string& bytes) {
+// The reply's bytes as the transport hands them to the request core, which
+// reads them with its depth guard and gives `data` to the models.
+std::shared_ptr<BenchProductPage> oursDecode(const std::vector<uint8_t>& body) {
   std::shared_ptr<BenchProductPage> page;
-  json reply = json::parse(bytes, nullptr, false);
-  // As the request core hands over the reply it parsed.
-  ZQRNetworkManager::handleResponseObject(std::move(reply), ZQRModelClass::of<BenchProductPage>(),
+  qf::network::ZQRError error;
+  auto reply = ZQRNetworkManager::decodeReply(body, std::string("application/json"), &error);
+  if (!reply) return page;
+  ZQRNetworkManager::handleResponseObject(std::move(*reply), ZQRModelClass::of<BenchProductPage>(),
                                           [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
                                             if (ok) page = std::dynamic_pointer_cast<BenchProductPage>(object);
                                           });
@@ -375,7 +419,7 @@ std::shared_ptr<BenchProductPage> oursDecode(const std::string& bytes) {
 }
 
 bool decodingAgrees(benchmark::State& state, const std::string& bytes) {
-  auto page = oursDecode(bytes);
+  auto page = oursDecode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   json raw = json::parse(bytes);
   const json& list = raw["data"]["dataList"];
   bool same = page && page->dataList() && page->dataList()->size() == list.size();
@@ -393,14 +437,16 @@ bool decodingAgrees(benchmark::State& state, const std::string& bytes) {
 void BM_ModelDecode_Ours(benchmark::State& state) {
   const std::string bytes = productListReply();
   if (!decodingAgrees(state, bytes)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(oursDecode(bytes));
+  const std::vector<uint8_t> body(bytes.begin(), bytes.end());
+  for (auto _ : state) benchmark::DoNotOptimize(oursDecode(body));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
 void BM_ModelDecode_Raw(benchmark::State& state) {
   const std::string bytes = productListReply();
   if (!decodingAgrees(state, bytes)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(json::parse(bytes));
+  const std::vector<uint8_t> body(bytes.begin(), bytes.end());
+  for (auto _ : state) benchmark::DoNotOptimize(json::parse(body));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
@@ -439,11 +485,13 @@ std::vector<uint8_t> cacheKey() {
 
 fs::path rawCacheFile() { return qf::platform::Sandbox::shared().caches() / "raw-bench"; }
 
-// Encrypts, writes, reads back and decrypts the serialised bytes; returns
-// the decrypted bytes and leaves the cipher text in `cipher`.
-std::vector<uint8_t> rawCacheRound(const std::vector<uint8_t>& key, const std::vector<uint8_t>& plain,
-                                   std::vector<uint8_t>* cipher) {
-  *cipher = rawDes3(key, plain, true);
+// Serialises as the cache stores it (pretty-printed), encrypts, writes, reads
+// back, decrypts and parses; returns the decrypted bytes and leaves the
+// cipher text in `cipher`.
+std::vector<uint8_t> rawCacheRound(const std::vector<uint8_t>& key, const json& value, std::vector<uint8_t>* cipher,
+                                   json* loaded) {
+  const std::string text = value.dump(2);
+  *cipher = rawDes3(key, std::vector<uint8_t>(text.begin(), text.end()), true);
   const std::string path = rawCacheFile().string();
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0 || ::write(fd, cipher->data(), cipher->size()) != static_cast<ssize_t>(cipher->size())) return {};
@@ -452,7 +500,9 @@ std::vector<uint8_t> rawCacheRound(const std::vector<uint8_t>& key, const std::v
   fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::read(fd, read.data(), read.size()) != static_cast<ssize_t>(read.size())) return {};
   ::close(fd);
-  return rawDes3(key, read, false);
+  auto plain = rawDes3(key, read, false);
+  *loaded = json::parse(plain);
+  return plain;
 }
 
 std::optional<json> oursCacheRound(const json& value) {
@@ -465,10 +515,11 @@ bool cacheAgrees(benchmark::State& state, const json& value) {
   std::string text = value.dump(2);
   std::vector<uint8_t> plain(text.begin(), text.end());
   std::vector<uint8_t> cipher;
-  auto decrypted = rawCacheRound(cacheKey(), plain, &cipher);
+  json rawLoaded;
+  auto decrypted = rawCacheRound(cacheKey(), value, &cipher, &rawLoaded);
   std::ifstream in(qf::platform::Sandbox::shared().caches() / "DataCache" / "bench_page", std::ios::binary);
   std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!loaded || *loaded != value || decrypted != plain || stored != cipher) {
+  if (!loaded || *loaded != value || rawLoaded != value || decrypted != plain || stored != cipher) {
     state.SkipWithError("the response cache and raw OpenSSL disagree on the stored or loaded bytes");
     return false;
   }
@@ -484,16 +535,54 @@ void BM_Cache_Ours(benchmark::State& state) {
 void BM_Cache_Raw(benchmark::State& state) {
   const json value = cachedValue(static_cast<size_t>(state.range(0)));
   if (!cacheAgrees(state, value)) return;
-  const std::string text = value.dump(2);
-  const std::vector<uint8_t> plain(text.begin(), text.end());
   const auto key = cacheKey();
   std::vector<uint8_t> cipher;
-  for (auto _ : state) benchmark::DoNotOptimize(rawCacheRound(key, plain, &cipher));
+  json loaded;
+  for (auto _ : state) benchmark::DoNotOptimize(rawCacheRound(key, value, &cipher, &loaded));
 }
 
 BENCHMARK(BM_Cache_Ours)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cache_Raw)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
+// --- the floor ------------------------------------------------------------------------
+
+double medianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Once per run, on standard error: what one plain-http request costs this
+// machine against the floor server, from raw libcurl in this process and
+// from the curl command line (one process, a new connection per address, as
+// the server closes each), so a reader sees the raw side is not slowed.
+void printFloor() {
+  world->useServer(false);
+  RawCurl raw(false, 1);
+  std::vector<double> inProcess;
+  for (int i = 0; i < 300; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(raw.run());
+    inProcess.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::string command = "curl -s -w '%{time_total}\\n'";
+  for (int i = 0; i < 200; ++i) command += " -o /dev/null '" + raw.url() + "'";
+  command += " 2>/dev/null";
+  std::vector<double> cli;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char line[64];
+    while (std::fgets(line, sizeof line, pipe)) cli.push_back(std::strtod(line, nullptr) * 1e6);
+    ::pclose(pipe);
+  }
+  if (cli.empty()) {
+    std::fprintf(stderr, "floor: raw libcurl %.0f us per plain-http request; curl(1) gave no timings\n",
+                 medianOf(inProcess));
+  } else {
+    std::fprintf(stderr, "floor: raw libcurl %.0f us per plain-http request; curl(1) %.0f us (median of %zu)\n",
+                 medianOf(inProcess), medianOf(cli), cli.size());
+  }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarks(argc, argv, world); }
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, world, printFloor); }

@@ -64,6 +64,76 @@ bool BoundedJson::valueNestedTooDeeply(const nlohmann::json& value, int maxDepth
   return false;
 }
 
+namespace {
+
+// Builds the value in the parser's one pass and refuses it there: a container
+// past the depth limit stops the parse before anything deeper is built, and
+// keys are only collected when duplicates must be found.
+class GuardedDomBuilder {
+ public:
+  using json = nlohmann::json;
+
+  GuardedDomBuilder(json& root, int maxDepth, bool refuseDuplicateKeys)
+      : dom_(root, true), maxDepth_(maxDepth), refuseDuplicateKeys_(refuseDuplicateKeys) {}
+
+  bool tooDeep() const { return tooDeep_; }
+  const std::optional<std::string>& duplicate() const { return duplicate_; }
+  const std::string& lastKey() const { return lastKey_; }
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+  bool number_float(json::number_float_t value, const std::string& text) { return dom_.number_float(value, text); }
+  bool string(std::string& value) { return dom_.string(value); }
+  bool binary(json::binary_t& value) { return dom_.binary(value); }
+
+  bool start_object(std::size_t elements) {
+    if (!enter()) return false;
+    if (refuseDuplicateKeys_) openObjects_.emplace_back();
+    return dom_.start_object(elements);
+  }
+  bool key(std::string& name) {
+    lastKey_ = name;
+    if (refuseDuplicateKeys_ && !openObjects_.empty() && !openObjects_.back().insert(name).second && !duplicate_) {
+      duplicate_ = name;
+    }
+    return dom_.key(name);
+  }
+  bool end_object() {
+    --depth_;
+    if (refuseDuplicateKeys_ && !openObjects_.empty()) openObjects_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t elements) { return enter() && dom_.start_array(elements); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+    return dom_.parse_error(position, token, ex);
+  }
+
+ private:
+  bool enter() {
+    if (++depth_ <= maxDepth_) return true;
+    tooDeep_ = true;
+    return false;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  int maxDepth_;
+  bool refuseDuplicateKeys_;
+  int depth_ = 0;
+  bool tooDeep_ = false;
+  std::vector<std::set<std::string>> openObjects_;
+  std::optional<std::string> duplicate_;
+  std::string lastKey_;  // names the value a number overflow was found in
+};
+
+}  // namespace
+
 std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Options& options, std::string* error) {
   auto fail = [&](std::string why) -> std::optional<nlohmann::json> {
     if (error) *error = std::move(why);
@@ -73,47 +143,21 @@ std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Op
   if (text.size() > options.maxBytes) {
     return fail("is larger than the limit of " + std::to_string(options.maxBytes) + " bytes");
   }
-  if (nestedTooDeeply(text)) return fail("is nested deeper than " + std::to_string(kMaxDepth) + " levels");
-
-  std::vector<std::set<std::string>> openObjects;
-  std::optional<std::string> duplicate;
-  std::string lastKey;  // names the value a number overflow was found in
-  nlohmann::json::parser_callback_t callback = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    using E = nlohmann::json::parse_event_t;
-    if (event == E::object_start) {
-      openObjects.emplace_back();
-    } else if (event == E::object_end) {
-      if (!openObjects.empty()) openObjects.pop_back();
-    } else if (event == E::key && parsed.is_string()) {
-      lastKey = parsed.get<std::string>();
-      if (options.refuseDuplicateKeys && !openObjects.empty() && !openObjects.back().insert(lastKey).second &&
-          !duplicate) {
-        duplicate = lastKey;
-      }
-    }
-    return true;
-  };
+  nlohmann::json value;
+  GuardedDomBuilder builder(value, kMaxDepth, options.refuseDuplicateKeys);
   try {
-    // The parser with a callback is much slower, so it runs only
-    // when keys must be checked, or named after a failure.
-    if (!options.refuseDuplicateKeys) {
-      try {
-        return nlohmann::json::parse(text.begin(), text.end());
-      } catch (const nlohmann::json::out_of_range&) {
-        // The same text fails at the same place again, this time with its key.
-        return nlohmann::json::parse(text.begin(), text.end(), callback);
-      }
-    }
-    auto value = nlohmann::json::parse(text.begin(), text.end(), callback);
-    if (duplicate) return fail("names the key \"" + printableText(*duplicate) + "\" twice");
+    bool complete = nlohmann::json::sax_parse(text, &builder);
+    if (builder.tooDeep()) return fail("is nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (!complete) return fail("is not valid JSON");
+    if (builder.duplicate()) return fail("names the key \"" + printableText(*builder.duplicate()) + "\" twice");
     return value;
   } catch (const nlohmann::json::parse_error& e) {
     // The parser's own message quotes the text around the fault, which may
     // be a secret; the position is enough to find it.
     return fail("is not valid JSON (" + lineAndColumn(text, e.byte) + ")");
   } catch (const nlohmann::json::out_of_range&) {
-    if (lastKey.empty()) return fail("holds a number too large to read");
-    return fail("holds a number too large to read in \"" + printableText(lastKey) + "\"");
+    if (builder.lastKey().empty()) return fail("holds a number too large to read");
+    return fail("holds a number too large to read in \"" + printableText(builder.lastKey()) + "\"");
   } catch (const std::exception&) {
     return fail("is not valid JSON");
   }

@@ -37,6 +37,33 @@ TEST(BoundedJsonTest, RefusesWhatIsTooLargeTooDeepOrNotJsonWithoutQuotingIt) {
   }
 }
 
+// The guarded one-pass reader must build exactly what the plain parser builds.
+TEST(BoundedJsonTest, BuildsTheSameValueAsThePlainParser) {
+  const std::string texts[] = {
+      R"({"result":1,"code":0,"message":"ok","data":{"list":[{"id":9007199254740993,"rate":"4.10","n":-7,)"
+      R"("u":18446744073709551615,"f":1.5e-3,"b":true,"z":null,"t":"\u4e2d\ud83d\ude00\n"}],"empty":{},"a":[]}})",
+      "[]",
+      "\"text\"",
+      " 42 ",
+      "[" + nested(510) + ",{\"k\":" + nested(510) + "}]",
+  };
+  for (const auto& text : texts) {
+    std::string error;
+    auto value = BoundedJson::parse(text, {}, &error);
+    ASSERT_TRUE(value) << text.substr(0, 40) << ": " << error;
+    EXPECT_EQ(*value, nlohmann::json::parse(text)) << text.substr(0, 40);
+    auto checked = BoundedJson::parse(text, {1 << 20, true}, &error);
+    ASSERT_TRUE(checked) << text.substr(0, 40) << ": " << error;
+    EXPECT_EQ(*checked, *value);
+  }
+  // What follows a complete value, or a value cut short, is refused as the plain parser refuses it.
+  for (const char* text : {"[1] 2", "{\"a\":1", "", "[1,]", "{\"a\" 1}"}) {
+    std::string error;
+    EXPECT_FALSE(BoundedJson::parse(text, {}, &error)) << text;
+    EXPECT_EQ(error.rfind("is not valid JSON", 0), 0u) << text << ": " << error;
+  }
+}
+
 TEST(BoundedJsonNesting, CountsOnlyStructureOutsideStrings) {
   struct Row {
     const char* name;
