@@ -199,7 +199,8 @@ TEST_F(GesturePageTest, SetBackButtonRestarts) {
   auto page = open(Page::kSet);
   drawOn(page, "1478");
   advance(1);
-  page->backAction();
+  ASSERT_FALSE(page->backButton()->hidden) << "a first pattern offers the way back";
+  ASSERT_TRUE(ScreenDriver::tapView(page->backButton())) << ScreenDriver::dump();
   EXPECT_EQ(info(*page), "为了您的帐户安全，请设置手势密码");
   EXPECT_TRUE(page->backButton()->hidden);
   EXPECT_FALSE(page->clearBack());

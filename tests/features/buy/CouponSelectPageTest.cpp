@@ -43,7 +43,7 @@ class CouponSelectPageTest : public BuyPagesFixture {
   }
   // Opens the coupon page; `arrive` lets the list come.
   std::shared_ptr<ZQRCouponSelectViewController> openCoupons(bool arrive = true) {
-    page->promotionSelectAction();
+    EXPECT_TRUE(ScreenDriver::tapView(page->selectPromotionBtn)) << ScreenDriver::dump();
     runUntilIdle();
     if (arrive) {
       settle();

@@ -195,8 +195,7 @@ TEST_F(InvestmentStepTwoTest, ConfirmOrdersWithTheCouponAndShowsTheResult) {
   auto& steps = *success->table;
   steps.layoutIfNeeded();
   ASSERT_EQ(steps.numberOfRows(0), 2);
-  ASSERT_TRUE(success->btnClick());
-  success->btnClick()(0);
+  ASSERT_TRUE(ScreenDriver::tap("查看我的")) << ScreenDriver::dump();
   EXPECT_EQ(notes, (std::vector<std::string>{"tab 3"}));
   // The steps: paid at the wallet's time, interest from the value day.
   auto paid = std::dynamic_pointer_cast<ZQRSuccessPayResultTbleViewCell>(steps.cellForRow({0, 0}));
@@ -262,8 +261,8 @@ TEST_F(InvestmentStepTwoTest, OtherStatusesShowTheOtherResults) {
     advance(1);
     auto other = std::dynamic_pointer_cast<ZQRNomoalPayResultsViewController>(two->resultPage());
     ASSERT_TRUE(other);
-    ASSERT_TRUE(other->btnClick());
-    other->btnClick()(0);
+    ASSERT_TRUE(other->mainButton);
+    ASSERT_TRUE(ScreenDriver::tapView(other->mainButton)) << ScreenDriver::dump();
     EXPECT_EQ(notes, c.notes);
     EXPECT_EQ(statistics("ZQRWalletPayResultClick") - clicksBefore, c.clicks);
     other->dissMissShowView();

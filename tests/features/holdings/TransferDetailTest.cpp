@@ -534,7 +534,7 @@ TEST_F(TransferDetailTest, BuyingOrdersTheClaimThroughTheGateAndShowsTheResult) 
   EXPECT_EQ(paid->subtitleLabel->text(), "2017-03-04 10:11:12");
   EXPECT_EQ(bought->titleLabel->text(), "购买成功");
   EXPECT_EQ(success->titleLabel()->text(), "支付结果");
-  success->btnClick()(0);
+  ASSERT_TRUE(ScreenDriver::tap("查看我的")) << ScreenDriver::dump();
   EXPECT_EQ(notes, (std::vector<std::string>{"NoticeFication_selectIndex 3"}));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "features/cards/base/ZQRSuccessView.h"
+#include "features/mine/base/ItemView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -303,7 +304,7 @@ TEST_F(GateRoadsTest, SafetyPageSetUpEndingInATestGoesToTheWealthTab) {
   auto safe = std::make_shared<ZQRSafeVC>();
   navs[3]->push(safe, false);
   settle();
-  safe->itemClick(ZQRSafeVC::kSetUp);
+  ASSERT_TRUE(ScreenDriver::tapView(safe->item(ZQRSafeVC::kSetUp)).ok) << ScreenDriver::dump();
   advance(1);
   settle();
   // Box kind 4: straight to the certification page, then on to the risk test.

@@ -164,7 +164,7 @@ TEST_F(SafePagesTest, SwitchesStoreTheirValues) {
 TEST_F(SafePagesTest, AChangedGestureReturnsToTheSafetyPage) {
   auto page = open(withPassword);
   ZQRGuestureCache::cachePath("1478");
-  page->itemClick(ZQRSafeVC::kGesture);
+  ASSERT_TRUE(ScreenDriver::tapView(page->item(ZQRSafeVC::kGesture)).ok) << ScreenDriver::dump();
   advance(1);
   auto settings = std::dynamic_pointer_cast<ZQRSetGuestureVc>(navs[3]->viewControllers().back());
   ASSERT_TRUE(settings);

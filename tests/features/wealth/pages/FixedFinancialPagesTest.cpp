@@ -14,6 +14,7 @@
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/TouchInjector.h"
 #include "tests/features/wealth/pages/WealthPageFixture.h"
 #include "tests/support/runtime/ScopedTimeZone.h"
 
@@ -386,6 +387,12 @@ class FixedIntroductionTest : public WealthPageFixture {
       list.push_back({{"realUserName", "张*" + std::to_string(i)}, {"createTime", "2026-12-01 10:00:00"}, {"investmentAmount", 500000}});
     return {{"dataList", list}, {"lastPage", last}};
   }
+  // A finger dragging the list up past its end, as a person asks for more.
+  void pullUp(ZQRFixedIntroductionViewController& page) {
+    const double x = uikit::Screen::width() / 2;
+    ASSERT_TRUE(uikit::TouchInjector::drag(page.view(), {x, 400}, {x, 250}));
+    settle();
+  }
 };
 
 TEST_F(FixedIntroductionTest, OpensOnTheGivenTabWithTheUnderlinePlacedAtOnce) {
@@ -407,7 +414,7 @@ TEST_F(FixedIntroductionTest, OpensOnTheGivenTabWithTheUnderlinePlacedAtOnce) {
   }
   auto page = open(0);
   uikit::ViewAnimation::clearRecords();
-  page->sectionBtnClick(1);
+  ASSERT_TRUE(ScreenDriver::tap("投资列表"));
   auto records = uikit::ViewAnimation::records();
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().duration, 0.25);
@@ -423,20 +430,18 @@ TEST_F(FixedIntroductionTest, InvestmentsLoadPageByPage) {
   EXPECT_FALSE(shows("繁忙")) << "page 1 fails silently";
 
   reply(kInvestments, investments(0, false));
-  page->footer->beginRefreshing();
-  settle();
+  pullUp(*page);
   EXPECT_EQ(page->pageCounter(), 2) << "an empty page still advances";
   EXPECT_NE(requestsTo(kInvestments).back().path.find("/1/10"), std::string::npos) << requestsTo(kInvestments).back().path;
 
   reply(kInvestments, investments(2, true));
-  page->footer->beginRefreshing();
-  settle();
+  pullUp(*page);
   EXPECT_EQ(page->pageCounter(), 3);
   EXPECT_EQ(page->listTempModel().size(), 2u);
   EXPECT_EQ(page->footer->state(), uikit::RefreshState::NoMoreData);
-  page->sectionBtnClick(0);
+  ASSERT_TRUE(ScreenDriver::tap("产品信息"));
   EXPECT_TRUE(page->footer->hidden);
-  page->sectionBtnClick(1);
+  ASSERT_TRUE(ScreenDriver::tap("投资列表"));
   EXPECT_FALSE(page->footer->hidden);
   EXPECT_EQ(page->footer->state(), uikit::RefreshState::NoMoreData) << "kept across tabs";
 
