@@ -37,6 +37,7 @@ std::shared_ptr<uikit::Label> ZQRGrowCell::labelWithFrame(Rect frame, double fon
 }
 
 void ZQRGrowCell::setCellModel(const GrowVo& record) {
+  if (!titLab) build();
   cellModel_ = record;
   titLab->setText(record.name);
   dateLab->setText(record.date);
@@ -47,6 +48,7 @@ void ZQRGrowCell::setCellModel(const GrowVo& record) {
 }
 
 void ZQRGrowCell::handleLine(bool last) {
+  if (!line) build();
   const double w = uikit::Screen::width();
   const Rect f = line->frame();
   line->setFrame(last ? Rect{0, f.y(), w, f.height()} : Rect{kLineInset, f.y(), w - kLineInset, f.height()});
