@@ -567,18 +567,22 @@ double ZQRChatConsultingVC::heightForRowAtIndexPath(uikit::IndexPath indexPath) 
   return static_cast<float>(cellHeights_[indexPath.section]);
 }
 
-double ZQRChatConsultingVC::heightForHeader(uikit::TableView& table, int section) {
-  return viewForHeader(table, section) ? kHeaderHeight : kNoHeaderHeight;
+bool ZQRChatConsultingVC::hasTimeHeader(int section) const {
+  if (section < 0 || static_cast<size_t>(section) >= arrChatItme.size()) return false;
+  const auto& model = *arrChatItme[static_cast<size_t>(section)];
+  if (model.isPrompt()) return false;
+  if (section < 2) return true;
+  const auto& previous = *arrChatItme[static_cast<size_t>(section) - 1];
+  return network::isPoorOneMinutesWithTheDataStr(model.time.value_or(""), previous.time.value_or(""));
+}
+
+double ZQRChatConsultingVC::heightForHeader(uikit::TableView&, int section) {
+  return hasTimeHeader(section) ? kHeaderHeight : kNoHeaderHeight;
 }
 
 std::shared_ptr<uikit::View> ZQRChatConsultingVC::viewForHeader(uikit::TableView&, int section) {
-  if (section < 0 || static_cast<size_t>(section) >= arrChatItme.size()) return nullptr;
+  if (!hasTimeHeader(section)) return nullptr;
   const auto& model = *arrChatItme[static_cast<size_t>(section)];
-  if (model.isPrompt()) return nullptr;
-  if (section >= 2) {
-    const auto& previous = *arrChatItme[static_cast<size_t>(section) - 1];
-    if (!network::isPoorOneMinutesWithTheDataStr(model.time.value_or(""), previous.time.value_or(""))) return nullptr;
-  }
   const double width = uikit::Screen::width();
   auto header = std::make_shared<uikit::View>(uikit::Rect{0, 0, width, kHeaderHeight});
   header->backgroundColor = uikit::Color::rgb(235, 235, 235);

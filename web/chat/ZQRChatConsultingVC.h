@@ -138,6 +138,9 @@ class ZQRChatConsultingVC : public shell::ZQRBaseViewController,
     return std::static_pointer_cast<ZQRChatConsultingVC>(shared_from_this());
   }
   void setConnected(bool connected);
+  // Rows 0 and 1 have one, later rows after a pause of more than 1000 s;
+  // prompts never.
+  bool hasTimeHeader(int section) const;
   // Appends the model and tells the table, in one task.
   void appendRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
   // The echo's row, confirmed; false when no row holds its clientMsgId.
