@@ -763,10 +763,27 @@ TEST_F(ZQRChatConsultingVCTest, ThePanelAndTheKeyboardShareTheBottom) {
   // The keyboard going by itself takes the bar down to 0.
   ASSERT_TRUE(ScreenDriver::tapView(text));
   EXPECT_EQ(page_->bottomNumber->constant(), uikit::Keyboard::shared().frame().height());
+  EXPECT_EQ(page_->inputBox->frame().maxY(), page_->view()->bounds().height() - page_->bottomNumber->constant());
   ASSERT_TRUE(uikit::TouchInjector::drag(page_->mTableView, {100, 100}, {100, 40}));
   loop().advance(1);
   EXPECT_FALSE(text->isFirstResponder());
   EXPECT_EQ(page_->bottomNumber->constant(), 0);
+}
+
+TEST_F(ZQRChatConsultingVCTest, TheKeyboardShowsTheEndOfALongConversation) {
+  std::vector<std::string> times;
+  for (int i = 0; i < 15; ++i) times.push_back("2026-01-01 10:0" + std::to_string(i / 10) + ":" + std::to_string(10 + i));
+  store(times);
+  connect();
+  pull();
+  auto table = page_->mTableView;
+  ASSERT_EQ(rows().size(), 16u);
+  ASSERT_GT(table->contentSize().height, table->bounds().height());
+  table->setContentOffset({0, 0});
+  ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_textView));
+  loop().advance(1);
+  EXPECT_EQ(table->bounds().height(), page_->inputBox->frame().minY());
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, table->contentSize().height - table->bounds().height());
 }
 
 TEST_F(ZQRChatConsultingVCTest, BackspaceTakesAWholeCodeAndPutsTheCaretWhereItBegan) {
