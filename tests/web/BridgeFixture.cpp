@@ -68,10 +68,10 @@ void BridgeFixture::TearDown() {
   SessionFixture::TearDown();
 }
 
-void BridgeFixture::openPage() {
+void BridgeFixture::openPage(size_t tab) {
   page = std::make_shared<ZQRWebViewController>();
   page->postWebViewWithUrl("", "页面");
-  navs[0]->push(page, false);
+  navs.at(tab)->push(page, false);
   advance(0.01);
   ASSERT_TRUE(page->webView());
 }

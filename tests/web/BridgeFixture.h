@@ -40,8 +40,8 @@ class BridgeFixture : public session::test::SessionFixture, public ::testing::Wi
   void TearDown() override;
 
   bool modern() const { return GetParam(); }
-  // The page on the Home tab's stack, showing nothing yet.
-  void openPage();
+  // The page pushed on a tab's stack (Home unless told), showing nothing yet.
+  void openPage(size_t tab = 0);
   // Shows a document at `url` with the oracle, and waits for its load.
   void show(const std::string& url);
   std::string webPage(const std::string& path = "/bridge") const { return std::string("https://") + kWebHost + path; }
