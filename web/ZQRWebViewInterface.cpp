@@ -40,28 +40,28 @@ using json = nlohmann::json;
 
 namespace {
 
-const json* fieldOf(const json& object, const char* key) {
+const json* bridgeField(const json& object, const char* key) {
   if (!object.is_object()) return nullptr;
   auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
 }
 
-std::optional<std::string> nonEmptyText(const json* value) {
+std::optional<std::string> bridgeText(const json* value) {
   if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) return std::nullopt;
   return value->get<std::string>();
 }
 
 // As the platform reads a number: a JSON boolean is one too.
-bool isNumber(const json* value) { return value && (value->is_number() || value->is_boolean()); }
+bool bridgeIsNumber(const json* value) { return value && (value->is_number() || value->is_boolean()); }
 
-bool truthOf(const json& value) {
+bool bridgeTruth(const json& value) {
   if (value.is_boolean()) return value.get<bool>();
   if (value.is_number_float()) return value.get<double>() != 0;
   if (value.is_number_unsigned()) return value.get<uint64_t>() != 0;
   return value.is_number_integer() && value.get<int64_t>() != 0;
 }
 
-bool isNonEmptyObject(const json* value) { return value && value->is_object() && !value->empty(); }
+bool bridgeIsFilledObject(const json* value) { return value && value->is_object() && !value->empty(); }
 
 std::string bridgeHostOf(const std::string& url) {
   auto sep = url.find("://");
@@ -78,47 +78,47 @@ std::string bridgeHostOf(const std::string& url) {
   return authority;
 }
 
-std::string originURL(const uikit::WKSecurityOrigin& origin) {
+std::string bridgeOriginURL(const uikit::WKSecurityOrigin& origin) {
   std::string url = origin.protocol + "://" + origin.host;
   if (origin.port != 0) url += ":" + std::to_string(origin.port);
   return url + "/";
 }
 
-struct TabRoute {
+struct BridgeTabRoute {
   const char* url;
   int index;
   const char* className;
 };
 
-constexpr TabRoute kTabRoutes[] = {
+constexpr BridgeTabRoute kBridgeTabRoutes[] = {
     {"homePage", 0, "ZQRHomePageViewController"},
     {"wealthPage", 1, "ZQRProductViewController"},
     {"finderPage", 2, "ZQRFinderViewController"},
     {"minePage", 3, "ZQRMineViewController"},
 };
 
-struct SharePlatform {
+struct BridgeSharePlatform {
   const char* type;
   int64_t number;
 };
 
-constexpr SharePlatform kSharePlatforms[] = {
+constexpr BridgeSharePlatform kBridgeSharePlatforms[] = {
     {"WechatSession", 1}, {"TencentQQ", 2}, {"SinaWeibo", 3}, {"TencentQZone", 4}, {"WechatTimeline", 5},
 };
 
 // Request keys of an action: the whole request, its params and callback.
-using ActionHandler = void (*)(ZQRWebViewInterface& self, const json& request, const json* params,
+using BridgeActionHandler = void (*)(ZQRWebViewInterface& self, const json& request, const json* params,
                                const json* callback);
 
 }  // namespace
 
 // The actions reach the private helpers through this table's lambdas.
 struct ZQRWebViewInterfaceActions {
-  static const std::vector<std::pair<std::string, ActionHandler>>& table();
+  static const std::vector<std::pair<std::string, BridgeActionHandler>>& table();
 };
 
-const std::vector<std::pair<std::string, ActionHandler>>& ZQRWebViewInterfaceActions::table() {
-  static const std::vector<std::pair<std::string, ActionHandler>> actions = {
+const std::vector<std::pair<std::string, BridgeActionHandler>>& ZQRWebViewInterfaceActions::table() {
+  static const std::vector<std::pair<std::string, BridgeActionHandler>> actions = {
       {"toChangeCard",
        [](ZQRWebViewInterface& self, const json&, const json*, const json*) {
          self.onMain([](ZQRWebViewInterface&) {
@@ -229,7 +229,7 @@ void ZQRWebViewInterface::receive(const std::string& name, const json& arguments
 void ZQRWebViewInterface::userContentControllerDidReceiveScriptMessage(uikit::WKUserContentController&,
                                                                        const uikit::WKScriptMessage& message) {
   if (message.name != kRequestHandler && message.name != kShareHandler) return;
-  if (!mayServe(message.frameInfo.mainFrame, originURL(message.frameInfo.securityOrigin))) return;
+  if (!mayServe(message.frameInfo.mainFrame, bridgeOriginURL(message.frameInfo.securityOrigin))) return;
   if (message.name == kRequestHandler) {
     // A page's undefined arrives as null: nothing was passed.
     webBroswerToApp(message.body.is_null() ? nullptr : &message.body);
@@ -256,14 +256,14 @@ void ZQRWebViewInterface::webBroswerToApp(const json* request) {
     return;
   }
   const json& dictionary = *parsed;
-  const json* actionType = fieldOf(dictionary, "actionType");
-  auto action = nonEmptyText(actionType);
+  const json* actionType = bridgeField(dictionary, "actionType");
+  auto action = bridgeText(actionType);
   if (!action) {
     showJSErrorMessage("actionType不是合法字符串：" + describe(actionType));
     return;
   }
-  const json* params = fieldOf(dictionary, "params");
-  const json* callback = fieldOf(dictionary, "callback");
+  const json* params = bridgeField(dictionary, "params");
+  const json* callback = bridgeField(dictionary, "callback");
   for (const auto& [name, handler] : ZQRWebViewInterfaceActions::table()) {
     if (name == *action) {
       handler(*this, dictionary, params, callback);
@@ -284,7 +284,7 @@ bool ZQRWebViewInterface::checkWebBroswerToAppParams(const json* params) {
 }
 
 bool ZQRWebViewInterface::checkWebBroswerToAppCallback(const json* callback) {
-  if (nonEmptyText(callback)) return true;
+  if (bridgeText(callback)) return true;
   showJSErrorMessage("callback参数非法：" + describe(callback));
   return false;
 }
@@ -321,11 +321,11 @@ void ZQRWebViewInterface::switchTab(int index, const std::string& className) {
 
 void ZQRWebViewInterface::toAuthPage(const json& request) {
   std::optional<std::string> activity;
-  if (const json* info = fieldOf(request, "activityInfo"); info && info->is_object()) {
+  if (const json* info = bridgeField(request, "activityInfo"); info && info->is_object()) {
     activity = info->dump(2, ' ', false, json::error_handler_t::replace);
   }
   // Taken as the page gave it, without the callback check.
-  const std::string callback = describe(fieldOf(request, "callback"));
+  const std::string callback = describe(bridgeField(request, "callback"));
   onMain([activity, callback](ZQRWebViewInterface& self) {
     session::SafeHandle::share()->setBoxKind(1);
     std::weak_ptr<ZQRWebViewInterface> weak = self.weak_from_this();
@@ -344,7 +344,7 @@ void ZQRWebViewInterface::toAuthPage(const json& request) {
 }
 
 void ZQRWebViewInterface::toBrowser(const json& request) {
-  auto url = nonEmptyText(fieldOf(request, "url"));
+  auto url = bridgeText(bridgeField(request, "url"));
   if (!url) {
     showJSErrorMessage("toBrowser url参数无效");
     return;
@@ -354,10 +354,10 @@ void ZQRWebViewInterface::toBrowser(const json& request) {
 
 void ZQRWebViewInterface::setNavigationBarStatusWithParams(const json* params, const json*) {
   if (!checkWebBroswerToAppParams(params)) return;
-  auto title = nonEmptyText(fieldOf(*params, "title"));
-  const json* visibleValue = fieldOf(*params, "visible");
+  auto title = bridgeText(bridgeField(*params, "title"));
+  const json* visibleValue = bridgeField(*params, "visible");
   std::optional<bool> visible;
-  if (isNumber(visibleValue)) visible = truthOf(*visibleValue);
+  if (bridgeIsNumber(visibleValue)) visible = bridgeTruth(*visibleValue);
   if (!title && !visible) return;
   onMain([title, visible](ZQRWebViewInterface& self) {
     auto page = self.container_.lock();
@@ -369,12 +369,12 @@ void ZQRWebViewInterface::setNavigationBarStatusWithParams(const json* params, c
 
 void ZQRWebViewInterface::routeWithParams(const json* params, const json*) {
   if (!checkWebBroswerToAppParams(params)) return;
-  auto url = nonEmptyText(fieldOf(*params, "url"));
+  auto url = bridgeText(bridgeField(*params, "url"));
   if (!url) {
     showJSErrorMessage("url参数不存在");
     return;
   }
-  for (const auto& tab : kTabRoutes) {
+  for (const auto& tab : kBridgeTabRoutes) {
     if (*url != tab.url) continue;
     onMain([tab](ZQRWebViewInterface& self) { self.switchTab(tab.index, tab.className); });
     return;
@@ -384,7 +384,7 @@ void ZQRWebViewInterface::routeWithParams(const json* params, const json*) {
     return;
   }
   if (*url == "currentDepositPage") {
-    auto displayCode = nonEmptyText(fieldOf(*params, "displayCode"));
+    auto displayCode = bridgeText(bridgeField(*params, "displayCode"));
     if (!displayCode) {
       showJSErrorMessage("displaycode为空");
       return;
@@ -435,8 +435,8 @@ void ZQRWebViewInterface::buyTest() {
 
 void ZQRWebViewInterface::getPayParamesWithParams(const json* params, const json* callback) {
   if (!checkWebBroswerToAppParams(params) || !checkWebBroswerToAppCallback(callback)) return;
-  const json* orderValue = fieldOf(*params, "orderCode");
-  auto orderCode = nonEmptyText(orderValue);
+  const json* orderValue = bridgeField(*params, "orderCode");
+  auto orderCode = bridgeText(orderValue);
   if (!orderCode) {
     showJSErrorMessage("orderCode参数非法：" + describe(orderValue));
     return;
@@ -491,23 +491,23 @@ void ZQRWebViewInterface::getPayParamesWithParams(const json* params, const json
 
 void ZQRWebViewInterface::payWithParams(const json* params, const json* callback) {
   if (!checkWebBroswerToAppParams(params) || !checkWebBroswerToAppCallback(callback)) return;
-  const json* payParams = fieldOf(*params, "payParams");
-  if (!isNonEmptyObject(payParams)) {
+  const json* payParams = bridgeField(*params, "payParams");
+  if (!bridgeIsFilledObject(payParams)) {
     showJSErrorMessage("payParams参数非法：" + describe(payParams));
     return;
   }
-  const json* repay = fieldOf(*params, "repay");
-  if (!isNumber(repay)) {
+  const json* repay = bridgeField(*params, "repay");
+  if (!bridgeIsNumber(repay)) {
     showJSErrorMessage("repay参数非法：" + describe(repay));
     return;
   }
-  const json* busiType = fieldOf(*params, "busiType");
-  if (!isNumber(busiType)) {
+  const json* busiType = bridgeField(*params, "busiType");
+  if (!bridgeIsNumber(busiType)) {
     showJSErrorMessage("busiType参数非法:" + describe(busiType));
     return;
   }
   std::optional<cards::ZQRBankCardModel> card;
-  if (const json* selected = fieldOf(*params, "selectedCard"); isNonEmptyObject(selected)) {
+  if (const json* selected = bridgeField(*params, "selectedCard"); bridgeIsFilledObject(selected)) {
     cards::ZQRBankCardModel model;
     std::string error;
     if (!model.initWithDictionary(*selected, &error)) {
@@ -516,7 +516,7 @@ void ZQRWebViewInterface::payWithParams(const json* params, const json* callback
     }
     card = std::move(model);
   }
-  const bool again = truthOf(*repay);
+  const bool again = bridgeTruth(*repay);
   const std::string callbackName = callback->get<std::string>();
   if (card) {
     onMain([card, payParams = *payParams, again, callbackName](ZQRWebViewInterface& self) {
@@ -574,7 +574,7 @@ void ZQRWebViewInterface::implPayWithParams(const json& payParams, bool repay, c
         auto bridge = weak.lock();
         if (!bridge) return;
         auto copy = [&result](json& object, const char* to, const char* from) {
-          if (const json* value = fieldOf(result, from)) object[to] = *value;
+          if (const json* value = bridgeField(result, from)) object[to] = *value;
         };
         json object = json::object();
         if (status == 0) {
@@ -595,23 +595,23 @@ void ZQRWebViewInterface::implPayWithParams(const json& payParams, bool repay, c
 
 void ZQRWebViewInterface::shareWithParams(const json* params, const json* callback) {
   if (!checkWebBroswerToAppParams(params) || !checkWebBroswerToAppCallback(callback)) return;
-  const json* typeValue = fieldOf(*params, "type");
-  auto type = nonEmptyText(typeValue);
+  const json* typeValue = bridgeField(*params, "type");
+  auto type = bridgeText(typeValue);
   if (!type) {
     showJSErrorMessage("type参数非法：" + describe(typeValue));
     return;
   }
   int64_t number = 0;
-  for (const auto& platform : kSharePlatforms) {
+  for (const auto& platform : kBridgeSharePlatforms) {
     if (*type == platform.type) number = platform.number;
   }
   onMain([number, shared = *params, callbackName = callback->get<std::string>()](ZQRWebViewInterface& self) {
-    const json* param = fieldOf(shared, "param");
+    const json* param = bridgeField(shared, "param");
     if (number == 0) {
       self.reply(callbackName, "0," + jsValueLiteral(param ? *param : json(nullptr)));
       return;
     }
-    auto img = nonEmptyText(fieldOf(shared, "img"));
+    auto img = bridgeText(bridgeField(shared, "img"));
     if (!img) {
       self.postShare(number, shared, callbackName, uikit::Image::named(kDefaultShareImage));
       return;
@@ -631,10 +631,10 @@ void ZQRWebViewInterface::postShare(int64_t platform, const json& params, const 
   auto page = container_.lock();
   if (!page) return;
   auto text = [&params](const char* key) {
-    const json* value = fieldOf(params, key);
+    const json* value = bridgeField(params, key);
     return value && value->is_string() ? value->get<std::string>() : std::string();
   };
-  const json* paramValue = fieldOf(params, "param");
+  const json* paramValue = bridgeField(params, "param");
   const json param = paramValue ? *paramValue : json(nullptr);
   std::weak_ptr<ZQRWebViewInterface> weak = weak_from_this();
   shell::ZQRShareHelper::postSNSWithTypes(platform, text("title"), image, text("url"), text("describe"),
@@ -656,7 +656,7 @@ void ZQRWebViewInterface::SNSShare(const json* type, const json* text, const jso
       const std::pair<const char*, const char*> keys[] = {
           {"title", "title"}, {"img", "img"}, {"url", "src"}, {"describe", "discribe"}};
       for (const auto& [to, from] : keys) {
-        if (const json* value = fieldOf(*parsed, from)) params[to] = *value;
+        if (const json* value = bridgeField(*parsed, from)) params[to] = *value;
       }
     }
   }
@@ -667,13 +667,13 @@ void ZQRWebViewInterface::SNSShare(const json* type, const json* text, const jso
 
 void ZQRWebViewInterface::shareConfigWithParams(const json* params, const json*) {
   if (!checkWebBroswerToAppParams(params)) return;
-  const json* visibleValue = fieldOf(*params, "visible");
-  if (!isNumber(visibleValue)) {
+  const json* visibleValue = bridgeField(*params, "visible");
+  if (!bridgeIsNumber(visibleValue)) {
     showJSErrorMessage("没有visible参数");
     return;
   }
-  const bool visible = truthOf(*visibleValue);
-  auto handle = nonEmptyText(fieldOf(*params, "handle"));
+  const bool visible = bridgeTruth(*visibleValue);
+  auto handle = bridgeText(bridgeField(*params, "handle"));
   onMain([visible, handle](ZQRWebViewInterface& self) {
     auto page = self.container_.lock();
     if (!page) return;
