@@ -122,7 +122,8 @@ constexpr char kLaterStartScript[] =
     "quit\n";
 
 // Starts whose app sandbox holds the ad an earlier start cached: the ad is
-// tapped, the gesture check, then the ad's page.
+// tapped, the gesture check, then the ad's page, whose callback raises an
+// alert with the client's answer to its share.
 constexpr char kAdStartScript[] =
     "idle\n"
     "dump\n"
@@ -134,6 +135,15 @@ constexpr char kAdStartScript[] =
     "drag 102.5,252.5 102.5,337.5 102.5,422.5 187.5,422.5\n"
     "advance 2\n"
     "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "page function shown(code, param) { alert(\"分享结果 \" + code + \" \" + param); } "
+    "native.webBroswerToApp(JSON.stringify({actionType: \"share\", params: {type: \"Wechat\", param: \"demo\"}, "
+    "callback: \"shown\"}));\n"
+    "idle\n"
+    "dump\n"
+    "alert 确定\n"
     "advance 1\n"
     "idle\n"
     "dump\n"

@@ -12,6 +12,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/driver/ScreenDriver.h"
+#include "platform/web/WebPageDriver.h"
+#include "web/ZQRWebView.h"
 
 namespace qf::app {
 namespace {
@@ -86,6 +88,21 @@ std::optional<std::string> answerWallet(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
+// Script of the web page on screen, run in its main frame as the page's own
+// script would run (what it calls of the client arrives as from the page).
+std::optional<std::string> runPageScript(const std::string& script) {
+  if (script.empty()) return "page needs a script";
+  for (const auto& view : ScreenDriver::findByClassName("ZQRWebView")) {
+    auto page = std::dynamic_pointer_cast<web::ZQRWebView>(view);
+    if (!page || !page->webView() || page->webView()->documentURL().empty()) continue;
+    const auto result = uikit::WebPageDriver(page->webView()).runScript(script);
+    // Only the kind of failure: the page's own texts stay out of the output.
+    if (!result.ok()) return std::string("the page's script failed (") + platform::script::pageRunStatusName(result.status) + ")";
+    return std::nullopt;
+  }
+  return "no web page with a document is on screen";
+}
+
 // The picture the phone's camera sees for the next stills.
 std::optional<std::string> chooseCameraPicture(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty()) return "camera needs one picture file";
@@ -121,6 +138,9 @@ const LaunchHooks::Registrar kUiCommands([] {
       return outcome(ScreenDriver::tapView(found.front()));
     }
     return outcome(ScreenDriver::tap(target));
+  });
+  registerScriptCommand("page", "page SCRIPT", [](const std::vector<std::string>&, ScriptContext& context) {
+    return runPageScript(context.rawArguments);
   });
   registerScriptCommand("type", "type TEXT", [](const std::vector<std::string>& args, ScriptContext&) {
     if (args.empty()) return std::optional<std::string>("type needs a text");

@@ -1,9 +1,14 @@
 // Installs the web container that the session's pages, the routing and the
-// start-up open web pages through.
+// start-up open web pages through, and what its script bridge pays and
+// starts the card flows with.
 
 #include "app/LaunchHooks.h"
+#include "features/buy/ZQRBridgePayments.h"
+#include "features/cards/ZQRBankCardChangeHandle.h"
 #include "platform/web/WKWebsiteDataStore.h"
 #include "session/WebContainer.h"
+#include "web/BridgeCardFlows.h"
+#include "web/BridgePayments.h"
 #include "web/UIWebViewJavaScriptAlert.h"
 #include "web/ZQRWebViewUtils.h"
 
@@ -17,6 +22,8 @@ const LaunchHooks::Registrar kWebContainerWiring([] {
     uikit::WKWebsiteDataStore::setAvailable(true);
     web::UIWebViewJavaScriptAlert::install();
     session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
+    web::setBridgePayments(std::make_shared<buy::ZQRBridgePayments>());
+    web::setBridgeCardFlows(cards::ZQRBankCardChangeHandle::bridgeCardFlows());
     return std::nullopt;
   });
 });

@@ -20,9 +20,9 @@ std::string escapeLineSeparators(std::string dumped) {
   return out;
 }
 
-std::string dumpForScript(const nlohmann::json& value) {
+std::string dumpForScript(const nlohmann::json& value, int indent = -1) {
   if (value.is_discarded()) return "null";
-  return escapeLineSeparators(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return escapeLineSeparators(value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace
@@ -30,5 +30,7 @@ std::string dumpForScript(const nlohmann::json& value) {
 std::string jsStringLiteral(std::string_view text) { return dumpForScript(nlohmann::json(std::string(text))); }
 
 std::string jsValueLiteral(const nlohmann::json& value) { return dumpForScript(value); }
+
+std::string jsPrettyValueLiteral(const nlohmann::json& value) { return dumpForScript(value, 2); }
 
 }  // namespace qf::web

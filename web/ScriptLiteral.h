@@ -14,5 +14,7 @@ namespace qf::web {
 std::string jsStringLiteral(std::string_view text);
 // A value that is no JSON (a failed parse's discarded value) gives "null".
 std::string jsValueLiteral(const nlohmann::json& value);
+// The same, indented over several lines, as the pages expect reply objects.
+std::string jsPrettyValueLiteral(const nlohmann::json& value);
 
 }  // namespace qf::web

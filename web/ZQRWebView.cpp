@@ -247,12 +247,17 @@ void ZQRWebView::setScalesPageToFit(bool fit) {
 
 // --- native objects and messages
 
-void ZQRWebView::addNativeInterface(std::shared_ptr<uikit::ScriptNativeObject> object, const std::string& name) {
+void ZQRWebView::addNativeInterface(std::shared_ptr<uikit::ScriptNativeObject> object, const std::string& name,
+                                    InjectionTest mayInject) {
   if (!object) return;
   nativeInterfaces_[name] = std::move(object);
+  injectionTests_[name] = std::move(mayInject);
 }
 
-void ZQRWebView::removeNativeInterface(const std::string& name) { nativeInterfaces_.erase(name); }
+void ZQRWebView::removeNativeInterface(const std::string& name) {
+  nativeInterfaces_.erase(name);
+  injectionTests_.erase(name);
+}
 
 void ZQRWebView::addScriptMessageHandler(std::shared_ptr<uikit::WKScriptMessageHandler> handler,
                                          const std::string& name) {
@@ -272,7 +277,12 @@ void ZQRWebView::removeAllUserScripts() {
 }
 
 void ZQRWebView::injectNativeInterfaces() {
-  for (const auto& [name, object] : nativeInterfaces_) legacy_->setScriptGlobal(name, object);
+  const std::string document = legacy_->documentURL();
+  for (const auto& [name, object] : nativeInterfaces_) {
+    auto test = injectionTests_.find(name);
+    if (test != injectionTests_.end() && test->second && !test->second(document)) continue;
+    legacy_->setScriptGlobal(name, object);
+  }
 }
 
 std::shared_ptr<uikit::ViewController> ZQRWebView::findViewController(const std::shared_ptr<uikit::View>& view) {

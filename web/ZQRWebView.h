@@ -117,7 +117,10 @@ class ZQRWebView : public uikit::View,
 
   // --- native objects (older kind: script globals after each finished
   // load) and messages (modern kind)
-  void addNativeInterface(std::shared_ptr<uikit::ScriptNativeObject> object, const std::string& name);
+  // Which documents (by address) an object is exposed to; none: all.
+  using InjectionTest = std::function<bool(const std::string& documentURL)>;
+  void addNativeInterface(std::shared_ptr<uikit::ScriptNativeObject> object, const std::string& name,
+                          InjectionTest mayInject = {});
   void removeNativeInterface(const std::string& name);
   const std::map<std::string, std::shared_ptr<uikit::ScriptNativeObject>>& nativeInterfaces() const {
     return nativeInterfaces_;
@@ -166,6 +169,7 @@ class ZQRWebView : public uikit::View,
   std::shared_ptr<uikit::WebView> legacy_;
   std::shared_ptr<uikit::WKWebView> modern_;
   std::map<std::string, std::shared_ptr<uikit::ScriptNativeObject>> nativeInterfaces_;
+  std::map<std::string, InjectionTest> injectionTests_;
   std::weak_ptr<ZQRWebViewDelegate> delegate_;
   bool scalesPageToFit_ = false;
   // A new-window link already loading here, so the window asked for next

@@ -20,6 +20,7 @@
 #include "shell/routing/ZQRBannerClickHandler.h"
 #include "shell/services/ZQRConstant.h"
 #include "shell/services/ZQRShareHelper.h"
+#include "web/ZQRWebViewInterface.h"
 #include "web/ZQRWebViewUtils.h"
 
 namespace qf::web {
@@ -91,7 +92,8 @@ void ZQRWebViewController::viewDidLayoutSubviews() {
 }
 
 void ZQRWebViewController::installScriptBridge() {
-  // The script bridge of the page's web view is set up here, once it exists.
+  // The web view keeps the bridge; the bridge holds both weakly.
+  std::make_shared<ZQRWebViewInterface>()->setupWithWebView(webView_, sharedPage());
 }
 
 void ZQRWebViewController::configNaviBar() {

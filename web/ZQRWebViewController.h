@@ -111,7 +111,7 @@ class ZQRWebViewController : public shell::ZQRBaseViewController,
     return std::static_pointer_cast<ZQRWebViewController>(shared_from_this());
   }
   void configNaviBar();
-  // Where the script bridge of the page's web view is set up.
+  // Puts the script bridge "native" on the page's web view.
   void installScriptBridge();
   // The SSO status page request that continues to `target`; none when the
   // SSO host setting is unusable.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/BridgeCardFlows.h"
+
 namespace qf::cards {
 
 // Lets a user start changing his bound card, or bind a new one, from his
@@ -17,6 +19,8 @@ class ZQRBankCardChangeHandle {
   static void toBindNewBankCard() { changeCardLogic(false); }
   // YES: change the bound card; NO: bind a new card.
   static void changeCardLogic(bool change);
+  // Both flows, for the web pages' script bridge.
+  static web::BridgeCardFlows bridgeCardFlows() { return {toChangeBankCard, toBindNewBankCard}; }
 
  private:
   static void pushBindVc();

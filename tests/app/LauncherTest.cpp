@@ -109,6 +109,8 @@ TEST_F(LauncherTest, ScriptErrorsStopWithTheLineNumber) {
       {"advance nan\n", "usage: advance SECONDS"},
       {"quit now\n", "usage: quit"},
       {"tap \"unclosed\n", "script line 1: unterminated quote"},
+      {"page\n", "script line 1: page needs a script (usage: page SCRIPT)"},
+      {"page native.webBroswerToApp('{}')\n", "script line 1: no web page with a document is on screen"},
       // At most a year per command, so the clock cannot overflow.
       {"advance 31536001\n", "script line 1: usage: advance SECONDS"},
       {"advance 1e308\n", "usage: advance SECONDS"},

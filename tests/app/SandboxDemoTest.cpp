@@ -124,6 +124,15 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(thirdLast.find("<ZQRWebView>"), std::string::npos) << thirdLast;
   EXPECT_NE(thirdLast.find("/sandbox/banner.html\""), std::string::npos) << thirdLast;
   EXPECT_NE(third.err.find("GET /sandbox/banner.html"), std::string::npos);
+  // The page's share to a platform the client does not know: the answer
+  // reaches the page's callback, whose alert shows until it is closed.
+  const auto asked = third.out.find("> page ");
+  ASSERT_NE(asked, std::string::npos) << third.out;
+  const auto closed = third.out.find("> alert 确定", asked);
+  ASSERT_NE(closed, std::string::npos) << third.out;
+  const std::string whileShown = third.out.substr(asked, closed - asked);
+  EXPECT_NE(whileShown.find("分享结果 0 demo"), std::string::npos) << whileShown;
+  EXPECT_EQ(thirdLast.find("分享结果 0 demo"), std::string::npos) << "closed: " << thirdLast;
   for (const auto* run : {&first, &second, &third}) EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
   for (const auto* run : {&first, &second, &third}) {
     EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;

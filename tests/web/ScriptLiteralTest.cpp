@@ -100,6 +100,13 @@ TEST(ScriptLiteralTest, ValuesKeepTheirKindWithTheSameEscapes) {
     EXPECT_EQ(literal, c.literal);
     EXPECT_FALSE(json::parse(literal, nullptr, false).is_discarded());
     EXPECT_EQ(compareInEngine(literal, asciiOnly(json::parse(literal))), RuleOutcome::kPass);
+    // The indented form of replies: the same value, the same escapes.
+    const std::string pretty = jsPrettyValueLiteral(c.value);
+    EXPECT_EQ(json::parse(pretty, nullptr, false), json::parse(literal));
+    EXPECT_EQ(pretty.find("\xE2\x80\xA8"), std::string::npos);
+    EXPECT_EQ(pretty.find("\xE2\x80\xA9"), std::string::npos);
+    EXPECT_EQ(pretty.find('\n') != std::string::npos, c.value.is_structured() && !c.value.empty()) << pretty;
+    EXPECT_EQ(compareInEngine(pretty, asciiOnly(json::parse(literal))), RuleOutcome::kPass);
   }
 }
 
