@@ -11,11 +11,17 @@
 namespace qf::ui {
 
 // The load-more footer of the paged lists: one line of text, and a turning
-// circle while loading. It always loads by itself once fully in view.
+// circle while loading. It loads by itself once fully in view, unless made
+// pull-only: then only a drag that pushes it into view loads.
 class PlDIYAutoFooter : public uikit::RefreshAutoFooter {
  public:
   static std::shared_ptr<PlDIYAutoFooter> footerWithRefreshingBlock(Callback callback) {
     return withRefreshingBlock<PlDIYAutoFooter>(std::move(callback));
+  }
+  static std::shared_ptr<PlDIYAutoFooter> pullOnlyFooterWithRefreshingBlock(Callback callback) {
+    auto footer = footerWithRefreshingBlock(std::move(callback));
+    footer->pullOnly_ = true;
+    return footer;
   }
   std::string className() const override { return "PlDIYAutoFooter"; }
 
@@ -26,7 +32,7 @@ class PlDIYAutoFooter : public uikit::RefreshAutoFooter {
   const std::optional<std::string>& strImage() const { return strImage_; }
   void setStrImage(std::optional<std::string> name);
 
-  bool isAutomaticallyRefresh() const override { return true; }
+  bool isAutomaticallyRefresh() const override { return !pullOnly_; }
   void setState(uikit::RefreshState state) override;
   void stateLabelClick();
   void begainCricle();
@@ -42,6 +48,7 @@ class PlDIYAutoFooter : public uikit::RefreshAutoFooter {
   std::weak_ptr<uikit::ImageView> imageCricle_;
   std::optional<uikit::Color> textColor_;
   std::optional<std::string> strImage_;
+  bool pullOnly_ = false;
 };
 
 // The names the list pages use for this footer.
