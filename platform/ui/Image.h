@@ -47,7 +47,11 @@ class Image {
   std::shared_ptr<Image> cropped(int x, int y, int w, int h) const;
   std::shared_ptr<Image> withRenderingMode(RenderingMode mode) const;
   RenderingMode renderingMode() const { return mode_; }
+  // Between its caps a resizable image tiles, or stretches in stretch mode.
+  enum class ResizingMode { Tile, Stretch };
+  std::shared_ptr<Image> resizableImage(EdgeInsets insets, ResizingMode mode) const;
   EdgeInsets capInsets;
+  ResizingMode resizingMode = ResizingMode::Tile;
 
   Image(std::string name, Size size, double scale, std::optional<Bitmap> bitmap)
       : name_(std::move(name)), size_(size), scale_(scale), bitmap_(std::move(bitmap)) {}
