@@ -11,6 +11,7 @@
 #include "features/mine/ZQRCouponViewController.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/Image.h"
@@ -359,6 +360,28 @@ TEST_F(ZQRCouponViewControllerTest, RowsTakeTheirTabsColoursAndHistoryStamps) {
     EXPECT_EQ(part<uikit::ImageView>(c.row, ZQRCouponViewController::kBackgroundTag)->image()->name(),
               "image_coupon_disable_bg");
   }
+}
+
+// A page left before its list arrived is released; the late reply runs nothing.
+TEST_F(ZQRCouponViewControllerTest, AReplyForAPageThatIsGoneRunsNothing) {
+  list("avail/1", couponPage(coupons("券", 2), 1, 1));
+  std::weak_ptr<ZQRCouponViewController> gone;
+  backend().hold();
+  {
+    auto leaving = std::dynamic_pointer_cast<ZQRCouponViewController>(
+        platform::ClassRegistry::shared().create<uikit::ViewController>(ZQRCouponViewController::kClassName));
+    ASSERT_TRUE(leaving);
+    nav->push(leaving, false);
+    runUntilIdle();
+    ASSERT_TRUE(backend().waitForHeldRequest());
+    nav->popToRoot(false);
+    runUntilIdle();
+    gone = leaving;
+  }
+  EXPECT_TRUE(gone.expired());
+  backend().release();
+  until([&] { return platform::HttpTransport::shared().inFlight() == 0; });
+  EXPECT_TRUE(gone.expired());
 }
 
 TEST_F(ZQRCouponViewControllerTest, AFailedFirstLoadOffersARetry) {

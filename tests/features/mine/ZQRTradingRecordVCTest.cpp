@@ -18,6 +18,7 @@
 #include "features/mine/models/ZQRTradingRecordModel.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/partners/WalletSdk.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -466,6 +467,28 @@ TEST_F(ZQRTradingRecordVCTest, TheWalletsOutcomeShowsItsResultPageAndLeavingRelo
     drain();
     screen.reset();
   }
+}
+
+// The list requests hold the page weakly: one left before its reply is
+// released, and the late reply runs nothing.
+TEST_F(ZQRTradingRecordVCTest, AReplyForAPageThatIsGoneRunsNothing) {
+  list("fixed/1", page(records("定期", 2), true));
+  std::weak_ptr<ZQRTradingRecordVC> gone;
+  backend().hold();
+  {
+    auto leaving = std::make_shared<ZQRTradingRecordVC>();
+    leaving->hidesBottomBarWhenPushed = true;
+    nav->push(leaving, false);
+    runUntilIdle();
+    ASSERT_TRUE(backend().waitForHeldRequest());
+    nav->popToRoot(false);
+    runUntilIdle();
+    gone = leaving;
+  }
+  EXPECT_TRUE(gone.expired());
+  backend().release();
+  until([&] { return platform::HttpTransport::shared().inFlight() == 0; });
+  EXPECT_TRUE(gone.expired());
 }
 
 TEST_F(ZQRTradingRecordVCTest, AFailedFirstLoadShowsTheErrorViewWhoseTapReloads) {
