@@ -90,6 +90,14 @@ std::shared_ptr<Image> Image::tinted(Color color) const {
   }
   auto img = std::make_shared<Image>(name_, size_, scale_, std::move(out));
   img->capInsets = capInsets;
+  img->resizingMode = resizingMode;
+  return img;
+}
+
+std::shared_ptr<Image> Image::resizableImage(EdgeInsets insets, ResizingMode mode) const {
+  auto img = std::make_shared<Image>(*this);
+  img->capInsets = insets;
+  img->resizingMode = mode;
   return img;
 }
 

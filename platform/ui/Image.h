@@ -64,7 +64,11 @@ class Image {
     return orientation == Orientation::Left || orientation == Orientation::Right ||
            orientation == Orientation::LeftMirrored || orientation == Orientation::RightMirrored;
   }
+  // Between its caps a resizable image tiles, or stretches in stretch mode.
+  enum class ResizingMode { Tile, Stretch };
+  std::shared_ptr<Image> resizableImage(EdgeInsets insets, ResizingMode mode) const;
   EdgeInsets capInsets;
+  ResizingMode resizingMode = ResizingMode::Tile;
 
   Image(std::string name, Size size, double scale, std::optional<Bitmap> bitmap)
       : name_(std::move(name)), size_(size), scale_(scale), bitmap_(std::move(bitmap)) {}

@@ -184,6 +184,21 @@ TEST_F(RefreshControlsTest, FooterLoadsByItselfEvenWithAutomaticRefreshOff) {
   EXPECT_EQ(footer->label()->text(), "正在加载...");
 }
 
+// Scrolled into view the pull-only footer waits; a drag that pushes it into
+// view loads.
+TEST_F(RefreshControlsTest, APullOnlyFooterLoadsOnlyWhenPushedUp) {
+  auto footer = PlDIYAutoFooter::pullOnlyFooterWithRefreshingBlock([this] { ++refreshes; });
+  list->addSubview(footer);
+  EXPECT_FALSE(footer->isAutomaticallyRefresh());
+  list->setContentOffset({0, 450});
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(footer->state(), RefreshState::Idle);
+  list->setContentOffset({0, 0});
+  ASSERT_TRUE(uikit::TouchInjector::drag(page->view(), {200, 550}, {200, 50}));
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(footer->state(), RefreshState::Refreshing);
+}
+
 TEST_F(RefreshControlsTest, TappingTheFooterLoadsOnlyWhileIdle) {
   list->setContentSize({375, 300});
   auto footer = PlDIYAutoFooter::footerWithRefreshingBlock([this] { ++refreshes; });

@@ -1,0 +1,11 @@
+#include "features/mine/models/ZQRMyOrderData.h"
+
+namespace qf::mine {
+
+void ZQRMyOrderData::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.models("orders", orders, "reserveVos");
+}
+
+}  // namespace qf::mine

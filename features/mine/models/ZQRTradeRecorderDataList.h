@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::mine {
+
+// The same order with amount and time as the server writes them; no reply
+// maps into it.
+class ZQRTradeRecorderDataList : public network::ZQRNetworkModel {
+ public:
+  std::string orderCode;
+  std::string projectName;
+  std::string orderFeeAmount;
+  std::string orderTime;
+  std::optional<int64_t> orderStatus;
+  std::optional<int64_t> orderShowStatus;
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+};
+
+}  // namespace qf::mine

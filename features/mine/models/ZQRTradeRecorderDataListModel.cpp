@@ -1,0 +1,16 @@
+#include "features/mine/models/ZQRTradeRecorderDataListModel.h"
+
+namespace qf::mine {
+
+void ZQRTradeRecorderDataListModel::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("orderCode", orderCode);
+  map.field("projectName", projectName);
+  map.field("orderFeeAmount", orderFeeAmount);
+  map.date("orderTime", orderTime);
+  map.field("orderStatus", orderStatus);
+  map.field("orderShowStatus", orderShowStatus);
+}
+
+}  // namespace qf::mine
