@@ -14,12 +14,10 @@
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TouchInjector.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "session/ZQRGuestureCache.h"
 #include "shell/services/ZQRConstant.h"
-#include "tests/features/wealth/WealthPagesFixture.h"
+#include "tests/features/home/HomeTabsFixture.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
 #include "web/ZQRWebViewController.h"
@@ -51,24 +49,17 @@ json entries(size_t n) {
 }
 
 // The Home tab as tab 0's root with the response cache switched on.
-class HomePageTest : public wealth::test::WealthPagesFixture {
+class HomePageTest : public test::HomeTabsFixture {
  protected:
   void SetUp() override {
-    WealthPagesFixture::SetUp();
-    saved_ = platform::AppSettings::shared();
-    auto settings = saved_;
-    settings.secrets.responseCacheKeyParts = {"11111111", "22222222", "33333333"};
-    platform::AppSettings::setShared(settings);
-    network::ZQRCacheDataManager::clearAll();
+    HomeTabsFixture::SetUp();
     platform::Reachability::shared().setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
     answer(kSafety, ok({{"content", ""}}));
     answer(kFigures, ok({{"assets", 100}}));
   }
   void TearDown() override {
     home.reset();
-    network::ZQRCacheDataManager::clearAll();
-    platform::AppSettings::setShared(saved_);
-    WealthPagesFixture::TearDown();
+    HomeTabsFixture::TearDown();
   }
   // Shows the tab and waits for the start request's outcome.
   void openHome(size_t homeRequests = 1) {
@@ -101,50 +92,7 @@ class HomePageTest : public wealth::test::WealthPagesFixture {
     return network::ZQRCacheDataManager::loadData(network::ZQRCacheDataManager::kHomeModel);
   }
 
-  // Logged in with the gesture passed once, so that gate runs go on to the
-  // account checks; `flags` are the user's set-up flags.
-  void unlock(const std::string& flags) {
-    answer(kUserInfo, ok({{"userProperties", flags}, {"riskLevel", 5}}));
-    logIn("U1", "tk1");
-    session::ZQRGuestureCache::cachePath("1478");
-    int kind = -1;
-    session::SafeHandle::presentWithStep(1, [&kind](int k, const json&) { kind = k; });
-    advance(0.1);
-    if (auto page = gesturePage()) page->pass();
-    drain();
-    advance(1);
-    ASSERT_EQ(kind, 1);
-  }
-  // A finger on a point of the view (in its coordinates) that nothing
-  // covers there.
-  static ::testing::AssertionResult tapAt(const std::shared_ptr<uikit::View>& view, uikit::Point at) {
-    auto hit = uikit::TouchInjector::hitView(view, at);
-    if (!hit || (hit != view && !hit->isDescendantOf(view.get())))
-      return ::testing::AssertionFailure() << "covered by " << (hit ? hit->className() : "nothing");
-    if (!uikit::TouchInjector::tap(view, at)) return ::testing::AssertionFailure() << "the touch went nowhere";
-    return ::testing::AssertionSuccess();
-  }
-  // The names of the recorded statistics that begin with the prefix, in order.
-  std::vector<std::string> namesInOrder(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& line : loggerLines) {
-      const std::string head = "统计---[";
-      if (line.rfind(head + prefix, 0) != 0) continue;
-      out.push_back(line.substr(head.size(), line.find(']') - head.size()));
-    }
-    return out;
-  }
-  // The event parameters of a recorded statistics line.
-  static json paramsOf(const std::string& line) {
-    const std::string mark = "Event参数: ";
-    const size_t at = line.find(mark);
-    return at == std::string::npos ? json() : json::parse(line.substr(at + mark.size()), nullptr, false);
-  }
-
   std::shared_ptr<ZQRHomePageViewController> home;
-
- private:
-  platform::AppSettings saved_;
 };
 
 TEST_F(HomePageTest, ReplyIsShownAndSavedAFailureFallsBackToTheCacheOrTheDefaults) {
