@@ -296,7 +296,9 @@ TEST_F(DiscoverPageTest, TapsReportAndOpen) {
   drain();
 
   // A news row opens the detail page with the item, sending no item request.
-  finder->didSelectRow(*finder->tableView.lock(), {newsSection(), 0});
+  auto row = finder->tableView.lock()->cellForRow({newsSection(), 0});
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(ScreenDriver::tapView(row).ok) << ScreenDriver::dump();
   advance(1);
   auto detail = std::dynamic_pointer_cast<ZQRNewsDetailViewController>(nav->viewControllers().back());
   ASSERT_TRUE(detail);

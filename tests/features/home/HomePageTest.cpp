@@ -369,8 +369,11 @@ TEST_F(HomePageTest, TapsOpenTheirPagesAndReportTheirClicks) {
   home->activityTapped(-1);
   EXPECT_TRUE(records("IdHomePageClickActivity").empty());
   ASSERT_TRUE(home->activitiesView && !home->activitiesView->viewArray().empty());
-  auto tiles = ScreenDriver::findByClassName("ImageView");
-  home->activityTapped(0);
+  std::shared_ptr<uikit::View> firstTile;
+  for (const auto& v : ScreenDriver::findByTag(100))
+    if (v->isDescendantOf(home->activitiesView.get())) firstTile = v;
+  ASSERT_TRUE(firstTile) << ScreenDriver::dump();
+  ASSERT_TRUE(ScreenDriver::tapView(firstTile).ok) << ScreenDriver::dump();
   advance(1);
   ASSERT_EQ(records("IdHomePageClickActivity").size(), 1u);
   EXPECT_NE(records("IdHomePageClickActivity")[0].find("AD1"), std::string::npos);
@@ -726,6 +729,24 @@ TEST_F(HomePageTest, ExposuresFollowTheScreenInOrderAfterEachAppearance) {
   auto loggedOut = loggedIn;
   loggedOut[1] = "IdHomePageSelfLogin";
   EXPECT_EQ(namesInOrder("IdHomePage"), loggedOut);
+}
+
+TEST_F(HomePageTest, OnlyAReplyBeforeTheFirstAppearanceReportsTheExposures) {
+  answer(kHome, ok({{"activities", json::array({{{"code", "A1"}, {"pic", "a"}}})}}));
+  // Loaded but not shown yet: the reply reports what it brought.
+  forgetRecords();
+  home = std::make_shared<ZQRHomePageViewController>();
+  ASSERT_TRUE(home->view());
+  ASSERT_TRUE(waitForRequests(kHome, 1));
+  drain();
+  ASSERT_TRUE(home->homePageData);
+  EXPECT_EQ(records("IdHomePageActivityExpose").size(), 1u);
+
+  // Shown first: the reply that follows the appearance reports nothing.
+  forgetRecords();
+  openHome(2);
+  ASSERT_TRUE(home->homePageData);
+  EXPECT_TRUE(records("IdHomePageActivityExpose").empty());
 }
 
 }  // namespace
