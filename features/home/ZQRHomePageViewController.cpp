@@ -697,7 +697,8 @@ void ZQRHomePageViewController::uploadStatisticInfomation() {
   if (!homePageData) return;
   if (homePageData->activities)
     for (const auto& entry : *homePageData->activities)
-      shell::ZQRStatistic::zqr_exposeName("IdHomePageActivityExpose", {{"adid", entry ? entry->code : std::string()}});
+      // A null entry shows no tile, so it is not exposed either.
+      if (entry) shell::ZQRStatistic::zqr_exposeName("IdHomePageActivityExpose", {{"adid", entry->code}});
   if (homePageData->saftyInfo) shell::ZQRStatistic::zqr_exposeName("IdHomePageSaftyExpose");
   if (homePageData->topInfo && !homePageData->topInfo->nativeUrl.empty()) {
     const auto& link = homePageData->topInfo->nativeUrl;

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Screen.h"
+#include "platform/web/WebContentView.h"
 #include "shell/pages/UIViewControllerNavigation.h"
 #include "shell/routing/UIViewControllerZQRBus.h"
 #include "shell/services/ZQRShareHelper.h"
@@ -121,10 +122,12 @@ void ZQRNewsDetailViewController::loadRequestUrl() {
   }
   platform::HttpRequest request;
   request.url = *link;
-  // Always the article as it is now, never a stored copy.
-  request.headers.emplace_back("Cache-Control", "no-cache");
   request.timeout = kLoadTimeout;
-  if (webView) webView->loadRequest(request);
+  // Always the article as it is now, never a stored copy. The wrapper's load
+  // keeps the protocol's policy, so the inner view (of either kind) is asked
+  // directly; the link is http or https, which the wrapper would hand on as is.
+  if (webView && webView->webView())
+    webView->webView()->loadRequest(request, uikit::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
 }
 
 void ZQRNewsDetailViewController::showLoadError() {

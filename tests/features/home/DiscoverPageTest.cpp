@@ -20,11 +20,13 @@
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shell/routing/ZQBusMediator.h"
 #include "shell/routing/ZQBusNavigator.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
 #include "shell/services/ZQRConstant.h"
-#include "tests/features/wealth/WealthPagesFixture.h"
+#include "tests/features/home/HomeTabsFixture.h"
 #include "ui/PlDIYAutoFooter.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 #include "web/ZQRWebViewController.h"
@@ -43,6 +45,7 @@ using wealth::test::refused;
 constexpr const char* kFinder = "/api/app/finderPage/";
 constexpr const char* kNewsPage = "/api/app/messageNewsListPage/";
 constexpr const char* kNewsItem = "/api/app/messageNews/";
+constexpr const char* kRiskResult = "/api/user/saveRiskRateApp/";
 
 json newsItems(int first, int count) {
   json list = json::array();
@@ -66,21 +69,11 @@ json finderPage(int newsCount, const json& meta = {{"columnId", 7},
 }
 
 // The Discover tab as tab 2's root, the response cache on.
-class DiscoverPageTest : public wealth::test::WealthPagesFixture {
+class DiscoverPageTest : public test::HomeTabsFixture {
  protected:
-  void SetUp() override {
-    WealthPagesFixture::SetUp();
-    saved_ = platform::AppSettings::shared();
-    auto settings = saved_;
-    settings.secrets.responseCacheKeyParts = {"11111111", "22222222", "33333333"};
-    platform::AppSettings::setShared(settings);
-    network::ZQRCacheDataManager::clearAll();
-  }
   void TearDown() override {
     finder.reset();
-    network::ZQRCacheDataManager::clearAll();
-    platform::AppSettings::setShared(saved_);
-    WealthPagesFixture::TearDown();
+    HomeTabsFixture::TearDown();
   }
   void openFinder() {
     finder = std::make_shared<ZQRFinderViewController>();
@@ -109,9 +102,6 @@ class DiscoverPageTest : public wealth::test::WealthPagesFixture {
   }
 
   std::shared_ptr<ZQRFinderViewController> finder;
-
- private:
-  platform::AppSettings saved_;
 };
 
 TEST_F(DiscoverPageTest, EachRequestAsTheServerSeesIt) {
@@ -124,8 +114,18 @@ TEST_F(DiscoverPageTest, EachRequestAsTheServerSeesIt) {
   ZQRMessageNewsNetworkClient::fetchMessageNewsWithColumnId(7, 0, 1, 5, nullptr, ignore);
   ZQRMessageNewsNetworkClient::fetchMessageNewsWithId(json(23), nullptr, ignore);
   ZQRFinderNetworkClient::fetchRiskQuestions(nullptr, ignore);
+  ZQRFinderNetworkClient::postRiskResult("tk123", 3, 1, nullptr, ignore);
   ASSERT_TRUE(waitForRequests("/api/app/", 4));
+  ASSERT_TRUE(waitForRequests(kRiskResult, 1));
   drain();
+  const auto post = received(kRiskResult).front();
+  EXPECT_EQ(post.method, "POST");
+  EXPECT_EQ(post.path, kRiskResult);
+  EXPECT_EQ(post.paramMap(), (std::map<std::string, std::string>{{"version", "v1"},
+                                                                 {"token", "tk123"},
+                                                                 {"riskResult", "3"},
+                                                                 {"flag", "1"},
+                                                                 {"appKey", sha512Hex("13tk123v1")}}));
   struct Row {
     const char* prefix;
     std::string path;
@@ -296,7 +296,9 @@ TEST_F(DiscoverPageTest, TapsReportAndOpen) {
   drain();
 
   // A news row opens the detail page with the item, sending no item request.
-  finder->didSelectRow(*finder->tableView.lock(), {newsSection(), 0});
+  auto row = finder->tableView.lock()->cellForRow({newsSection(), 0});
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(ScreenDriver::tapView(row).ok) << ScreenDriver::dump();
   advance(1);
   auto detail = std::dynamic_pointer_cast<ZQRNewsDetailViewController>(nav->viewControllers().back());
   ASSERT_TRUE(detail);
@@ -363,6 +365,134 @@ TEST_F(DiscoverPageTest, AfterAFailedRefreshTheCachedPageLoadsPageTwo) {
   finder->handleNewsListClicked(0);
   advance(1);
   EXPECT_EQ(nav->viewControllers().size(), depth);
+}
+
+TEST_F(DiscoverPageTest, TheFooterLoadsOnlyWhenADragEndsWithItInView) {
+  struct Case {
+    int firstPage;       // news items of the refreshed page
+    bool loadsPageTwo;   // a drag to the bottom asks for page 2
+  } cases[] = {{5, true}, {4, false}};
+  answer(kFinder, ok(finderPage(5)));
+  openFinder();
+  auto table = finder->tableView.lock();
+  auto footer = finder->loadMoreFooter;
+  const auto pane = finder->view();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstPage);
+    answer(kFinder, ok(finderPage(c.firstPage)));
+    const size_t pages = received(kFinder).size();
+    finder->refreshHeader->beginRefreshing();
+    ASSERT_TRUE(waitForRequests(kFinder, pages + 1));
+    drain();
+    window->layoutIfNeeded();
+    ASSERT_EQ(finder->newsArray.size(), static_cast<size_t>(c.firstPage));
+    EXPECT_EQ(finder->noMoreRecords, !c.loadsPageTwo);
+    EXPECT_EQ(footer->state(), c.loadsPageTwo ? uikit::RefreshState::Idle : uikit::RefreshState::NoMoreData);
+    EXPECT_EQ(finder->nextFetchPageNo, 2);
+
+    // Scrolled to the end without a finger: in view, but nothing loads.
+    answer(kNewsPage, ok(newsPage(200, 5)));
+    const size_t news = received(kNewsPage).size();
+    table->setContentOffset(table->maximumOffset());
+    drain();
+    EXPECT_EQ(received(kNewsPage).size(), news);
+    EXPECT_FALSE(footer->isRefreshing());
+
+    // A drag that brings it into view loads only when the finger lifts.
+    table->setContentOffset({0, table->maximumOffset().y - 150});
+    ASSERT_TRUE(uikit::TouchInjector::began(pane, uikit::Point{187, 450}));
+    for (int i = 1; i <= 5; ++i) ASSERT_TRUE(uikit::TouchInjector::moved(pane, uikit::Point{187, 450 - 50.0 * i}));
+    EXPECT_GE(table->contentOffset().y, table->maximumOffset().y);
+    EXPECT_FALSE(footer->isRefreshing());
+    ASSERT_TRUE(uikit::TouchInjector::ended(pane, uikit::Point{187, 200}));
+    drain();
+    if (c.loadsPageTwo) {
+      ASSERT_TRUE(waitForRequests(kNewsPage, news + 1));
+      drain();
+      EXPECT_NE(received(kNewsPage).back().path.find("/7/1/2/5"), std::string::npos) << received(kNewsPage).back().path;
+      EXPECT_EQ(finder->newsArray.size(), 10u);
+      EXPECT_EQ(finder->nextFetchPageNo, 3);
+    } else {
+      EXPECT_EQ(received(kNewsPage).size(), news);
+      EXPECT_EQ(footer->state(), uikit::RefreshState::NoMoreData);
+    }
+    table->setContentOffset({0, 0});
+  }
+}
+
+TEST_F(DiscoverPageTest, BannerRowsReportTheirRowAndLink) {
+  json page = finderPage(5);
+  page["banners"] = json::array({{{"pic", "https://p.example/0.png"}, {"httpUrl", "https://b.example/0"},
+                                  {"nativeUrl", "native://none"}},
+                                 {{"pic", "https://p.example/1.png"}, {"nativeUrl", "native://none"}}});
+  answer(kFinder, ok(page));
+  openFinder();
+  struct Row {
+    int row;
+    std::string tarUrl;
+  } rows[] = {{1, "native://none"}, {0, "https://b.example/0"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    forgetRecords();
+    auto cell = finder->tableView.lock()->cellForRow({finder->findTypeSection(ZQRFinderViewController::kBanners), r.row});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(ScreenDriver::tapView(cell).ok) << ScreenDriver::dump();
+    advance(1);
+    const auto clicks = records("IdFinderBannarClickCount");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(paramsOf(clicks[0]).value("adid", "<none>"), std::to_string(r.row));
+    EXPECT_EQ(paramsOf(clicks[0]).value("tar_url", "<none>"), r.tarUrl);
+    finder->navigationController()->popToRoot(false);
+    drain();
+  }
+}
+
+TEST_F(DiscoverPageTest, TheGuideAndRiskTilesOpenTheGuideAndTheQuestionnaire) {
+  answer(kFinder, ok(finderPage(5)));
+  openFinder();
+  auto nav = finder->navigationController();
+
+  forgetRecords();
+  ASSERT_TRUE(ScreenDriver::tap("新手专区").ok) << ScreenDriver::dump();
+  advance(1);
+  EXPECT_EQ(records("IdFinderNoviceGuideClickCount").size(), 1u);
+  auto guide = std::dynamic_pointer_cast<shell::ZQRBaseViewController>(nav->topViewController());
+  ASSERT_TRUE(guide);
+  EXPECT_EQ(guide->className(), "ZQRNewbieGuideController");
+  EXPECT_TRUE(guide->hidesBottomBarWhenPushed);
+  EXPECT_EQ(guide->titleLabel() ? guide->titleLabel()->text() : "", "新手专区");
+  nav->popToRoot(false);
+  drain();
+
+  ASSERT_NO_FATAL_FAILURE(unlock("0000000001100011"));
+  tabs->setSelectedIndex(2);
+  drain();
+  struct Case {
+    bool passed;
+    std::vector<std::string> posted;
+  } cases[] = {{true, {"1"}}, {false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.passed);
+    std::vector<std::string> posted;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        "NoticeFication_selectIndex", nullptr, [&posted](const platform::Notification& n) {
+          const auto* number = std::any_cast<json>(&n.object);
+          posted.push_back(number ? number->dump() : "?");
+        });
+    forgetRecords();
+    ASSERT_TRUE(ScreenDriver::tap("风险测评").ok) << ScreenDriver::dump();
+    advance(1);
+    drain();
+    EXPECT_EQ(records("IdFinderRiskEvaluationClickCount").size(), 1u);
+    auto risk = presentedPage<session::test::TestRiskPage>();
+    ASSERT_TRUE(risk) << "the questionnaire even for a tested user: " << presentedClassName();
+    risk->finish(c.passed);
+    advance(1);
+    drain();
+    EXPECT_EQ(posted, c.posted);
+    EXPECT_EQ(presentedClassName(), "");
+    token.reset();
+  }
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include "platform/net/Reachability.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/runtime/Bundle.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shell/services/ZQRConstant.h"
-#include "tests/features/wealth/WealthPagesFixture.h"
+#include "tests/features/home/HomeTabsFixture.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
 #include "web/ZQRWebViewController.h"
@@ -46,24 +49,17 @@ json entries(size_t n) {
 }
 
 // The Home tab as tab 0's root with the response cache switched on.
-class HomePageTest : public wealth::test::WealthPagesFixture {
+class HomePageTest : public test::HomeTabsFixture {
  protected:
   void SetUp() override {
-    WealthPagesFixture::SetUp();
-    saved_ = platform::AppSettings::shared();
-    auto settings = saved_;
-    settings.secrets.responseCacheKeyParts = {"11111111", "22222222", "33333333"};
-    platform::AppSettings::setShared(settings);
-    network::ZQRCacheDataManager::clearAll();
+    HomeTabsFixture::SetUp();
     platform::Reachability::shared().setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
     answer(kSafety, ok({{"content", ""}}));
     answer(kFigures, ok({{"assets", 100}}));
   }
   void TearDown() override {
     home.reset();
-    network::ZQRCacheDataManager::clearAll();
-    platform::AppSettings::setShared(saved_);
-    WealthPagesFixture::TearDown();
+    HomeTabsFixture::TearDown();
   }
   // Shows the tab and waits for the start request's outcome.
   void openHome(size_t homeRequests = 1) {
@@ -97,9 +93,6 @@ class HomePageTest : public wealth::test::WealthPagesFixture {
   }
 
   std::shared_ptr<ZQRHomePageViewController> home;
-
- private:
-  platform::AppSettings saved_;
 };
 
 TEST_F(HomePageTest, ReplyIsShownAndSavedAFailureFallsBackToTheCacheOrTheDefaults) {
@@ -376,8 +369,11 @@ TEST_F(HomePageTest, TapsOpenTheirPagesAndReportTheirClicks) {
   home->activityTapped(-1);
   EXPECT_TRUE(records("IdHomePageClickActivity").empty());
   ASSERT_TRUE(home->activitiesView && !home->activitiesView->viewArray().empty());
-  auto tiles = ScreenDriver::findByClassName("ImageView");
-  home->activityTapped(0);
+  std::shared_ptr<uikit::View> firstTile;
+  for (const auto& v : ScreenDriver::findByTag(100))
+    if (v->isDescendantOf(home->activitiesView.get())) firstTile = v;
+  ASSERT_TRUE(firstTile) << ScreenDriver::dump();
+  ASSERT_TRUE(ScreenDriver::tapView(firstTile).ok) << ScreenDriver::dump();
   advance(1);
   ASSERT_EQ(records("IdHomePageClickActivity").size(), 1u);
   EXPECT_NE(records("IdHomePageClickActivity")[0].find("AD1"), std::string::npos);
@@ -439,8 +435,10 @@ TEST_F(HomePageTest, ServerEntriesThePromptStripAndTheEye) {
 
   // The prompt strip's address opens unchanged; a non-web one opens nothing.
   ASSERT_TRUE(home->selfAssetsView && !home->selfAssetsView->riskView->hidden);
-  // The bar covers the strip's middle, so its own tap handler stands in.
-  home->selfAssetsView->topClick();
+  // The bar covers the strip's upper part; a finger reaches its lower edge.
+  auto strip = home->selfAssetsView->riskView;
+  EXPECT_FALSE(ScreenDriver::tapView(strip).ok);
+  ASSERT_TRUE(tapAt(strip, {strip->bounds().midX(), strip->bounds().height() - 3}));
   advance(1);
   EXPECT_EQ(topUrl(), "https://h.example/strip?u={{token}}");
   nav->popToRoot(false);
@@ -457,6 +455,298 @@ TEST_F(HomePageTest, ServerEntriesThePromptStripAndTheEye) {
   session::ZQRUserInfoCenter::share()->setEyeClose(false);
   drain();
   EXPECT_EQ(home->selfAssetsView->allAssetsLabel->text(), "1.00");
+}
+
+TEST_F(HomePageTest, TheBarTheLogoTheTableAndTheClassHeadersSitWhereDrawn) {
+  uikit::Image::registerNamed("home_nav_logo", uikit::Image::solid(uikit::Color::white(), {100, 24}));
+  uikit::Image::registerNamed("disclosure-indicator", uikit::Image::solid(uikit::Color::white(), {8, 13}));
+  answer(kHome, ok({{"productClassList",
+                     json::array({classOf("活期", 3, json::array({productOf("C1", 4), productOf("C2", 4)})),
+                                  classOf("定期", 1, json::array({productOf("F1", 1)}))})}}));
+  openHome();
+  const double w = uikit::Screen::width();
+  ASSERT_EQ(w, 375);
+  ASSERT_TRUE(home->navBarView);
+  EXPECT_EQ(home->navBarView->frame(), (uikit::Rect{0, 0, w, 64}));
+  EXPECT_EQ(home->navBarView->backgroundColor, uikit::Color::rgb(17, 123, 206));
+  // The logo (100 x 24 points) centred in the 44 points below the status bar.
+  auto logos = ScreenDriver::findByClassName("ImageView");
+  std::shared_ptr<uikit::View> logo;
+  for (const auto& v : logos)
+    if (v->superview() == home->navBarView) logo = v;
+  ASSERT_TRUE(logo) << ScreenDriver::dump();
+  EXPECT_EQ(logo->frame(), (uikit::Rect{137.5, 30, 100, 24}));
+  EXPECT_EQ(home->homePageTableView->frame(), (uikit::Rect{0, 44, w, uikit::Screen::height() - 44}));
+  // The bar is drawn over the table's top.
+  EXPECT_EQ(home->view()->subviews().back(), home->navBarView);
+
+  struct Case {
+    int64_t tag;  // of the header on screen; 0: the header of section 4
+    bool more;
+  } cases[] = {{10000004, true}, {0, false}};
+  for (const auto& c : cases) {
+    std::shared_ptr<uikit::View> header;
+    if (c.tag) {
+      auto found = ScreenDriver::findByTag(c.tag);
+      ASSERT_FALSE(found.empty()) << ScreenDriver::dump();
+      header = found.front();
+    } else {
+      auto title = ScreenDriver::findByText("定期");
+      ASSERT_FALSE(title.empty()) << ScreenDriver::dump();
+      header = title.front()->superview();
+    }
+    SCOPED_TRACE(c.tag);
+    ASSERT_EQ(header->subviews().size(), 5u);
+    EXPECT_EQ(header->frame().size, (uikit::Size{w, 44}));
+    auto title = std::dynamic_pointer_cast<uikit::Label>(header->subviews()[0]);
+    auto more = std::dynamic_pointer_cast<uikit::Label>(header->subviews()[3]);
+    auto arrow = std::dynamic_pointer_cast<uikit::ImageView>(header->subviews()[4]);
+    ASSERT_TRUE(title && more && arrow);
+    EXPECT_EQ(title->frame(), (uikit::Rect{13, 14, 362, 16}));
+    EXPECT_EQ(more->frame(), (uikit::Rect{318, 0, 28, 44}));
+    EXPECT_EQ(more->text(), "更多");
+    EXPECT_EQ(arrow->frame(), (uikit::Rect{352, 15.5, 8, 13}));
+    EXPECT_EQ(!more->hidden, c.more);
+    EXPECT_EQ(!arrow->hidden, c.more);
+  }
+  uikit::Image::clearRegistered();
+}
+
+TEST_F(HomePageTest, TheLoginButtonRunsTheGateAndOnlyAPassAsksForTheFigures) {
+  answer(kUserInfo, ok({{"userProperties", "0000000000000000"}}));
+  answer(kHome, ok({{"loginHint", "登录"}}));
+  openHome();
+  ASSERT_TRUE(home->selfAssetsView && !home->selfAssetsView->logoutView->hidden);
+
+  // Given up without a login: nothing more.
+  forgetRecords();
+  ASSERT_TRUE(ScreenDriver::tapView(home->selfAssetsView->loginBtn).ok) << ScreenDriver::dump();
+  drain();
+  const auto clicks = records("IdHomePageClickSelfLogin");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(paramsOf(clicks[0]).value("tar_page", "<none>"), widgetId("IdLoginVcShow"));
+  ASSERT_EQ(login->presented, 1);
+  login->last.lock()->close();
+  advance(1);
+  drain();
+  EXPECT_TRUE(received(kFigures).empty());
+
+  // Logged in and the gesture set: the gate passes and the figures are asked for.
+  ASSERT_TRUE(ScreenDriver::tapView(home->selfAssetsView->loginBtn).ok) << ScreenDriver::dump();
+  drain();
+  ASSERT_EQ(login->presented, 2);
+  logIn("U1", "tk1");
+  login->last.lock()->close();
+  advance(0.6);
+  auto gesture = gesturePage();
+  ASSERT_TRUE(gesture) << presentedClassName();
+  session::ZQRGuestureCache::cachePath("1478");
+  const size_t before = received(kFigures).size();
+  gesture->pass();
+  advance(1);
+  // One request comes with the page showing again once the gesture page
+  // leaves; the pass asks for one more.
+  ASSERT_TRUE(waitForRequests(kFigures, before + 2));
+  drain();
+  EXPECT_EQ(received(kFigures).size(), before + 2);
+  EXPECT_NE(received(kFigures).back().path.find("/tk1"), std::string::npos) << received(kFigures).back().path;
+}
+
+TEST_F(HomePageTest, ThePromptStripRunsTheGateForItsInAppLinks) {
+  const std::string incomplete = "0000000000000000";
+  const std::string ready = "0000000001100011";  // set up and risk-tested
+  struct Case {
+    const char* name;
+    std::string link;
+    std::string flags;
+    // How the gate ends: "certify 0" (the certification given up), "pass"
+    // (at once), "risk passed", "risk failed", "" (no gate run).
+    std::string play;
+    const char* click;
+    bool wealthTab;
+  } cases[] = {
+      {"certification given up", "native://userAuth", incomplete, "certify 0", "IdHomePageClickAuth", false},
+      {"certification, nothing missing", "native://userAuth", ready, "pass", "IdHomePageClickAuth", false},
+      {"risk test passed", "native://riskTest", ready, "risk passed", "IdHomePageClickRiskTest", true},
+      {"risk test failed", "native://riskTest", ready, "risk failed", "IdHomePageClickRiskTest", false},
+      {"another page", "native://minePage", ready, "", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.reset();
+    tabs->setSelectedIndex(0);
+    ASSERT_NO_FATAL_FAILURE(unlock(c.flags));
+    answer(kHome, ok({{"topInfo", {{"leftHint", "完善"}, {"nativeUrl", c.link},
+                                    {"httpUrl", "https://h.example/never"}}}}));
+    openHome(received(kHome).size() + 1);
+    std::vector<std::string> posted;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        "NoticeFication_selectIndex", nullptr, [&posted](const platform::Notification& n) {
+          const auto* number = std::any_cast<json>(&n.object);
+          posted.push_back(number ? number->dump() : "?");
+        });
+    forgetRecords();
+    const size_t homeBefore = received(kHome).size();
+    auto strip = home->selfAssetsView->riskView;
+    ASSERT_FALSE(strip->hidden);
+    ASSERT_TRUE(tapAt(strip, {strip->bounds().midX(), strip->bounds().height() - 3}));
+    drain();
+    advance(1);
+    if (c.play == "certify 0") {
+      auto box = checkBox();
+      ASSERT_TRUE(box) << presentedClassName();
+      std::shared_ptr<uikit::Button> go;
+      for (const auto& v : box->subviews())
+        if (auto button = std::dynamic_pointer_cast<uikit::Button>(v); button && !button->currentTitle().empty())
+          go = button;
+      ASSERT_TRUE(go);
+      ASSERT_TRUE(ScreenDriver::tapView(go).ok);
+      advance(1);
+      drain();
+      auto certify = presentedPage<session::test::TestCertifyPage>();
+      ASSERT_TRUE(certify) << presentedClassName();
+      certify->finish(0, json::object());
+    } else if (c.play == "risk passed" || c.play == "risk failed") {
+      auto risk = presentedPage<session::test::TestRiskPage>();
+      ASSERT_TRUE(risk) << presentedClassName();
+      risk->finish(c.play == "risk passed");
+    }
+    advance(1);
+    drain();
+    if (c.click) {
+      ASSERT_EQ(records(c.click).size(), 1u);
+      EXPECT_EQ(received(kHome).size(), homeBefore + 1) << "the page reloads whatever the outcome";
+    } else {
+      EXPECT_TRUE(records("IdHomePageClickAuth").empty());
+      EXPECT_TRUE(records("IdHomePageClickRiskTest").empty());
+      EXPECT_EQ(received(kHome).size(), homeBefore);
+      EXPECT_EQ(presentedClassName(), "");
+    }
+    EXPECT_EQ(posted, c.wealthTab ? std::vector<std::string>{"1"} : std::vector<std::string>{});
+    // The web address beside an in-app link is never followed.
+    EXPECT_EQ(home->navigationController()->viewControllers().size(), 1u);
+    token.reset();
+    logOutThroughKit();
+    advance(1);
+    if (auto screen = login->last.lock()) screen->close();
+    drain();
+  }
+}
+
+TEST_F(HomePageTest, TheFiguresAreaReportsWhereItLeadsAndOpensIt) {
+  ASSERT_NO_FATAL_FAILURE(unlock("0000000001100011"));
+  struct Case {
+    json assetsInfo;  // the figures area's link; null for none
+    std::string target;
+    size_t tab;
+  } cases[] = {
+      {nullptr, "ZQRMineViewController", 3},
+      {{{"nativeUrl", "native://wealthPage"}, {"httpUrl", "https://h.example/ignored"}}, "ZQRWealthListViewController", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    json data = {{"assets", {{"assets", 100}}}};
+    if (!c.assetsInfo.is_null()) data["assetsInfo"] = c.assetsInfo;
+    answer(kHome, ok(data));
+    home.reset();
+    openHome(received(kHome).size() + 1);
+    forgetRecords();
+    ASSERT_TRUE(ScreenDriver::tapView(home->selfAssetsView->assetsAreaView).ok) << ScreenDriver::dump();
+    advance(1);
+    drain();
+    const auto clicks = records("IdHomePageClickSelfAssets");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(paramsOf(clicks[0]).value("tar_page", "<none>"), widgetId(c.target));
+    EXPECT_EQ(tabs->selectedIndex(), c.tab);
+    EXPECT_EQ(home->navigationController()->viewControllers().size(), 1u);
+    tabs->setSelectedIndex(0);
+    drain();
+  }
+}
+
+TEST_F(HomePageTest, ProductAddressesOpenTheBundledPageOrFillTheTokenOnlyOnTheWebHost) {
+  logIn("U1", "tk1");
+  const std::string webHost = shell::ZQRConstant::share()->h5_server_base_URL();
+  const std::string bundled =
+      "file://" + (platform::Bundle::main().root() / "Attachments" / "index.html").string();
+  struct Row {
+    std::string httpUrl;
+    std::string opened;
+  } rows[] = {
+      {"html5_test", bundled},
+      {webHost + "/p?t={{token}}&a=1", webHost + "/p?t=tk1&a=1"},
+      {"https://elsewhere.example/p?t={{token}}&a=1", "https://elsewhere.example/p?a=1"},
+  };
+  json products = json::array();
+  for (size_t i = 0; i < std::size(rows); ++i)
+    products.push_back({{"displayName", "网页" + std::to_string(i)}, {"projectType", 1}, {"httpUrl", rows[i].httpUrl}});
+  answer(kHome, ok({{"productClassList", json::array({classOf("定期", 3, products)})}}));
+  openHome();
+  auto nav = home->navigationController();
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].httpUrl);
+    forgetRecords();
+    auto cell = home->homePageTableView->cellForRow({3, static_cast<int>(i)});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(ScreenDriver::tapView(cell).ok) << ScreenDriver::dump();
+    advance(1);
+    auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->url(), rows[i].opened);
+    EXPECT_EQ(web->webTitle(), "网页" + std::to_string(i));
+    EXPECT_EQ(shell::zqr_widget_name(std::static_pointer_cast<uikit::ViewController>(web)), "ZQRWebViewController");
+    const auto clicks = records("IdHomePageClickFastInvest");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(paramsOf(clicks[0]).value("tar_url", "<none>"), rows[i].httpUrl);
+    nav->popToRoot(false);
+    drain();
+    window->layoutIfNeeded();
+  }
+}
+
+TEST_F(HomePageTest, ExposuresFollowTheScreenInOrderAfterEachAppearance) {
+  logIn("U1", "tk1");
+  answer(kHome, ok({{"activities", json::array({{{"code", "A1"}, {"pic", "a"}}, nullptr, {{"pic", "b"}}})},
+                    {"saftyInfo", {{"content", "存管"}}},
+                    {"topInfo", {{"nativeUrl", "native://riskTest"}}}}));
+  openHome();
+  forgetRecords();
+  comeBack();
+  drain();
+  const std::vector<std::string> loggedIn = {"IdHomePageProductNav",     "IdHomePageSelfAssets",
+                                             "IdHomePageActivityExpose", "IdHomePageActivityExpose",
+                                             "IdHomePageSaftyExpose",    "IdHomePageShowRiskTest"};
+  EXPECT_EQ(namesInOrder("IdHomePage"), loggedIn);
+  const auto activities = records("IdHomePageActivityExpose");
+  ASSERT_EQ(activities.size(), 2u);
+  EXPECT_EQ(paramsOf(activities[0]).value("adid", "<none>"), "A1");
+  EXPECT_EQ(paramsOf(activities[1]).value("adid", "<none>"), "");
+
+  logOutThroughKit();
+  forgetRecords();
+  comeBack();
+  drain();
+  auto loggedOut = loggedIn;
+  loggedOut[1] = "IdHomePageSelfLogin";
+  EXPECT_EQ(namesInOrder("IdHomePage"), loggedOut);
+}
+
+TEST_F(HomePageTest, OnlyAReplyBeforeTheFirstAppearanceReportsTheExposures) {
+  answer(kHome, ok({{"activities", json::array({{{"code", "A1"}, {"pic", "a"}}})}}));
+  // Loaded but not shown yet: the reply reports what it brought.
+  forgetRecords();
+  home = std::make_shared<ZQRHomePageViewController>();
+  ASSERT_TRUE(home->view());
+  ASSERT_TRUE(waitForRequests(kHome, 1));
+  drain();
+  ASSERT_TRUE(home->homePageData);
+  EXPECT_EQ(records("IdHomePageActivityExpose").size(), 1u);
+
+  // Shown first: the reply that follows the appearance reports nothing.
+  forgetRecords();
+  openHome(2);
+  ASSERT_TRUE(home->homePageData);
+  EXPECT_TRUE(records("IdHomePageActivityExpose").empty());
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "features/home/ZQRNewsDetailViewController.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/partners/ShareService.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/web/WebContentView.h"
 #include "shell/routing/ZQBusMediator.h"
 #include "shell/routing/ZQBusNavigator.h"
 #include "tests/features/wealth/WealthPagesFixture.h"
@@ -15,13 +23,53 @@ namespace qf::home::newsdetailtest {
 namespace {
 
 using nlohmann::json;
+using uikit::driver::ScreenDriver;
 using wealth::test::ok;
 
 constexpr const char* kNewsItem = "/api/app/messageNews/";
 
-// The news page as a notification routes it, on the Home tab's stack.
+// The share service as its SDK takes a share: recorded, and answered at once.
+class RecordingShareService : public platform::partners::ShareService {
+ public:
+  struct Share {
+    int platform;
+    platform::partners::ShareWebPage page;
+    std::any presenting;
+  };
+  void setLogEnabled(bool) override {}
+  void setAppKey(const std::string&) override {}
+  void setPlatform(int, const std::string&, const std::string&, const std::string&) override {}
+  bool handleOpenURL(const std::string&) override { return false; }
+  bool isWXAppInstalled() override { return true; }
+  bool isQQAppInstalled() override { return true; }
+  void shareToPlatform(int platform, const platform::partners::ShareWebPage& page, const std::any& presenting,
+                       Completion completion) override {
+    shares.push_back({platform, page, presenting});
+    completion(std::nullopt);
+  }
+  std::vector<Share> shares;
+};
+
+// The news page as a notification routes it, on the Home tab's stack, with
+// a share service installed.
 class NewsDetailTest : public wealth::test::WealthPagesFixture {
  protected:
+  void SetUp() override {
+    WealthPagesFixture::SetUp();
+    platform::partners::ShareService::install(shareService);
+  }
+  void TearDown() override {
+    platform::partners::ShareService::install(nullptr);
+    WealthPagesFixture::TearDown();
+  }
+  // Lets the web view's load under way end.
+  bool loadEnds(ZQRNewsDetailViewController& page) {
+    return qf::testing::pumpUntil([&] {
+      runUntilIdle();
+      return !page.webView->isLoading();
+    });
+  }
+  std::shared_ptr<RecordingShareService> shareService = std::make_shared<RecordingShareService>();
   std::shared_ptr<ZQRNewsDetailViewController> route(const std::string& id, const std::string& url) {
     tabs->setSelectedIndex(0);
     drain();
@@ -112,6 +160,130 @@ TEST_F(NewsDetailTest, TheErrorViewShowsOnlyBeforeTheFirstFinishedLoad) {
   page->didFailLoadWithError(*page->webView, platform::HttpError{});
   advance(1);
   EXPECT_FALSE(errorShown(*page));
+}
+
+TEST_F(NewsDetailTest, RealLoadsEndTheLoadingViewOrShowTheErrorUntilTheFirstFinishes) {
+  // Failing, the server sends the view to an address it cannot load, so the
+  // load ends without a page.
+  auto failing = std::make_shared<std::atomic<bool>>(true);
+  answer("/news/", [failing](const qf::testing::RecordedRequest&) {
+    if (failing->load()) return qf::testing::Reply{302, "", "text/html", {{"Location", "ftp://127.0.0.1/news"}}};
+    return qf::testing::Reply::text("<html><body>文章</body></html>", "text/html");
+  });
+  const std::string link = backend().baseUrl() + "/news/1";
+  auto page = route("abc", link);
+  ASSERT_TRUE(page && page->webView && page->presenter);
+  auto inner = page->webView->webView();
+  ASSERT_FALSE(inner->loads().empty());
+  EXPECT_EQ(inner->loads().back().url, link);
+  EXPECT_EQ(inner->loads().back().cachePolicy, uikit::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+  EXPECT_EQ(inner->loads().back().timeout, 30);
+
+  // The server fails the first load: the error view, and a tap on it loads again.
+  ASSERT_TRUE(loadEnds(*page));
+  advance(1);
+  EXPECT_TRUE(errorShown(*page));
+  EXPECT_FALSE(page->firstLoaded);
+  failing->store(false);
+  auto error = std::dynamic_pointer_cast<uikit::View>(page->presenter->errorView());
+  ASSERT_TRUE(error);
+  ASSERT_TRUE(ScreenDriver::tapView(error).ok) << ScreenDriver::dump();
+  advance(1);
+  ASSERT_TRUE(loadEnds(*page));
+  advance(1);
+  EXPECT_TRUE(page->firstLoaded);
+  EXPECT_EQ(inner->documentText(), "<html><body>文章</body></html>");
+  EXPECT_FALSE(page->presenter->errorView());
+  EXPECT_FALSE(page->presenter->loadingView());
+
+  // Once loaded, a failing load shows nothing.
+  failing->store(true);
+  page->webView->reload();
+  ASSERT_TRUE(loadEnds(*page));
+  advance(1);
+  EXPECT_FALSE(errorShown(*page));
+  EXPECT_EQ(received("/news/").size(), 3u);
+}
+
+TEST_F(NewsDetailTest, ASharePassesTheArticleAndThePanelComesAndGoes) {
+  answer(kNewsItem, ok({{"id", 7}, {"title", "标题"}, {"titlePic", "https://p.example/t.png"}}));
+  // Without a scheme: loaded with "http://" in front, shared as given.
+  const std::string stored = backend().hostAndPort() + "/news/7";
+  auto page = route("7", stored);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->webView->webView()->loads().front().url, "http://" + stored);
+  drain();
+  const double w = uikit::Screen::width(), h = uikit::Screen::height();
+  auto shareButton = [] {
+    for (const auto& v : ScreenDriver::findByClassName("Button")) {
+      auto button = std::dynamic_pointer_cast<uikit::Button>(v);
+      if (button && button->currentImage() && button->currentImage()->name() == "share") return v;
+    }
+    return std::shared_ptr<uikit::View>();
+  };
+  auto lastDuration = [] {
+    const auto& records = uikit::ViewAnimation::records();
+    return records.empty() ? -1.0 : records.back().duration;
+  };
+
+  uikit::ViewAnimation::clearRecords();
+  ASSERT_TRUE(ScreenDriver::tapView(shareButton()).ok) << ScreenDriver::dump();
+  EXPECT_EQ(lastDuration(), 0.5);
+  advance(1);
+  auto panel = page->shareView;
+  ASSERT_TRUE(panel && page->shareHelper);
+  EXPECT_EQ(panel->frame(), (uikit::Rect{0, h - 149, w, 149}));
+  // A tap on the shade puts the panel back below the screen.
+  ASSERT_TRUE(ScreenDriver::tapView(page->shareHelper->shadeView()).ok) << ScreenDriver::dump();
+  EXPECT_EQ(lastDuration(), 0.5);
+  advance(1);
+  EXPECT_EQ(panel->frame(), (uikit::Rect{0, h, w, 149}));
+  EXPECT_FALSE(panel->superview());
+
+  struct Case {
+    int64_t type;
+    int platform;
+    std::shared_ptr<uikit::Image> arrived;  // the picture downloaded before the share
+    std::string thumbnail;
+  } cases[] = {
+      {1, platform::partners::kShareWechatSession, nullptr, "public_default_pic"},
+      {3, platform::partners::kShareSina, uikit::Image::solid(uikit::Color::white(), {20, 20}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    if (c.arrived) {
+      EXPECT_EQ(images->deliver("https://p.example/t.png", c.arrived), 1u);
+    }
+    ASSERT_TRUE(ScreenDriver::tapView(shareButton()).ok);
+    advance(1);
+    EXPECT_EQ(page->shareView, panel);
+    shareService->shares.clear();
+    uikit::ViewAnimation::clearRecords();
+    std::shared_ptr<uikit::View> button;
+    for (const auto& b : panel->btnArray())
+      if (b->tag == c.type) button = b;
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(ScreenDriver::tapView(button).ok) << ScreenDriver::dump();
+    EXPECT_EQ(lastDuration(), 0.1);
+    advance(1);
+    ASSERT_EQ(shareService->shares.size(), 1u);
+    const auto& share = shareService->shares[0];
+    EXPECT_EQ(share.platform, c.platform);
+    EXPECT_EQ(share.page.title, "标题");
+    EXPECT_EQ(share.page.description, "珂垣金融-理财更从容");
+    EXPECT_EQ(share.page.webpageUrl, stored);
+    const auto* thumbnail = std::any_cast<std::shared_ptr<uikit::Image>>(&share.page.thumbnail);
+    ASSERT_TRUE(thumbnail && *thumbnail);
+    if (c.arrived) {
+      EXPECT_EQ(*thumbnail, c.arrived);
+    } else {
+      EXPECT_EQ((*thumbnail)->name(), c.thumbnail);
+    }
+    const auto* presenting = std::any_cast<std::shared_ptr<uikit::ViewController>>(&share.presenting);
+    ASSERT_TRUE(presenting);
+    EXPECT_EQ(*presenting, std::static_pointer_cast<uikit::ViewController>(page));
+    EXPECT_FALSE(panel->superview());
+  }
 }
 
 }  // namespace

@@ -15,17 +15,12 @@
 #include "features/wealth/models/ZQRSingleProductModel.h"
 #include "network/NSStringMeasure.h"
 #include "platform/runtime/Device.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ImageLoader.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/driver/ScreenDriver.h"
-#include "tests/support/runtime/RuntimeFixture.h"
 #include "tests/support/runtime/ScopedTimeZone.h"
-#include "tests/support/ui/RecordingImageLoader.h"
+#include "tests/support/ui/KeyWindowFixture.h"
 
 namespace qf::wealth {
 namespace {
@@ -53,26 +48,8 @@ std::shared_ptr<ZQRProjectDetailModel> issue(const json& fields) {
 
 // The cells in a key window, drawn by looking at the screen, with a
 // recording image loader.
-class WealthCellsTest : public qf::testing::RuntimeFixture {
+class WealthCellsTest : public qf::testing::KeyWindowFixture {
  protected:
-  void SetUp() override {
-    RuntimeFixture::SetUp();
-    uikit::Application::reset();
-    images = std::make_shared<uikit::RecordingImageLoader>();
-    uikit::ImageLoader::setShared(images);
-    page = std::make_shared<uikit::ViewController>();
-    window = std::make_shared<uikit::Window>(uikit::Screen::bounds());
-    window->setRootViewController(page);
-    window->makeKeyAndVisible();
-  }
-  void TearDown() override {
-    uikit::ImageLoader::setShared(nullptr);
-    page.reset();
-    window.reset();
-    uikit::Application::reset();
-    RuntimeFixture::TearDown();
-  }
-
   template <class Cell>
   std::shared_ptr<Cell> cellAt(size_t index) {
     auto cell = std::dynamic_pointer_cast<Cell>(loadWealthProductCell(index, nullptr));
@@ -85,10 +62,6 @@ class WealthCellsTest : public qf::testing::RuntimeFixture {
     cell.initWithData(data, {0, row});
     ScreenDriver::dump();
   }
-
-  std::shared_ptr<uikit::RecordingImageLoader> images;
-  std::shared_ptr<uikit::ViewController> page;
-  std::shared_ptr<uikit::Window> window;
 };
 
 TEST(SaleStateTest, EachCellKeepsItsOwnComparisonInSinglePrecision) {
