@@ -39,7 +39,8 @@ std::shared_ptr<ZQRContractShowViewController> ZQRContractShowViewController::lo
 
 void ZQRContractShowViewController::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
-  uikit::LayoutResources::load(kClassName, sharedController());
+  // The load holds the list until the page's view takes it.
+  const auto load = uikit::LayoutResources::load(kClassName, sharedController());
   auto table = mainTableView.lock();
   if (!table) return;
   view()->addSubview(table);

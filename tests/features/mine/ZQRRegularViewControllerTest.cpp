@@ -22,14 +22,14 @@ namespace qf::mine::test {
 namespace {
 
 namespace rt = regular_text;
-constexpr const char* kList = "/api/app/myProjectPage/";
+constexpr const char* kRegularList = "/api/app/myProjectPage/";
 
 json orderJson(const std::string& code) {
   return {{"orderCode", code}, {"orderShowStatus", 1}, {"orderFeeAmount", 100000},
           {"orderProjectInfo", {{"projectName", "产品" + code}}}};
 }
 
-json listPage(int64_t pageNo, bool last, std::vector<std::string> codes, int64_t assets = 1234567) {
+json regularPage(int64_t pageNo, bool last, std::vector<std::string> codes, int64_t assets = 1234567) {
   json orders = json::array();
   for (const auto& code : codes) orders.push_back(orderJson(code));
   return {{"subAccountInfoVo", {{"assets", assets}, {"proceeds", 550}, {"totalIncome", 12000}}},
@@ -57,7 +57,7 @@ class ZQRRegularViewControllerTest : public MinePageFixture {
     EXPECT_TRUE(page);
     if (!page) return nullptr;
     show(page);
-    awaitRequests(kList, 1);
+    awaitRequests(kRegularList, 1);
     window->layoutIfNeeded();
     return page;
   }
@@ -92,10 +92,10 @@ class ZQRRegularViewControllerTest : public MinePageFixture {
 };
 
 TEST_F(ZQRRegularViewControllerTest, OpeningAsksForHeldOrdersOnceAndTabsLoadOnlyTheFirstTime) {
-  reply(kList, listPage(1, false, {"A1", "A2"}));
+  reply(kRegularList, regularPage(1, false, {"A1", "A2"}));
   auto page = open();
   ASSERT_TRUE(page);
-  auto sent = requestsTo(kList);
+  auto sent = requestsTo(kRegularList);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_TRUE(sent[0].path.ends_with("/tk123/1/1/1/10")) << sent[0].path;
   EXPECT_EQ(page->totalInvestLabel->text(), "12,345.67");
@@ -104,15 +104,15 @@ TEST_F(ZQRRegularViewControllerTest, OpeningAsksForHeldOrdersOnceAndTabsLoadOnly
   EXPECT_EQ(shownCodes(*page), (std::vector<std::string>{"A1", "A2"}));
   EXPECT_TRUE(shows(rt::localized("regular_list_navigation_title")));
 
-  reply(kList, listPage(1, true, {"P1"}, 99));
+  reply(kRegularList, regularPage(1, true, {"P1"}, 99));
   tapTab("regular_list_invest_status_process");
-  awaitRequests(kList, 2);
-  EXPECT_EQ(typeAndPage(requestsTo(kList)[1]), (std::pair<std::string, std::string>{"2", "1"}));
+  awaitRequests(kRegularList, 2);
+  EXPECT_EQ(typeAndPage(requestsTo(kRegularList)[1]), (std::pair<std::string, std::string>{"2", "1"}));
   EXPECT_EQ(shownCodes(*page), std::vector<std::string>{"P1"});
   EXPECT_EQ(page->totalInvestLabel->text(), "0.99");
 
   tapTab("regular_list_invest_status_had");
-  EXPECT_EQ(requestsTo(kList).size(), 2u) << "a stored tab redraws without a request";
+  EXPECT_EQ(requestsTo(kRegularList).size(), 2u) << "a stored tab redraws without a request";
   EXPECT_EQ(shownCodes(*page), (std::vector<std::string>{"A1", "A2"}));
   EXPECT_EQ(page->totalInvestLabel->text(), "12,345.67");
   tapTab("regular_list_invest_status_had");
@@ -121,7 +121,7 @@ TEST_F(ZQRRegularViewControllerTest, OpeningAsksForHeldOrdersOnceAndTabsLoadOnly
 }
 
 TEST_F(ZQRRegularViewControllerTest, AnEmptyFirstPageShowsNoRecordBelowTheTabBarUnderTheTotals) {
-  reply(kList, listPage(1, true, {}));
+  reply(kRegularList, regularPage(1, true, {}));
   auto page = open();
   ASSERT_TRUE(page);
   ASSERT_TRUE(page->noRecordView);
@@ -133,42 +133,42 @@ TEST_F(ZQRRegularViewControllerTest, AnEmptyFirstPageShowsNoRecordBelowTheTabBar
   EXPECT_EQ(page->mainTableView->numberOfRows(0), 0);
   EXPECT_EQ(page->refreshFooter()->state(), uikit::RefreshState::NoMoreData);
 
-  reply(kList, listPage(1, true, {"P1"}));
+  reply(kRegularList, regularPage(1, true, {"P1"}));
   tapTab("regular_list_invest_status_process");
-  awaitRequests(kList, 2);
+  awaitRequests(kRegularList, 2);
   EXPECT_FALSE(page->noRecordView) << "rows take the placeholder away";
 }
 
 TEST_F(ZQRRegularViewControllerTest, ANewFirstLoadCancelsTheHeldOneAndOnlyTheSelectedTabsReplyIsApplied) {
-  reply(kList, listPage(1, false, {"A1"}));
+  reply(kRegularList, regularPage(1, false, {"A1"}));
   auto page = open();
   ASSERT_TRUE(page);
   // While replies are held nothing may wait for the transport to go idle.
   backend().hold();
   ASSERT_TRUE(ScreenDriver::tap(rt::localized("regular_list_invest_status_process")));
   ASSERT_TRUE(backend().waitForHeldRequest());
-  reply(kList, listPage(1, true, {"C1"}));
+  reply(kRegularList, regularPage(1, true, {"C1"}));
   ASSERT_TRUE(ScreenDriver::tap(rt::localized("regular_list_invest_status_completed")));
-  EXPECT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kList).size() >= 3; }));
-  EXPECT_EQ(typeAndPage(requestsTo(kList)[2]).first, "3");
+  EXPECT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRegularList).size() >= 3; }));
+  EXPECT_EQ(typeAndPage(requestsTo(kRegularList)[2]).first, "3");
   backend().release();
-  awaitRequests(kList, 3);
+  awaitRequests(kRegularList, 3);
   EXPECT_FALSE(page->processRegularModel) << "the cancelled processing reply is never applied";
   EXPECT_EQ(shownCodes(*page), std::vector<std::string>{"C1"});
 
   // A pull-down while a tab's first load runs cancels it and ends at once.
   backend().hold();
   ASSERT_TRUE(ScreenDriver::tap(rt::localized("regular_list_invest_status_process")));
-  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kList).size() >= 4; }));
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRegularList).size() >= 4; }));
   const double x = uikit::Screen::width() / 2;
   ASSERT_TRUE(uikit::TouchInjector::drag(page->view(), {x, 400}, {x, 600}));
   runUntilIdle();
-  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kList).size() >= 5; }));
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kRegularList).size() >= 5; }));
   EXPECT_NE(page->refreshHeader()->state(), uikit::RefreshState::Refreshing);
-  EXPECT_EQ(typeAndPage(requestsTo(kList)[4]).first, "2");
-  reply(kList, listPage(1, true, {"P2"}));
+  EXPECT_EQ(typeAndPage(requestsTo(kRegularList)[4]).first, "2");
+  reply(kRegularList, regularPage(1, true, {"P2"}));
   backend().release();
-  awaitRequests(kList, 5);
+  awaitRequests(kRegularList, 5);
   EXPECT_EQ(shownCodes(*page), std::vector<std::string>{"P2"});
   EXPECT_EQ(page->refreshHeader()->state(), uikit::RefreshState::Idle);
 }
@@ -176,21 +176,21 @@ TEST_F(ZQRRegularViewControllerTest, ANewFirstLoadCancelsTheHeldOneAndOnlyTheSel
 TEST_F(ZQRRegularViewControllerTest, LaterPagesAppendInOneUpdateUntilTheLastOne) {
   std::vector<std::string> first;
   for (int i = 0; i < 10; ++i) first.push_back("A" + std::to_string(i));
-  reply(kList, listPage(1, false, first));
+  reply(kRegularList, regularPage(1, false, first));
   auto page = open();
   ASSERT_TRUE(page);
-  fail(kList, "稍后再试");
+  fail(kRegularList, "稍后再试");
   drag(*page, -3000);
-  awaitRequests(kList, 2);
-  EXPECT_EQ(typeAndPage(requestsTo(kList)[1]), (std::pair<std::string, std::string>{"1", "2"}));
+  awaitRequests(kRegularList, 2);
+  EXPECT_EQ(typeAndPage(requestsTo(kRegularList)[1]), (std::pair<std::string, std::string>{"1", "2"}));
   EXPECT_EQ(page->mainTableView->numberOfRows(0), 10) << "a failed page leaves the list";
   EXPECT_NE(page->refreshFooter()->state(), uikit::RefreshState::Refreshing);
   EXPECT_TRUE(shows("稍后再试"));
   advance(3);
 
-  reply(kList, listPage(2, true, {"B0", "B1"}));
+  reply(kRegularList, regularPage(2, true, {"B0", "B1"}));
   drag(*page, -3000);
-  awaitRequests(kList, 3);
+  awaitRequests(kRegularList, 3);
   const auto& table = *page->mainTableView;
   ASSERT_EQ(table.rowInsertions().size(), 1u);
   EXPECT_EQ(table.rowInsertions()[0].rows, (std::vector<uikit::IndexPath>{{0, 10}, {0, 11}}));
@@ -199,33 +199,33 @@ TEST_F(ZQRRegularViewControllerTest, LaterPagesAppendInOneUpdateUntilTheLastOne)
   EXPECT_EQ(page->refreshFooter()->state(), uikit::RefreshState::NoMoreData);
   drag(*page, -3000);
   drag(*page, -3000);
-  EXPECT_EQ(requestsTo(kList).size(), 3u) << "nothing after the last page";
+  EXPECT_EQ(requestsTo(kRegularList).size(), 3u) << "nothing after the last page";
   EXPECT_EQ(shownCodes(*page).back(), "B1");
 }
 
 TEST_F(ZQRRegularViewControllerTest, FailedLoadsShowTheNoNetworkViewOrTheMessage) {
-  fail(kList, "服务繁忙");
+  fail(kRegularList, "服务繁忙");
   auto page = open();
   ASSERT_TRUE(page);
   auto error = errorView(*page);
   ASSERT_TRUE(error) << "a failed first load shows the no-network view";
-  reply(kList, listPage(1, false, {"A1"}));
+  reply(kRegularList, regularPage(1, false, {"A1"}));
   ASSERT_TRUE(ScreenDriver::tapView(error));
-  awaitRequests(kList, 2);
-  EXPECT_EQ(typeAndPage(requestsTo(kList)[1]), (std::pair<std::string, std::string>{"1", "1"}));
+  awaitRequests(kRegularList, 2);
+  EXPECT_EQ(typeAndPage(requestsTo(kRegularList)[1]), (std::pair<std::string, std::string>{"1", "1"}));
   EXPECT_EQ(shownCodes(*page), std::vector<std::string>{"A1"});
   EXPECT_FALSE(errorView(*page));
 
-  fail(kList, "下拉失败");
+  fail(kRegularList, "下拉失败");
   drag(*page, 200);
-  awaitRequests(kList, 3);
+  awaitRequests(kRegularList, 3);
   EXPECT_TRUE(shows("下拉失败"));
   EXPECT_EQ(shownCodes(*page), std::vector<std::string>{"A1"}) << "the list stays";
   EXPECT_EQ(page->refreshHeader()->state(), uikit::RefreshState::Idle);
 }
 
 TEST_F(ZQRRegularViewControllerTest, HintLineBarColourAndLeaving) {
-  reply(kList, listPage(1, false, {"A1"}));
+  reply(kRegularList, regularPage(1, false, {"A1"}));
   auto page = open();
   ASSERT_TRUE(page);
   uikit::ViewAnimation::clearRecords();
@@ -239,7 +239,7 @@ TEST_F(ZQRRegularViewControllerTest, HintLineBarColourAndLeaving) {
   const double w = page->mainTableView->bounds().width();
   EXPECT_DOUBLE_EQ(page->hintLine->frame().x(), 2 * w / 3);
   EXPECT_EQ(tracked("IdRegularCompletedClick").size(), 1u);
-  awaitRequests(kList, 2);
+  awaitRequests(kRegularList, 2);
 
   page->mainTableView->setContentOffset({0, 32});
   ASSERT_TRUE(page->navigationBar->backgroundColor);
