@@ -110,4 +110,11 @@ std::shared_ptr<Image> Image::withRenderingMode(RenderingMode mode) const {
   return img;
 }
 
+std::shared_ptr<Image> Image::withOrientation(Orientation orientation) const {
+  auto img = std::make_shared<Image>(*this);
+  if (isQuarterTurn(orientation) != isQuarterTurn(orientation_)) img->size_ = {size_.height, size_.width};
+  img->orientation_ = orientation;
+  return img;
+}
+
 }  // namespace qf::uikit

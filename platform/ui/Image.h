@@ -14,9 +14,18 @@ namespace qf::uikit {
 // An image: a size in points, a scale (pixels per point) and, unless it is a
 // bundle image this stand-in cannot decode, its RGBA pixels. Images are
 // immutable; operations make new ones.
+//
+// A picture from a camera may carry an orientation: its pixels are stored
+// as the sensor saw them and are shown turned (and perhaps mirrored).
+// size() is the size as shown; bitmap() and the pixel sizes are the stored
+// pixels.
 class Image {
  public:
   enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+  // How the stored pixels turn to be shown upright: Left is a quarter turn
+  // anticlockwise, Right clockwise; the mirrored ones also flip left to
+  // right (LeftMirrored shows the stored pixels transposed).
+  enum class Orientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
 
   // A named image of the app's resources: one registered with
   // registerNamed(), else one the bundle reports (no pixels then, and the
@@ -47,6 +56,14 @@ class Image {
   std::shared_ptr<Image> cropped(int x, int y, int w, int h) const;
   std::shared_ptr<Image> withRenderingMode(RenderingMode mode) const;
   RenderingMode renderingMode() const { return mode_; }
+  // The same pixels shown in that orientation (a quarter turn swaps the
+  // shown width and height).
+  std::shared_ptr<Image> withOrientation(Orientation orientation) const;
+  Orientation orientation() const { return orientation_; }
+  static bool isQuarterTurn(Orientation orientation) {
+    return orientation == Orientation::Left || orientation == Orientation::Right ||
+           orientation == Orientation::LeftMirrored || orientation == Orientation::RightMirrored;
+  }
   EdgeInsets capInsets;
 
   Image(std::string name, Size size, double scale, std::optional<Bitmap> bitmap)
@@ -58,6 +75,7 @@ class Image {
   double scale_ = 1;
   std::optional<Bitmap> bitmap_;
   RenderingMode mode_ = RenderingMode::Automatic;
+  Orientation orientation_ = Orientation::Up;
 };
 
 }  // namespace qf::uikit

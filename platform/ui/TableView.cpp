@@ -138,6 +138,39 @@ void TableView::insertRows(const std::vector<IndexPath>& rows, RowAnimation anim
   tile();
 }
 
+void TableView::insertSections(const std::vector<int>& sections, RowAnimation animation) {
+  assertMainThread("TableView::insertSections");
+  sectionInsertions_.push_back({sections, animation});
+  if (!laidOut_) {
+    computeLayout();
+    tile();
+    return;
+  }
+  const size_t before = sections_.size();
+  std::vector<int> sorted = sections;
+  std::sort(sorted.begin(), sorted.end());
+  auto moved = [&sorted](IndexPath ip) {
+    int section = ip.section;
+    for (int n : sorted) {
+      if (n <= section) ++section;
+    }
+    return IndexPath{section, ip.row};
+  };
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
+  for (auto& [ip, cell] : visible_) kept[moved(ip)] = cell;
+  visible_ = std::move(kept);
+  if (selected_) selected_ = moved(*selected_);
+  computeLayout();
+  if (sections_.size() != before + sections.size()) {
+    std::fprintf(stderr,
+                 "TableView::insertSections: %zu sections after inserting %zu into %zu; the data source and the "
+                 "update disagree\n",
+                 sections_.size(), sections.size(), before);
+    std::abort();
+  }
+  tile();
+}
+
 void TableView::reloadSection(int section, RowAnimation animation) {
   assertMainThread("TableView::reloadSection");
   sectionReloads_.push_back({section, animation});

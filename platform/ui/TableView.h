@@ -31,6 +31,11 @@ class TableView : public ScrollView {
   };
   // One insertRows call as a test reads it back.
   using RowInsertion = RowDeletion;
+  // One insertSections call as a test reads it back.
+  struct SectionInsertion {
+    std::vector<int> sections;
+    RowAnimation animation = RowAnimation::Automatic;
+  };
   // One reloadSection call as a test reads it back.
   struct SectionReload {
     int section = 0;
@@ -106,6 +111,12 @@ class TableView : public ScrollView {
   // the process stops, as the phone's table would crash.
   void insertRows(const std::vector<IndexPath>& rows, RowAnimation animation);
   const std::vector<RowInsertion>& rowInsertions() const { return insertions_; }
+  // Adds whole sections after the data source has added them, as one
+  // batch: the sections at and after each new one move down. A table whose
+  // section count is then not its old count plus the sections inserted is a
+  // programming error and stops the process, as insertRows does.
+  void insertSections(const std::vector<int>& sections, RowAnimation animation);
+  const std::vector<SectionInsertion>& sectionInsertions() const { return sectionInsertions_; }
   // Asks the data source again for one section's rows; their cells go back to
   // the pool. The animation is only recorded.
   void reloadSection(int section, RowAnimation animation);
@@ -144,6 +155,7 @@ class TableView : public ScrollView {
   std::vector<RowDeletion> deletions_;
   std::vector<RowInsertion> insertions_;
   std::vector<SectionReload> sectionReloads_;
+  std::vector<SectionInsertion> sectionInsertions_;
   bool dirty_ = true;
   bool laidOut_ = false;
   bool tiling_ = false;

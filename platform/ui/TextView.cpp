@@ -1,10 +1,14 @@
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
+
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/DumpText.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/InputViewHost.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 
 namespace qf::uikit {
@@ -15,11 +19,54 @@ bool TextView::change(TextRange range, const std::string& replacement) {
   if (!editable) return false;
   auto keep = sharedView();
   if (auto d = delegate_.lock(); d && !d->shouldChangeText(*this, range, replacement)) return false;
+  const TextRange before = buffer_.selection();
   buffer_.replace(range, replacement);
   setNeedsDisplay();
+  updateContentSize();
   if (auto d = delegate_.lock()) d->textViewDidChange(*this);
   qf::platform::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, keep, nullptr, this);
+  selectionMoved(before);
   return true;
+}
+
+void TextView::setText(const std::string& text) {
+  assertMainThread("TextView::setText");
+  auto keep = sharedView();
+  const TextRange before = buffer_.selection();
+  buffer_.setText(text);
+  setNeedsDisplay();
+  updateContentSize();
+  selectionMoved(before);
+}
+
+void TextView::setSelectedRange(TextRange r) {
+  auto keep = sharedView();
+  const TextRange before = buffer_.selection();
+  buffer_.setSelection(r);
+  selectionMoved(before);
+}
+
+void TextView::selectionMoved(TextRange before) {
+  const TextRange now = buffer_.selection();
+  if (now.location == before.location && now.length == before.length) return;
+  if (auto d = delegate_.lock()) d->textViewDidChangeSelection(*this);
+}
+
+double TextView::contentHeight() const {
+  const double width = bounds().width() - textContainerInset.left - textContainerInset.right - 2 * kLinePadding;
+  double height = TextMetrics::measure(text(), font, width > 0 ? width : TextMetrics::kUnbounded).height;
+  height = std::max(height, TextMetrics::lineHeight(font));
+  return textContainerInset.top + height + textContainerInset.bottom;
+}
+
+void TextView::updateContentSize() {
+  const Size size{bounds().width(), contentHeight()};
+  if (!(size == contentSize())) setContentSize(size);
+}
+
+void TextView::layoutSubviews() {
+  ScrollView::layoutSubviews();
+  updateContentSize();
 }
 
 bool TextView::insertText(const std::string& text) { return change(buffer_.insertionRange(), text); }

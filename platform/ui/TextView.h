@@ -16,6 +16,10 @@ class GestureRecognizer;
 // Multi-line editable text; a return key types "\n" through the same
 // shouldChangeText hook. Accepted changes tell the delegate's didChange and
 // post kTextDidChangeNotification (object: the view, sender: the view).
+// Whenever the caret or selection ends up elsewhere (typing, setText,
+// setSelectedRange) the delegate hears didChangeSelection, after didChange.
+// The content size follows the text: the wrapped text's height inside the
+// insets and a 5-point padding on each side of a line.
 class TextView : public ScrollView {
  public:
   static constexpr const char* kTextDidChangeNotification = "TextViewTextDidChangeNotification";
@@ -29,16 +33,16 @@ class TextView : public ScrollView {
     virtual void textViewDidEndEditing(TextView&) {}
     virtual bool shouldChangeText(TextView&, TextRange, const std::string&) { return true; }
     virtual void textViewDidChange(TextView&) {}
+    virtual void textViewDidChangeSelection(TextView&) {}
   };
+  // Left and right of every line, inside the container insets.
+  static constexpr double kLinePadding = 5;
 
   explicit TextView(Rect frame = {});
   std::string className() const override { return "TextView"; }
 
   const std::string& text() const { return buffer_.text(); }
-  void setText(const std::string& text) {
-    assertMainThread("TextView::setText");
-    buffer_.setText(text);
-  }
+  void setText(const std::string& text);
   std::string placeholder;
   Font font = Font::system(12);
   Color textColor = Color::black();
@@ -54,7 +58,10 @@ class TextView : public ScrollView {
 
   void setDelegate(std::weak_ptr<Delegate> d) { delegate_ = std::move(d); }
   TextRange selectedRange() const { return buffer_.selection(); }
-  void setSelectedRange(TextRange r) { buffer_.setSelection(r); }
+  void setSelectedRange(TextRange r);
+  // The height the text needs at the current width: at least one line,
+  // plus the top and bottom insets.
+  double contentHeight() const;
   bool hasText() const { return !buffer_.text().empty(); }
 
   bool insertText(const std::string& text);
@@ -70,6 +77,7 @@ class TextView : public ScrollView {
   virtual bool canPerformAction(const std::string& action, const Responder* sender) const { return true; }
   virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
   void didMoveToWindow() override;
+  void layoutSubviews() override;
   void touchesEnded(const std::vector<Touch>& touches) override;
 
   std::string describeContent() const override;
@@ -81,6 +89,9 @@ class TextView : public ScrollView {
 
  private:
   bool change(TextRange range, const std::string& replacement);
+  void updateContentSize();
+  // The delegate's hook when the selection is no longer `before`.
+  void selectionMoved(TextRange before);
   TextBuffer buffer_;
   bool editMenuAttached_ = false;
   std::weak_ptr<Delegate> delegate_;

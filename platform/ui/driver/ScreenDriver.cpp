@@ -431,6 +431,18 @@ DriverResult ScreenDriver::tap(const std::string& text) {
   return tapReached(target, target->pointOfText(text), what);
 }
 
+DriverResult ScreenDriver::backspace() {
+  // An empty text goes through every check of typing and types nothing.
+  if (auto refused = type(""); !refused) return refused;
+  auto responder = Responder::currentFirstResponder();
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+    field->deleteBackward();
+  } else if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) {
+    textView->deleteBackward();
+  }
+  return DriverResult::success();
+}
+
 DriverResult ScreenDriver::type(const std::string& text) {
   auto responder = Responder::currentFirstResponder();
   auto field = std::dynamic_pointer_cast<TextField>(responder);

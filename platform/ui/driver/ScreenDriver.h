@@ -105,6 +105,9 @@ class ScreenDriver {
   // keyboard is refused: its keys are tapped instead; so is a field
   // disabled (a text view made uneditable) after it took the focus.
   static DriverResult type(const std::string& text);
+  // The keyboard's delete key on the input that has the keyboard, through
+  // the same hook as typing; refused where type() is.
+  static DriverResult backspace();
   // Taps the action of that title on the front-most alert or action sheet
   // (the older AlertView and ActionSheet too), through the same hit test as
   // tap(): a window over the alert takes the touch instead.

@@ -171,6 +171,31 @@ TEST_F(GraphicsTest, HtmlBecomesAttributedText) {
   EXPECT_EQ(HtmlText::toAttributedString("<b>unclosed <i>tags").string(), "unclosed tags");
 }
 
+TEST_F(GraphicsTest, AnOrientationTurnsTheShownSizeNotThePixels) {
+  Bitmap b(2, 3);
+  b.setPixel(1, 2, {9, 8, 7, 255});
+  auto img = Image::fromBitmap(b, 2);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->orientation(), Image::Orientation::Up);
+  using O = Image::Orientation;
+  struct Case {
+    O orientation;
+    Size shown;
+  };
+  for (const auto& c : {Case{O::Up, {1, 1.5}}, Case{O::Down, {1, 1.5}}, Case{O::UpMirrored, {1, 1.5}},
+                        Case{O::DownMirrored, {1, 1.5}}, Case{O::Left, {1.5, 1}}, Case{O::Right, {1.5, 1}},
+                        Case{O::LeftMirrored, {1.5, 1}}, Case{O::RightMirrored, {1.5, 1}}}) {
+    auto turned = img->withOrientation(c.orientation);
+    EXPECT_EQ(turned->orientation(), c.orientation);
+    EXPECT_EQ(turned->size(), c.shown) << static_cast<int>(c.orientation);
+    EXPECT_EQ(turned->bitmap(), b);
+    EXPECT_EQ(turned->pixelWidth(), 2);
+    // Turning an already turned picture again starts from its pixels.
+    EXPECT_EQ(turned->withOrientation(O::Up)->size(), img->size());
+  }
+  EXPECT_EQ(img->orientation(), O::Up) << "the original stays as it was";
+}
+
 TEST_F(GraphicsTest, ImagePixelsReadBackAsMadeAndTintKeepsTheShape) {
   Bitmap b(3, 2);
   b.setPixel(0, 0, {255, 0, 0, 255});

@@ -11,6 +11,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchInjector.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace qf::uikit::test {
@@ -112,6 +113,50 @@ TEST_F(InputViewsTest, TypingALineEndInAFieldIsTheReturnKey) {
   auto view = std::make_shared<TextView>(Rect{20, 100, 300, 80});
   EXPECT_TRUE(view->insertText("\n"));
   EXPECT_EQ(view->text(), "\n") << "a text view takes the line";
+}
+
+// What a text view's delegate hears, in order.
+class SelectionLog : public TextView::Delegate {
+ public:
+  void textViewDidChange(TextView& view) override { events.push_back("change " + view.text()); }
+  void textViewDidChangeSelection(TextView& view) override {
+    events.push_back("selection " + std::to_string(view.selectedRange().location));
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(InputViewsTest, ATextViewReportsEverySelectionMoveAfterTheChange) {
+  auto view = std::make_shared<TextView>(Rect{20, 100, 300, 80});
+  auto log = std::make_shared<SelectionLog>();
+  view->setDelegate(log);
+  page->view()->addSubview(view);
+  ASSERT_TRUE(view->becomeFirstResponder());
+  ASSERT_TRUE(driver::ScreenDriver::type("ab"));
+  view->setSelectedRange({1, 0});
+  view->setSelectedRange({1, 0});
+  ASSERT_TRUE(driver::ScreenDriver::backspace());
+  view->setText("b");
+  EXPECT_EQ(log->events, (std::vector<std::string>{"change a", "selection 1", "change ab", "selection 2", "selection 1",
+                                                   "change b", "selection 0", "selection 1"}))
+      << "the same place twice is no move; setText moves the caret to the end";
+}
+
+TEST_F(InputViewsTest, ATextViewsContentHeightFollowsItsWrappedLines) {
+  // Font 10: lines of 12; 300 wide less the insets leaves 290, 58 Latin characters at most a line.
+  auto view = std::make_shared<TextView>(Rect{0, 0, 300, 40});
+  view->font = Font::system(10);
+  struct Case {
+    std::string text;
+    double height;
+  };
+  for (const auto& c : {Case{"", 28}, Case{"a", 28}, Case{std::string(50, 'a'), 28}, Case{std::string(60, 'a'), 40},
+                        Case{"a\nb\nc", 52}}) {
+    view->setText(c.text);
+    EXPECT_DOUBLE_EQ(view->contentHeight(), c.height) << c.text;
+    EXPECT_DOUBLE_EQ(view->contentSize().height, c.height) << c.text;
+  }
+  view->insertText("\nd");
+  EXPECT_DOUBLE_EQ(view->contentSize().height, 64) << "typing resizes the content too";
 }
 
 TEST_F(InputViewsTest, ALongPressOffersTheActionsTheInputAllows) {

@@ -129,6 +129,64 @@ TEST_F(TableViewTest, AnInsertTheDataSourceDoesNotMatchStopsTheProcess) {
   EXPECT_EQ(table->numberOfRows(0), 2);
 }
 
+// One row per name, each name its own section.
+struct SectionPerName : NamedRows {
+  int numberOfSections(TableView&) override { return static_cast<int>(names.size()); }
+  int numberOfRows(TableView&, int) override { return 1; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    return NamedRows::cellForRow(table, {0, ip.section});
+  }
+};
+
+TEST_F(TableViewTest, InsertedSectionsPushTheLaterOnesDownKeepingTheirCells) {
+  auto rows = std::make_shared<SectionPerName>();
+  rows->names = {"a", "b"};
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
+  table->rowHeight = 40;
+  table->setDataSource(rows);
+  table->reloadData();
+  auto cellB = table->cellForRow({1, 0});
+  ASSERT_TRUE(cellB);
+  table->selectRow({1, 0}, false);
+
+  rows->names = {"x", "a", "b", "y"};
+  table->insertSections({0, 3}, TableView::RowAnimation::Fade);
+
+  EXPECT_EQ(table->numberOfSections(), 4);
+  EXPECT_EQ(table->cellForRow({2, 0}), cellB);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{2, 0}));
+  EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "x");
+  EXPECT_EQ(table->cellForRow({3, 0})->textLabel()->text(), "y");
+  EXPECT_EQ(table->contentSize().height, 160);
+  ASSERT_EQ(table->sectionInsertions().size(), 1u);
+  EXPECT_EQ(table->sectionInsertions()[0].sections, (std::vector<int>{0, 3}));
+  EXPECT_EQ(table->sectionInsertions()[0].animation, TableView::RowAnimation::Fade);
+}
+
+TEST_F(TableViewTest, ASectionInsertTheDataSourceDoesNotMatchStopsTheProcess) {
+  auto rows = std::make_shared<SectionPerName>();
+  rows->names = {"a"};
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
+  table->setDataSource(rows);
+  table->reloadData();
+  for (const auto& names : {std::vector<std::string>{"a"}, std::vector<std::string>{"a", "b", "c"}}) {
+    rows->names = names;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::fclose(stderr);
+      table->insertSections({1}, TableView::RowAnimation::Fade);
+      std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << names.size() << " status " << status;
+  }
+  rows->names = {"a", "b"};
+  table->insertSections({1}, TableView::RowAnimation::Fade);
+  EXPECT_EQ(table->numberOfSections(), 2);
+}
+
 TEST_F(TableViewTest, ReloadingASectionAsksItsRowsAgainAndLeavesTheOthers) {
   struct TwoSections : NamedRows {
     std::vector<std::string> second{"p"};

@@ -165,16 +165,18 @@ TEST_F(ZQRChatItemCellTest, HeightIsMeasuredWithinTheBubbleAreaAndRepeats) {
 }
 
 TEST_F(ZQRChatItemCellTest, ALongPressedLinkOpensTheWebPage) {
-  auto cell = shown(textModel(2007, 1, "见 www.a.cn 或 13800000000"));
+  auto cell = shown(textModel(2007, 1, "见 www.a.cn 或 13800000000 或 kf@quor.cn"));
   auto label = cell->contentLabel();
   auto web = label->pointOfText("www.a.cn");
   auto phone = label->pointOfText("13800000000");
-  ASSERT_TRUE(web && phone) << ScreenDriver::dump();
+  auto mail = label->pointOfText("kf@quor.cn");
+  ASSERT_TRUE(web && phone && mail) << ScreenDriver::dump();
   // Without a delegate nothing is pushed.
   longPress(label, *web);
   EXPECT_EQ(stack->viewControllers().size(), 1u);
   cell->setDelegate(stack);
-  for (auto [at, address] : {std::pair{*web, "www.a.cn"}, std::pair{*phone, "13800000000"}}) {
+  for (auto [at, address] :
+       {std::pair{*web, "www.a.cn"}, std::pair{*phone, "13800000000"}, std::pair{*mail, "kf@quor.cn"}}) {
     longPress(label, at);
     auto page = std::dynamic_pointer_cast<ZQRWebViewController>(stack->topViewController());
     ASSERT_TRUE(page);

@@ -1,0 +1,886 @@
+#include "web/chat/ZQRChatConsultingVC.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "accountkit/service/RQASUserManager.h"
+#include "accountkit/service/RQUserModel.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/driver/ScreenDriver.h"
+#include "platform/web/WKWebsiteDataStore.h"
+#include "platform/web/WebPageDriver.h"
+#include "shell/pages/ZQRNav.h"
+#include "shell/services/ZQRConstant.h"
+#include "tests/platform/web/WebStandInFixture.h"
+#include "tests/support/ui/RecordingImageLoader.h"
+#include "web/ScriptLiteral.h"
+#include "web/chat/ZQRChatImageUpload.h"
+#include "web/chat/ZQRChatItemCell.h"
+#include "web/chat/ZQRChatPromptCell.h"
+#include "web/chat/ZQREmojiBtn.h"
+#include "web/chat/ZQRJSObjectManagement.h"
+#include "web/chat/ZQRPicSHowCell.h"
+#include "web/chat/ZQRPicShowHengCell.h"
+#include "web/chat/dataManager.h"
+
+namespace qf::web::chat {
+namespace {
+
+using nlohmann::json;
+using qf::testing::Reply;
+using uikit::driver::ScreenDriver;
+using ModelPtr = std::shared_ptr<ZQRChatAcceptModel>;
+using Picker = platform::media::ImagePickerController;
+
+// The chat server's page as the engine tests know it: `Chat` records its
+// calls, the encoder wraps, the decoder answers from its table.
+constexpr const char* kConsultingPageScript = R"JS(
+var calls = [];
+var decoded = {"c1": "hello", "c2": "again"};
+var Chat = {
+  connect: function() { calls.push(["connect"]); },
+  login: function(a, b, c, d, e) { calls.push(["login", a]); },
+  send: function(t) { calls.push(["send", t]); },
+  disconnect: function() { calls.push(["disconnect"]); }
+};
+var KernelCore = {
+  StringEncoder: function(t) { return "E(" + t + ")"; },
+  StringDecoder: function(t) { return decoded[t] === undefined ? t : decoded[t]; }
+};
+)JS";
+
+constexpr const char* kChatUid = "u42";
+// 2026-01-01 12:00:00 UTC.
+constexpr double kChatNow = 1767268800;
+
+std::shared_ptr<uikit::Image> chatPicture(int width, int height) {
+  uikit::Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      bitmap.setPixel(x, y, {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), 90, 255});
+  return uikit::Image::fromBitmap(std::move(bitmap));
+}
+
+class ZQRChatConsultingVCTest : public uikit::test::WebStandInFixture {
+ protected:
+  void SetUp() override {
+    WebStandInFixture::SetUp();
+    loop().setWallSeconds(kChatNow);
+    uikit::ImageLoader::setShared(std::make_shared<uikit::RecordingImageLoader>());
+    http_ = qf::testing::LoopbackServer::http();
+    http_->route(ZQRJSObjectManagement::kPagePath, Reply::text("<html><body>chat</body></html>", "text/html"));
+    uikit::WebContentView::attachPageScript(http_->baseUrl() + ZQRJSObjectManagement::kPagePath, kConsultingPageScript);
+    http_->route("/appchat/media/upload", [this](const qf::testing::RecordedRequest&) { return uploadReply_; });
+    platform::AppSettings settings = platform::AppSettings::shared();
+    settings.chatBaseUrl = "http://127.0.0.1:1";
+    platform::AppSettings::setShared(settings);
+    shell::ZQRConstant::share()->setBool_chat_wkwebview(true);
+    uikit::WKWebsiteDataStore::setAvailable(true);
+    auto user = std::make_shared<accountkit::RQUserModel>(
+        accountkit::RQUserModel::initWithDictionary({{"uid", kChatUid}, {"mobile", "13800000000"}}));
+    accountkit::RQASUserManager::defaultUserManager().saveUser(user, "token", "token");
+    root_ = std::make_shared<uikit::ViewController>();
+    nav_ = std::make_shared<shell::ZQRNav>(root_);
+    window_ = showWindow(nav_);
+  }
+  void TearDown() override {
+    driver_.reset();
+    page_.reset();
+    nav_.reset();
+    root_.reset();
+    window_.reset();
+    ZQRJSObjectManagement::resetShared();
+    Picker::setSourceTypeAvailable(Picker::SourceType::Camera, false);
+    accountkit::RQASUserManager::defaultUserManager().logout();
+    uikit::WKWebsiteDataStore::setAvailable(false);
+    uikit::Keyboard::shared().reset();
+    http_.reset();
+    WebStandInFixture::TearDown();
+  }
+
+  // The Mine tab's way in: a new page with the chat server's address, pushed.
+  void open(std::optional<std::string> base) {
+    page_ = std::make_shared<ZQRChatConsultingVC>();
+    page_->setBaseUrl(std::move(base));
+    nav_->push(page_, false);
+    turns();
+    auto engine = ZQRJSObjectManagement::shareJSOCManager();
+    ASSERT_TRUE(engine->mWebView());
+    driver_ = std::make_unique<uikit::WebPageDriver>(engine->mWebView()->webView());
+    ASSERT_TRUE(settled(*engine->mWebView()->webView()));
+    turns();
+  }
+  void open() { open(http_->baseUrl()); }
+  // Open and connected: the page's socket opened and a first message came.
+  void connect() {
+    open();
+    script("jsObject.wsOnOpen()");
+    receive({{"type", 2007}, {"content", "c1"}, {"sessionId", "S1"}, {"time", "2026-01-01 20:00:00"}});
+  }
+  void turns(int n = 6) {
+    for (int i = 0; i < n; ++i) loop().advance(0);
+  }
+  void script(const std::string& text) {
+    auto result = driver_->runScript(text);
+    EXPECT_TRUE(result.ok()) << text << ": " << result.error;
+    turns();
+  }
+  void receive(const json& message) { script("jsObject.onReceivedMessage(" + jsStringLiteral(message.dump()) + ")"); }
+  std::vector<json> sends() const {
+    std::vector<json> out;
+    for (const auto& call : driver_->runScript("calls").value.value_or(json::array())) {
+      if (call[0] == "send") out.push_back(json::parse(call[1].get<std::string>()));
+    }
+    return out;
+  }
+  // A person types into the text box and presses return.
+  void typeAndSend(const std::string& text) {
+    ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_textView)) << ScreenDriver::dump();
+    ASSERT_TRUE(ScreenDriver::type(text + "\n"));
+    turns();
+    // The next text gets another client id, which counts milliseconds.
+    loop().advance(0.002);
+  }
+  std::vector<ModelPtr> rows() const { return page_->arrChatItme; }
+  size_t sections() const { return static_cast<size_t>(page_->mTableView->numberOfSections()); }
+  // Messages of the user in the store, oldest first, one per given time.
+  static void store(const std::vector<std::string>& times, int64_t type = ZQRChatAcceptModel::kTypeService) {
+    std::vector<ModelPtr> models;
+    for (size_t i = 0; i < times.size(); ++i) {
+      auto model = ZQRChatAcceptModel::make();
+      model->uid = kChatUid;
+      model->type = type;
+      model->time = times[i];
+      model->setContent("m" + std::to_string(i));
+      models.push_back(model);
+    }
+    dataManager::sharedManager()->insertMoneyChatData(models);
+  }
+  // The list dragged down far enough to load, and let go.
+  void pull() {
+    auto table = page_->mTableView;
+    const uikit::Point from{table->bounds().width() / 2, 40};
+    ASSERT_TRUE(uikit::TouchInjector::began(table, from));
+    for (int i = 1; i <= 6; ++i) ASSERT_TRUE(uikit::TouchInjector::moved(table, {from.x, from.y + 25.0 * i}));
+    ASSERT_TRUE(uikit::TouchInjector::ended(table, uikit::Point{from.x, from.y + 150}));
+    loop().advance(1);
+    turns();
+  }
+  std::filesystem::path pictureFile(int width, int height, const std::string& name) {
+    const auto bytes = platform::media::ImageCodec::shared().encodePNG(*chatPicture(width, height));
+    const auto path = sandboxRoot() / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  // The picture button, the sheet's choice, and the file picked.
+  void sendPicture(const std::filesystem::path& file) {
+    ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_BtnPic));
+    loop().advance(1);
+    ASSERT_TRUE(ScreenDriver::tap("从手机相册选择")) << ScreenDriver::dump();
+    loop().advance(1);
+    auto picker = Picker::showingPicker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->pickFile(file));
+    turns();
+  }
+  std::string textOf() const { return page_->inputBox_textView->text(); }
+  size_t uploads() const {
+    size_t count = 0;
+    for (const auto& request : http_->requests()) count += request.path == "/appchat/media/upload" ? 1 : 0;
+    return count;
+  }
+
+  std::unique_ptr<qf::testing::LoopbackServer> http_;
+  Reply uploadReply_ = Reply::json({{"media_id", "m1"}});
+  std::shared_ptr<uikit::ViewController> root_;
+  std::shared_ptr<uikit::NavigationController> nav_;
+  std::shared_ptr<uikit::Window> window_;
+  std::shared_ptr<ZQRChatConsultingVC> page_;
+  std::unique_ptr<uikit::WebPageDriver> driver_;
+};
+
+TEST_F(ZQRChatConsultingVCTest, OpeningConnectsTheEngineToTheGivenServerAndLoadsNoHistory) {
+  store({"2026-01-01 10:00:00"});
+  open();
+  auto engine = ZQRJSObjectManagement::shareJSOCManager();
+  EXPECT_EQ(page_->titleLabel()->text(), "连接中...");
+  EXPECT_FALSE(page_->inputBox->userInteractionEnabled);
+  EXPECT_FALSE(ScreenDriver::tapView(page_->inputBox_textView)) << "the bar takes no touches";
+  EXPECT_EQ(engine->mWebView()->superview(), page_->view());
+  EXPECT_EQ(engine->htmlUrl(), http_->baseUrl());
+  EXPECT_EQ(engine->mWebView()->webView()->documentURL(), http_->baseUrl() + ZQRJSObjectManagement::kPagePath);
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(sections(), 0u);
+  const auto& layer = *page_->inputBox_textView->layer();
+  EXPECT_EQ(layer.cornerRadius, 6);
+  EXPECT_EQ(layer.borderWidth, 0.5);
+  EXPECT_EQ(layer.borderColor, uikit::Color::rgb(180, 182, 186));
+  EXPECT_EQ(page_->inputBox_BtnEmoji->tag, 10);
+  EXPECT_EQ(page_->inputBoxHeight->constant(), 45);
+  EXPECT_EQ(page_->locationDelet, 1000000);
+}
+
+TEST_F(ZQRChatConsultingVCTest, TheFirstKeptMessageOfAnyKindOpensTheBar) {
+  const json firsts[] = {
+      {{"type", 20141}, {"agentName", "Bo"}, {"sessionId", "S1"}},
+      {{"type", 2007}, {"content", "c1"}, {"sessionId", "S1"}},
+  };
+  for (const auto& first : firsts) {
+    SCOPED_TRACE(first.dump());
+    open();
+    receive({{"type", 3000}, {"content", "c1"}});
+    EXPECT_EQ(page_->titleLabel()->text(), "连接中...") << "a type the chat does not keep";
+    receive(first);
+    EXPECT_EQ(page_->titleLabel()->text(), "在线客服");
+    EXPECT_TRUE(page_->inputBox->userInteractionEnabled);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(sections(), 1u);
+    nav_->pop(false);
+    page_.reset();
+    turns();
+  }
+}
+
+TEST_F(ZQRChatConsultingVCTest, SendingTakesTheTextOnceFromEitherKey) {
+  connect();
+  // An empty box sends nothing, by either key.
+  ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_textView));
+  ASSERT_TRUE(ScreenDriver::type("\n"));
+  ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_BtnEmoji));
+  ASSERT_TRUE(ScreenDriver::tapView(page_->emojiView->sendKey()));
+  turns();
+  EXPECT_TRUE(sends().empty());
+  EXPECT_EQ(rows().size(), 1u);
+
+  // The send key.
+  ASSERT_TRUE(ScreenDriver::tapView(page_->emojiView->keys().front()));
+  ASSERT_TRUE(ScreenDriver::tapView(page_->emojiView->sendKey()));
+  turns();
+  // The return key.
+  typeAndSend("第二句");
+  const auto sent = sends();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["content"], "E([微笑])");
+  EXPECT_EQ(sent[1]["content"], "E(第二句)");
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_EQ(sections(), 3u);
+  EXPECT_EQ(rows()[2]->content(), "第二句");
+  EXPECT_EQ(rows()[2]->sendSucessState(), 0);
+  EXPECT_EQ(textOf(), "");
+  EXPECT_EQ(page_->inputBoxHeight->constant(), 45);
+  EXPECT_TRUE(dynamic_cast<ZQRChatItemCell*>(page_->mTableView->cellForRow({2, 0}).get()));
+}
+
+TEST_F(ZQRChatConsultingVCTest, SendingWhileNotConnectedOffersToReconnectAndClosesTheBar) {
+  connect();
+  receive({{"type", 1008}, {"content", "c1"}});
+  EXPECT_FALSE(ZQRJSObjectManagement::shareJSOCManager()->isConnect());
+  typeAndSend("hi");
+  EXPECT_FALSE(ScreenDriver::findByText("连接超时，是否重新连接").empty()) << ScreenDriver::dump();
+  EXPECT_EQ(page_->titleLabel()->text(), "连接中...");
+  EXPECT_FALSE(page_->inputBox->userInteractionEnabled);
+  EXPECT_TRUE(sends().empty());
+  EXPECT_EQ(textOf(), "hi") << "the text stays for a later try";
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("取消"));
+}
+
+TEST_F(ZQRChatConsultingVCTest, AnEchoConfirmsItsRowOrIsAddedWhenItMatchesNone) {
+  const json service = {{"type", 2007}, {"content", "c1"}, {"sessionId", "S1"}};
+  // A text of an earlier visit whose echo comes now: it opens the list.
+  const json earlier = {{"type", 1005}, {"content", "c1"}, {"sessionId", "S1"}, {"clientMsgId", "old"}};
+  struct Case {
+    const char* name;
+    json first;
+    size_t sent;
+    int echoRow;  // the row whose clientMsgId the echo carries; -1 for none
+    size_t rowsAfter;
+  };
+  const Case cases[] = {
+      {"the newest row", service, 2, 2, 3},
+      {"an older row", service, 3, 1, 4},
+      {"the first row", earlier, 1, 0, 2},
+      {"no row", service, 1, -1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open();
+    receive(c.first);
+    for (size_t i = 0; i < c.sent; ++i) typeAndSend("t" + std::to_string(i));
+    const auto before = rows();
+    const std::string echoId = c.echoRow >= 0 ? *before[static_cast<size_t>(c.echoRow)]->clientMsgId : "none";
+    receive({{"type", 1005}, {"content", "c2"}, {"sessionId", "S1"}, {"clientMsgId", echoId},
+             {"time", "2026-01-01 21:00:00"}});
+    EXPECT_EQ(rows().size(), c.rowsAfter);
+    EXPECT_EQ(sections(), rows().size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      const bool echoed = static_cast<int>(i) == c.echoRow;
+      if (before[i]->type != 1005) continue;
+      EXPECT_EQ(before[i]->sendSucessState(), echoed ? 1 : 0) << i;
+      if (echoed) {
+        EXPECT_EQ(before[i]->time, "2026-01-01 21:00:00");
+        EXPECT_TRUE(before[i]->storeId) << "paging from it is exact";
+      }
+    }
+    if (c.echoRow < 0) {
+      EXPECT_EQ(rows().back()->content(), "again");
+      EXPECT_EQ(rows().back()->type, 1005);
+    }
+    nav_->pop(false);
+    page_.reset();
+    turns();
+  }
+}
+
+TEST_F(ZQRChatConsultingVCTest, AnEchoWithoutClientIdIsAddedAsReceived) {
+  connect();
+  typeAndSend("x");
+  receive({{"type", 1005}, {"content", "c2"}, {"sessionId", "S1"}});
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_EQ(rows()[1]->sendSucessState(), 0);
+  EXPECT_EQ(sections(), 3u);
+}
+
+TEST_F(ZQRChatConsultingVCTest, AnUnansweredTextFailsAtSixteenSecondsAndAResendWithEchoSendsIt) {
+  connect();
+  typeAndSend("hello there");
+  auto row = rows().back();
+  const auto id = *row->clientMsgId;
+  loop().advance(15.5);
+  turns();
+  EXPECT_EQ(row->sendSucessState(), 0);
+  loop().advance(1);
+  turns();
+  EXPECT_EQ(row->sendSucessState(), 2);
+  auto cell = std::dynamic_pointer_cast<ZQRChatItemCell>(page_->mTableView->cellForRow({1, 0}));
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(cell->imageState->image()) << "the reload shows the failure";
+  EXPECT_EQ(cell->imageState->image()->name(), "发送失败");
+
+  ASSERT_TRUE(ScreenDriver::tapView(cell->imageState));
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("重发"));
+  turns();
+  EXPECT_EQ(row->sendSucessState(), 0);
+  EXPECT_FALSE(cell->imageState->image());
+  const auto sent = sends();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1]["clientMsgId"], id) << "the same message again";
+  receive({{"type", 1005}, {"content", "c2"}, {"sessionId", "S1"}, {"clientMsgId", id}});
+  EXPECT_EQ(row->sendSucessState(), 1);
+  EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST_F(ZQRChatConsultingVCTest, PullingPagesThroughTheStoredHistoryOldestAtTheTop) {
+  std::vector<std::string> times;
+  for (int i = 0; i < 40; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "2026-01-01 10:%02d:00", i);
+    times.push_back(text);
+  }
+  store(times);
+  open();
+  pull();
+  ASSERT_EQ(rows().size(), 15u);
+  EXPECT_EQ(rows().front()->time, "2026-01-01 10:25:00");
+  EXPECT_EQ(rows().back()->time, "2026-01-01 10:39:00");
+  for (const auto& row : rows()) EXPECT_EQ(row->sendSucessState(), 1);
+  EXPECT_EQ(sections(), 15u);
+  EXPECT_FALSE(page_->refreshHeader()->isRefreshing());
+
+  pull();
+  ASSERT_EQ(rows().size(), 30u);
+  EXPECT_EQ(rows().front()->time, "2026-01-01 10:10:00");
+  EXPECT_EQ(rows()[14]->time, "2026-01-01 10:24:00");
+  pull();
+  EXPECT_EQ(rows().size(), 40u);
+  pull();
+  EXPECT_EQ(rows().size(), 40u) << "an empty page adds nothing";
+  EXPECT_FALSE(page_->refreshHeader()->isRefreshing());
+  EXPECT_EQ(sections(), 40u);
+}
+
+TEST_F(ZQRChatConsultingVCTest, TimeHeadersMarkTheFirstRowsAndLongPauses) {
+  store({"2026-01-01 10:00:00", "2026-01-01 10:00:05", "2026-01-01 10:16:46", "2026-01-01 10:33:25",
+         "2026-01-01 10:50:05"});
+  store({"2026-01-01 11:30:00"}, ZQRChatAcceptModel::kTypePrompt);
+  store({"2026-01-01 11:30:01"});
+  open();
+  pull();
+  ASSERT_EQ(rows().size(), 7u);
+  struct Case {
+    int section;
+    bool header;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, true, "the first row"},       {1, true, "the second row, 5 s later"}, {2, true, "1001 s later"},
+      {3, false, "999 s later"},        {4, false, "1000 s later"},             {5, false, "a prompt"},
+      {6, false, "1 s after the prompt"},
+  };
+  const double width = uikit::Screen::width();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto header = page_->mTableView->headerView(c.section);
+    EXPECT_EQ(header != nullptr, c.header);
+    const auto top = page_->mTableView->rectForRow({c.section, 0})->minY();
+    const auto previousEnd =
+        c.section == 0 ? 0.0 : page_->mTableView->rectForRow({c.section - 1, 0})->maxY() + 0.1;
+    EXPECT_NEAR(top - previousEnd, c.header ? 30 : 0.1, 1e-9);
+    if (!header) continue;
+    EXPECT_EQ(header->frame().size, (uikit::Size{width, 30}));
+    EXPECT_EQ(header->backgroundColor, uikit::Color::rgb(235, 235, 235));
+    ASSERT_EQ(header->subviews().size(), 1u);
+    auto label = std::dynamic_pointer_cast<uikit::Label>(header->subviews().front());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "  " + *rows()[static_cast<size_t>(c.section)]->time + "  ");
+    EXPECT_EQ(label->font.size, 11);
+    EXPECT_EQ(label->textColor, uikit::Color::white());
+    EXPECT_EQ(label->backgroundColor, uikit::Color::rgb(207, 207, 207));
+    EXPECT_EQ(label->frame().height(), 20);
+    EXPECT_EQ(label->center(), (uikit::Point{width / 2, 20}));
+  }
+}
+
+TEST_F(ZQRChatConsultingVCTest, RowsTakeTheCellAndHeightOfTheirMessage) {
+  connect();
+  receive({{"type", 20141}, {"content", "c1"}, {"sessionId", "S1"}});
+  sendPicture(pictureFile(30, 40, "tall.png"));
+  sendPicture(pictureFile(40, 30, "wide.png"));
+  sendPicture(pictureFile(40, 40, "square.png"));
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return uploads() >= 3; }));
+  turns();
+  ASSERT_EQ(rows().size(), 5u);
+  struct Case {
+    int section;
+    const char* cell;
+    double height;
+  };
+  const Case cases[] = {{1, "ZQRChatPromptCell", 60},
+                        {2, "ZQRPicSHowCell", 160},
+                        {3, "ZQRPicShowHengCell", 125},
+                        {4, "ZQRPicShowHengCell", 125}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    auto cell = page_->mTableView->cellForRow({c.section, 0});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->className(), c.cell);
+    EXPECT_EQ(page_->mTableView->rectForRow({c.section, 0})->height(), c.height);
+  }
+  auto prompt = std::dynamic_pointer_cast<ZQRChatPromptCell>(page_->mTableView->cellForRow({1, 0}));
+  EXPECT_EQ(prompt->promtLabel->text(), " hello       ");
+
+  // A text is measured once and keeps its height.
+  auto text = rows()[0];
+  const double measured = text->dealWithHeight;
+  ASSERT_GT(measured, 0);
+  EXPECT_EQ(page_->mTableView->rectForRow({0, 0})->height(), static_cast<float>(measured));
+  EXPECT_LE(text->originlwdith, uikit::Screen::width() - 64 - 46 - 24);
+  const auto kept = page_->cellHeights();
+  page_->mTableView->reloadData();
+  EXPECT_EQ(text->dealWithHeight, measured);
+  EXPECT_EQ(page_->cellHeights(), kept);
+}
+
+TEST_F(ZQRChatConsultingVCTest, APickedPictureShowsAtOnceAndTheUploadDecidesItsState) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    int64_t state;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"taken", Reply::json({{"media_id", "m1"}}), 1, true},
+      {"refused", Reply::json(json::object()), 2, false},
+  };
+  connect();
+  int count = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uploadReply_ = c.reply;
+    http_->hold();
+    sendPicture(pictureFile(30, 40, "p" + std::to_string(count++) + ".png"));
+    turns();
+    auto row = rows().back();
+    ASSERT_TRUE(row->strURl);
+    EXPECT_EQ(row->sendSucessState(), 0) << "shown while it goes out";
+    EXPECT_EQ(row->type, 1005);
+    EXPECT_EQ(row->uid, kChatUid);
+    EXPECT_TRUE(row->iamgeIsShu);
+    EXPECT_FALSE(Picker::showingPicker()) << "the picker went away";
+    http_->release();
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return row->sendSucessState() != 0; }));
+    turns();
+    EXPECT_EQ(row->sendSucessState(), c.state);
+    EXPECT_EQ(row->storeId.has_value(), c.stored);
+    auto cell = std::dynamic_pointer_cast<ZQRPicSHowCell>(page_->mTableView->cellForRow({static_cast<int>(rows().size()) - 1, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->imageState->hidden, c.state == 1);
+  }
+  // The first upload: the page's server, the engine's session, a light JPEG.
+  const auto request = *http_->lastRequest();
+  EXPECT_EQ(request.target, "/appchat/media/upload?sid=S1&type=image");
+  ASSERT_EQ(request.parts.size(), 1u);
+  EXPECT_EQ(request.parts[0].name, "Images");
+  EXPECT_TRUE(std::regex_match(request.parts[0].fileName, std::regex("[0-9]{14}\\.png")));
+  const auto expected = platform::media::ImageCodec::shared().encodeJPEG(*chatPicture(30, 40), 0.1);
+  EXPECT_EQ(request.parts[0].content, std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(ZQRChatConsultingVCTest, TheChatAndItsPicturesGoToTheGivenServerElseTheBuiltInOne) {
+  server_->route(ZQRJSObjectManagement::kPagePath, Reply::text("<html><body>chat</body></html>", "text/html"));
+  uikit::WebContentView::attachPageScript(server_->baseUrl() + ZQRJSObjectManagement::kPagePath,
+                                          kConsultingPageScript);
+  server_->route("/appchat/media/upload", Reply::json({{"media_id", "t1"}}));
+  ZQRChatImageUpload::setTrustedCaBundle(certificate_.certFile);
+  platform::AppSettings settings = platform::AppSettings::shared();
+  settings.chatBaseUrl = http_->baseUrl();
+  platform::AppSettings::setShared(settings);
+  struct Case {
+    const char* name;
+    std::optional<std::string> base;
+    qf::testing::LoopbackServer* server;
+  };
+  const Case cases[] = {
+      {"plain http with a port", http_->baseUrl(), http_.get()},
+      {"https", server_->baseUrl(), server_.get()},
+      {"none: the built-in address", std::nullopt, http_.get()},
+  };
+  int count = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = c.server->requestCount();
+    open(c.base);
+    EXPECT_EQ(ZQRJSObjectManagement::shareJSOCManager()->mWebView()->webView()->documentURL(),
+              c.server->baseUrl() + ZQRJSObjectManagement::kPagePath);
+    script("jsObject.wsOnOpen()");
+    receive({{"type", 2007}, {"content", "c1"}, {"sessionId", "S 2"}});
+    sendPicture(pictureFile(20, 10, "b" + std::to_string(count++) + ".png"));
+    auto row = rows().back();
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return row->sendSucessState() != 0; }));
+    EXPECT_EQ(row->sendSucessState(), 1);
+    const auto requests = c.server->requests();
+    ASSERT_GT(requests.size(), before);
+    EXPECT_EQ(requests.back().target, "/appchat/media/upload?sid=S%202&type=image") << "a blank arrives encoded";
+    nav_->pop(false);
+    page_.reset();
+    turns();
+  }
+  ZQRChatImageUpload::setTrustedCaBundle(std::nullopt);
+}
+
+TEST_F(ZQRChatConsultingVCTest, AFailedPictureIsResentToTheServerInUseAndNotFiledAgain) {
+  connect();
+  uploadReply_ = Reply::text("", "application/json");
+  sendPicture(pictureFile(40, 30, "wide.png"));
+  auto row = rows().back();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return row->sendSucessState() != 0; }));
+  turns();
+  ASSERT_EQ(row->sendSucessState(), 2);
+  EXPECT_FALSE(row->storeId);
+  auto cell = std::dynamic_pointer_cast<ZQRPicShowHengCell>(page_->mTableView->cellForRow({1, 0}));
+  ASSERT_TRUE(cell);
+  uploadReply_ = Reply::json({{"media_id", 7}});
+  ASSERT_TRUE(ScreenDriver::tapView(cell->imageState));
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("重发"));
+  EXPECT_EQ(row->sendSucessState(), 0);
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return row->sendSucessState() == 1; }));
+  EXPECT_EQ(uploads(), 2u);
+  const auto resent = *http_->lastRequest();
+  const auto expected = platform::media::ImageCodec::shared().encodeJPEG(*row->cacheData(), 1.0);
+  EXPECT_EQ(resent.parts.at(0).content, std::string(expected.begin(), expected.end()));
+  EXPECT_FALSE(row->storeId) << "a resent picture is not filed";
+}
+
+TEST_F(ZQRChatConsultingVCTest, TheSourceSheetOpensTheCameraTheLibraryOrNothing) {
+  connect();
+  struct Case {
+    const char* choice;
+    bool camera;
+    std::optional<Picker::SourceType> picker;
+    bool noCameraAlert;
+  };
+  const Case cases[] = {
+      {"拍照", true, Picker::SourceType::Camera, false},
+      {"拍照", false, std::nullopt, true},
+      {"从手机相册选择", false, Picker::SourceType::PhotoLibrary, false},
+      {"取消", true, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.choice) + (c.camera ? " with camera" : ""));
+    Picker::setSourceTypeAvailable(Picker::SourceType::Camera, c.camera);
+    ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_BtnPic));
+    loop().advance(1);
+    ASSERT_TRUE(ScreenDriver::tap(c.choice)) << ScreenDriver::dump();
+    loop().advance(1);
+    auto picker = Picker::showingPicker();
+    EXPECT_EQ(picker ? std::optional(picker->sourceType()) : std::nullopt, c.picker);
+    EXPECT_EQ(!ScreenDriver::findByText("摄像头不可用").empty(), c.noCameraAlert);
+    if (c.noCameraAlert) {
+      auto alert = std::dynamic_pointer_cast<uikit::AlertView>(ScreenDriver::findByClassName("AlertView").front());
+      EXPECT_EQ(alert->title, "");
+      ASSERT_TRUE(ScreenDriver::tapAlertButton("取消"));
+    }
+    if (picker) {
+      // Cancel changes nothing.
+      ASSERT_TRUE(picker->cancel());
+      loop().advance(1);
+    }
+    EXPECT_EQ(rows().size(), 1u);
+  }
+}
+
+TEST_F(ZQRChatConsultingVCTest, PicturesThatDoNotDecodeAddNothing) {
+  connect();
+  const auto bad = sandboxRoot() / "bad.png";
+  std::ofstream(bad) << "not a picture";
+  sendPicture(bad);
+  turns();
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(uploads(), 0u);
+}
+
+TEST_F(ZQRChatConsultingVCTest, EveryOrientationComesOutUpright) {
+  // The upright picture, 2 wide and 3 high:  a b / c d / e f.
+  const std::map<char, std::array<uint8_t, 4>> colour = {
+      {'a', {10, 0, 0, 255}}, {'b', {20, 0, 0, 255}}, {'c', {30, 0, 0, 255}},
+      {'d', {40, 0, 0, 255}}, {'e', {50, 0, 0, 255}}, {'f', {60, 0, 0, 255}}};
+  auto bitmapOf = [&colour](const std::vector<std::string>& lines) {
+    uikit::Bitmap bitmap(static_cast<int>(lines[0].size()), static_cast<int>(lines.size()));
+    for (size_t y = 0; y < lines.size(); ++y)
+      for (size_t x = 0; x < lines[y].size(); ++x)
+        bitmap.setPixel(static_cast<int>(x), static_cast<int>(y), colour.at(lines[y][x]));
+    return bitmap;
+  };
+  const auto upright = bitmapOf({"ab", "cd", "ef"});
+  using O = uikit::Image::Orientation;
+  // How a camera stores each: the pixels as the sensor wrote them.
+  const std::pair<O, std::vector<std::string>> cases[] = {
+      {O::Up, {"ab", "cd", "ef"}},          {O::UpMirrored, {"ba", "dc", "fe"}},
+      {O::Down, {"fe", "dc", "ba"}},        {O::DownMirrored, {"ef", "cd", "ab"}},
+      {O::Left, {"eca", "fdb"}},            {O::Right, {"bdf", "ace"}},
+      {O::LeftMirrored, {"ace", "bdf"}},    {O::RightMirrored, {"fdb", "eca"}},
+  };
+  for (const auto& [orientation, stored] : cases) {
+    SCOPED_TRACE(static_cast<int>(orientation));
+    auto picture = uikit::Image::fromBitmap(bitmapOf(stored), 2)->withOrientation(orientation);
+    auto fixed = ZQRChatConsultingVC::fixOrientation(picture);
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(fixed->orientation(), O::Up);
+    EXPECT_EQ(fixed->bitmap(), upright);
+    EXPECT_EQ(fixed->size(), (uikit::Size{1, 1.5}));
+    if (orientation == O::Up) {
+      EXPECT_EQ(fixed, picture) << "an upright picture is kept as it is";
+    }
+  }
+  EXPECT_EQ(ZQRChatConsultingVC::fixOrientation(nullptr), nullptr);
+}
+
+TEST_F(ZQRChatConsultingVCTest, ATappedPictureOpensFullScreenAndATapClosesIt) {
+  connect();
+  sendPicture(pictureFile(30, 40, "tall.png"));
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return rows().back()->sendSucessState() == 1; }));
+  turns();
+  // A text row: deselected, nothing shown.
+  ASSERT_TRUE(ScreenDriver::tapView(page_->mTableView->cellForRow({0, 0})));
+  loop().advance(1);
+  EXPECT_FALSE(page_->presentedViewController());
+  EXPECT_FALSE(page_->mTableView->indexPathForSelectedRow());
+
+  ASSERT_TRUE(ScreenDriver::tapView(page_->mTableView->cellForRow({1, 0})));
+  loop().advance(1);
+  EXPECT_FALSE(page_->mTableView->indexPathForSelectedRow());
+  auto browser = std::dynamic_pointer_cast<uikit::PhotoBrowser>(page_->presentedViewController());
+  ASSERT_TRUE(browser);
+  EXPECT_FALSE(browser->displayNavArrows);
+  EXPECT_FALSE(browser->alwaysShowControls);
+  EXPECT_EQ(browser->delayToHideElements, 0);
+  ASSERT_EQ(browser->pages().size(), 1u);
+  ASSERT_TRUE(browser->pages()[0]->image());
+  EXPECT_EQ(browser->pages()[0]->image()->pixelWidth(), 30);
+  EXPECT_TRUE(page_->thumbs.empty());
+
+  ASSERT_TRUE(ScreenDriver::tapView(browser->pages()[0]));
+  loop().advance(1);
+  EXPECT_FALSE(page_->presentedViewController());
+  EXPECT_FALSE(page_->browser);
+
+  // A picture whose cached file is gone shows as an empty page.
+  ZQRChatAcceptModel::removeImageData(*rows().back()->strURl);
+  ASSERT_TRUE(ScreenDriver::tapView(page_->mTableView->cellForRow({1, 0})));
+  loop().advance(1);
+  browser = std::dynamic_pointer_cast<uikit::PhotoBrowser>(page_->presentedViewController());
+  ASSERT_TRUE(browser);
+  ASSERT_EQ(browser->pages().size(), 1u);
+  EXPECT_FALSE(browser->pages()[0]->image());
+}
+
+TEST_F(ZQRChatConsultingVCTest, ThePanelAndTheKeyboardShareTheBottom) {
+  connect();
+  auto button = page_->inputBox_BtnEmoji;
+  auto text = page_->inputBox_textView;
+  auto imageOf = [&] { return button->imageForState(0) ? button->imageForState(0)->name() : ""; };
+  auto panelShown = [&] { return page_->emojiView && !page_->emojiView->hidden; };
+
+  // The panel asked for with the keyboard down.
+  ASSERT_TRUE(ScreenDriver::tapView(button));
+  EXPECT_EQ(page_->bottomNumber->constant(), 195);
+  EXPECT_TRUE(panelShown());
+  EXPECT_EQ(button->tag, 20);
+  EXPECT_EQ(imageOf(), "keybicon");
+  EXPECT_EQ(page_->inputBox->frame().maxY(), page_->view()->bounds().height() - 195);
+
+  // The keyboard key brings the keyboard, which takes its own height.
+  ASSERT_TRUE(ScreenDriver::tapView(button));
+  EXPECT_FALSE(panelShown());
+  EXPECT_TRUE(text->isFirstResponder());
+  EXPECT_EQ(button->tag, 10);
+  EXPECT_EQ(imageOf(), "表情icon");
+  EXPECT_EQ(page_->bottomNumber->constant(), uikit::Keyboard::shared().frame().height());
+
+  // The panel asked for with the keyboard up: the keyboard goes, the panel stays at 195.
+  ASSERT_TRUE(ScreenDriver::tapView(button));
+  EXPECT_FALSE(text->isFirstResponder());
+  EXPECT_TRUE(panelShown());
+  EXPECT_EQ(page_->bottomNumber->constant(), 195);
+  EXPECT_FALSE(page_->isClickEmjion);
+
+  // Dragging the list closes the panel.
+  ASSERT_TRUE(uikit::TouchInjector::drag(page_->mTableView, {100, 100}, {100, 40}));
+  loop().advance(1);
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(imageOf(), "表情icon");
+  EXPECT_EQ(button->tag, 10);
+  EXPECT_EQ(page_->bottomNumber->constant(), 0);
+
+  // The keyboard going by itself takes the bar down to 0.
+  ASSERT_TRUE(ScreenDriver::tapView(text));
+  EXPECT_EQ(page_->bottomNumber->constant(), uikit::Keyboard::shared().frame().height());
+  ASSERT_TRUE(uikit::TouchInjector::drag(page_->mTableView, {100, 100}, {100, 40}));
+  loop().advance(1);
+  EXPECT_FALSE(text->isFirstResponder());
+  EXPECT_EQ(page_->bottomNumber->constant(), 0);
+}
+
+TEST_F(ZQRChatConsultingVCTest, BackspaceTakesAWholeCodeAndPutsTheCaretWhereItBegan) {
+  connect();
+  struct Case {
+    const char* typed;
+    size_t caret;
+    const char* after;
+    size_t caretAfter;
+  };
+  const Case cases[] = {
+      {"[微笑]", 4, "", 0},
+      {"[abc]", 5, "[abc", 4},
+      {"[微笑]cd", 4, "cd", 0},
+      {"ab[微笑]cd", 6, "abcd", 2},
+      {"[微笑]abcd", 4, "abcd", 0},
+      {"x]", 2, "x", 1},
+      {"😀]", 3, "😀", 2},
+  };
+  ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_textView));
+  auto text = page_->inputBox_textView;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    text->setText("");
+    ASSERT_TRUE(ScreenDriver::type(c.typed));
+    text->setSelectedRange({c.caret, 0});
+    ASSERT_TRUE(ScreenDriver::backspace());
+    EXPECT_EQ(textOf(), c.after);
+    EXPECT_EQ(text->selectedRange().location, c.caretAfter);
+    EXPECT_EQ(page_->locationDelet, 1000000);
+    EXPECT_FALSE(page_->isNeedMoveCursor);
+  }
+  // Edits out of the text, or through half a pair, are refused.
+  text->setText("a😀");
+  EXPECT_FALSE(page_->shouldChangeText(*text, {5, 1}, ""));
+  EXPECT_FALSE(page_->shouldChangeText(*text, {2, 1}, ""));
+  EXPECT_EQ(textOf(), "a😀");
+}
+
+TEST_F(ZQRChatConsultingVCTest, EmojiKeysAppendCodesAndTheCloseKeyCutsBackToTheLastBracket) {
+  connect();
+  ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_BtnEmoji));
+  auto panel = page_->emojiView;
+  ASSERT_TRUE(panel);
+  std::shared_ptr<ZQREmojiBtn> close;
+  for (const auto& key : panel->keys())
+    if (key->emojiCode() == "close" && !close) close = key;
+  ASSERT_TRUE(close);
+  auto text = page_->inputBox_textView;
+  const std::pair<std::string, std::string> cases[] = {
+      {"ab[微笑]", "ab"}, {"[微笑]cd", ""}, {"abc", "abc"}, {"", ""}};
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(before);
+    text->setText(before);
+    ASSERT_TRUE(ScreenDriver::tapView(close));
+    EXPECT_EQ(textOf(), after);
+  }
+  text->setText("ab");
+  ASSERT_TRUE(ScreenDriver::tapView(panel->keys().front()));
+  EXPECT_EQ(textOf(), "ab[微笑]");
+  EXPECT_DOUBLE_EQ(page_->inputBoxHeight->constant(), text->contentHeight() + 12);
+  EXPECT_EQ(page_->inputBox->frame().height(), page_->inputBoxHeight->constant());
+  // Long text: the box stops growing and scrolls to the end instead.
+  for (int i = 0; i < 60 && text->contentHeight() < 100; ++i) ASSERT_TRUE(ScreenDriver::tapView(panel->keys().front()));
+  const double height = page_->inputBoxHeight->constant();
+  EXPECT_LT(height, 112);
+  ASSERT_TRUE(ScreenDriver::tapView(panel->keys().front()));
+  EXPECT_EQ(page_->inputBoxHeight->constant(), height);
+  EXPECT_DOUBLE_EQ(text->contentOffset().y, text->contentHeight() - height + 12);
+}
+
+TEST_F(ZQRChatConsultingVCTest, TheTableFollowsTheListWhenMessagesCrowdOneTurn) {
+  connect();
+  ZQRJSObjectManagement::shareJSOCManager()->setIsConnect(true);
+  typeAndSend("mine");
+  const auto id = *rows().back()->clientMsgId;
+  // Several events posted together, the echo among them.
+  driver_->runScript("jsObject.onReceivedMessage(" +
+                     jsStringLiteral(json({{"type", 2007}, {"content", "c1"}, {"sessionId", "S1"}}).dump()) +
+                     "); jsObject.onReceivedMessage(" +
+                     jsStringLiteral(json({{"type", 1005}, {"content", "c2"}, {"clientMsgId", id}}).dump()) +
+                     "); jsObject.onReceivedMessage(" +
+                     jsStringLiteral(json({{"type", 20141}, {"content", "c1"}}).dump()) + ")");
+  int checks = 0;
+  std::function<void()> check = [&] {
+    EXPECT_EQ(sections(), rows().size()) << "turn " << checks;
+    if (++checks < 20) platform::RunLoop::main().post(check);
+  };
+  platform::RunLoop::main().post(check);
+  ASSERT_TRUE(ScreenDriver::type("more\n"));
+  turns(30);
+  EXPECT_EQ(checks, 20);
+  EXPECT_EQ(rows().size(), 5u);
+  EXPECT_EQ(sections(), 5u);
+}
+
+TEST_F(ZQRChatConsultingVCTest, LeavingClosesTheChatAndNoTimeOutReachesThePage) {
+  connect();
+  typeAndSend("bye");
+  auto view = ZQRJSObjectManagement::shareJSOCManager()->mWebView()->webView();
+  std::weak_ptr<ZQRChatConsultingVC> gone = page_;
+  auto row = rows().back();
+  ASSERT_TRUE(ScreenDriver::back());
+  loop().advance(1);
+  page_.reset();
+  turns();
+  EXPECT_TRUE(gone.expired());
+  const auto& scripts = view->evaluatedScripts();
+  EXPECT_NE(std::find(scripts.begin(), scripts.end(), "Chat.disconnect()"), scripts.end());
+  EXPECT_FALSE(ZQRJSObjectManagement::shareJSOCManager()->mWebView());
+  loop().advance(17);
+  turns();
+  EXPECT_EQ(row->sendSucessState(), 2) << "the model times out on its own";
+}
+
+}  // namespace
+}  // namespace qf::web::chat
