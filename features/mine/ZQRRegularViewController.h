@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "features/buy/models/ZQRProjectContracts.h"
 #include "features/mine/ZQRRegularModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
