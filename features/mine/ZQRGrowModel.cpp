@@ -1,0 +1,12 @@
+#include "features/mine/ZQRGrowModel.h"
+
+namespace qf::mine {
+
+void ZQRGrowModel::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.models("growList", growList);
+  map.field("totalGrowValue", totalGrowValue);
+}
+
+}  // namespace qf::mine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "features/mine/ZQRLevelModel.h"
+#include "network/ZQRModelMap.h"
+#include "network/ZQRNetworkModel.h"
+
+namespace qf::mine {
+
+// The reply of the level request: every member level, in reply order.
+class ZQRMemberLevel : public network::ZQRNetworkModel {
+ public:
+  std::optional<std::vector<ZQRLevelModel>> list;
+
+  // The server already sends the ladder in order; the list is kept as sent.
+  void sortList() {}
+
+ protected:
+  void describe(network::ZQRModelMap& map) override;
+};
+
+}  // namespace qf::mine
