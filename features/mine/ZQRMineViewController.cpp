@@ -8,6 +8,7 @@
 #include "features/holdings/ZQRMoreCurrentDepositProductVC.h"
 #include "features/holdings/ZQRMyCurrentDepositVCViewController.h"
 #include "features/mine/ZQRFeedbackVC.h"
+#include "features/mine/ZQRMemberCenterVc.h"
 #include "features/mine/ZQRMineNetWork.h"
 #include "features/mine/ZQRSetViewController.h"
 #include "network/Functions.h"
@@ -357,6 +358,12 @@ void ZQRMineViewController::cardItemClick(int64_t action) {
     case 2:
       pushHidingTabs(web::ZQRWebViewUtils().createWebViewWithUrl(h5Page("/mquplatform/myorder/orderlist.html"), "订单记录"));
       return;
+    case 4: {
+      auto page = std::make_shared<ZQRMemberCenterVc>();
+      shell::ZQRStatistic::zqr_clickName("IdMineHuiyuanClick", shell::zqr_widget_name(page));
+      pushHidingTabs(page);
+      return;
+    }
     case 5:
       session::SafeHandle::share()->setAwaysRisk(true);
       session::SafeHandle::presentWithStep(0, [](int kind, const nlohmann::json&) {

@@ -25,6 +25,7 @@
 #include "shell/services/ZQRConstant.h"
 #include "shell/services/ZQRStatistic.h"
 #include "tests/features/mine/MinePageFixture.h"
+#include "ui/ZQRPlRefreshNormalHeader.h"
 #include "web/ZQRWebViewController.h"
 #include "web/chat/ZQRChatConsultingVC.h"
 
@@ -173,6 +174,28 @@ TEST_F(ZQRMineViewControllerTest, FewerRowsOrNoneMoveTheGridUpAndFailuresKeepRow
   EXPECT_EQ(mine->off, mine->scroll->contentSize().height);
 }
 
+TEST_F(ZQRMineViewControllerTest, APullDownAsksAgainAndNothingIsAskedLoggedOut) {
+  reply(kMinePage, mineReply(threeSubs()));
+  openMine();
+  const size_t asked = requestsTo(kMinePage).size();
+  const size_t exposures = statistics("ZQRMineViewController");
+  const double x = uikit::Screen::width() / 2;
+  ASSERT_TRUE(uikit::TouchInjector::drag(mine->view(), {x, 300}, {x, 500}));
+  awaitRequests(kMinePage, asked + 1);
+  EXPECT_EQ(statistics("ZQRMineViewController"), exposures + 1);
+  EXPECT_EQ(mine->refreshHeader()->state(), uikit::RefreshState::Idle);
+
+  logOutThroughKit();
+  settle();
+  const size_t before = requestsTo(kMinePage).size();
+  tabs->setSelectedIndex(0);
+  settle();
+  tabs->setSelectedIndex(3);
+  settle();
+  advance(1);
+  EXPECT_EQ(requestsTo(kMinePage).size(), before) << "logged out: nothing is sent";
+}
+
 struct RowTapCase {
   std::string name;
   json sub;
@@ -271,6 +294,7 @@ TEST_F(ZQRMineViewControllerTest, EveryEntryOpensItsPageWithItsRecords) {
       {"优惠券", "ZQRCouponViewController", false, "IdMineYouhuiClick"},
       {"订单记录", "ZQRWebViewController", false, ""},
       {"帮助中心", "ZQRWebViewController", false, "IdMineHelpCenterClick"},
+      {"会员中心", "ZQRMemberCenterVc", false, "IdMineHuiyuanClick"},
       {"设置", "ZQRSetViewController", false, ""},
       {"意见反馈", "ZQRFeedbackVC", true, "IdMineFeedBackClick"},
       {"客服中心", "ZQRChatConsultingVC", false, "IdMineKefuClick"},
