@@ -9,6 +9,7 @@
 #include "features/mine/CardItem.h"
 #include "features/mine/MineItem.h"
 #include "features/mine/MineTopView.h"
+#include "accountkit/service/RQUserModel.h"
 #include "features/mine/ZQRFeedbackVC.h"
 #include "features/mine/ZQRMineViewController.h"
 #include "features/mine/ZQRRegularViewController.h"
@@ -107,8 +108,14 @@ class ZQRMineViewControllerTest : public MinePageFixture {
 };
 
 TEST_F(ZQRMineViewControllerTest, TheFirstReplyBuildsHeaderRowsAndGridCaptions) {
+  auto user = session::ZQRUserInfoCenter::share()->userModel->user();
+  ASSERT_TRUE(user);
+  user->avatar200 = "https://img.example/a_200.png";
   reply(kMinePage, mineReply(threeSubs()));
   openMine();
+  bool avatarAsked = false;
+  for (const auto& r : loader->requests()) avatarAsked = avatarAsked || r.url == "https://img.example/a_200.png";
+  EXPECT_TRUE(avatarAsked) << "the avatar is the user's 200-pixel one";
   const double w = uikit::Screen::width();
   const double h = uikit::Screen::height();
   EXPECT_TRUE(requestsTo(kMinePage).back().path.starts_with("/apiadapter/my/myselfPage/v4/"));
@@ -194,6 +201,26 @@ TEST_F(ZQRMineViewControllerTest, APullDownAsksAgainAndNothingIsAskedLoggedOut) 
   settle();
   advance(1);
   EXPECT_EQ(requestsTo(kMinePage).size(), before) << "logged out: nothing is sent";
+}
+
+TEST_F(ZQRMineViewControllerTest, TheRiskEntryRunsTheGateAndAPassShowsTheWealthTab) {
+  // A tested user past the gesture: the gate goes straight to the questionnaire.
+  std::string tested(16, '0');
+  for (int p : {1, 2, 6, 7}) tested[16 - p] = '1';
+  logInUnlocked("u1", "tk123", tested);
+  backend().setDefault([this](const qf::testing::RecordedRequest& r) { return answer(r); });
+  replyUserInfo({{"userProperties", tested}, {"riskLevel", 5}});
+  reply(kMinePage, mineReply(json::array()));
+  openMine();
+  ASSERT_TRUE(ScreenDriver::tap("风险测评"));
+  settle();
+  advance(1);
+  auto risk = presentedPage<session::test::TestRiskPage>();
+  ASSERT_TRUE(risk) << presentedClassName();
+  risk->finish(true);
+  advance(1);
+  settle();
+  EXPECT_EQ(tabs->selectedIndex(), 1u);
 }
 
 struct RowTapCase {
