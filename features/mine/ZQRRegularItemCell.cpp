@@ -20,8 +20,8 @@ const Color kCompletedStatus = Color::rgb(148, 166, 179);
 const Color kGrey = Color::rgb(153, 153, 153);
 const Color kDark = Color::rgb(51, 51, 51);
 const Color kBlue = Color::rgb(37, 145, 255);
-constexpr double kRowHeight = 16;
-constexpr double kRowGap = 6;
+constexpr double kOrderRowHeight = 16;
+constexpr double kOrderRowGap = 6;
 constexpr double kBarFromBottom = 47;
 
 std::shared_ptr<uikit::Label> itemLabel(Rect frame, double size, Color color, const std::string& text,
@@ -195,12 +195,12 @@ void ZQRRegularItemCell::createRows(const std::vector<std::pair<std::string, std
   const double keyWidth = widthIn12(keyValues.front().first);
   double y = top;
   for (const auto& [key, value] : keyValues) {
-    auto keyLabel = itemLabel({18, y, keyWidth, kRowHeight}, 12, kGrey, key);
-    auto valueLabel = itemLabel({18 + keyWidth + 20, y, w - (18 + keyWidth) - 56, kRowHeight}, 12, kDark, value);
+    auto keyLabel = itemLabel({18, y, keyWidth, kOrderRowHeight}, 12, kGrey, key);
+    auto valueLabel = itemLabel({18 + keyWidth + 20, y, w - (18 + keyWidth) - 56, kOrderRowHeight}, 12, kDark, value);
     addSubview(keyLabel);
     addSubview(valueLabel);
     rows.emplace_back(keyLabel, valueLabel);
-    y += kRowHeight + kRowGap;
+    y += kOrderRowHeight + kOrderRowGap;
   }
 }
 

@@ -19,18 +19,18 @@ using nlohmann::json;
 using uikit::Color;
 namespace rt = regular_text;
 
-constexpr double kW = 375;
+constexpr double kCellWidth = 375;
 
-ZQROrderInfo order(const json& fields) {
+ZQROrderInfo orderFrom(const json& fields) {
   ZQROrderInfo info;
   EXPECT_TRUE(info.initWithDictionary(fields));
   return info;
 }
 
-std::shared_ptr<ZQRRegularItemCell> build(const ZQROrderInfo& info, int itemType,
+std::shared_ptr<ZQRRegularItemCell> buildCell(const ZQROrderInfo& info, int itemType,
                                           ZQRRegularItemCell::ContractBlock block = nullptr) {
   const double h = ZQRRegularItemCell::heightForCell(info, {0, 0});
-  return ZQRRegularItemCell::initWithFrame({0, 0, kW, h}, info, itemType, std::move(block));
+  return ZQRRegularItemCell::initWithFrame({0, 0, kCellWidth, h}, info, itemType, std::move(block));
 }
 
 std::vector<std::pair<std::string, std::string>> rowTexts(const ZQRRegularItemCell& cell) {
@@ -57,7 +57,7 @@ TEST_F(ZQRRegularItemCellTest, RowHeightsFollowTheShapeAndTheGapAboveLaterRows) 
       {{{"orderShowStatus", 10}, {"promotionInfo", json::object()}, {"raiseIncome", 5}}, 166, 176},
   };
   for (const auto& c : cases) {
-    const auto info = order(c.fields);
+    const auto info = orderFrom(c.fields);
     EXPECT_EQ(ZQRRegularItemCell::heightForCell(info, {0, 0}), c.first) << c.fields.dump();
     EXPECT_EQ(ZQRRegularItemCell::heightForCell(info, {0, 3}), c.later) << c.fields.dump();
   }
@@ -86,23 +86,23 @@ TEST_F(ZQRRegularItemCellTest, StatusNameAndColourByTabProductAndColourText) {
       {2, {{"orderShowStatusName", "完成"}, {"orderShowColor", "FFF"}}, "完成", Color::clear()},
   };
   for (const auto& c : cases) {
-    const auto info = order(c.fields);
+    const auto info = orderFrom(c.fields);
     const auto status = ZQRRegularItemCell::getStatusInfo(info, c.itemType);
     EXPECT_EQ(status.name, c.name) << c.itemType << " " << c.fields.dump();
     EXPECT_EQ(status.color, c.color) << c.itemType << " " << c.fields.dump();
-    auto cell = build(info, c.itemType);
+    auto cell = buildCell(info, c.itemType);
     EXPECT_EQ(cell->statusLabel->text(), c.name);
     EXPECT_EQ(cell->statusLabel->textColor, c.color);
   }
 }
 
 TEST_F(ZQRRegularItemCellTest, TitleSharesTheWidthWithTheStatus) {
-  auto cell = build(order({{"orderShowStatusName", "处理中"}, {"orderProjectInfo", {{"projectName", "稳盈一号"}}}}), 1);
+  auto cell = buildCell(orderFrom({{"orderShowStatusName", "处理中"}, {"orderProjectInfo", {{"projectName", "稳盈一号"}}}}), 1);
   const double statusWidth = network::sizeWithFontSize("处理中", 12, uikit::Size{1e6, 16}).width;
-  EXPECT_EQ(cell->statusLabel->frame(), (uikit::Rect{kW - statusWidth - 14, 14, statusWidth, 16}));
-  EXPECT_EQ(cell->nameLabel->frame(), (uikit::Rect{18, 9, kW - statusWidth - 32, 22}));
+  EXPECT_EQ(cell->statusLabel->frame(), (uikit::Rect{kCellWidth - statusWidth - 14, 14, statusWidth, 16}));
+  EXPECT_EQ(cell->nameLabel->frame(), (uikit::Rect{18, 9, kCellWidth - statusWidth - 32, 22}));
   EXPECT_EQ(cell->nameLabel->text(), "稳盈一号");
-  EXPECT_EQ(cell->earnLabel->frame(), (uikit::Rect{18, 35, kW - 36, 16}));
+  EXPECT_EQ(cell->earnLabel->frame(), (uikit::Rect{18, 35, kCellWidth - 36, 16}));
 }
 
 TEST_F(ZQRRegularItemCellTest, EachShapeShowsItsRowsInOrder) {
@@ -175,22 +175,22 @@ TEST_F(ZQRRegularItemCellTest, EachShapeShowsItsRowsInOrder) {
        std::nullopt},
   };
   for (const auto& c : cases) {
-    auto cell = build(order(c.fields), 0);
+    auto cell = buildCell(orderFrom(c.fields), 0);
     EXPECT_EQ(rowTexts(*cell), c.rows) << c.name;
     ASSERT_FALSE(cell->rows.empty()) << c.name;
-    const bool transfer = ZQRRegularItemCell::isTransferShape(order(c.fields));
+    const bool transfer = ZQRRegularItemCell::isTransferShape(orderFrom(c.fields));
     const double keyWidth = network::sizeWithFontSize(c.rows.front().first, 12, uikit::Size{1e6, 16}).width;
     double y = transfer ? 42 : 66;
     for (const auto& [key, value] : cell->rows) {
       EXPECT_EQ(key->frame(), (uikit::Rect{18, y, keyWidth, 16})) << c.name << " " << key->text();
-      EXPECT_EQ(value->frame(), (uikit::Rect{18 + keyWidth + 20, y, kW - (18 + keyWidth) - 56, 16})) << c.name;
+      EXPECT_EQ(value->frame(), (uikit::Rect{18 + keyWidth + 20, y, kCellWidth - (18 + keyWidth) - 56, 16})) << c.name;
       y += 22;
     }
     EXPECT_EQ(cell->earnLabel != nullptr, !transfer) << c.name;
     if (c.note) {
       ASSERT_TRUE(cell->noteLabel) << c.name;
       EXPECT_EQ(cell->noteLabel->text(), *c.note) << c.name;
-      EXPECT_EQ(cell->noteLabel->frame(), (uikit::Rect{18, y - 6 + 10, kW - 36, 12})) << c.name;
+      EXPECT_EQ(cell->noteLabel->frame(), (uikit::Rect{18, y - 6 + 10, kCellWidth - 36, 12})) << c.name;
     } else {
       EXPECT_FALSE(cell->noteLabel) << c.name;
     }
@@ -198,7 +198,7 @@ TEST_F(ZQRRegularItemCellTest, EachShapeShowsItsRowsInOrder) {
 }
 
 TEST_F(ZQRRegularItemCellTest, TheEarningsLineAddsThePromotionAndTheButtonHandsOnTheOrderCode) {
-  auto cell = build(order({{"orderCode", "O7"},
+  auto cell = buildCell(orderFrom({{"orderCode", "O7"},
                            {"totalProceeds", 12000},
                            {"expectIncome", 30000},
                            {"promotionInfo", {{"proceeds", 500}}}}),
@@ -206,13 +206,13 @@ TEST_F(ZQRRegularItemCellTest, TheEarningsLineAddsThePromotionAndTheButtonHandsO
   EXPECT_EQ(cell->earnLabel->text(), rt::format("regular_list_cell_earn", {"125.00", "300.00"}));
   EXPECT_LT(cell->earnLabel->text().find("125.00"), cell->earnLabel->text().find("300.00"));
 
-  auto bare = build(order({{"promotionInfo", {{"expectIncome", 250}}}}), 0);
+  auto bare = buildCell(orderFrom({{"promotionInfo", {{"expectIncome", 250}}}}), 0);
   EXPECT_EQ(bare->earnLabel->text(), rt::format("regular_list_cell_earn", {"0.00", "2.50"}));
 
   std::vector<std::string> tapped;
-  auto withBlock = build(order({{"orderCode", "O9"}}), 1, [&](const std::string& code) { tapped.push_back(code); });
+  auto withBlock = buildCell(orderFrom({{"orderCode", "O9"}}), 1, [&](const std::string& code) { tapped.push_back(code); });
   const auto& button = withBlock->contractButton;
-  EXPECT_EQ(button->frame(), (uikit::Rect{kW - 104, 209 - 47 + 0.5 + 9, 90, 28}));
+  EXPECT_EQ(button->frame(), (uikit::Rect{kCellWidth - 104, 209 - 47 + 0.5 + 9, 90, 28}));
   EXPECT_EQ(button->currentTitle(), rt::localized("regular_list_cell_show_contract"));
   EXPECT_EQ(button->layer()->borderColor, Color::rgb(37, 145, 255));
   button->sendActions(uikit::TouchUpInside);
