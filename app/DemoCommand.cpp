@@ -40,7 +40,7 @@ constexpr int kReadySeconds = 10;
 // through the kit's login screen and the gesture set twice (points 1, 4, 7,
 // 8 of the grid), the Wealth tab with the sandbox's products, one fixed-term
 // product bought to its result page (the wallet's pay page answered as paid),
-// then Home logged in.
+// the Discover tab, the Mine tab and its bank cards, then Home logged in.
 constexpr char kFirstStartScript[] =
     "idle\n"
     "dump\n"
@@ -105,6 +105,19 @@ constexpr char kFirstStartScript[] =
     "idle\n"
     "advance 1\n"
     "dump\n"
+    "tap 我的\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "tap 我的银行卡\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "back\n"
+    "idle\n"
+    "advance 1\n"
     "tap 首页\n"
     "dump\n"
     "quit\n";

@@ -71,10 +71,23 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(first.err.find("GET /api/app/homeAccountInfo/"), std::string::npos);
   const auto discover = first.out.find("> tap 发现");
   ASSERT_NE(discover, std::string::npos);
-  const std::string discoverDump = first.out.substr(discover, first.out.find("> tap 首页", discover) - discover);
+  const auto mineTab = first.out.find("> tap 我的", discover);
+  ASSERT_NE(mineTab, std::string::npos);
+  const std::string discoverDump = first.out.substr(discover, mineTab - discover);
   for (const char* shown : {"text=\"新手专区\"", "text=\"珂垣金融说\"", "text=\"如何挑选定期产品\""})
     EXPECT_NE(discoverDump.find(shown), std::string::npos) << shown << "\n" << discoverDump;
   EXPECT_EQ(first.err.find("GET /api/app/startPage/"), std::string::npos) << "the first start shows the guide";
+  // The Mine tab: the sandbox's assets and sub-accounts, then the user's
+  // cards from its grid.
+  const auto cardsTap = first.out.find("> tap 我的银行卡", mineTab);
+  ASSERT_NE(cardsTap, std::string::npos);
+  const std::string mineDump = first.out.substr(mineTab, cardsTap - mineTab);
+  for (const char* shown : {"text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
+                            "text=\"2张\"", "text=\"3张\""})
+    EXPECT_NE(mineDump.find(shown), std::string::npos) << shown << "\n" << mineDump;
+  const std::string cardsDump = first.out.substr(cardsTap, first.out.find("> back", cardsTap) - cardsTap);
+  EXPECT_NE(cardsDump.find("工商银行"), std::string::npos) << cardsDump;
+  EXPECT_NE(first.err.find("GET /apiadapter/my/myselfPage/v4/"), std::string::npos);
   // A fixed-term product bought to its result page: the wallet's pay page
   // shows the order's amount, and the script's answer reaches the result page.
   const auto answered = first.out.find("> wallet pay");

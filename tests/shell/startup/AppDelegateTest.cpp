@@ -527,6 +527,7 @@ TEST_F(AppDelegateTest, SelectIndexPushNameCases) {
       {"no class name", {{"selectindex", 2}}, 2, 1},
       {"unregistered name", {{"selectindex", 3}, {"className", "NoSuchPage"}}, 3, 1},
       {"bad index", {{"selectindex", 9}, {"className", "ZQRCurrentFinancialVC"}}, 0, 1},
+      {"the holdings page on Mine", {{"selectindex", 3}, {"className", "ZQRRegularViewController"}}, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,15 @@
+#include "features/mine/MasterAccount.h"
+
+namespace qf::mine {
+
+void MasterAccount::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("assets", assets);
+  map.field("proceeds", proceeds);
+  map.field("redemptionProceeds", redemptionProceeds);
+  map.field("totalProceeds", totalProceeds);
+  map.models("subAccount", subAccount);
+}
+
+}  // namespace qf::mine

@@ -1,0 +1,21 @@
+#include "features/mine/SubAccount.h"
+
+namespace qf::mine {
+
+void SubAccount::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("accountName", accountName);
+  map.field("accountType", accountType);
+  map.field("picUrl", picUrl);
+  map.field("numberHint", numberHint);
+  map.field("number", number);
+  map.field("multipleCurrentProduct", multipleCurrentProduct);
+  map.field("displayCode", displayCode);
+  map.field("httpUrl", httpUrl);
+  map.field("picFile", picFile);
+  map.field("markIndex", markIndex);
+  map.field("hasLine", hasLine);
+}
+
+}  // namespace qf::mine

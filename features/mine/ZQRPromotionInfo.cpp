@@ -1,0 +1,15 @@
+#include "features/mine/ZQRPromotionInfo.h"
+
+namespace qf::mine {
+
+void ZQRPromotionInfo::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("proceeds", proceeds);
+  map.field("expectIncome", expectIncome);
+  map.field("promName", promName);
+  map.field("prefValue", prefValue);
+  map.field("unit", unit);
+}
+
+}  // namespace qf::mine

@@ -1,0 +1,15 @@
+#include "features/mine/ZQRRegularPromotion.h"
+
+namespace qf::mine {
+
+void ZQRRegularPromotion::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("proceeds", proceeds);
+  map.field("expectIncome", expectIncome);
+  map.field("promName", promName);
+  map.field("prefValue", prefValue);
+  map.field("unit", unit);
+}
+
+}  // namespace qf::mine

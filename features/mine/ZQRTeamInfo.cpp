@@ -1,0 +1,16 @@
+#include "features/mine/ZQRTeamInfo.h"
+
+namespace qf::mine {
+
+void ZQRTeamInfo::describe(network::ZQRModelMap& map) {
+  network::ZQRNetworkModel::describe(map);
+  map.beginClass();
+  map.field("teamCode", teamCode);
+  map.field("teamName", teamName);
+  map.field("raiseRate", raiseRate);
+  map.field("slogan", slogan);
+  map.field("teamSurpportRate", teamSurpportRate);
+  map.field("groupName", groupName);
+}
+
+}  // namespace qf::mine
