@@ -110,6 +110,7 @@ void LoopbackServer::start() {
     Handler handler;
     {
       std::unique_lock lock(mutex_);
+      rec.sequence = requests_.size();
       requests_.push_back(rec);
       auto it = routes_.find(rec.path);
       handler = it != routes_.end() ? it->second : default_;

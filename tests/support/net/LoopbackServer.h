@@ -39,6 +39,9 @@ struct RecordedRequest {
   std::string body;                 // raw body (empty for multipart: see parts)
   std::vector<RecordedPart> parts;  // multipart/form-data parts
   bool tls = false;
+  // The order in which the server received it, from 0; a handler told two
+  // identical requests apart by it even when they are answered out of order.
+  size_t sequence = 0;
 
   bool hasHeader(const std::string& name) const;
   std::string header(const std::string& name) const;  // "" when absent

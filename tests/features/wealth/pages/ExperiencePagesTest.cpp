@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "features/wealth/ExperienceText.h"
@@ -148,15 +149,17 @@ TEST_F(ExperiencePagesTest, RefreshMakesEveryAppearanceReloadAndANewerLoadWins) 
     EXPECT_EQ(requestsTo(kProfit).size(), first + i);
   }
 
-  // The first of two loads is cancelled: only the second reply shows, with no message.
-  int answered = 0;
-  handlers[kProfit] = [&answered](const qf::testing::RecordedRequest&) {
-    ++answered;
-    return envelope({{"status", 1}, {"hadMoney", answered == 1 ? 100 : 200}});
+  // The first of two loads is cancelled: only the second reply shows, with no
+  // message. The replies are told apart by arrival, not by the order the
+  // server's threads answer in once released.
+  auto firstLoad = std::make_shared<std::optional<size_t>>();
+  handlers[kProfit] = [firstLoad](const qf::testing::RecordedRequest& r) {
+    return envelope({{"status", 1}, {"hadMoney", r.sequence == **firstLoad ? 100 : 200}});
   };
   backend().hold();
   page->getExperienceInfo();
   ASSERT_TRUE(backend().waitForHeldRequest());
+  *firstLoad = requestsTo(kProfit).back().sequence;
   page->getExperienceInfo();
   backend().release();
   settle();
