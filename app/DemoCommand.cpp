@@ -40,7 +40,9 @@ constexpr int kReadySeconds = 10;
 // through the kit's login screen and the gesture set twice (points 1, 4, 7,
 // 8 of the grid), the Wealth tab with the sandbox's products, one fixed-term
 // product bought to its result page (the wallet's pay page answered as paid),
-// the Discover tab, the Mine tab and its bank cards, then Home logged in.
+// the Discover tab, the Mine tab and from it the bank cards, the fixed-term
+// holdings, the coupons, the member centre and its growth records, then Home
+// logged in.
 constexpr char kFirstStartScript[] =
     "idle\n"
     "dump\n"
@@ -115,6 +117,38 @@ constexpr char kFirstStartScript[] =
     "advance 1\n"
     "idle\n"
     "dump\n"
+    "back\n"
+    "idle\n"
+    "advance 1\n"
+    "tap 定期理财\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "back\n"
+    "idle\n"
+    "advance 1\n"
+    "tap 优惠券\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "back\n"
+    "idle\n"
+    "advance 1\n"
+    "tap 会员中心\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "tap 成长值：580\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "back\n"
+    "idle\n"
+    "advance 1\n"
     "back\n"
     "idle\n"
     "advance 1\n"

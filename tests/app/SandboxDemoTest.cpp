@@ -6,6 +6,7 @@
 
 #ifdef QORFINITY_SANDBOX_EXE
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,35 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   const std::string cardsDump = first.out.substr(cardsTap, first.out.find("> back", cardsTap) - cardsTap);
   EXPECT_NE(cardsDump.find("工商银行"), std::string::npos) << cardsDump;
   EXPECT_NE(first.err.find("GET /apiadapter/my/myselfPage/v4/"), std::string::npos);
+  // Pages reached from the Mine tab, in the script's order: each dump shows
+  // the sandbox's rows for it, fetched from its own route.
+  struct Reached {
+    const char* tap;
+    const char* request;
+    std::vector<const char*> shown;
+  };
+  const std::vector<Reached> reached = {
+      {"定期理财", "GET /api/app/myProjectPage/",
+       {"title=\"持有中\" selected", "text=\"96,000.00\"", "text=\"3,180.00\"", "text=\"稳盈精选第0期\"",
+        "text=\"季季盈第8期\""}},
+      {"优惠券", "GET /promotion/coupon/availablelist/",
+       {"text=\"新客加息券\"", "text=\"理财周红包\"", "text=\"单笔投资满5000元可用\"", "text=\"有效期至2027-01-15\""}},
+      {"会员中心", "GET /foundation/member/queryAllLevel2",
+       {"text=\"会员成长体系\"", "成长值：580", "text=\"成长值：500\"", "text=\"成长值：2000\""}},
+      {"成长值：580", "GET /foundation/member/queryMemberDetailByAccountType",
+       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"2026-11-01\""}},
+  };
+  size_t from = cardsTap;
+  for (const auto& page : reached) {
+    SCOPED_TRACE(page.tap);
+    const auto tapped = first.out.find(std::string("> tap ") + page.tap + "\n", from);
+    ASSERT_NE(tapped, std::string::npos) << first.out.substr(from);
+    from = tapped + 1;
+    const auto until = std::min(first.out.find("> back", from), first.out.find("> tap", from));
+    const std::string dump = first.out.substr(tapped, until - tapped);
+    for (const char* shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
+    EXPECT_NE(first.err.find(page.request), std::string::npos);
+  }
   // A fixed-term product bought to its result page: the wallet's pay page
   // shows the order's amount, and the script's answer reaches the result page.
   const auto answered = first.out.find("> wallet pay");
