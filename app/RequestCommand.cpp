@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
+#include "model/ZQRNetworkModel.h"
 #include "network/SessionSource.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "network/ZQRNetworkManager.h"
-#include "network/ZQRNetworkModel.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
@@ -85,7 +85,7 @@ std::optional<RequestOptions> parseRequestOptions(const std::vector<std::string>
 }
 
 // Keeps the reply's `data` object as received.
-class RawDataModel : public network::ZQRNetworkModel {
+class RawDataModel : public model::ZQRNetworkModel {
  public:
   bool initWithDictionary(const json& dictionary, std::string*) override {
     data = dictionary;
@@ -130,14 +130,14 @@ int requestCommand(const std::vector<std::string>& args) {
 
     bool done = false;
     bool success = false;
-    std::shared_ptr<network::ZQRNetworkModel> object;
-    auto complete = [&](bool ok, std::shared_ptr<network::ZQRNetworkModel> o) {
+    std::shared_ptr<model::ZQRNetworkModel> object;
+    auto complete = [&](bool ok, std::shared_ptr<model::ZQRNetworkModel> o) {
       done = true;
       success = ok;
       object = std::move(o);
       platform::RunLoop::main().quit();
     };
-    network::ZQRModelClass modelClass = network::ZQRModelClass::of<RawDataModel>("RawDataModel");
+    model::ZQRModelClass modelClass = model::ZQRModelClass::of<RawDataModel>("RawDataModel");
     if (options->post) {
       network::ZQRNetworkManager::postRequestWithUrl(options->path, options->parameters, options->sign, modelClass,
                                                      complete);

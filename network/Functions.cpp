@@ -4,7 +4,7 @@
 #include <map>
 
 #include "network/AccountAvatarSource.h"
-#include "network/DateText.h"
+#include "foundation/DateText.h"
 #include "network/ServerConfig.h"
 #include "network/SessionGate.h"
 #include "network/ShellHooks.h"
@@ -249,8 +249,8 @@ void Functions::removeTopVision() {
 }
 
 std::string Functions::beijingTimeStr() {
-  return DateText::format(platform::RunLoop::main().wallNow(), "yyyy-MM-dd HH:mm:ss EEEE",
-                          DateText::Regime::BeijingZone);
+  return foundation::DateText::format(platform::RunLoop::main().wallNow(), "yyyy-MM-dd HH:mm:ss EEEE",
+                          foundation::DateText::Regime::BeijingZone);
 }
 
 std::string Functions::falterStrWithStr(std::string_view text) {

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "network/DateText.h"
-#include "network/Decimal.h"
+#include "foundation/DateText.h"
+#include "foundation/Decimal.h"
 #include "network/ServerConfig.h"
 #include "network/SessionSource.h"
 #include "platform/crypto/Crypto.h"
@@ -288,20 +288,20 @@ std::string scoreFormat(std::string_view text) {
 std::string divid(std::string_view dividend, long long divisor) {
   if (divisor == 0) return "NaN";
   if (dividend.empty()) return "0";
-  return Decimal::fromString(dividend).dividedBy(Decimal::fromInteger(divisor)).toString();
+  return foundation::Decimal::fromString(dividend).dividedBy(foundation::Decimal::fromInteger(divisor)).toString();
 }
 
 std::string dividString(std::string_view dividend, std::string_view divisor) {
   if (compareWith(divisor, "0") == 0) return "NaN";
-  return Decimal::fromString(dividend).dividedBy(Decimal::fromString(divisor)).toString();
+  return foundation::Decimal::fromString(dividend).dividedBy(foundation::Decimal::fromString(divisor)).toString();
 }
 
 std::string multipliedString(std::string_view left, std::string_view right) {
-  return Decimal::fromString(left).multipliedBy(Decimal::fromString(right)).toString();
+  return foundation::Decimal::fromString(left).multipliedBy(foundation::Decimal::fromString(right)).toString();
 }
 
 int compareWith(std::string_view left, std::string_view right) {
-  return Decimal::fromString(left).compare(Decimal::fromString(right));
+  return foundation::Decimal::fromString(left).compare(foundation::Decimal::fromString(right));
 }
 
 int multiplied100CompareWith(std::string_view yuan, std::string_view fen) {
@@ -558,8 +558,8 @@ std::optional<std::string> getDateFromDateTime(OptionalText text) {
 
 bool isPoorOneMinutesWithTheDataStr(std::string_view receiver, std::string_view other) {
   constexpr std::string_view kPattern = "yyyy-MM-dd HH:mm:ss";
-  const Date later = DateText::parse(receiver, kPattern, DateText::Regime::Device).value_or(Date{});
-  const Date earlier = DateText::parse(other, kPattern, DateText::Regime::Device).value_or(Date{});
+  const foundation::Date later = foundation::DateText::parse(receiver, kPattern, foundation::DateText::Regime::Device).value_or(foundation::Date{});
+  const foundation::Date earlier = foundation::DateText::parse(other, kPattern, foundation::DateText::Regime::Device).value_or(foundation::Date{});
   const double seconds = std::chrono::duration<double>(later - earlier).count();
   return seconds > kTimeHeaderGapSeconds;
 }

@@ -1,7 +1,7 @@
 #include "network/ZQRNetworkClient.h"
 
+#include "model/ZQRMinePostModel.h"
 #include "network/SessionSource.h"
-#include "network/ZQRMinePostModel.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace qf::network {
@@ -25,9 +25,9 @@ json signedElements(const std::string& version, const std::vector<std::pair<std:
 
 }  // namespace
 
-ZQRModelClass ZQRNetworkClient::defaultModel(const std::string& name) { return ZQRModelClass::of<ZQRNetworkModel>(name); }
+model::ZQRModelClass ZQRNetworkClient::defaultModel(const std::string& name) { return model::ZQRModelClass::of<model::ZQRNetworkModel>(name); }
 
-ZQRNetworkClient::Task ZQRNetworkClient::fetchComplete(ZQRCompletion complete, const ZQRModelClass& modelClass,
+ZQRNetworkClient::Task ZQRNetworkClient::fetchComplete(ZQRCompletion complete, const model::ZQRModelClass& modelClass,
                                                        const std::string& url,
                                                        const std::vector<nlohmann::json>& withNomolParams) {
   json dictionary = {{"version", "v1"}};
@@ -45,7 +45,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::fetchComplete(ZQRCompletion complete, c
 
 ZQRNetworkClient::Task ZQRNetworkClient::fetchCurrentProjectsPageStatePresenter(const Presenter& statePresenter,
                                                                                ZQRCompletion complete,
-                                                                               const ZQRModelClass& modelClass) {
+                                                                               const model::ZQRModelClass& modelClass) {
   return ZQRNetworkClientManager::restGetRequestWithUrl("api/app/selectedCurrentProject/", signedElements("v1", {}),
                                                         modelClass, statePresenter, std::move(complete));
 }
@@ -53,7 +53,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::fetchCurrentProjectsPageStatePresenter(
 ZQRNetworkClient::Task ZQRNetworkClient::fetchProjectCurrentDetail(const std::string& displayCode,
                                                                   const Presenter& statePresenter,
                                                                   ZQRCompletion complete,
-                                                                  const ZQRModelClass& modelClass) {
+                                                                  const model::ZQRModelClass& modelClass) {
   return ZQRNetworkClientManager::restGetRequestWithUrl("api/app/currentProjectPage/",
                                                         signedElements("v4", {{"displayCode", displayCode}}),
                                                         modelClass, statePresenter, std::move(complete));
@@ -61,7 +61,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::fetchProjectCurrentDetail(const std::st
 
 ZQRNetworkClient::Task ZQRNetworkClient::fetchProjectInvestmentsPageWithProjectCode(
     const std::string& projectCode, const std::string& venderCode, int64_t pageNo, int64_t pageSize,
-    const Presenter& statePresenter, ZQRCompletion complete, const ZQRModelClass& modelClass) {
+    const Presenter& statePresenter, ZQRCompletion complete, const model::ZQRModelClass& modelClass) {
   auto elements = signedElements("v1", {{"projectCode", projectCode},
                                         {"venderCode", venderCode},
                                         {"pageNo", pageNo},
@@ -73,7 +73,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::fetchProjectInvestmentsPageWithProjectC
 ZQRNetworkClient::Task ZQRNetworkClient::fetchUserTracdingRecordWithPageNo(int64_t pageNo, int64_t pageSize,
                                                                           const Presenter& statePresenter,
                                                                           ZQRCompletion complete,
-                                                                          const ZQRModelClass& modelClass) {
+                                                                          const model::ZQRModelClass& modelClass) {
   auto elements =
       signedElements("v1", {{"token", token()}, {"type", "1"}, {"pageNo", pageNo}, {"pageSize", pageSize}});
   return ZQRNetworkClientManager::restGetRequestWithUrl("api/app/myOrdersPage/", elements, modelClass, statePresenter,
@@ -84,7 +84,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::fetchUserTracdingRecordWithPageNo(int64
                                                                           const std::string& type,
                                                                           const Presenter& statePresenter,
                                                                           ZQRCompletion complete,
-                                                                          const ZQRModelClass& modelClass) {
+                                                                          const model::ZQRModelClass& modelClass) {
   auto elements = signedElements("v1", {{"token", token()},
                                         {"type", "4"},
                                         {"orderShowStatus", type},
@@ -106,7 +106,7 @@ void ZQRNetworkClient::addAppkeyToMuDic(nlohmann::json& dictionary) {
 ZQRNetworkClient::Task ZQRNetworkClient::postSetSafeCard(const std::string& cardId, ZQRCompletion complete) {
   json parameters = {{"version", "v1"}, {"token", token()}, {"cardId", cardId}};
   return ZQRNetworkManager::postRequestWithUrl("api/user/setSafeBankCard", parameters, true,
-                                               ZQRModelClass::of<ZQRMinePostModel>("ZQRMinePostModel"),
+                                               model::ZQRModelClass::of<model::ZQRMinePostModel>("ZQRMinePostModel"),
                                                std::move(complete));
 }
 
@@ -121,7 +121,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::contentFeedbackWith(const std::string& 
 ZQRNetworkClient::Task ZQRNetworkClient::fetchTradeRecordeWithProjectType(const std::string& projectType,
                                                                          int64_t pageSize, int64_t pageNo,
                                                                          ZQRCompletion complete,
-                                                                         const ZQRModelClass& modelClass) {
+                                                                         const model::ZQRModelClass& modelClass) {
   const std::string tk = token();
   json parameters = {{"version", "v1"},
                      {"appKey", digest({{"version", "v1"}, {"token", tk}})},
@@ -135,7 +135,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::fetchTradeRecordeWithProjectType(const 
 
 ZQRNetworkClient::Task ZQRNetworkClient::fetchRedemptionInfor(const std::string& orderCode,
                                                              const Presenter& statePresenter, ZQRCompletion complete,
-                                                             const ZQRModelClass& modelClass) {
+                                                             const model::ZQRModelClass& modelClass) {
   json parameters = {{"version", "v1"}, {"token", token()}, {"orderCode", orderCode}};
   parameters["appKey"] = digest(parameters);
   return ZQRNetworkClientManager::getRequestWithUrl("api/order/redemptionDetail", parameters, true, modelClass,
@@ -144,7 +144,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::fetchRedemptionInfor(const std::string&
 
 ZQRNetworkClient::Task ZQRNetworkClient::fetchQuorUserId(const std::string& quorUserId, const std::string& token,
                                                         const std::string& deviceToken, const std::string& clientId,
-                                                        ZQRCompletion complete, const ZQRModelClass& modelClass) {
+                                                        ZQRCompletion complete, const model::ZQRModelClass& modelClass) {
   json parameters = {{"version", "v1"},
                      {"quorUserId", quorUserId},
                      {"token", token},
@@ -159,7 +159,7 @@ ZQRNetworkClient::Task ZQRNetworkClient::fetchOpenBannerQuorUserId(const std::st
                                                                   const std::string& token,
                                                                   const std::string& messageId,
                                                                   ZQRCompletion complete,
-                                                                  const ZQRModelClass& modelClass) {
+                                                                  const model::ZQRModelClass& modelClass) {
   json parameters = {{"version", "v1"}, {"quorUserId", quorUserId}, {"token", token}, {"messageId", messageId}};
   parameters["appKey"] = digest(parameters);
   return ZQRNetworkManager::getRequestWithUrl("foundation/message/status", parameters, true, modelClass,

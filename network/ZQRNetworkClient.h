@@ -23,24 +23,24 @@ class ZQRNetworkClient {
 
   // A signed REST GET whose elements are "v1", the digest, then the first
   // value of each single-entry dictionary, up to the first null one.
-  static Task fetchComplete(ZQRCompletion complete, const ZQRModelClass& modelClass, const std::string& url,
+  static Task fetchComplete(ZQRCompletion complete, const model::ZQRModelClass& modelClass, const std::string& url,
                             const std::vector<nlohmann::json>& withNomolParams);
   static Task fetchCurrentProjectsPageStatePresenter(const Presenter& statePresenter, ZQRCompletion complete,
-                                                     const ZQRModelClass& modelClass = defaultModel("ZQRProjecCurrentModel"));
+                                                     const model::ZQRModelClass& modelClass = defaultModel("ZQRProjecCurrentModel"));
   static Task fetchProjectCurrentDetail(const std::string& displayCode, const Presenter& statePresenter,
                                         ZQRCompletion complete,
-                                        const ZQRModelClass& modelClass = defaultModel("ZQRProjecCurrentModel"));
+                                        const model::ZQRModelClass& modelClass = defaultModel("ZQRProjecCurrentModel"));
   // Page 1 tells no presenter.
   static Task fetchProjectInvestmentsPageWithProjectCode(
       const std::string& projectCode, const std::string& venderCode, int64_t pageNo, int64_t pageSize,
       const Presenter& statePresenter, ZQRCompletion complete,
-      const ZQRModelClass& modelClass = defaultModel("ZQRProjectInvestmentPageModel"));
+      const model::ZQRModelClass& modelClass = defaultModel("ZQRProjectInvestmentPageModel"));
   static Task fetchUserTracdingRecordWithPageNo(int64_t pageNo, int64_t pageSize, const Presenter& statePresenter,
                                                 ZQRCompletion complete,
-                                                const ZQRModelClass& modelClass = defaultModel("ZQRTradingRecordPageModel"));
+                                                const model::ZQRModelClass& modelClass = defaultModel("ZQRTradingRecordPageModel"));
   static Task fetchUserTracdingRecordWithPageNo(int64_t pageNo, int64_t pageSize, const std::string& type,
                                                 const Presenter& statePresenter, ZQRCompletion complete,
-                                                const ZQRModelClass& modelClass = defaultModel("ZQRTradingRecordPageModel"));
+                                                const model::ZQRModelClass& modelClass = defaultModel("ZQRTradingRecordPageModel"));
   // Sets `appKey` to the digest of the dictionary, or removes it when there is none.
   static void addAppkeyToMuDic(nlohmann::json& dictionary);
   static Task postSetSafeCard(const std::string& cardId, ZQRCompletion complete);
@@ -48,20 +48,20 @@ class ZQRNetworkClient {
   // An unsigned POST whose `appKey` covers only the version and the token.
   static Task fetchTradeRecordeWithProjectType(const std::string& projectType, int64_t pageSize, int64_t pageNo,
                                                ZQRCompletion complete,
-                                               const ZQRModelClass& modelClass = defaultModel("ZQRTradeRecorderPageModel"));
+                                               const model::ZQRModelClass& modelClass = defaultModel("ZQRTradeRecorderPageModel"));
   static Task fetchRedemptionInfor(const std::string& orderCode, const Presenter& statePresenter,
                                    ZQRCompletion complete,
-                                   const ZQRModelClass& modelClass = defaultModel("ZQRRedemptionListModel"));
+                                   const model::ZQRModelClass& modelClass = defaultModel("ZQRRedemptionListModel"));
   static Task fetchQuorUserId(const std::string& quorUserId, const std::string& token, const std::string& deviceToken,
                               const std::string& clientId, ZQRCompletion complete,
-                              const ZQRModelClass& modelClass = defaultModel("ZQRPushMessageModel"));
+                              const model::ZQRModelClass& modelClass = defaultModel("ZQRPushMessageModel"));
   static Task fetchOpenBannerQuorUserId(const std::string& quorUserId, const std::string& token,
                                         const std::string& messageId, ZQRCompletion complete,
-                                        const ZQRModelClass& modelClass = defaultModel("ZQRPushMessageModel"));
+                                        const model::ZQRModelClass& modelClass = defaultModel("ZQRPushMessageModel"));
   // Forgets the region map the bank-card client caches ("adress_object").
   static void removeAdressObject();
 
-  static ZQRModelClass defaultModel(const std::string& name);
+  static model::ZQRModelClass defaultModel(const std::string& name);
 };
 
 }  // namespace qf::network

@@ -2,7 +2,7 @@
 
 #include "network/Functions.h"
 #include "network/ShellHooks.h"
-#include "network/UIViewComment.h"
+#include "ui/categories/UIViewComment.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Screen.h"
@@ -15,7 +15,7 @@ namespace {
 
 // Tells the presenter first, then the caller, with the same values.
 ZQRCompletion telling(const ZQRNetworkClientManager::Presenter& presenter, ZQRCompletion complete) {
-  return [presenter, complete = std::move(complete)](bool success, std::shared_ptr<ZQRNetworkModel> object) {
+  return [presenter, complete = std::move(complete)](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     if (presenter) presenter->netWorkEndRequestReult(success, object);
     if (complete) complete(success, std::move(object));
   };
@@ -46,7 +46,7 @@ void updateErrorView(const std::weak_ptr<uikit::View>& weakView, bool success) {
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(const std::string& url,
                                                                               const nlohmann::json& parameters,
-                                                                              const ZQRModelClass& modelClass,
+                                                                              const model::ZQRModelClass& modelClass,
                                                                               const Presenter& statePresenter,
                                                                               ZQRCompletion complete,
                                                                               const std::vector<std::string>& secretElements) {
@@ -57,7 +57,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(c
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::postRequestWithUrl(const std::string& url,
                                                                            const nlohmann::json& parameters, bool sign,
-                                                                           const ZQRModelClass& modelClass,
+                                                                           const model::ZQRModelClass& modelClass,
                                                                            const Presenter& statePresenter,
                                                                            ZQRCompletion complete) {
   if (statePresenter) statePresenter->netWorkStartRequest();
@@ -68,7 +68,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::postRequestWithUrl(cons
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::getRequestWithUrl(const std::string& url,
                                                                           const nlohmann::json& parameters,
                                                                           bool /*sign*/,
-                                                                          const ZQRModelClass& modelClass,
+                                                                          const model::ZQRModelClass& modelClass,
                                                                           const Presenter& statePresenter,
                                                                           ZQRCompletion complete) {
   if (statePresenter) statePresenter->netWorkStartRequest();
@@ -77,7 +77,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::getRequestWithUrl(const
 }
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(
-    const std::string& url, const nlohmann::json& parameters, const ZQRModelClass& modelClass, uint64_t showNetwork,
+    const std::string& url, const nlohmann::json& parameters, const model::ZQRModelClass& modelClass, uint64_t showNetwork,
     const std::shared_ptr<uikit::View>& cureeView, ZQRCompletion complete) {
   if (!platform::Reachability::shared().isReachable()) {
     alertOnWindow("无网络连接");
@@ -101,7 +101,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(
     return ZQRNetworkManager::restGetRequestWithUrl(
         url, parameters, modelClass,
         [showNetwork, weakView, start, complete = std::move(complete)](bool success,
-                                                                       std::shared_ptr<ZQRNetworkModel> object) {
+                                                                       std::shared_ptr<model::ZQRNetworkModel> object) {
           if (complete) complete(success, object);
           if (showNetwork & kShowErrorView) updateErrorView(weakView, success);
           if (platform::RunLoop::main().now() - start < 0.1) finishedFast() = true;
@@ -111,7 +111,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(
   if (showNetwork & kShowErrorView) {
     return ZQRNetworkManager::restGetRequestWithUrl(
         url, parameters, modelClass,
-        [weakView, complete = std::move(complete)](bool success, std::shared_ptr<ZQRNetworkModel> object) {
+        [weakView, complete = std::move(complete)](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
           updateErrorView(weakView, success);
           if (complete) complete(success, std::move(object));
         });
@@ -119,7 +119,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkClientManager::restGetRequestWithUrl(
   if (showNetwork & kSilent) return ZQRNetworkManager::restGetRequestWithUrl(url, parameters, modelClass, complete);
   return ZQRNetworkManager::restGetRequestWithUrl(
       url, parameters, modelClass,
-      [complete = std::move(complete)](bool success, std::shared_ptr<ZQRNetworkModel> object) {
+      [complete = std::move(complete)](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         if (!success) alertOnWindow("您的网络状态不给力");
         if (complete) complete(success, std::move(object));
       });

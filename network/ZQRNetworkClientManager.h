@@ -37,23 +37,23 @@ class ZQRNetworkClientManager {
 
   // `secretElements`: path elements that logs and statistics hide like the token.
   static std::shared_ptr<ZQRNetworkTask> restGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                               const ZQRModelClass& modelClass,
+                                                               const model::ZQRModelClass& modelClass,
                                                                const Presenter& statePresenter,
                                                                ZQRCompletion complete,
                                                                const std::vector<std::string>& secretElements = {});
   static std::shared_ptr<ZQRNetworkTask> postRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                            bool sign, const ZQRModelClass& modelClass,
+                                                            bool sign, const model::ZQRModelClass& modelClass,
                                                             const Presenter& statePresenter, ZQRCompletion complete);
   // Always signed, whatever `sign` says.
   static std::shared_ptr<ZQRNetworkTask> getRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                           bool sign, const ZQRModelClass& modelClass,
+                                                           bool sign, const model::ZQRModelClass& modelClass,
                                                            const Presenter& statePresenter, ZQRCompletion complete);
 
   // The older form with option bits: 1 a delayed loading view (over the
   // window with 8), 2 the no-network view, 4 silent, none an alert on
   // failure. Without a network it fails at once, with no task.
   static std::shared_ptr<ZQRNetworkTask> restGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                               const ZQRModelClass& modelClass, uint64_t showNetwork,
+                                                               const model::ZQRModelClass& modelClass, uint64_t showNetwork,
                                                                const std::shared_ptr<uikit::View>& cureeView,
                                                                ZQRCompletion complete);
 

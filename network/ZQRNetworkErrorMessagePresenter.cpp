@@ -2,7 +2,7 @@
 
 #include "network/Functions.h"
 #include "network/ShellHooks.h"
-#include "network/UIViewComment.h"
+#include "ui/categories/UIViewComment.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -83,7 +83,7 @@ void ZQRNetworkErrorMessagePresenter::netWorkStartRequest() {
 }
 
 void ZQRNetworkErrorMessagePresenter::netWorkEndRequestReult(bool success,
-                                                            const std::shared_ptr<ZQRNetworkModel>& modle) {
+                                                            const std::shared_ptr<model::ZQRNetworkModel>& modle) {
   removeMaskView();
   if (success) return;
   auto error = std::dynamic_pointer_cast<ZQRNetworkErrorModel>(modle);

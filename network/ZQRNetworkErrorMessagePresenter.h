@@ -35,7 +35,7 @@ class ZQRNetworkErrorMessagePresenter : public ZQRNetworkPresenter {
   void removeMaskView();
 
   void netWorkStartRequest() override;
-  void netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>& modle) override;
+  void netWorkEndRequestReult(bool success, const std::shared_ptr<model::ZQRNetworkModel>& modle) override;
 
   int64_t style() const { return style_; }
   void setStyle(int64_t style) { style_ = style; }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 #include "platform/net/HttpTransport.h"
 
 namespace qf::network {
@@ -14,7 +14,7 @@ namespace qf::network {
 using ZQRError = platform::HttpError;
 
 // What every failed request hands to its completion.
-class ZQRNetworkErrorModel : public ZQRNetworkModel {
+class ZQRNetworkErrorModel : public model::ZQRNetworkModel {
  public:
   ZQRNetworkErrorModel() = default;
   // A given message (the empty text included) wins; without one the fixed

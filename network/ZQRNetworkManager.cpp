@@ -13,8 +13,8 @@
 #include "network/ServerConfig.h"
 #include "network/SessionSource.h"
 #include "network/ZQRNetworkRawResponse.h"
-#include "network/ZQRNetworkSampleModel.h"
-#include "network/ZQRNetworkValueText.h"
+#include "model/ZQRNetworkSampleModel.h"
+#include "foundation/ZQRNetworkValueText.h"
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/BoundedJson.h"
@@ -121,7 +121,7 @@ std::vector<uint8_t>& pinCache() {
 ZQRCompletion once(ZQRCompletion complete) {
   if (!complete) return nullptr;
   auto called = std::make_shared<bool>(false);
-  return [called, complete = std::move(complete)](bool success, std::shared_ptr<ZQRNetworkModel> object) {
+  return [called, complete = std::move(complete)](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     if (*called) return;
     *called = true;
     complete(success, std::move(object));
@@ -198,7 +198,7 @@ std::optional<std::string> ZQRNetworkManager::makeAppKey(const json& parameters)
   // nlohmann keeps object keys in byte order, which is the plain code-unit
   // order the digest needs (upper case before lower case).
   std::string joined;
-  for (const auto& [key, value] : parameters.items()) joined += valueText(value);
+  for (const auto& [key, value] : parameters.items()) joined += foundation::valueText(value);
   // The shared text digest: a value holding a NUL ends the signed text there.
   return sha512(joined);
 }
@@ -216,7 +216,7 @@ std::optional<std::string> ZQRNetworkManager::makeRestUrl(const std::string& pat
   std::string out = path;
   if (!elements.is_array()) return out;
   for (size_t i = 0; i < elements.size(); ++i) {
-    std::string text = valueText(elements[i]);
+    std::string text = foundation::valueText(elements[i]);
     if (text == "." || text == "..") {
       if (error) *error = "The path element \"" + text + "\" is not allowed in a request path.";
       return std::nullopt;
@@ -365,7 +365,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildRequest(const std::string& meth
   if (startsWith(url, "transfer/")) configCookiesOnSerializer(r);
   json prepared = prepareParameter(parameters, sign);
   r.bodyKind = platform::HttpRequest::BodyKind::Form;
-  for (const auto& [key, value] : prepared.items()) r.formFields.emplace_back(key, valueText(value));
+  for (const auto& [key, value] : prepared.items()) r.formFields.emplace_back(key, foundation::valueText(value));
   const SessionSource& session = sessionSource();
   built.loggableUrl = loggableUrl(full, session.isUserLogin() ? session.ssoToken() : std::string());
   if (pinned) built.pinHost = hostOf(full);
@@ -410,12 +410,12 @@ std::optional<json> ZQRNetworkManager::decodeReply(const std::vector<uint8_t>& b
   return std::move(*parsed);
 }
 
-void ZQRNetworkManager::handleResponseObject(const json& reply, const ZQRModelClass& modelClass,
+void ZQRNetworkManager::handleResponseObject(const json& reply, const model::ZQRModelClass& modelClass,
                                              const ZQRCompletion& complete) {
   if (complete) handleResponseObject(json(reply), modelClass, complete);
 }
 
-void ZQRNetworkManager::handleResponseObject(json&& reply, const ZQRModelClass& modelClass,
+void ZQRNetworkManager::handleResponseObject(json&& reply, const model::ZQRModelClass& modelClass,
                                              const ZQRCompletion& complete) {
   if (!complete) return;
   std::string reason;
@@ -434,7 +434,7 @@ void ZQRNetworkManager::handleResponseObject(json&& reply, const ZQRModelClass& 
     complete(true, nullptr);
     return;
   }
-  std::shared_ptr<ZQRNetworkModel> model = modelClass.make();
+  std::shared_ptr<model::ZQRNetworkModel> model = modelClass.make();
   if (!model->initWithDictionary(envelope->data(), &reason)) {
     complete(false, ZQRNetworkErrorModel::modelResponseFormatError(coreError(2, reason)));
     return;
@@ -450,7 +450,7 @@ void ZQRNetworkManager::handleRequestError(const ZQRError& error, const ZQRCompl
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& method, const std::string& url,
                                                         const json& parameters, bool sign,
-                                                        const ZQRModelClass& modelClass, ZQRFilter filter,
+                                                        const model::ZQRModelClass& modelClass, ZQRFilter filter,
                                                         ZQRCompletion complete,
                                                         const std::vector<std::string>& secretElements) {
   auto handle = std::make_shared<ZQRNetworkTask>();
@@ -510,25 +510,25 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& metho
 }
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::getRequestWithUrl(const std::string& url, const json& parameters,
-                                                                     bool sign, const ZQRModelClass& modelClass,
+                                                                     bool sign, const model::ZQRModelClass& modelClass,
                                                                      ZQRFilter filterBlock, ZQRCompletion complete) {
   return send("GET", url, parameters, sign, modelClass, std::move(filterBlock), std::move(complete));
 }
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::getRequestWithUrl(const std::string& url, const json& parameters,
-                                                                     bool sign, const ZQRModelClass& modelClass,
+                                                                     bool sign, const model::ZQRModelClass& modelClass,
                                                                      ZQRCompletion complete) {
   return send("GET", url, parameters, sign, modelClass, nullptr, std::move(complete));
 }
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::postRequestWithUrl(const std::string& url, const json& parameters,
-                                                                      bool sign, const ZQRModelClass& modelClass,
+                                                                      bool sign, const model::ZQRModelClass& modelClass,
                                                                       ZQRCompletion complete) {
   return send("POST", url, parameters, sign, modelClass, nullptr, std::move(complete));
 }
 
 std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::restGetRequestWithUrl(const std::string& url, const json& parameters,
-                                                                         const ZQRModelClass& modelClass,
+                                                                         const model::ZQRModelClass& modelClass,
                                                                          ZQRCompletion complete,
                                                                          const std::vector<std::string>& secretElements) {
   std::string reason;
@@ -567,7 +567,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, 
     json prepared = prepareParameter(parameters, false);
     if (!prepared.empty()) {
       r.bodyKind = platform::HttpRequest::BodyKind::Form;
-      for (const auto& [key, value] : prepared.items()) r.formFields.emplace_back(key, valueText(value));
+      for (const auto& [key, value] : prepared.items()) r.formFields.emplace_back(key, foundation::valueText(value));
     }
   } else {
     // The given bytes or file are the whole body; parameters have no place in it.
@@ -687,7 +687,7 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::downloadFileFromUrl(const std
 
 namespace {
 
-void cannedAnswer(const ZQRModelClass& modelClass, ZQRCompletion complete) {
+void cannedAnswer(const model::ZQRModelClass& modelClass, ZQRCompletion complete) {
   if (!complete) return;
   double delay = static_cast<double>(std::rand() % 20 + 1) / 10.0;
   auto model = modelClass.byTest ? modelClass.byTest() : nullptr;
@@ -696,25 +696,25 @@ void cannedAnswer(const ZQRModelClass& modelClass, ZQRCompletion complete) {
 
 }  // namespace
 
-void ZQRNetworkManager::testGetRequestWithUrl(const std::string&, const json&, bool, const ZQRModelClass& modelClass,
+void ZQRNetworkManager::testGetRequestWithUrl(const std::string&, const json&, bool, const model::ZQRModelClass& modelClass,
                                               ZQRCompletion complete) {
   cannedAnswer(modelClass, std::move(complete));
 }
 
-void ZQRNetworkManager::testPostRequestWithUrl(const std::string&, const json&, bool, const ZQRModelClass& modelClass,
+void ZQRNetworkManager::testPostRequestWithUrl(const std::string&, const json&, bool, const model::ZQRModelClass& modelClass,
                                                ZQRCompletion complete) {
   cannedAnswer(modelClass, std::move(complete));
 }
 
-void ZQRNetworkManager::testRestGetRequestWithUrl(const std::string&, const json&, const ZQRModelClass& modelClass,
+void ZQRNetworkManager::testRestGetRequestWithUrl(const std::string&, const json&, const model::ZQRModelClass& modelClass,
                                                   ZQRCompletion complete) {
   cannedAnswer(modelClass, std::move(complete));
 }
 
 void ZQRNetworkManager::testResponse() {
-  json envelope = {{"result", 1}, {"code", 200}, {"data", ZQRNetworkSampleModel::sampleDictionary()}};
-  handleResponseObject(envelope, ZQRModelClass::of<ZQRNetworkSampleModel>("ZQRNetworkSampleModel"),
-                       [](bool, std::shared_ptr<ZQRNetworkModel>) {});
+  json envelope = {{"result", 1}, {"code", 200}, {"data", model::ZQRNetworkSampleModel::sampleDictionary()}};
+  handleResponseObject(envelope, model::ZQRModelClass::of<model::ZQRNetworkSampleModel>("ZQRNetworkSampleModel"),
+                       [](bool, std::shared_ptr<model::ZQRNetworkModel>) {});
 }
 
 void ZQRNetworkManager::testHttp2() {

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ZQRNetworkModel.h"
 #include "network/ZQRNetworkErrorModel.h"
-#include "network/ZQRNetworkModel.h"
 #include "platform/net/HttpTransport.h"
 
 namespace qf::network {
@@ -36,7 +36,7 @@ class ZQRNetworkTask {
 };
 
 // (success, model or none, or on failure a ZQRNetworkErrorModel)
-using ZQRCompletion = std::function<void(bool success, std::shared_ptr<ZQRNetworkModel> object)>;
+using ZQRCompletion = std::function<void(bool success, std::shared_ptr<model::ZQRNetworkModel> object)>;
 // Sees the decoded reply of a GET; what it returns is validated in its place.
 using ZQRFilter = std::function<nlohmann::json(const nlohmann::json& reply)>;
 // (success, the URL as passed, a message / address / local path, the transport error)
@@ -51,19 +51,19 @@ class ZQRNetworkManager {
   static constexpr double kRequestTimeout = 20;
 
   static std::shared_ptr<ZQRNetworkTask> getRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                           bool sign, const ZQRModelClass& modelClass,
+                                                           bool sign, const model::ZQRModelClass& modelClass,
                                                            ZQRFilter filterBlock, ZQRCompletion complete);
   static std::shared_ptr<ZQRNetworkTask> getRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                           bool sign, const ZQRModelClass& modelClass,
+                                                           bool sign, const model::ZQRModelClass& modelClass,
                                                            ZQRCompletion complete);
   static std::shared_ptr<ZQRNetworkTask> postRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                            bool sign, const ZQRModelClass& modelClass,
+                                                            bool sign, const model::ZQRModelClass& modelClass,
                                                             ZQRCompletion complete);
   // `url` is a REST path ending in "/"; `parameters` an array of path elements.
   // `secretElements` are element values (an SMS code, say) that logs and
   // statistics show as "***", like the token.
   static std::shared_ptr<ZQRNetworkTask> restGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                                               const ZQRModelClass& modelClass, ZQRCompletion complete,
+                                                               const model::ZQRModelClass& modelClass, ZQRCompletion complete,
                                                                const std::vector<std::string>& secretElements = {});
 
   // Transfers: the URL is used as passed; nothing is signed or decoded as an envelope.
@@ -107,10 +107,10 @@ class ZQRNetworkManager {
   // body), or none with the failure to report in `error`.
   static std::optional<nlohmann::json> decodeReply(const std::vector<uint8_t>& body,
                                                    const std::optional<std::string>& contentType, ZQRError* error);
-  static void handleResponseObject(const nlohmann::json& reply, const ZQRModelClass& modelClass,
+  static void handleResponseObject(const nlohmann::json& reply, const model::ZQRModelClass& modelClass,
                                    const ZQRCompletion& complete);
   // The same for a reply the caller no longer needs: its `data` is not copied.
-  static void handleResponseObject(nlohmann::json&& reply, const ZQRModelClass& modelClass,
+  static void handleResponseObject(nlohmann::json&& reply, const model::ZQRModelClass& modelClass,
                                    const ZQRCompletion& complete);
   static void handleRequestError(const ZQRError& error, const ZQRCompletion& complete);
 
@@ -153,11 +153,11 @@ class ZQRNetworkManager {
   // Developer and test builds only: canned answers that never touch the
   // network, and fetches of the `developerTestUrl` setting.
   static void testGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters, bool sign,
-                                    const ZQRModelClass& modelClass, ZQRCompletion complete);
+                                    const model::ZQRModelClass& modelClass, ZQRCompletion complete);
   static void testPostRequestWithUrl(const std::string& url, const nlohmann::json& parameters, bool sign,
-                                     const ZQRModelClass& modelClass, ZQRCompletion complete);
+                                     const model::ZQRModelClass& modelClass, ZQRCompletion complete);
   static void testRestGetRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
-                                        const ZQRModelClass& modelClass, ZQRCompletion complete);
+                                        const model::ZQRModelClass& modelClass, ZQRCompletion complete);
   static void testResponse();
   static void testHttp2();
   static void testUpload() {}
@@ -174,7 +174,7 @@ class ZQRNetworkManager {
   }
   static std::shared_ptr<ZQRNetworkTask> send(const std::string& method, const std::string& url,
                                               const nlohmann::json& parameters, bool sign,
-                                              const ZQRModelClass& modelClass, ZQRFilter filter, ZQRCompletion complete,
+                                              const model::ZQRModelClass& modelClass, ZQRFilter filter, ZQRCompletion complete,
                                               const std::vector<std::string>& secretElements = {});
   static platform::HttpTransport& transport();
   // Attaches the pin and sends; a pin that cannot be read fails the transfer

@@ -2,9 +2,11 @@
 
 #include <memory>
 
-namespace qf::network {
-
+namespace qf::model {
 class ZQRNetworkModel;
+}  // namespace qf::model
+
+namespace qf::network {
 
 // What a page's presenter is told about a request: before it is sent, and
 // when it ended with what the completion receives (a model, none, or a
@@ -13,7 +15,7 @@ class ZQRNetworkShowStateDelegate {
  public:
   virtual ~ZQRNetworkShowStateDelegate() = default;
   virtual void netWorkStartRequest() {}
-  virtual void netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>& modle) {}
+  virtual void netWorkEndRequestReult(bool success, const std::shared_ptr<model::ZQRNetworkModel>& modle) {}
 };
 
 }  // namespace qf::network

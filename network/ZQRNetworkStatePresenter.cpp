@@ -1,7 +1,7 @@
 #include "network/ZQRNetworkStatePresenter.h"
 
 #include "network/ShellHooks.h"
-#include "network/UIViewComment.h"
+#include "ui/categories/UIViewComment.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -12,7 +12,7 @@ namespace qf::network {
 
 namespace {
 
-bool isCancelled(const std::shared_ptr<ZQRNetworkModel>& object) {
+bool isCancelled(const std::shared_ptr<model::ZQRNetworkModel>& object) {
   auto error = std::dynamic_pointer_cast<ZQRNetworkErrorModel>(object);
   return error && error->isCancelled();
 }
@@ -137,7 +137,7 @@ void ZQRNetworkStatePresenter::hideLoadingWithAnimation(double duration) { setAl
 
 void ZQRNetworkStatePresenter::hideErrorWithAnimation(double duration) { setAlphas(duration, -1, 0); }
 
-void ZQRNetworkStatePresenter::netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>& modle) {
+void ZQRNetworkStatePresenter::netWorkEndRequestReult(bool success, const std::shared_ptr<model::ZQRNetworkModel>& modle) {
   std::shared_ptr<uikit::View> container, loading;
   std::shared_ptr<DefaultViewing> error;
   if (!live(container, loading, error)) return;

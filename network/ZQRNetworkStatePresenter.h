@@ -42,7 +42,7 @@ class ZQRNetworkStatePresenter : public ZQRNetworkPresenter {
   void layoutSubviews();
 
   void netWorkStartRequest() override;
-  void netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>& modle) override;
+  void netWorkEndRequestReult(bool success, const std::shared_ptr<model::ZQRNetworkModel>& modle) override;
 
   std::shared_ptr<uikit::View> containerView() const { return container_.lock(); }
   std::shared_ptr<uikit::View> loadingView() const { return loading_.lock(); }

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "features/cards/base/ZQRBankCardNet.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/Functions.h"
 #include "network/NSStringCommon.h"
-#include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
@@ -23,7 +23,7 @@ namespace {
 
 // The server accepted the code: a true `result`, or for the redemption's
 // numeric `result` anything but 0.
-bool accepted(const network::ZQRNetworkModel& model) {
+bool accepted(const model::ZQRNetworkModel& model) {
   const auto dictionary = model.dictionaryFromModel();
   auto result = dictionary.find("result");
   if (result == dictionary.end()) return false;
@@ -32,7 +32,7 @@ bool accepted(const network::ZQRNetworkModel& model) {
   return false;
 }
 
-std::optional<std::string> replyMessage(const network::ZQRNetworkModel& model) {
+std::optional<std::string> replyMessage(const model::ZQRNetworkModel& model) {
   const auto dictionary = model.dictionaryFromModel();
   auto message = dictionary.find("message");
   if (message == dictionary.end() || !message->is_string()) return std::nullopt;
@@ -122,7 +122,7 @@ void MesCodeBtn::request() {
 void MesCodeBtn::sendWithPhone(const std::string& phone) {
   std::weak_ptr<MesCodeBtn> weak = std::static_pointer_cast<MesCodeBtn>(sharedView());
   std::weak_ptr<ui::LongPressButton> pressed = press;
-  network::ZQRCompletion done = [weak, pressed](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+  network::ZQRCompletion done = [weak, pressed](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     if (auto button = pressed.lock()) button->removeAnimation();
     if (auto self = weak.lock()) self->handleReply(success, object);
   };
@@ -139,7 +139,7 @@ void MesCodeBtn::sendWithPhone(const std::string& phone) {
   }
 }
 
-void MesCodeBtn::handleReply(bool success, const std::shared_ptr<network::ZQRNetworkModel>& object) {
+void MesCodeBtn::handleReply(bool success, const std::shared_ptr<model::ZQRNetworkModel>& object) {
   auto keep = sharedView();
   if (!success) {
     ready();

@@ -7,7 +7,7 @@
 
 #include "platform/ui/Button.h"
 
-namespace qf::network {
+namespace qf::model {
 class ZQRNetworkModel;
 }
 namespace qf::ui {
@@ -50,7 +50,7 @@ class MesCodeBtn : public uikit::Button {
   void resumeCountdown();
   void request();
   void sendWithPhone(const std::string& phone);
-  void handleReply(bool success, const std::shared_ptr<network::ZQRNetworkModel>& object);
+  void handleReply(bool success, const std::shared_ptr<model::ZQRNetworkModel>& object);
   void startCountdown(double seconds);
   void showSeconds(long seconds);
   void ready();

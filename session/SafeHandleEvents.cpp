@@ -92,7 +92,7 @@ void SafeHandle::logOutWithStopLogoutShow(bool stop) {
 void SafeHandle::loginSuccess() {
   auto center = ZQRUserInfoCenter::share();
   center->requestData();
-  ZQRUserCenterNetWork::postLogin([](bool, std::shared_ptr<network::ZQRNetworkModel>) {});
+  ZQRUserCenterNetWork::postLogin([](bool, std::shared_ptr<model::ZQRNetworkModel>) {});
   shell::ZQRStatistic::zqr_login_uid();
   center->loadEyeClose();
 }

@@ -96,7 +96,7 @@ void SafeInput::fetchFactorWithObjcs(const std::vector<std::shared_ptr<SecurePas
   loading->startLoading();
   std::vector<std::weak_ptr<SecurePasswordField>> targets(fields.begin(), fields.end());
   ZQRUserSafeNet::fetchPassWordFactorWithComplete(
-      [loading, targets](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [loading, targets](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         loading->endLoading();
         auto factor = std::dynamic_pointer_cast<ZQRPassWordFactor>(object);
         if (success && factor && factor->result) {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "features/cards/base/ZQRCardBindModel.h"
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 
 namespace qf::session {
 
@@ -14,7 +14,7 @@ class ZQRCetiModel : public cards::ZQRCardBindModel {
   nlohmann::json ldResult;
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRCardBindModel::describe(map);
     map.beginClass();
     map.field("ldResult", ldResult);

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::session {
 
 // The reply of a trade-password verification. "4011" in `code` means the
 // password is locked for `remianMinute` minutes; otherwise a refusal leaves
 // `remainNum` attempts.
-class ZQRCheckTradePwdModel : public network::ZQRNetworkModel {
+class ZQRCheckTradePwdModel : public model::ZQRNetworkModel {
  public:
   static constexpr const char* kLockedCode = "4011";
 
@@ -22,7 +22,7 @@ class ZQRCheckTradePwdModel : public network::ZQRNetworkModel {
   std::string allNum;
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.field("result", result);

@@ -4,7 +4,7 @@
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
-#include "network/NSStringMD5.h"
+#include "foundation/NSStringMD5.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
 #include "session/ZQRKeyChain.h"
@@ -63,7 +63,7 @@ void ZQRGuestureCache::cachePath(const std::string& path) {
   std::string uid = currentUid();
   if (uid.empty()) return;
   auto dic = loadStore().value_or(nlohmann::json::object());
-  dic[uid] = network::md532BitUpper(path);
+  dic[uid] = foundation::md532BitUpper(path);
   ZQRKeyChain::saveObject(kStoreKey, dic);
 }
 

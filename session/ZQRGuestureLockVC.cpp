@@ -1,7 +1,7 @@
 #include "session/ZQRGuestureLockVC.h"
 
+#include "foundation/NSStringMD5.h"
 #include "network/Functions.h"
-#include "network/NSStringMD5.h"
 #include "network/SessionSource.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
@@ -216,7 +216,7 @@ void ZQRGuestureLockVC::gestureLockDidFinishPath(const std::string& path) {
     return;
   }
   const auto stored = ZQRGuestureCache::getPath();
-  const bool matches = stored && *stored == network::md532BitUpper(path);
+  const bool matches = stored && *stored == foundation::md532BitUpper(path);
   switch (pathKind) {
     case kSet:
       handleSet(path);

@@ -4,9 +4,9 @@
 
 #include "features/cards/base/CardLimitLab.h"
 #include "features/cards/base/ZQRBankCardNet.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/Functions.h"
 #include "network/NSStringCommon.h"
-#include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
@@ -211,7 +211,7 @@ void ZQRNameCertifyVc::postNameCertifcation() {
   param.param = mParam;
   std::weak_ptr<ZQRNameCertifyVc> weak = self();
   ZQRUserSafeNet::postCertificationWithParam(param, [weak](bool success,
-                                                           std::shared_ptr<network::ZQRNetworkModel> object) {
+                                                           std::shared_ptr<model::ZQRNetworkModel> object) {
     auto page = weak.lock();
     if (!page) return;
     page->press->removeAnimation();
@@ -246,12 +246,12 @@ void ZQRNameCertifyVc::postCheckUserAction() {
   check->markVc = markVc;
   std::weak_ptr<ZQRNameCertifyVc> weak = self();
   ZQRUserSafeNet::fetchToCheckUserWithCheck(*check, [weak](bool success,
-                                                           std::shared_ptr<network::ZQRNetworkModel> object) {
+                                                           std::shared_ptr<model::ZQRNetworkModel> object) {
     auto page = weak.lock();
     if (!page) return;
     page->press->removeAnimation();
     if (!success) return network::Functions::errorHandle(std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object));
-    auto model = std::dynamic_pointer_cast<network::ZQRMinePostModel>(object);
+    auto model = std::dynamic_pointer_cast<model::ZQRMinePostModel>(object);
     if (!model || !model->result) return network::Functions::infoHandle(model ? model->message() : "");
     page->successHandle();
   });

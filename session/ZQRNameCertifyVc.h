@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "features/cards/base/PostBindCardParam.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 #include "session/CardInputRow.h"
 #include "session/CheckObject.h"
 #include "session/GatePages.h"

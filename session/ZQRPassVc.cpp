@@ -1,8 +1,8 @@
 #include "session/ZQRPassVc.h"
 
 #include "features/cards/base/ZQRSuccessView.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/Functions.h"
-#include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/partners/SecurePasswordField.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -192,7 +192,7 @@ void ZQRPassVc::checkPassAction() {
   btn->requestAnimation();
   std::weak_ptr<ZQRPassVc> weak = self();
   ZQRUserSafeNet::fetchOriginTradePassWord(
-      input->outString(), [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      input->outString(), [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         page->btn->removeAnimation();
@@ -249,7 +249,7 @@ void ZQRPassVc::newPassPost() {
   btn->requestAnimation();
   std::weak_ptr<ZQRPassVc> weak = self();
   ZQRUserSafeNet::postSetTradePassWordWithPassWord(
-      input->outString(), [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      input->outString(), [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         page->commonHandle(object, success);
@@ -263,7 +263,7 @@ void ZQRPassVc::messageHandle() {
     auto page = weak.lock();
     if (!page || index != 1) return;
     page->btn->requestAnimation();
-    auto done = [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+    auto done = [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
       auto p = weak.lock();
       if (!p) return;
       p->commonHandle(object, success);
@@ -288,7 +288,7 @@ void ZQRPassVc::messageHandle() {
   });
 }
 
-void ZQRPassVc::commonHandle(const std::shared_ptr<network::ZQRNetworkModel>& reply, bool success) {
+void ZQRPassVc::commonHandle(const std::shared_ptr<model::ZQRNetworkModel>& reply, bool success) {
   if (box) box->closeCircle();
   std::weak_ptr<ZQRPassVc> weak = self();
   if (!success) {
@@ -296,7 +296,7 @@ void ZQRPassVc::commonHandle(const std::shared_ptr<network::ZQRNetworkModel>& re
     after(weak, [error](ZQRPassVc&) { network::Functions::errorHandle(error); });
     return;
   }
-  auto model = std::dynamic_pointer_cast<network::ZQRMinePostModel>(reply);
+  auto model = std::dynamic_pointer_cast<model::ZQRMinePostModel>(reply);
   if (!model || !model->result) {
     if (input->mfield()) input->showKeyBoard();
     network::Functions::infoHandle(model ? model->message() : kServiceErrorText);

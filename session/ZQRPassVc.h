@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 #include "session/CheckObject.h"
 #include "shell/pages/ZQRMineScrollVc.h"
 
@@ -57,7 +57,7 @@ class ZQRPassVc : public shell::ZQRMineScrollVc {
   std::shared_ptr<CheckObject> loadCheck();
   void newPassPost();
   void messageHandle();
-  void commonHandle(const std::shared_ptr<network::ZQRNetworkModel>& reply, bool success);
+  void commonHandle(const std::shared_ptr<model::ZQRNetworkModel>& reply, bool success);
   void successAction(int index);
   void noSameLoad();
   void backAction();

@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::session {
 
 // The factor the server issues for the secure keyboard.
-class ZQRPassWordFactor : public network::ZQRNetworkModel {
+class ZQRPassWordFactor : public model::ZQRNetworkModel {
  public:
   std::optional<std::string> result;
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.custom<std::optional<std::string>>(

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "features/home/client/ZQRFinderNetworkClient.h"
+#include "model/ZQRModelMap.h"
 #include "network/SessionSource.h"
-#include "network/ZQRModelMap.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/Bundle.h"
@@ -169,7 +169,7 @@ void ZQRRiskEvaluationViewController::queryRiskQuestions() {
   auto presenter = network::ZQRNetworkStatePresenter::initWithDefaultViews(view());
   std::weak_ptr<ZQRRiskEvaluationViewController> weak = self();
   requestTask = home::ZQRFinderNetworkClient::fetchRiskQuestions(
-      presenter, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      presenter, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         auto model = std::dynamic_pointer_cast<home::ZQRRiskQuestionsModel>(object);
@@ -376,7 +376,7 @@ void ZQRRiskEvaluationViewController::postRiskResult() {
   std::weak_ptr<ZQRRiskEvaluationViewController> weak = self();
   requestTask = home::ZQRFinderNetworkClient::postRiskResult(
       network::sessionSource().ssoToken(), type, flag, presenter,
-      [weak, type](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, type](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         auto reply = std::dynamic_pointer_cast<home::ZQRRiskResultCommitModel>(object);

@@ -2,7 +2,6 @@
 
 #include "features/mine/base/ItemView.h"
 #include "network/Functions.h"
-#include "network/UIViewCorner.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -16,6 +15,7 @@
 #include "session/ZQRUserInfoCenter.h"
 #include "shell/services/ZQRStatistic.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::session {
 
@@ -31,8 +31,8 @@ void ZQRSafeVC::viewDidLoad() {
     auto row = mine::ItemView::initWithOff(off, i + 1, titles[i], i > 1, [weak](int64_t tag) {
       if (auto page = weak.lock()) page->itemClick(tag);
     });
-    if (i == 0) network::addTop(*row);
-    if (i == 4) network::addBotom(*row);
+    if (i == 0) uikit::addTop(*row);
+    if (i == 4) uikit::addBotom(*row);
     if (i + 1 == kGestureSwitch) {
       row->setHasArrow(false);
       row->configSwitch(SafeHandle::share()->gesOpen());
@@ -88,9 +88,9 @@ void ZQRSafeVC::reloadShows() {
     // Without the password row the switch row is the last one shown.
     gestureSwitch->setAddLine(hasPassword);
     if (hasPassword) {
-      network::removeBotom(*gestureSwitch);
-    } else if (!gestureSwitch->viewWithTag(network::kBottomLineTag)) {
-      network::addBotom(*gestureSwitch);
+      uikit::removeBotom(*gestureSwitch);
+    } else if (!gestureSwitch->viewWithTag(uikit::kBottomLineTag)) {
+      uikit::addBotom(*gestureSwitch);
     }
   }
   if (auto change = item(kChangePassword)) {

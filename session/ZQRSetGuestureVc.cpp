@@ -1,13 +1,13 @@
 #include "session/ZQRSetGuestureVc.h"
 
 #include "features/mine/base/ItemView.h"
-#include "network/UIViewCorner.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "session/ZQRGuestureLockVC.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::session {
 
@@ -19,12 +19,12 @@ void ZQRSetGuestureVc::viewDidLoad() {
     if (auto page = weak.lock()) page->changeGesture();
   });
   changeRow->setAddLine(true);
-  network::addTop(*changeRow);
+  uikit::addTop(*changeRow);
   scroll->addSubview(changeRow);
   off = changeRow->frame().maxY();
 
   trailRow = mine::ItemView::initWithOff(off, 2, "显示手势轨迹", false, nullptr);
-  network::addBotom(*trailRow);
+  uikit::addBotom(*trailRow);
   trailSwitch = std::make_shared<uikit::Switch>(
       uikit::Rect{uikit::Screen::width() - 10 - 51, (mine::ItemView::kHeight - 31) / 2, 51, 31});
   trailSwitch->setOn(!platform::UserDefaults::standard().boolForKey(kHidenPathKey).value_or(false));

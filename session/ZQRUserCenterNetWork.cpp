@@ -1,6 +1,6 @@
 #include "session/ZQRUserCenterNetWork.h"
 
-#include "network/ZQRMinePostModel.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/ZQRNetworkClientManager.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "session/ZQRUserInfoModel.h"
@@ -14,7 +14,7 @@ std::shared_ptr<network::ZQRNetworkTask> ZQRUserCenterNetWork::fetchUserInfoWith
   auto appKey = network::ZQRNetworkManager::makeAppKey({{"version", "v3"}, {"token", token}});
   return network::ZQRNetworkClientManager::restGetRequestWithUrl(
       "api/user/userInfo/", nlohmann::json::array({"v3", appKey.value_or(""), token}),
-      network::ZQRModelClass::of<ZQRUserInfoModel>("ZQRUserInfoModel"), nullptr, std::move(complete));
+      model::ZQRModelClass::of<ZQRUserInfoModel>("ZQRUserInfoModel"), nullptr, std::move(complete));
 }
 
 std::shared_ptr<network::ZQRNetworkTask> ZQRUserCenterNetWork::postLogin(network::ZQRCompletion complete) {
@@ -23,7 +23,7 @@ std::shared_ptr<network::ZQRNetworkTask> ZQRUserCenterNetWork::postLogin(network
                                {"platform", "1"},
                                {"blackBox", shell::ZQR_FMDeviceManager::getDeviceInfoStr()}};
   return network::ZQRNetworkManager::postRequestWithUrl(
-      "api/user/login", parameters, true, network::ZQRModelClass::of<network::ZQRMinePostModel>("ZQRMinePostModel"),
+      "api/user/login", parameters, true, model::ZQRModelClass::of<model::ZQRMinePostModel>("ZQRMinePostModel"),
       std::move(complete));
 }
 

@@ -4,7 +4,7 @@
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
-#include "network/NSObjectBlockParam.h"
+#include "foundation/NSObjectBlockParam.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
@@ -70,7 +70,7 @@ void ZQRUserInfoCenter::requestDataWithBlock(SuccessBlock success, ErrorBlock er
   std::weak_ptr<ZQRUserInfoCenter> weak = weak_from_this();
   ZQRUserCenterNetWork::fetchUserInfoWithComlete(
       [weak, success = std::move(success), error = std::move(error)](bool ok,
-                                                                     std::shared_ptr<network::ZQRNetworkModel> object) {
+                                                                     std::shared_ptr<model::ZQRNetworkModel> object) {
         auto self = weak.lock();
         if (!self) return;
         auto model = std::dynamic_pointer_cast<ZQRUserInfoModel>(object);
@@ -119,7 +119,7 @@ bool ZQRUserInfoCenter::hasReloadTarget(const std::shared_ptr<shell::UserReloadT
 
 void ZQRUserInfoCenter::addTarget(const std::shared_ptr<const void>& object, ChangeBlock changeBlock) {
   if (!object) return;
-  network::setZqr_info_block(object, [changeBlock = std::move(changeBlock)](const std::any& argument) {
+  foundation::setZqr_info_block(object, [changeBlock = std::move(changeBlock)](const std::any& argument) {
     auto center = std::any_cast<std::shared_ptr<ZQRUserInfoCenter>>(&argument);
     if (changeBlock && center && *center) changeBlock(**center);
   });
@@ -155,7 +155,7 @@ void ZQRUserInfoCenter::giveEyeClose(bool close) {
   for (const auto& weakTarget : targets) {
     auto target = weakTarget.lock();
     if (!target) continue;
-    if (auto block = network::zqr_info_block(target)) block(std::any(self));
+    if (auto block = foundation::zqr_info_block(target)) block(std::any(self));
   }
 }
 

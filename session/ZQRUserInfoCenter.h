@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "features/cards/base/CardUserFlags.h"
+#include "model/ZQRNetworkModel.h"
 #include "network/AccountAvatarSource.h"
 #include "network/SessionSource.h"
 #include "network/ZQRNetworkErrorModel.h"
-#include "network/ZQRNetworkModel.h"
 #include "session/ZQRUserInfoModel.h"
 #include "shell/pages/HelpInfoStore.h"
 #include "shell/pages/UserReloadTarget.h"
@@ -79,7 +79,7 @@ class ZQRUserInfoCenter : public network::SessionSource,
 
   std::shared_ptr<ZQRUserInfoModel> userModel = std::make_shared<ZQRUserInfoModel>();
   bool hasData = false;
-  std::shared_ptr<network::ZQRNetworkModel> cardsModel;
+  std::shared_ptr<model::ZQRNetworkModel> cardsModel;
   bool eyeClose = false;
   // Help content kept for the base pages.
   // The run's help dictionary, the one the base pages read.

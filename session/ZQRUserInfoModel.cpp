@@ -75,7 +75,7 @@ std::string ZQRUserInfoModel::uid() const {
   return current ? current->uid : "";
 }
 
-void ZQRUserInfoModel::describe(network::ZQRModelMap& map) {
+void ZQRUserInfoModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("certification", certificationMark);

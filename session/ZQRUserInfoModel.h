@@ -6,8 +6,8 @@
 #include <string>
 
 #include "features/cards/base/ZQRBankCardModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::accountkit {
 class RQUserModel;
@@ -19,7 +19,7 @@ namespace qf::session {
 // one flag string, `userProperties`, read by position from its end; five of
 // the flags also have a mark the client sets itself after an action
 // succeeds, so that the flag holds before the next load.
-class ZQRUserInfoModel : public network::ZQRNetworkModel {
+class ZQRUserInfoModel : public model::ZQRNetworkModel {
  public:
   // Flags: the stored mark or the flag string.
   bool bankCardRelated() const { return bankCardRelatedMark || codeWithLoc(1); }
@@ -79,7 +79,7 @@ class ZQRUserInfoModel : public network::ZQRNetworkModel {
   std::optional<std::string> customUrl;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 
  private:
   bool certificationMark = false;

@@ -1,9 +1,9 @@
 #include "session/ZQRUserSafeNet.h"
 
 #include "features/cards/base/PostBindCardParam.h"
+#include "foundation/ZQRNetworkValueText.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/SessionSource.h"
-#include "network/ZQRMinePostModel.h"
-#include "network/ZQRNetworkValueText.h"
 #include "platform/partners/SecurePasswordField.h"
 #include "session/CheckObject.h"
 #include "session/ZQRCetiModel.h"
@@ -14,7 +14,7 @@
 
 namespace qf::session {
 
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkManager;
 using nlohmann::json;
 
@@ -47,7 +47,7 @@ json setupParameters(const std::string& passWord, int setupType, bool withDevice
 
 void postSetup(json parameters, bool sign, ZQRUserSafeNet::Completion complete) {
   ZQRNetworkManager::postRequestWithUrl("api/pay/setupTradePassword", parameters, sign,
-                                        ZQRModelClass::of<network::ZQRMinePostModel>(), std::move(complete));
+                                        ZQRModelClass::of<model::ZQRMinePostModel>(), std::move(complete));
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void ZQRUserSafeNet::fetchShortMessageCodeToChangeTradePassWord(Completion compl
   json parameters{{"version", "v1"}, {"token", token()}, {"template", "SET_PAYPASSWD"}};
   addDevice(parameters);
   ZQRNetworkManager::postRequestWithUrl("api/pay/sendMessageCode", parameters, true,
-                                        ZQRModelClass::of<network::ZQRMinePostModel>(), std::move(complete));
+                                        ZQRModelClass::of<model::ZQRMinePostModel>(), std::move(complete));
 }
 
 void ZQRUserSafeNet::fetchPassWordFactorWithComplete(Completion complete) {
@@ -117,7 +117,7 @@ void ZQRUserSafeNet::fetchToCheckUserWithCheck(const CheckObject& check, Complet
                   {"userName", check.userName},
                   {"cardId", check.cardId}};
   ZQRNetworkManager::getRequestWithUrl("api/user/setupTradePasswordCertification", parameters, false,
-                                       ZQRModelClass::of<network::ZQRMinePostModel>(), std::move(complete));
+                                       ZQRModelClass::of<model::ZQRMinePostModel>(), std::move(complete));
 }
 
 json ZQRUserSafeNet::verifyReplyFilter(const json& reply) {
@@ -127,7 +127,7 @@ json ZQRUserSafeNet::verifyReplyFilter(const json& reply) {
   json texts = json::object();
   for (const auto& [key, value] : data->items()) {
     if (key != "result" && (value.is_number() || value.is_boolean()))
-      texts[key] = network::valueText(value);
+      texts[key] = foundation::valueText(value);
     else
       texts[key] = value;
   }

@@ -11,7 +11,7 @@ constexpr std::string_view kUrlMarks = "-._~:/?#[]@!$&'()*+,;=%";
 
 uikit::Color red() { return uikit::Color::rgb(255, 0, 0); }
 
-nlohmann::json propertyOf(const network::ZQRNetworkModel* model, const std::string& name) {
+nlohmann::json propertyOf(const model::ZQRNetworkModel* model, const std::string& name) {
   if (!model) return "";
   const auto values = model->dictionaryFromModel();
   auto it = values.find(name);

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -29,8 +29,8 @@ namespace qf::ui {
 class AdView : public uikit::View, public uikit::ScrollView::Delegate {
  public:
   using CallBack = std::function<void(size_t index, const nlohmann::json& entry)>;
-  using CallBackForModel = std::function<void(const std::shared_ptr<network::ZQRNetworkModel>& model)>;
-  using Models = std::vector<std::shared_ptr<network::ZQRNetworkModel>>;
+  using CallBackForModel = std::function<void(const std::shared_ptr<model::ZQRNetworkModel>& model)>;
+  using Models = std::vector<std::shared_ptr<model::ZQRNetworkModel>>;
 
   // Page-control places.
   static constexpr unsigned kPageControlNone = 0;

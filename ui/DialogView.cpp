@@ -1,6 +1,5 @@
 #include "ui/DialogView.h"
 
-#include "network/UIViewComment.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/NavigationBar.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "ui/TCShortAlertView.h"
+#include "ui/categories/UIViewComment.h"
 
 namespace qf::ui {
 namespace {
@@ -31,7 +31,7 @@ std::shared_ptr<HostDelegate> hostDelegate() {
 
 float offsetFor(const std::shared_ptr<uikit::View>& view) {
   if (!view || std::dynamic_pointer_cast<uikit::Window>(view)) return 0;
-  auto page = network::nearsetViewController(view);
+  auto page = uikit::nearsetViewController(view);
   auto nav = page ? page->navigationController() : nullptr;
   if (nav && !nav->isNavigationBarHidden() && nav->navigationBar()->isTranslucent()) return 0;
   return DialogView::kOpaqueBarOffset;

@@ -1,9 +1,9 @@
 #include "ui/IncomeShowView.h"
 
-#include "network/NSStringMeasure.h"
-#include "network/UIFontWeight.h"
-#include "network/UILabelProperties.h"
 #include "platform/ui/Label.h"
+#include "ui/categories/NSStringMeasure.h"
+#include "ui/categories/UIFontWeight.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::ui {
 
@@ -34,18 +34,18 @@ size_t IncomeShowView::addContentsView(const std::shared_ptr<uikit::View>& conta
 
     double titleSize = page.titleSize.value_or(12);
     auto title = std::make_shared<uikit::Label>(uikit::Rect{
-        0, 0, width, network::stringHeightWithFont(page.title, uikit::Font::system(titleSize), width)});
-    network::setProperties(*title, page.title, titleSize, page.titleColor.value_or(uikit::Color::white()),
+        0, 0, width, uikit::stringHeightWithFont(page.title, uikit::Font::system(titleSize), width)});
+    uikit::setProperties(*title, page.title, titleSize, page.titleColor.value_or(uikit::Color::white()),
                            uikit::TextAlignment::Center);
     pageView->addSubview(title);
 
     double valueSize = page.valueSize.value_or(60);
     auto value = std::make_shared<uikit::Label>(uikit::Rect{
-        0, title->frame().maxY(), width, network::stringHeightWithFont(page.value, uikit::Font::system(valueSize), width)});
+        0, title->frame().maxY(), width, uikit::stringHeightWithFont(page.value, uikit::Font::system(valueSize), width)});
     value->tag = kValueTag + k;
-    network::setProperties(*value, page.value, valueSize, page.valueColor.value_or(uikit::Color::white()),
+    uikit::setProperties(*value, page.value, valueSize, page.valueColor.value_or(uikit::Color::white()),
                            uikit::TextAlignment::Center);
-    value->font = network::thinSystemFontOfSize(valueSize);
+    value->font = uikit::thinSystemFontOfSize(valueSize);
     pageView->addSubview(value);
 
     x += frame().width();

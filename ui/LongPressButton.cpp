@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "network/Functions.h"
-#include "network/UIButtonConfig.h"
 #include "platform/ui/Screen.h"
 #include "ui/Circle.h"
+#include "ui/categories/UIButtonConfig.h"
 
 namespace qf::ui {
 
@@ -18,7 +18,7 @@ std::shared_ptr<LongPressButton> LongPressButton::initWithOff(double y, const st
   button->cacheTitle_ = title;
   button->setTitle(title);
   button->titleLabel()->font = uikit::Font::system(16);
-  network::configBgImageWithColor(*button, uikit::Color::rgb(37, 145, 255), title);
+  uikit::configBgImageWithColor(*button, uikit::Color::rgb(37, 145, 255), title);
   std::weak_ptr<LongPressButton> weak = button;
   button->addAction(
       [weak](uikit::Control&) {

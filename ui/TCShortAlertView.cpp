@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "network/NSStringMeasure.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::ui {
 namespace {
@@ -80,7 +80,7 @@ void TCShortAlertView::removeAtOnce() {
 void TCShortAlertView::setMessage(const std::string& message) {
   messageLabel->setText(message);
   const double textHeight =
-      network::stringHeightWithFont(message, uikit::Font::system(14), uikit::Screen::width() - 84);
+      uikit::stringHeightWithFont(message, uikit::Font::system(14), uikit::Screen::width() - 84);
   const double height = std::max(textHeight + 20, 40.0);
   if (height_) {
     height_->setConstant(height);

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "network/NSDateCommon.h"
-#include "network/UILabelProperties.h"
+#include "foundation/NSDateCommon.h"
 #include "platform/ui/Screen.h"
 #include "ui/ChartLayers.h"
 #include "ui/ChartNumbers.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::ui {
 namespace {
@@ -43,7 +43,7 @@ void ZQRBrokenLine::createStandard() {
   grid_->lineJoin = uikit::LineJoin::Round;
   for (int i = 0; i < conutNumber; ++i) {
     auto label = std::make_shared<uikit::Label>(uikit::Rect{0, spacingWdith * i + 15, 48, 13});
-    network::setProperties(*label, kRatePlaceholder, 9, kLineText, uikit::TextAlignment::Right);
+    uikit::setProperties(*label, kRatePlaceholder, 9, kLineText, uikit::TextAlignment::Right);
     addSubview(label);
     rateLabels_.push_back(label);
     if (i + 1 < conutNumber) {
@@ -57,7 +57,7 @@ void ZQRBrokenLine::createStandard() {
     const double x = u * wp / 4;
     axis->addSublayer(ui::lineLayer({x, 0, 1, 4}, kLineAxis));
     auto label = std::make_shared<uikit::Label>(uikit::Rect{x - 12 + kPlotX, 216, 24, 10});
-    network::setProperties(*label, kDatePlaceholder, 7, kLineText, uikit::TextAlignment::Center);
+    uikit::setProperties(*label, kDatePlaceholder, 7, kLineText, uikit::TextAlignment::Center);
     addSubview(label);
     dateLabels_.push_back(label);
     grid_->path.moveTo({x + 0.5, 0});
@@ -98,7 +98,7 @@ void ZQRBrokenLine::costouView() {
     }
   }
   for (size_t i = 0; i < rates.size() && i / kDateStride < kDateLabels; i += kDateStride) {
-    if (rates[i].date) dateLabels_[i / kDateStride]->setText(network::serverDateText(*rates[i].date, "MM-dd"));
+    if (rates[i].date) dateLabels_[i / kDateStride]->setText(foundation::serverDateText(*rates[i].date, "MM-dd"));
   }
 
   const double range = max - min;

@@ -1,6 +1,6 @@
 #include "ui/ZQRButton.h"
 
-#include "network/NSStringMeasure.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::ui {
 
@@ -76,7 +76,7 @@ void ZQRButton::buttonType_active() {
 void ZQRButton::showloadingView() {
   if (!layerView_) {
     // Placed once, 5 points left of the centred title.
-    double textWidth = network::stringWidthWithFont(currentTitle(), titleLabel()->font, 30);
+    double textWidth = uikit::stringWidthWithFont(currentTitle(), titleLabel()->font, 30);
     double w = frame().width(), h = frame().height();
     layerView_ = std::make_shared<CicleView>(uikit::Rect{w / 2 - textWidth / 2 - 5 - 30, h / 2 - 15, 30, 30});
   }

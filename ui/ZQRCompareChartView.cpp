@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "network/UIColorHexColor.h"
-#include "network/UILabelProperties.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "ui/ChartLayers.h"
 #include "ui/ChartNumbers.h"
+#include "ui/categories/UIColorHexColor.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::ui {
 namespace {
@@ -36,7 +36,7 @@ void ZQRCompareChartView::createUI() {
   const double screenWidth = uikit::Screen::width(), b = plotWidth();
 
   auto title = std::make_shared<uikit::Label>(uikit::Rect{15, 20, screenWidth - 30, 16.5});
-  network::setProperties(*title, model_->title, 12, uikit::Color::rgb(51, 51, 51), uikit::TextAlignment::Natural);
+  uikit::setProperties(*title, model_->title, 12, uikit::Color::rgb(51, 51, 51), uikit::TextAlignment::Natural);
   addSubview(title);
 
   const auto low = decimalNumber(model_->minY), high = decimalNumber(model_->maxY);
@@ -47,7 +47,7 @@ void ZQRCompareChartView::createUI() {
     auto label = std::make_shared<uikit::Label>(uikit::Rect{0, y - 5, 35, 10});
     char text[64];
     std::snprintf(text, sizeof text, "%.1f%%", *high - (*high - *low) * 0.125 * i);
-    network::setProperties(*label, text, 9, uikit::Color::rgb(133, 133, 133), uikit::TextAlignment::Right);
+    uikit::setProperties(*label, text, 9, uikit::Color::rgb(133, 133, 133), uikit::TextAlignment::Right);
     addSubview(label);
   }
 
@@ -58,7 +58,7 @@ void ZQRCompareChartView::createUI() {
     layer()->addSublayer(lineLayer({x, 214, 0.5, 2.5}, kCompareAxis));
     auto label = std::make_shared<uikit::Label>(uikit::Rect{x - labelWidth / 2, 222, labelWidth, 11});
     const std::string text = i + 1 < conutX ? model_->labelList[static_cast<size_t>(i)] : "...";
-    network::setProperties(*label, text, 8, uikit::Color::rgb(102, 102, 102), uikit::TextAlignment::Center);
+    uikit::setProperties(*label, text, 8, uikit::Color::rgb(102, 102, 102), uikit::TextAlignment::Center);
     addSubview(label);
   }
   drawBrokenLineLayer();
@@ -88,7 +88,7 @@ void ZQRCompareChartView::drawBrokenLineLayer() {
       continue;
     }
     const size_t k = d.size();
-    const uikit::Color colour = network::colorWithHexString(yield.color);
+    const uikit::Color colour = uikit::colorWithHexString(yield.color);
     auto line = strokeLayer({spaceLeft, spaceTop, b, chartHeight}, colour, 2);
     line->path.moveTo({0, y(d[0])});
     if (s == 0) {

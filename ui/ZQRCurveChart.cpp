@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "network/UILabelProperties.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TextMetrics.h"
 #include "ui/ChartLayers.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::ui {
 namespace {
@@ -80,7 +80,7 @@ void ZQRCurveChart::drawYLabel() {
     char text[64];
     const double value = std::isfinite(step) ? yMin + step * (yAxisNumber - 1 - i) : yMin;
     std::snprintf(text, sizeof text, "%.2f", value);
-    network::setProperties(*label, text, 9, kCurveText, uikit::TextAlignment::Right);
+    uikit::setProperties(*label, text, 9, kCurveText, uikit::TextAlignment::Right);
     label->setCenter({label->center().x, i * ySpacing + 25});
     addSubview(label);
   }

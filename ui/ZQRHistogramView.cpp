@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "network/UILabelProperties.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 #include "ui/ChartLayers.h"
 #include "ui/ChartNumbers.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::ui {
 namespace {
@@ -39,7 +39,7 @@ void ZQRHistogramView::bottomTitle() {
   const double w = uikit::Screen::width();
   layer()->addSublayer(lineLayer({20, 233, w - 40, 0.5}, kHistogramGrid));
   auto text = std::make_shared<uikit::Label>(uikit::Rect{20, 246.5, 200, 16.5});
-  network::setProperties(*text, "持有时间越长，理财收益率越高", 12, uikit::Color::rgb(102, 102, 102),
+  uikit::setProperties(*text, "持有时间越长，理财收益率越高", 12, uikit::Color::rgb(102, 102, 102),
                          uikit::TextAlignment::Natural);
   addSubview(text);
   btn_ = std::make_shared<uikit::Button>(uikit::Rect{w - 68, 246.5, 50, 16.5}, uikit::Button::Type::System);
@@ -66,7 +66,7 @@ void ZQRHistogramView::setArrData(const std::optional<std::vector<wealth::ZQRCur
     const auto& step = data_[i];
     const double x = static_cast<double>(i) * c;
     auto day = std::make_shared<uikit::Label>(uikit::Rect{x + kBandX, 213, c, 10});
-    network::setProperties(*day, std::to_string(step.daysStart) + "天", 7, uikit::Color::rgb(153, 153, 153),
+    uikit::setProperties(*day, std::to_string(step.daysStart) + "天", 7, uikit::Color::rgb(153, 153, 153),
                            uikit::TextAlignment::Center);
     addSubview(day);
     dayLabels_.push_back(day);
@@ -82,7 +82,7 @@ void ZQRHistogramView::setArrData(const std::optional<std::vector<wealth::ZQRCur
     covers_.push_back(cover);
 
     auto rate = std::make_shared<uikit::Label>(uikit::Rect{x + kBandX, h - 3, c, 15});
-    network::setProperties(*rate, step.annualRate + "%", 9, uikit::Color::rgb(198, 165, 99),
+    uikit::setProperties(*rate, step.annualRate + "%", 9, uikit::Color::rgb(198, 165, 99),
                            uikit::TextAlignment::Center);
     addSubview(rate);
     rateLabels_.push_back(rate);

@@ -2,9 +2,9 @@
 
 #include <regex>
 
-#include "network/UILabelProperties.h"
 #include "platform/ui/Label.h"
 #include "ui/ZQRProgressView.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::ui {
 namespace {
@@ -38,7 +38,7 @@ void ZQRLoadingVIew::showLoadingViewWithPercentage(double percentage) {
   progressView()->setProgress(zero ? 0.0f : static_cast<float>(percentage));
   if (!label_) return;
   if (zero) label_->setText("0%");
-  network::percentAttributedString(*label_, label_->text(), label_->textColor);
+  uikit::percentAttributedString(*label_, label_->text(), label_->textColor);
 }
 
 std::string ZQRLoadingVIew::getFromatePercentage(const std::string& text) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "network/NSStringMeasure.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::ui {
 
@@ -29,7 +29,7 @@ double ZQRMessageShow::messageTime() const {
 void ZQRMessageShow::configMessage(const std::string& message) {
   label->setText(message);
   const double screenWidth = uikit::Screen::width();
-  const auto size = network::sizeWithFontSize(message, 16, screenWidth - 100);
+  const auto size = uikit::sizeWithFontSize(message, 16, screenWidth - 100);
   const double textHeight = std::min(size.height, kMaxTextHeight);
   const double width = std::max(size.width + 20, screenWidth - 180);
   setFrame({(screenWidth - width) / 2, frame().y(), width, textHeight + 18});

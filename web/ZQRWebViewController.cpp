@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "network/NSStringCommon.h"
-#include "network/UIButtonNew.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Runtime.h"
@@ -20,6 +19,7 @@
 #include "shell/routing/ZQRBannerClickHandler.h"
 #include "shell/services/ZQRConstant.h"
 #include "shell/services/ZQRShareHelper.h"
+#include "ui/categories/UIButtonNew.h"
 #include "web/ZQRWebViewInterface.h"
 #include "web/ZQRWebViewUtils.h"
 
@@ -99,7 +99,7 @@ void ZQRWebViewController::installScriptBridge() {
 void ZQRWebViewController::configNaviBar() {
   auto page = sharedPage();
   std::weak_ptr<ZQRWebViewController> weak = page;
-  auto back = network::newBackArrowNavButton([weak](uikit::Control& sender) {
+  auto back = uikit::newBackArrowNavButton([weak](uikit::Control& sender) {
     if (auto self = weak.lock()) self->navigationBackButtonAction(&sender);
   });
   back->setFrame({0, 0, 25, 40});

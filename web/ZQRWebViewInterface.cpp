@@ -8,11 +8,11 @@
 #include "features/cards/base/ZQRBankCardModel.h"
 #include "features/cards/base/ZQRBankCardNet.h"
 #include "features/wealth/net/ZQRFixedPrefixHeard.h"
+#include "foundation/ZQRNetworkValueText.h"
 #include "network/NSStringCommon.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "network/ZQRNetworkStatePresenter.h"
-#include "network/ZQRNetworkValueText.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -242,7 +242,7 @@ void ZQRWebViewInterface::userContentControllerDidReceiveScriptMessage(uikit::WK
 
 std::string ZQRWebViewInterface::describe(const json* value) {
   if (!value) return "(null)";
-  return network::valueText(*value);
+  return foundation::valueText(*value);
 }
 
 void ZQRWebViewInterface::webBroswerToApp(const json* request) {
@@ -457,7 +457,7 @@ void ZQRWebViewInterface::getPayParamesWithParams(const json* params, const json
     std::weak_ptr<ZQRWebViewInterface> weak = self.weak_from_this();
     wealth::ZQRFixedPrefixHeard::fetchGetPayParamsOrderCode(
         orderCode, *token, presenter,
-        [weak, callback](bool success, std::shared_ptr<network::ZQRNetworkModel> model) {
+        [weak, callback](bool success, std::shared_ptr<model::ZQRNetworkModel> model) {
           auto bridge = weak.lock();
           if (!bridge) return;
           json object = json::object();
@@ -526,14 +526,14 @@ void ZQRWebViewInterface::payWithParams(const json* params, const json* callback
     return;
   }
   onMain([payParams = *payParams, again, callbackName,
-          busiText = network::valueText(*busiType)](ZQRWebViewInterface& self) {
+          busiText = foundation::valueText(*busiType)](ZQRWebViewInterface& self) {
     auto page = self.container_.lock();
     if (!page) return;
     auto presenter = network::ZQRNetworkStatePresenter::initWithDefaultViews(page->view());
     std::weak_ptr<ZQRWebViewInterface> weak = self.weak_from_this();
     cards::ZQRBankCardNet::fetchUserDefaultBankCard(
         busiText, presenter,
-        [weak, payParams, again, callbackName](bool success, std::shared_ptr<network::ZQRNetworkModel> model) {
+        [weak, payParams, again, callbackName](bool success, std::shared_ptr<model::ZQRNetworkModel> model) {
           auto bridge = weak.lock();
           if (!bridge) return;
           if (success) {

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
+#include "foundation/NSFileManagerZQRFileManager.h"
 #include "network/Functions.h"
-#include "network/NSFileManagerZQRFileManager.h"
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -32,8 +32,8 @@ void ZQRWebViewUtils::updateUserStatusForWebView() { session::ZQRWebViewSSOInjec
 
 uint64_t ZQRWebViewUtils::getWebViewCacheSize() {
   uint64_t total = 0;
-  for (const auto& folder : webDataFolders()) total += network::getDirectorySize(folder);
-  for (const auto& entry : localStorageEntries()) total += network::getFileSize(entry);
+  for (const auto& folder : webDataFolders()) total += foundation::getDirectorySize(folder);
+  for (const auto& entry : localStorageEntries()) total += foundation::getFileSize(entry);
   return total;
 }
 

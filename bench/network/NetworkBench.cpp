@@ -25,15 +25,15 @@
 
 #include "bench/BenchMain.h"
 #include "bench/network/FloorServer.h"
+#include "model/ZQRGHUser.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
+#include "model/ZQRResponsePage.h"
 #include "network/RequestStatistics.h"
 #include "network/ServerConfig.h"
 #include "network/SessionSource.h"
 #include "network/ZQRCacheDataManager.h"
-#include "network/ZQRGHUser.h"
-#include "network/ZQRModelMap.h"
 #include "network/ZQRNetworkManager.h"
-#include "network/ZQRNetworkModel.h"
-#include "network/ZQRResponsePage.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
@@ -44,10 +44,10 @@
 namespace {
 
 using nlohmann::json;
-using qf::network::ZQRModelClass;
-using qf::network::ZQRModelMap;
+using qf::model::ZQRModelClass;
+using qf::model::ZQRModelMap;
 using qf::network::ZQRNetworkManager;
-using qf::network::ZQRNetworkModel;
+using qf::model::ZQRNetworkModel;
 using qf::platform::RunLoop;
 namespace fs = std::filesystem;
 
@@ -127,9 +127,9 @@ std::vector<std::string> oursRequests(int count) {
   int pending = count;
   for (int i = 0; i < count; ++i) {
     ZQRNetworkManager::getRequestWithUrl(
-        kRequestPath, kRequestParameters, true, ZQRModelClass::of<qf::network::ZQRGHUser>(),
+        kRequestPath, kRequestParameters, true, ZQRModelClass::of<qf::model::ZQRGHUser>(),
         [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
-          auto user = std::dynamic_pointer_cast<qf::network::ZQRGHUser>(object);
+          auto user = std::dynamic_pointer_cast<qf::model::ZQRGHUser>(object);
           names.push_back(ok && user && user->name ? *user->name : std::string("<failed>"));
           if (--pending == 0) RunLoop::main().quit();
         });
@@ -327,8 +327,8 @@ class BenchProduct : public ZQRNetworkModel {
   int productLevel = 0;
   bool isNew = false;
   Status status = OnSale;
-  std::optional<qf::network::Date> startDate;
-  std::optional<qf::network::Date> endDate;
+  std::optional<qf::foundation::Date> startDate;
+  std::optional<qf::foundation::Date> endDate;
   std::optional<std::string> issuer;
   std::optional<BenchProductDetail> detail;
 
@@ -351,7 +351,7 @@ class BenchProduct : public ZQRNetworkModel {
   }
 };
 
-using BenchProductPage = qf::network::ZQRResponsePage<BenchProduct>;
+using BenchProductPage = qf::model::ZQRResponsePage<BenchProduct>;
 
 // Appends rather than "text" + to_string, which GCC 12 at -O3 warns about
 // (a -Wrestrict false positive).
@@ -427,7 +427,7 @@ bool decodingAgrees(benchmark::State& state, const std::string& bytes) {
     const BenchProduct& item = (*page->dataList())[i];
     std::string endText = list[i]["endDate"].get<std::string>();
     same = item.productName == list[i]["productName"] && item.productId == list[i]["productId"] && item.endDate &&
-           qf::network::DateText::writeModelDate(*item.endDate) == endText && item.detail &&
+           qf::foundation::DateText::writeModelDate(*item.endDate) == endText && item.detail &&
            item.detail->riskRank == list[i]["detail"]["riskRank"] && item.issuer == list[i]["issuerInfo"]["name"];
   }
   if (!same) state.SkipWithError("the model mapping and the bare parse disagree");

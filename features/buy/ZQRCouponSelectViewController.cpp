@@ -155,7 +155,7 @@ void ZQRCouponSelectViewController::requestList() {
   ZQRPromotionNetworkClient::fetchUserPromotionList(
       data->proBuyPageModel()->displayCode, data->projectFeeAmount().value_or(0), presenter,
       // The completion holds the page until it has run.
-      [page](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [page](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto list = std::dynamic_pointer_cast<ZQRPromotionListPageModel>(object);
         if (!success || !list) return;
         page->listPageModel_ = list;

@@ -11,8 +11,8 @@
 #include "features/cards/ZQRSelectBankViewController.h"
 #include "features/holdings/net/ZQRCurrentBankAndCouponModel.h"
 #include "features/holdings/net/ZQRNetworkClientCurrent.h"
-#include "network/DateText.h"
-#include "network/Decimal.h"
+#include "foundation/DateText.h"
+#include "foundation/Decimal.h"
 #include "network/NSStringCommon.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -137,8 +137,8 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 std::string fenText(const std::optional<int64_t>& fen) { return std::to_string(fen.value_or(0)); }
 
-std::string startDayText(const std::optional<network::Date>& date) {
-  return date ? network::DateText::format(*date, "yyyy-MM-dd", network::DateText::Regime::Fixed) : std::string();
+std::string startDayText(const std::optional<foundation::Date>& date) {
+  return date ? foundation::DateText::format(*date, "yyyy-MM-dd", foundation::DateText::Regime::Fixed) : std::string();
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ void ZQRCurrentSelectBankCardVC::registerPage() {
 }
 
 std::optional<std::string> ZQRCurrentSelectBankCardVC::fenOfYuan(const std::string& yuan) {
-  const auto fen = network::Decimal::fromString(yuan).multipliedBy(network::Decimal::fromInteger(100));
+  const auto fen = foundation::Decimal::fromString(yuan).multipliedBy(foundation::Decimal::fromInteger(100));
   if (fen.isNaN()) return std::nullopt;
   std::string text = fen.toString();
   // Whole fen only: anything past two decimals is cut.
@@ -265,7 +265,7 @@ void ZQRCurrentSelectBankCardVC::loadDataFromService() {
   auto presenter = network::ZQRNetworkErrorMessagePresenter::initWithMessageAndMaskViewActivityView(view());
   std::weak_ptr<ZQRCurrentSelectBankCardVC> weak = self();
   holdings::ZQRNetworkClientCurrent::fetchProjectCurrentDefaultBankAndCoupon(
-      displayCode_, presenter, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      displayCode_, presenter, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (!success) {
@@ -410,13 +410,13 @@ void ZQRCurrentSelectBankCardVC::weekPayResult(int64_t status, const nlohmann::j
   if (status == 0) {
     std::string paidAt;
     if (result.contains("processTime") && result["processTime"].is_string()) {
-      if (auto date = network::DateText::readModelDate(result["processTime"].get<std::string>())) {
-        paidAt = network::DateText::format(*date, "yyyy-MM-dd HH:mm:ss", network::DateText::Regime::Fixed);
+      if (auto date = foundation::DateText::readModelDate(result["processTime"].get<std::string>())) {
+        paidAt = foundation::DateText::format(*date, "yyyy-MM-dd HH:mm:ss", foundation::DateText::Regime::Fixed);
       }
     }
     if (paidAt.empty()) {
-      paidAt = network::DateText::format(platform::RunLoop::main().wallNow(), "yyyy-MM-dd HH:mm:ss",
-                                         network::DateText::Regime::Fixed);
+      paidAt = foundation::DateText::format(platform::RunLoop::main().wallNow(), "yyyy-MM-dd HH:mm:ss",
+                                         foundation::DateText::Regime::Fixed);
     }
     const nlohmann::json steps = nlohmann::json::array(
         {{{"title", "支付完成"}, {"subtitle", paidAt}},

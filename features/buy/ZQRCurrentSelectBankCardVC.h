@@ -90,7 +90,7 @@ class ZQRCurrentSelectBankCardVC : public shell::ZQRMyNavigationBarViewControlle
     std::weak_ptr<Page> weak = page;
     ZQRPayOrderManager::make()->OrdAndPayProjectCode(
         product.projectCode, product.venderCode, kOrderType, fenOfYuan(yuan), feature, page,
-        [weak, order](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+        [weak, order](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
           auto alive = weak.lock();
           if (alive && success) (*alive).*order = std::dynamic_pointer_cast<ZQRProjectOrderModel>(object);
         },

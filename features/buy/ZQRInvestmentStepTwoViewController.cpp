@@ -4,7 +4,7 @@
 #include "features/buy/ZQRPayOrderManager.h"
 #include "features/buy/ZQRPayTrantsManager.h"
 #include "features/buy/ZQRSuccessPayResultViewController.h"
-#include "network/DateText.h"
+#include "foundation/DateText.h"
 #include "network/NSNumberAmount.h"
 #include "network/NSStringCommon.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -23,7 +23,7 @@
 
 namespace qf::buy {
 
-using network::DateText;
+using foundation::DateText;
 using nlohmann::json;
 using uikit::Color;
 using uikit::Rect;
@@ -40,7 +40,7 @@ namespace {
 
 const char* const kModelDate = "yyyy-MM-dd HH:mm:ss";
 
-std::string dayText(const std::optional<network::Date>& date, const char* pattern) {
+std::string dayText(const std::optional<foundation::Date>& date, const char* pattern) {
   return date ? DateText::format(*date, pattern, DateText::Regime::Fixed) : std::string();
 }
 
@@ -197,14 +197,14 @@ void ZQRInvestmentStepTwoViewController::confirmBtnClick() {
   const wealth::ZQRProjectDetailModel empty;
   const auto& p = projectBuyPageModel_ && projectBuyPageModel_->projectVo ? *projectBuyPageModel_->projectVo : empty;
   std::weak_ptr<ZQRInvestmentStepTwoViewController> weak = self();
-  auto stopLoading = [weak](bool success, std::shared_ptr<network::ZQRNetworkModel>) {
+  auto stopLoading = [weak](bool success, std::shared_ptr<model::ZQRNetworkModel>) {
     if (success) return;
     if (auto page = weak.lock()) page->nextBtn->endlodingView();
   };
   ZQRPayOrderManager::make()->OrdAndPayProjectCode(
       p.projectCode, p.venderCode, kOrderType, std::to_string(purchaseAmount_), feature, self(), stopLoading,
       stopLoading,
-      [weak](bool paid, std::shared_ptr<network::ZQRNetworkModel>) {
+      [weak](bool paid, std::shared_ptr<model::ZQRNetworkModel>) {
         auto page = weak.lock();
         if (page && paid) page->showStatueView(0, "");
       },

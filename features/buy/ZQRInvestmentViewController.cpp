@@ -8,7 +8,7 @@
 #include "features/cards/ZQRSelectBankViewController.h"
 #include "features/cards/base/ZQRBankCardNet.h"
 #include "features/wealth/net/ZQRFixedPrefixHeard.h"
-#include "network/Decimal.h"
+#include "foundation/Decimal.h"
 #include "network/NSStringCommon.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkStatePresenter.h"
@@ -142,7 +142,7 @@ std::optional<int64_t> ZQRInvestmentViewController::yuanToFen(std::string_view t
 
 std::string ZQRInvestmentViewController::getIncom(const std::string& rate, int64_t days, const std::string& principal,
                                                   double bearing, int64_t addMoney) {
-  using network::Decimal;
+  using foundation::Decimal;
   const Decimal r = Decimal::fromString(rate);
   const Decimal amount = Decimal::fromString(principal);
   if (r.isNaN() || amount.isNaN() || bearing <= 0) return "--";
@@ -330,7 +330,7 @@ void ZQRInvestmentViewController::loadBuyPage() {
   std::weak_ptr<ZQRInvestmentViewController> weak = self();
   wealth::ZQRFixedPrefixHeard::fetchBuyPageDetail(
       projectDetailMoel_->displayCode, projectDetailMoel_->venderCode, impl_->statePresenter,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto product = std::dynamic_pointer_cast<wealth::ZQRProjectDetailModel>(object);
         if (!page || !success || !product) return;
@@ -343,7 +343,7 @@ void ZQRInvestmentViewController::loadBuyPage() {
 void ZQRInvestmentViewController::loadCertifiedCard() {
   std::weak_ptr<ZQRInvestmentViewController> weak = self();
   cards::ZQRBankCardNet::fetchUserDefaultBankCard(
-      "2", nullptr, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      "2", nullptr, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto card = std::dynamic_pointer_cast<cards::ZQRBankCardModel>(object);
         if (!page || !success || !card) return;
@@ -448,7 +448,7 @@ void ZQRInvestmentViewController::reloadBankInfoView() {
   bankName->setText(card->bankName.value_or(""));
   bankIDLable->setText("尾号" + card->lastNo());
   if (auto limit = cardLimit(card)) {
-    const auto wan = network::Decimal::fromInteger(*limit).dividedBy(network::Decimal::fromInteger(1000000));
+    const auto wan = foundation::Decimal::fromInteger(*limit).dividedBy(foundation::Decimal::fromInteger(1000000));
     bankLImitAmoutLable->setText("单笔限额:" + wan.toString() + "万元");
   } else {
     bankLImitAmoutLable->setText("");
@@ -610,7 +610,7 @@ void ZQRInvestmentViewController::nextBtnClick() {
       projectDetailMoel_ ? projectDetailMoel_->displayCode : projectVo_->displayCode, amount,
       network::ZQRNetworkErrorMessagePresenter::initWithMessageAndMaskView(view()),
       // Step two holds the page until it has run: its push needs the page.
-      [page, promotion, amount](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [page, promotion, amount](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto model = std::dynamic_pointer_cast<ZQRProjectBuyPageModel>(object);
         if (success && model) {
           auto two = std::make_shared<ZQRInvestmentStepTwoViewController>();

@@ -76,7 +76,7 @@ void ZQRPayBankAndLimitViewController::loadBankList() {
   auto presenter = network::ZQRNetworkStatePresenter::initWithDefaultViews(view());
   std::weak_ptr<ZQRPayBankAndLimitViewController> weak = self();
   cards::ZQRBankCardNet::fetchBankLimit(
-      presenter, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      presenter, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         auto model = std::dynamic_pointer_cast<cards::ZQRBankLimitModel>(object);

@@ -9,7 +9,7 @@
 #include "features/buy/models/ZQRProjectBuyModel.h"
 #include "features/buy/models/ZQRProjectOrderModel.h"
 #include "features/wealth/net/ZQRFixedPrefixHeard.h"
-#include "network/Decimal.h"
+#include "foundation/Decimal.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/runtime/RunLoop.h"
@@ -22,7 +22,7 @@ namespace qf::buy {
 using nlohmann::json;
 using network::ZQRNetworkErrorMessagePresenter;
 using network::ZQRNetworkErrorModel;
-using network::ZQRNetworkModel;
+using model::ZQRNetworkModel;
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string sessionToken() { return session::ZQRUserInfoCenter::share()->token()
 // Whole fen of a decimal amount text; fractions of a fen are dropped.
 std::optional<int64_t> wholeFen(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  auto value = network::Decimal::fromString(*text);
+  auto value = foundation::Decimal::fromString(*text);
   if (value.isNaN()) return std::nullopt;
   auto digits = value.toString();
   digits = digits.substr(0, digits.find('.'));
@@ -84,7 +84,7 @@ bool ZQRPayOrderManager::amountIsZero(const json& payDictionary) {
   auto it = payDictionary.find("amount");
   if (it == payDictionary.end() || !it->is_string()) return false;
   const auto& text = it->get_ref<const std::string&>();
-  return isPlainDecimal(text) && network::Decimal::fromString(text).isZero();
+  return isPlainDecimal(text) && foundation::Decimal::fromString(text).isZero();
 }
 
 void ZQRPayOrderManager::OrdAndPayProjectCode(const std::string& projectCode, const std::string& venderCode,

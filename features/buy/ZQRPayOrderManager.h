@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 #include "platform/ui/ViewController.h"
 
 namespace qf::buy {
@@ -21,8 +21,8 @@ namespace qf::buy {
 class ZQRPayOrderManager : public std::enable_shared_from_this<ZQRPayOrderManager> {
  public:
   static constexpr const char* kClassName = "ZQRPayOrderManager";
-  using ModelBlock = std::function<void(bool success, std::shared_ptr<network::ZQRNetworkModel> model)>;
-  using CouponsBlock = std::function<void(bool paid, std::shared_ptr<network::ZQRNetworkModel> object)>;
+  using ModelBlock = std::function<void(bool success, std::shared_ptr<model::ZQRNetworkModel> model)>;
+  using CouponsBlock = std::function<void(bool paid, std::shared_ptr<model::ZQRNetworkModel> object)>;
   using PayResultBlock = std::function<void(const nlohmann::json& result, int64_t status)>;
   using PayParamsComplish =
       std::function<void(bool success, const nlohmann::json& payDictionary, const std::string& serverURL,

@@ -3,7 +3,7 @@
 #include "features/buy/models/ZQRBasicParamsModel.h"
 #include "features/buy/models/ZQRPayBasicParamsHandle.h"
 #include "features/cards/ZQRCardRelationVc.h"
-#include "network/GetIPAddress.h"
+#include "foundation/GetIPAddress.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/partners/SecurePasswordField.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -51,7 +51,7 @@ void ZQRPaySDKManager::PaySDK(const json& parameters, const std::string& serverU
 void ZQRPaySDKManager::fetchBasicParamsThenOpen(const std::string& memo) {
   auto self = shared_from_this();
   shell::ZQRAppAssistNetworkClient::fetchPayBasicParams(
-      [self, memo](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [self, memo](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto model = std::dynamic_pointer_cast<ZQRBasicParamsModel>(object);
         if (success && model) {
           auto& holder = ZQRPayBasicParamsHandle::shareBasicParams();
@@ -72,7 +72,7 @@ void ZQRPaySDKManager::walletSDKServerURL(const std::string& serverURL, const st
   auto sdk = WalletSDKHeader::shared();
   if (!sdk) return;
   json risk = {{"riskCtrlToken", shell::ZQR_FMDeviceManager::getDeviceInfoStr()},
-               {"ip", network::GetIPAddress::getIPAddress(true)}};
+               {"ip", foundation::GetIPAddress::getIPAddress(true)}};
   sdk->setExtraParam(risk.dump());
   sdk->setCommonParam(serverURL, partnerId, appId, "1", memo);
 

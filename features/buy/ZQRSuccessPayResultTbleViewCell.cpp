@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "network/NSStringMeasure.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::buy {
 
@@ -91,7 +91,7 @@ std::string ZQRSuccessPayResultTbleViewCell::paintStep(int64_t row, int64_t step
 
 double ZQRSuccessPayResultTbleViewCell::stepHeight(const std::string& subtitle) {
   const double width = uikit::Screen::width() - 148;
-  return std::min(network::sizeWithFontSize(subtitle, 12, {width, 1e6}).height + 61, 71.0);
+  return std::min(uikit::sizeWithFontSize(subtitle, 12, {width, 1e6}).height + 61, 71.0);
 }
 
 }  // namespace qf::buy

@@ -9,9 +9,8 @@
 
 #include <mutex>
 
-#include "network/Decimal.h"
+#include "foundation/Decimal.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMeasure.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Image.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/services/ZQRStatistic.h"
 #include "shell/startup/ZQRMainViewController.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::buy {
 
@@ -234,13 +234,13 @@ void ZQRSuccessPayResultViewController::viewDidLoad() {
   auto amount = bankDic_.find("pay_amount");
   if (amount != bankDic_.end() && amount->is_string()) {
     const auto& raw = amount->get_ref<const std::string&>();
-    auto yuan = network::Decimal::fromString(raw);
+    auto yuan = foundation::Decimal::fromString(raw);
     bool plain = !raw.empty() &&
                  std::all_of(raw.begin(), raw.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
                  std::count(raw.begin(), raw.end(), '.') <= 1 && raw.front() != '.' && raw.back() != '.';
     if (plain && !yuan.isNaN()) {
       // Whole fen only: a fraction of a fen would be read as more fen digits.
-      auto fen = yuan.multipliedBy(network::Decimal::fromInteger(100)).toString();
+      auto fen = yuan.multipliedBy(foundation::Decimal::fromInteger(100)).toString();
       fen = fen.substr(0, fen.find('.'));
       amountLabel->setText("已支付：" + network::pointChangeYuan(fen) + "元");
     }

@@ -41,7 +41,7 @@ void ZQRBankCardChangeHandle::pushBindVc() {
 }
 
 void ZQRBankCardChangeHandle::listCardsThenChange() {
-  ZQRBankCardNet::fetchBankCardList("0", [](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+  ZQRBankCardNet::fetchBankCardList("0", [](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     if (!success) return network::Functions::errorHandle(std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object));
     auto list = std::dynamic_pointer_cast<ZQRMineBankCardsModel>(object);
     if (!list || !list->result || list->result->size() < 2) return network::Functions::infoHandle(kTooFewCardsText);

@@ -163,7 +163,7 @@ void ZQRCardRelationVc::pressAction(ui::LongPressButton& button) {
   resignResponders();
   std::weak_ptr<ZQRCardRelationVc> weak = self();
   ZQRBankCardNet::postUserToBankCardRelationWithParam(
-      makeParam(), [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      makeParam(), [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         // The messages need no page: they show on the window even when the
         // page has gone meanwhile.
         if (!success) {

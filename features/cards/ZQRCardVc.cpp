@@ -50,12 +50,12 @@ void ZQRCardVc::userReload(const std::shared_ptr<session::ZQRUserInfoModel>&) {
 
 void ZQRCardVc::request() {
   std::weak_ptr<ZQRCardVc> weak = self();
-  ZQRBankCardNet::fetchBankCardList("0", [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+  ZQRBankCardNet::fetchBankCardList("0", [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     if (auto page = weak.lock()) page->listArrived(success, object);
   });
 }
 
-void ZQRCardVc::listArrived(bool success, const std::shared_ptr<network::ZQRNetworkModel>& object) {
+void ZQRCardVc::listArrived(bool success, const std::shared_ptr<model::ZQRNetworkModel>& object) {
   if (header_) header_->endRefreshing();
   if (!success) {
     // The cards of the last good load stay: an empty page would invite

@@ -45,7 +45,7 @@ class ZQRCardVc : public shell::ZQRMineScrollVc {
 
  private:
   std::shared_ptr<ZQRCardVc> self() { return std::static_pointer_cast<ZQRCardVc>(sharedController()); }
-  void listArrived(bool success, const std::shared_ptr<network::ZQRNetworkModel>& object);
+  void listArrived(bool success, const std::shared_ptr<model::ZQRNetworkModel>& object);
 
   std::vector<ZQRBankCardModel> cards_;
   std::shared_ptr<ui::ZQRPlRefreshNormalHeader> header_;

@@ -67,7 +67,7 @@ void ZQRChangeCardInfoVc::request() {
   if (!listing_) {
     listing_ = true;
     std::weak_ptr<ZQRChangeCardInfoVc> weak = self();
-    listTask_ = ZQRBankCardNet::fetchBankCardList("0", [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+    listTask_ = ZQRBankCardNet::fetchBankCardList("0", [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
       auto page = weak.lock();
       if (!page) return;
       page->listing_ = false;

@@ -7,9 +7,8 @@
 #include "features/cards/base/ZQRBankCardNet.h"
 #include "features/cards/base/ZQRImageUpload.h"
 #include "features/cards/base/ZQRSuccessView.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/Functions.h"
-#include "network/UIImageViewZQRClisp.h"
-#include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "ui/LongPressButton.h"
+#include "ui/categories/UIImageViewZQRClisp.h"
 
 namespace qf::cards {
 
@@ -242,7 +242,7 @@ void ZQRChangeCardMessageVcViewController::chageImageWithTag(int64_t tag, const 
         if (auto field = urlField(tag)) field->reset();
         auto view = std::make_shared<uikit::ImageView>(Rect{0, 0, slot->frame().width(), slot->frame().height()});
         view->tag = tag;
-        network::aspectfill(*view);
+        uikit::aspectfill(*view);
         view->setImage(image);
         view->userInteractionEnabled = true;
         std::weak_ptr<ZQRChangeCardMessageVcViewController> weak = self();
@@ -308,12 +308,12 @@ void ZQRChangeCardMessageVcViewController::submit() {
   nextBtn->requestAnimation();
   std::weak_ptr<ZQRChangeCardMessageVcViewController> weak = self();
   ZQRBankCardNet::postChangeCardWithParamModel(*param, [weak](bool success,
-                                                              std::shared_ptr<network::ZQRNetworkModel> object) {
+                                                              std::shared_ptr<model::ZQRNetworkModel> object) {
     auto page = weak.lock();
     if (!page) return;
     if (!success) {
       network::Functions::errorHandle(std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object));
-    } else if (auto reply = std::dynamic_pointer_cast<network::ZQRMinePostModel>(object); !reply || !reply->result) {
+    } else if (auto reply = std::dynamic_pointer_cast<model::ZQRMinePostModel>(object); !reply || !reply->result) {
       network::Functions::infoHandle(reply ? reply->message() : std::string("网络失败"));
     } else {
       session::ZQRUserInfoCenter::share()->requestData();

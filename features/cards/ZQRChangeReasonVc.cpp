@@ -4,7 +4,6 @@
 #include "features/cards/ZQRChangeCardInfoVc.h"
 #include "features/cards/ZQRChangeCardMessageVcViewController.h"
 #include "network/Functions.h"
-#include "network/UIViewCorner.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
 #include "ui/LongPressButton.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::cards {
 
@@ -39,7 +39,7 @@ void ZQRChangeReasonVc::viewDidLoad() {
     auto item = SelectItem::initWitOff(y);
     item->tag = kFirstTag + static_cast<int64_t>(i);
     item->lab->setText(reasons()[i]);
-    if (i + 1 < reasons().size()) network::addBotomWithOff(*item, 16);
+    if (i + 1 < reasons().size()) uikit::addBotomWithOff(*item, 16);
     item->tapBlock = [weak](SelectItem& row) {
       if (auto page = weak.lock()) page->rowAction(row);
     };

@@ -111,7 +111,7 @@ void ZQRCommitChangeCardMessageVC::request() {
   requesting_ = true;
   std::weak_ptr<ZQRCommitChangeCardMessageVC> weak = self();
   auto task = ZQRBankCardNet::fetchAdministrativeRegionWithComplate(
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         page->requesting_ = false;

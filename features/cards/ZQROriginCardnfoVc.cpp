@@ -4,9 +4,9 @@
 #include "features/cards/ZQRChangeCardInfoVc.h"
 #include "features/cards/ZQRCommitChangeCardMessageVC.h"
 #include "features/cards/base/ZQRBankCardNet.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/Functions.h"
 #include "network/NSStringCommon.h"
-#include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -49,7 +49,7 @@ void ZQROriginCardnfoVc::nextAction() {
   std::weak_ptr<ZQROriginCardnfoVc> weak = std::static_pointer_cast<ZQROriginCardnfoVc>(shared_from_this());
   ZQRBankCardNet::chetchOriginCardNo(
       *param->originCardNo, param->oldCardId.value_or(0),
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         page->press->removeAnimation();
@@ -57,7 +57,7 @@ void ZQROriginCardnfoVc::nextAction() {
           network::Functions::errorHandle(std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object));
           return;
         }
-        auto reply = std::dynamic_pointer_cast<network::ZQRMinePostModel>(object);
+        auto reply = std::dynamic_pointer_cast<model::ZQRMinePostModel>(object);
         if (!reply || !reply->result) {
           network::Functions::infoHandle(reply ? reply->message() : std::string("网络失败"));
           return;

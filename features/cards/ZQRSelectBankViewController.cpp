@@ -75,7 +75,7 @@ void ZQRSelectBankViewController::requestBankList() {
   auto presenter = network::ZQRNetworkStatePresenter::initWithDefaultViews(view());
   std::weak_ptr<ZQRSelectBankViewController> weak = self();
   ZQRBankCardNet::fetchBankCardListStatePresenter(
-      "1", busiType_, presenter, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      "1", busiType_, presenter, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         // A failure keeps the rows shown; the presenter shows why.
         if (!page || !success) return;

@@ -1,9 +1,9 @@
 #include "features/cards/ZQRacceptViewController.h"
 
-#include "network/UIImageViewZQRClisp.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/UIImageViewZQRClisp.h"
 
 namespace qf::cards {
 
@@ -21,7 +21,7 @@ void ZQRacceptViewController::setUpUI() {
   topBar->backgroundColor = Color::black();
   view()->addSubview(topBar);
   photo = std::make_shared<uikit::ImageView>(Rect{0, 84, w, h - 168});
-  network::aspectfill(*photo);
+  uikit::aspectfill(*photo);
   photo->setImage(image);
   view()->addSubview(photo);
   auto bottomBar = std::make_shared<uikit::View>(Rect{0, h - 84, w, 84});

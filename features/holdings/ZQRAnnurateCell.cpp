@@ -1,7 +1,7 @@
 #include "features/holdings/ZQRAnnurateCell.h"
 
 #include "features/holdings/HoldingsText.h"
-#include "network/Decimal.h"
+#include "foundation/Decimal.h"
 
 namespace qf::holdings {
 namespace {
@@ -18,7 +18,7 @@ std::string amountOrDash(const std::optional<int64_t>& fen) {
 
 std::string rateOrDash(const std::optional<std::string>& rate) {
   if (!rate) return "-";
-  const auto value = network::Decimal::fromString(*rate);
+  const auto value = foundation::Decimal::fromString(*rate);
   if (value.isNaN() || value.isZero()) return "-";
   return *rate + "%";
 }

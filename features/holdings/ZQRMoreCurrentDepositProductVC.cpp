@@ -48,7 +48,7 @@ void ZQRMoreCurrentDepositProductVC::viewWillAppear(bool animated) {
 void ZQRMoreCurrentDepositProductVC::request(const Presenter&) {
   std::weak_ptr<ZQRMoreCurrentDepositProductVC> weak = self();
   ZQRNetworkClientCurrent::fetchCurrentDepositProductWithstatePresenter(
-      statePresenter, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      statePresenter, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         page->currentDepositProductModel = std::dynamic_pointer_cast<wealth::ZQRCurrentDepositProductModel>(object);

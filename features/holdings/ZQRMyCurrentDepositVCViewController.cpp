@@ -249,7 +249,7 @@ void ZQRMyCurrentDepositVCViewController::viewWillAppear(bool animated) {
 void ZQRMyCurrentDepositVCViewController::request(const Presenter& presenter) {
   std::weak_ptr<ZQRMyCurrentDepositVCViewController> weak = self();
   ZQRNetworkClientCurrent::fectchRedeemDetailPageWithStatePresent(
-      presenter, displayCode_, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      presenter, displayCode_, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         auto model = std::dynamic_pointer_cast<ZQRcurrentDepositDetailModel>(object);

@@ -17,7 +17,7 @@
 
 namespace qf::holdings {
 
-using network::Decimal;
+using foundation::Decimal;
 using uikit::Color;
 using uikit::Rect;
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "network/Decimal.h"
+#include "foundation/Decimal.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -55,10 +55,10 @@ class ZQRPickBankViewController : public shell::ZQRBaseViewController, public ui
     return currentDepositDetailModel_;
   }
 
-  std::optional<network::Decimal> dEcurrentRedeemable;
-  std::optional<network::Decimal> dEdailyCurrentRedeemable;
-  std::optional<network::Decimal> dEminRedeemable;
-  network::Decimal tempRedeemMoney;
+  std::optional<foundation::Decimal> dEcurrentRedeemable;
+  std::optional<foundation::Decimal> dEdailyCurrentRedeemable;
+  std::optional<foundation::Decimal> dEminRedeemable;
+  foundation::Decimal tempRedeemMoney;
   std::string commitRedeemMoney;
   unsigned tipLabelStatusEnum = kAboveMaximum;
   std::optional<unsigned> redeemCase;
@@ -76,7 +76,7 @@ class ZQRPickBankViewController : public shell::ZQRBaseViewController, public ui
   void setNextEnabled(bool enabled);
   void showJudgement(const std::string& text, uikit::Color color);
   // M, or 0 when the model has none.
-  network::Decimal minimum() const;
+  foundation::Decimal minimum() const;
   // C above D (D being C when the model has no daily limit).
   bool dailyLimitBinds() const;
 

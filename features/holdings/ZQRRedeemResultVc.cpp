@@ -7,8 +7,8 @@
 #include "features/holdings/ZQRRedeemFailVc.h"
 #include "features/holdings/net/ZQRcurrentDepositDetailModel.h"
 #include "features/holdings/net/ZQRorderRedeemModel.h"
+#include "foundation/NSDateCommon.h"
 #include "network/Functions.h"
-#include "network/NSDateCommon.h"
 #include "network/NSStringCommon.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -74,9 +74,9 @@ uikit::LayoutLoad buildRedeemResultPage(const std::shared_ptr<uikit::Responder>&
 }
 
 std::string dateText(const std::shared_ptr<ZQRorderRedeemModel>& model,
-                     std::optional<network::Date> ZQRorderRedeemModel::*field, std::string_view format) {
+                     std::optional<foundation::Date> ZQRorderRedeemModel::*field, std::string_view format) {
   if (!model || !(*model.*field)) return {};
-  return network::serverDateText(*(*model.*field), format);
+  return foundation::serverDateText(*(*model.*field), format);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "features/holdings/net/ZQRNetworkClientCurrent.h"
 #include "features/holdings/net/ZQRcurrentDepositDetailModel.h"
 #include "features/holdings/net/ZQRorderRedeemModel.h"
-#include "network/Decimal.h"
+#include "foundation/Decimal.h"
 #include "network/Functions.h"
 #include "network/NSStringCommon.h"
 #include "network/ZQRNetworkErrorModel.h"
@@ -147,13 +147,13 @@ void ZQRRedeemTradePasswordViewController::handleOriginWithStr(const std::string
   showTip("密码验证中......", tipLabel->textColor);
   std::weak_ptr<ZQRRedeemTradePasswordViewController> weak = self();
   ZQRNetworkClientCurrent::fetchOriginTradePassWord(
-      password, [weak, password](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      password, [weak, password](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         if (auto page = weak.lock()) page->handleCheck(password, success, object);
       });
 }
 
 void ZQRRedeemTradePasswordViewController::handleCheck(const std::string& password, bool success,
-                                                       const std::shared_ptr<network::ZQRNetworkModel>& object) {
+                                                       const std::shared_ptr<model::ZQRNetworkModel>& object) {
   if (!success) {
     network::Functions::errorHandle(std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object));
     return;
@@ -210,15 +210,15 @@ void ZQRRedeemTradePasswordViewController::postAction() {
   std::weak_ptr<ZQRRedeemTradePasswordViewController> weak = self();
   ZQRNetworkClientCurrent::fetchCurrentDepositRedeemWithProjectCode(
       model ? model->projectCode : "", model ? model->venderCode : "",
-      network::Decimal::fromString(model ? model->inPutRedeemMoney : ""), tradePassword, messageCode,
+      foundation::Decimal::fromString(model ? model->inPutRedeemMoney : ""), tradePassword, messageCode,
       static_cast<int64_t>(originType), nullptr,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         if (auto page = weak.lock()) page->handleRedeem(success, object);
       });
 }
 
 void ZQRRedeemTradePasswordViewController::handleRedeem(bool success,
-                                                        const std::shared_ptr<network::ZQRNetworkModel>& object) {
+                                                        const std::shared_ptr<model::ZQRNetworkModel>& object) {
   auto keep = sharedController();
   auto box = weakBox_.lock();
   if (box) box->closeCircle();
@@ -234,7 +234,7 @@ void ZQRRedeemTradePasswordViewController::handleRedeem(bool success,
   if (box) box->postHiden();
   const bool risk = result == "2";
   if (!risk) {
-    const std::string fen = network::Decimal::fromString(currentDepositDetailModel ? currentDepositDetailModel->inPutRedeemMoney : "").toString();
+    const std::string fen = foundation::Decimal::fromString(currentDepositDetailModel ? currentDepositDetailModel->inPutRedeemMoney : "").toString();
     shell::ZQRStatistic::zqr_redeemName(
         "IdRedeemCount", {{"uid", session::ZQRUserInfoCenter::share()->userModel->uid()}, {"redeem", fen}});
   }

@@ -9,7 +9,7 @@
 #include "platform/ui/ScrollView.h"
 #include "shell/pages/ZQRBaseViewController.h"
 
-namespace qf::network {
+namespace qf::model {
 class ZQRNetworkModel;
 }
 namespace qf::session {
@@ -65,8 +65,8 @@ class ZQRRedeemTradePasswordViewController : public shell::ZQRBaseViewController
     return std::static_pointer_cast<ZQRRedeemTradePasswordViewController>(sharedController());
   }
   void showTip(const std::string& text, uikit::Color color);
-  void handleCheck(const std::string& password, bool success, const std::shared_ptr<network::ZQRNetworkModel>& object);
-  void handleRedeem(bool success, const std::shared_ptr<network::ZQRNetworkModel>& object);
+  void handleCheck(const std::string& password, bool success, const std::shared_ptr<model::ZQRNetworkModel>& object);
+  void handleRedeem(bool success, const std::shared_ptr<model::ZQRNetworkModel>& object);
 
   std::weak_ptr<session::ShortMsSendBox> weakBox_;
   // The box of the last "确认": nothing else holds it while its code is

@@ -1,7 +1,7 @@
 #include "features/holdings/ZQRRedemptionHeadView.h"
 
 #include "features/mine/models/ZQRTradingRecordModel.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "network/NSStringCommon.h"
 
 namespace qf::holdings {
@@ -42,7 +42,7 @@ std::string ZQRRedemptionHeadView::strWith(int64_t status) {
 void ZQRRedemptionHeadView::setRecordModel(const mine::ZQRTradingRecordModel& record) {
   labelName->setText(record.projectName);
   labelRedempitonCount->setText(network::moneyFormatPointChange(std::to_string(record.orderFeeAmount.value_or(0))));
-  labelRedemptionDate->setText(record.orderTime ? network::serverDateText(*record.orderTime, "yyyy/MM/dd") : "");
+  labelRedemptionDate->setText(record.orderTime ? foundation::serverDateText(*record.orderTime, "yyyy/MM/dd") : "");
   labelRedemptionStatus->setText(strWith(record.orderShowStatus));
 }
 

@@ -8,7 +8,7 @@
 #include "features/holdings/ZQRRedemptionInforCell.h"
 #include "features/holdings/net/ZQRRedemptionListModel.h"
 #include "features/mine/models/ZQRTradingRecordModel.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "network/ZQRNetworkClient.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/Bundle.h"
@@ -79,7 +79,7 @@ void ZQRRedemptionInforVC::viewDidLoad() {
   addRow("赎回名称", record.projectName);
   addRow("赎回状态", strStaute());
   addRow("赎回总金额", yuanTextWithUnit(record.orderFeeAmount));
-  addRow("赎回日期", record.orderTime ? network::serverDateText(*record.orderTime, "yyyy/MM/dd") : "");
+  addRow("赎回日期", record.orderTime ? foundation::serverDateText(*record.orderTime, "yyyy/MM/dd") : "");
   if (record.orderShowStatus == kRedeemed) {
     requestData();
     return;
@@ -95,12 +95,12 @@ void ZQRRedemptionInforVC::requestData() {
   std::weak_ptr<ZQRRedemptionInforVC> weak = std::static_pointer_cast<ZQRRedemptionInforVC>(sharedController());
   task_ = network::ZQRNetworkClient::fetchRedemptionInfor(
       recordModel ? recordModel->orderCode : std::string(), presenter,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         if (auto list = std::dynamic_pointer_cast<ZQRRedemptionListModel>(object)) page->refushUI(*list);
       },
-      network::ZQRModelClass::of<ZQRRedemptionListModel>("ZQRRedemptionListModel"));
+      model::ZQRModelClass::of<ZQRRedemptionListModel>("ZQRRedemptionListModel"));
 }
 
 void ZQRRedemptionInforVC::afreshNetWorkRequest(const std::shared_ptr<uikit::View>&) { requestData(); }

@@ -2,7 +2,7 @@
 
 namespace qf::holdings {
 
-void ZQRRedemptionNewModel::describe(network::ZQRModelMap& map) {
+void ZQRRedemptionNewModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("isBankInfor", isBankInfor);

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // One row of the redemption detail: a caption and its value, and for a
 // payout row the card under the value.
-class ZQRRedemptionNewModel : public network::ZQRNetworkModel {
+class ZQRRedemptionNewModel : public model::ZQRNetworkModel {
  public:
   bool isBankInfor = false;
   std::string leftStr;
@@ -18,7 +18,7 @@ class ZQRRedemptionNewModel : public network::ZQRNetworkModel {
   std::optional<std::string> rightDownStr;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

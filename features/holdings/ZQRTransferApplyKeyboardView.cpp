@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "network/Decimal.h"
+#include "foundation/Decimal.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -10,7 +10,7 @@
 
 namespace qf::holdings {
 
-using network::Decimal;
+using foundation::Decimal;
 using uikit::Color;
 using uikit::Rect;
 

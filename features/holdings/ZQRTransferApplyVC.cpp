@@ -13,11 +13,11 @@
 #include "features/holdings/net/ZQRFeeInfo.h"
 #include "features/holdings/net/ZQRTransferApplySubmitResultModel.h"
 #include "features/holdings/net/ZQRTransferNetworkClient.h"
-#include "network/DateText.h"
-#include "network/Decimal.h"
+#include "foundation/DateText.h"
+#include "foundation/Decimal.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/Functions.h"
 #include "network/NSStringCommon.h"
-#include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -77,12 +77,12 @@ ZQRTransferApplyVC::~ZQRTransferApplyVC() {
 int64_t ZQRTransferApplyVC::feeFor(const ZQRFeeInfo& rule, int64_t bid) {
   const int64_t fixed = rule.fixedFee.value_or(0);
   if (rule.feeType == 1) return fixed;
-  const auto rate = network::Decimal::fromString(rateOf(rule));
+  const auto rate = foundation::Decimal::fromString(rateOf(rule));
   int64_t fee = 0;
   if (!rate.isNaN()) {
-    const std::string exact = network::Decimal::fromInteger(bid)
+    const std::string exact = foundation::Decimal::fromInteger(bid)
                                   .multipliedBy(rate)
-                                  .dividedBy(network::Decimal::fromInteger(100))
+                                  .dividedBy(foundation::Decimal::fromInteger(100))
                                   .toString();
     // Whole fen, the fraction dropped.
     const std::string whole = exact.substr(0, exact.find('.'));
@@ -208,7 +208,7 @@ void ZQRTransferApplyVC::requestAsset() {
   std::weak_ptr<ZQRTransferApplyVC> weak = self();
   ZQRTransferNetworkClient::fetchTransferApplicationOrderCode(
       orderCode, network::ZQRNetworkStatePresenter::initWithDefaultViews(view()),
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto asset = std::dynamic_pointer_cast<ZQRAssetForTransferModel>(object);
         if (!page || !success || !asset) return;
@@ -373,14 +373,14 @@ void ZQRTransferApplyVC::applyBtnAction() {
 void ZQRTransferApplyVC::requestCode(const std::shared_ptr<ZQRTransferApplyShortMsSendBox>& box) {
   std::weak_ptr<ZQRTransferApplyVC> weak = self();
   ZQRTransferNetworkClient::fetchTransferMessageCodeStatePresenter(
-      nullptr, [weak, box](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      nullptr, [weak, box](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         if (!weak.lock()) return;
         if (!success) {
           // No code was sent: the box would claim one was.
           network::Functions::errorHandle(std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object));
           return;
         }
-        auto reply = std::dynamic_pointer_cast<network::ZQRMinePostModel>(object);
+        auto reply = std::dynamic_pointer_cast<model::ZQRMinePostModel>(object);
         if (reply && reply->result) {
           box->show();
         } else {
@@ -393,13 +393,13 @@ void ZQRTransferApplyVC::submit() {
   std::weak_ptr<ZQRTransferApplyVC> weak = self();
   ZQRTransferNetworkClient::transferApplySubmit(
       orderCode, userInputAmount_, messageCode_, "3", nullptr,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (auto box = page->weakMsSendBox_.lock()) box->hiden();
         auto reply = std::dynamic_pointer_cast<ZQRTransferApplySubmitResultModel>(object);
         if (success && reply && reply->result) {
-          using network::DateText;
+          using foundation::DateText;
           const std::string now =
               DateText::format(platform::RunLoop::main().wallNow(), "yyyy-MM-dd HH:mm:ss", DateText::Regime::Fixed);
           auto done = std::make_shared<ZQRTransferApplySuccessVC>();

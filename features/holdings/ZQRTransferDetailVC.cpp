@@ -15,13 +15,12 @@
 #include "features/wealth/models/ZQRProjectDetailPageModel.h"
 #include "features/wealth/models/ZQRProjectInvestmentPageModel.h"
 #include "features/wealth/net/ZQRFixedPrefixHeard.h"
-#include "network/DateText.h"
+#include "foundation/DateText.h"
+#include "foundation/ZQRTimerManager.h"
 #include "network/Functions.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMeasure.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkStatePresenter.h"
-#include "network/ZQRTimerManager.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -35,6 +34,7 @@
 #include "shell/startup/ZQRMainViewController.h"
 #include "ui/PlDIYAutoFooter.h"
 #include "ui/ZQRButton.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::holdings {
 namespace {
@@ -265,7 +265,7 @@ void ZQRTransferDetailVC::requestDetail() {
   std::weak_ptr<ZQRTransferDetailVC> weak = self();
   requestTask_ = ZQRTransferNetworkClient::fetchTransferDetail(
       transferCode, network::ZQRNetworkStatePresenter::initWithDefaultViews(view()),
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto reply = std::dynamic_pointer_cast<ZQRTransferDetailModel>(object);
         if (!page || !success || !reply || emptyReply(*reply)) return;
@@ -280,7 +280,7 @@ void ZQRTransferDetailVC::requestProduct() {
   std::weak_ptr<ZQRTransferDetailVC> weak = self();
   wealth::ZQRFixedPrefixHeard::fetchProjectPageDetail(
       detailModel_->displayCode, detailModel_->venderCode, nullptr,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto reply = std::dynamic_pointer_cast<wealth::ZQRProjectDetailPageModel>(object);
         if (!page || !success || !reply) return;
@@ -317,7 +317,7 @@ void ZQRTransferDetailVC::refreshUI() {
 
 void ZQRTransferDetailVC::createTimer() {
   timeGap_ = detailModel_->leftTransferDate.value_or(0) / 1000;
-  if (!mageger_) mageger_ = network::ZQRTimerManager::create();
+  if (!mageger_) mageger_ = foundation::ZQRTimerManager::create();
   std::weak_ptr<ZQRTransferDetailVC> weak = self();
   mageger_->setTimerFire([weak](int64_t secondsLeft) {
     auto page = weak.lock();
@@ -412,7 +412,7 @@ void ZQRTransferDetailVC::reloadInvestList() {
   std::weak_ptr<ZQRTransferDetailVC> weak = self();
   wealth::ZQRFixedPrefixHeard::fetchProjectInvestmentsPageWithDisplayCode(
       displayCode, venderCode, 1, kPageSize, nullptr,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto reply = std::dynamic_pointer_cast<wealth::ZQRProjectInvestmentPageModel>(object);
         if (!page || !success || !reply) return;
@@ -442,7 +442,7 @@ void ZQRTransferDetailVC::loadMoreInvestList() {
   wealth::ZQRFixedPrefixHeard::fetchProjectInvestmentsPageWithDisplayCode(
       displayCode, venderCode, model.currentPageNo.value_or(0) + 1, kPageSize,
       network::ZQRNetworkErrorMessagePresenter::initWithMessage(view()),
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         page->footer_->endRefreshing();
@@ -483,7 +483,7 @@ double ZQRTransferDetailVC::heightForRow(uikit::TableView&, uikit::IndexPath) {
   std::string desc;
   if (detailPageModel_ && detailPageModel_->projectVo) desc = detailPageModel_->projectVo->desc;
   if (desc.empty()) desc = "暂无信息";
-  const double h = network::stringHeightWithFont(desc, Font::system(12), uikit::Screen::width() - 32);
+  const double h = uikit::stringHeightWithFont(desc, Font::system(12), uikit::Screen::width() - 32);
   return std::max(h + 17, 256.0);
 }
 
@@ -556,7 +556,7 @@ void ZQRTransferDetailVC::placeOrder() {
       d->transMoney ? std::optional<std::string>(std::to_string(*d->transMoney)) : std::nullopt;
   manager->OrdAndPayProjectCode(
       d->projectCode, d->venderCode, kOrderType, amount, "transfer:" + d->transferCode, self(),
-      [weak](bool, std::shared_ptr<network::ZQRNetworkModel>) {
+      [weak](bool, std::shared_ptr<model::ZQRNetworkModel>) {
         if (auto page = weak.lock()) page->investBtn->endlodingView();
       },
       [weak](const json& result, int64_t status) {
@@ -591,7 +591,7 @@ void ZQRTransferDetailVC::showResult(const json& result, int64_t status) {
     resultPage_ = other;
     return;
   }
-  using network::DateText;
+  using foundation::DateText;
   std::string paidAt = DateText::format(platform::RunLoop::main().wallNow(), kPayTime, DateText::Regime::Fixed);
   if (auto it = dictionary.find("processTime"); it != dictionary.end() && it->is_string()) {
     if (auto date = DateText::parse(it->get<std::string>(), kPayTime, DateText::Regime::Fixed)) {

@@ -15,9 +15,11 @@
 #include "shell/pages/ZQRBaseViewController.h"
 #include "ui/ZQRSImplifyTextLink.h"
 
+namespace qf::foundation {
+class ZQRTimerManager;
+}  // namespace qf::foundation
 namespace qf::network {
 class ZQRNetworkTask;
-class ZQRTimerManager;
 }  // namespace qf::network
 namespace qf::ui {
 class PlDIYAutoFooter;
@@ -78,7 +80,7 @@ class ZQRTransferDetailVC : public shell::ZQRBaseViewController,
   const std::shared_ptr<ZQRTransferDetailModel>& detailModel() const { return detailModel_; }
   const std::shared_ptr<wealth::ZQRProjectDetailPageModel>& detailPageModel() const { return detailPageModel_; }
   const std::shared_ptr<wealth::ZQRProjectInvestmentPageModel>& detailInvestModel() const { return detailInvestModel_; }
-  const std::shared_ptr<network::ZQRTimerManager>& mageger() const { return mageger_; }
+  const std::shared_ptr<foundation::ZQRTimerManager>& mageger() const { return mageger_; }
   int64_t projectShowType() const { return projectShowType_; }
   const std::shared_ptr<ui::PlDIYAutoFooter>& refreshFooter() const { return footer_; }
   // The result page of the last purchase, while it is up.
@@ -121,7 +123,7 @@ class ZQRTransferDetailVC : public shell::ZQRBaseViewController,
   std::shared_ptr<wealth::ZQRProjectInvestmentPageModel> detailInvestModel_;
   std::shared_ptr<network::ZQRNetworkTask> requestTask_;
   int64_t timeGap_ = 0;
-  std::shared_ptr<network::ZQRTimerManager> mageger_;
+  std::shared_ptr<foundation::ZQRTimerManager> mageger_;
   int64_t projectShowType_ = kDescriptionTab;
   bool bFirstLoadInvestList_ = true;
   std::shared_ptr<ui::PlDIYAutoFooter> footer_;

@@ -133,7 +133,7 @@ void ZQRTransferListVC::reloadList(bool full) {
   std::weak_ptr<ZQRTransferListVC> weak = self();
   requestTask_ = ZQRTransferNetworkClient::fetchTransferList(
       1, kPageSize, kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter, 0, presenterFor(full, view()),
-      [weak, full](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, full](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (!full && page->header_) page->header_->endRefreshing();
@@ -169,7 +169,7 @@ void ZQRTransferListVC::loadMoreList() {
   requestTask_ = ZQRTransferNetworkClient::fetchTransferList(
       transferListModel_->currentPageNo.value_or(0) + 1, kPageSize, kNoFilter, kNoFilter, kNoFilter, kNoFilter,
       kNoFilter, 0, network::ZQRNetworkErrorMessagePresenter::initWithMessage(view()),
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         page->footer_->endRefreshing();

@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "features/home/ZQRFinderNewsHeaderCellCategory.h"
-#include "network/NSStringMeasure.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::home {
 namespace {
@@ -83,7 +83,7 @@ std::shared_ptr<uikit::CollectionViewCell> ZQRFinderNewsHeaderView::cellForItem(
 uikit::Size ZQRFinderNewsHeaderView::sizeForItem(uikit::CollectionView&, uikit::IndexPath indexPath) {
   if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= categories.size()) return {-1, -1};
   const auto& name = categories[static_cast<size_t>(indexPath.row)].categoryName;
-  return {network::stringWidthWithFont(name, columnTitle->font, 20), 44};
+  return {uikit::stringWidthWithFont(name, columnTitle->font, 20), 44};
 }
 
 void ZQRFinderNewsHeaderView::didSelectItem(uikit::CollectionView&, uikit::IndexPath indexPath) {

@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "features/home/client/ZQRMessageNewsRecommendModel.h"
-#include "network/UILabelVerticalAlign.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/UILabelVerticalAlign.h"
 
 namespace qf::home {
 namespace {
@@ -66,7 +66,7 @@ void ZQRFinderNewsListCell::updateDisplay() {
   if (!item) return;
   newsTitle->setText(item->title);
   newsBrief->setText(item->brief);
-  network::alignTop(*newsBrief);
+  uikit::alignTop(*newsBrief);
   uikit::ImageLoader::shared().loadImage(newsImage, item->titlePic, uikit::Image::named("public_default_pic"), nullptr);
 }
 

@@ -134,7 +134,7 @@ void ZQRFinderViewController::reloadNews() {
   std::weak_ptr<ZQRFinderViewController> weak = self();
   ZQRFinderNetworkClient::fetchFinderPageWithStatePresenter(
       network::ZQRNetworkErrorMessagePresenter::initWithMessage(view()),
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (page->refreshHeader) page->refreshHeader->endRefreshing();
@@ -167,7 +167,7 @@ void ZQRFinderViewController::loadMessageNewsWithCategory(std::optional<int64_t>
   std::weak_ptr<ZQRFinderViewController> weak = self();
   ZQRMessageNewsNetworkClient::fetchMessageNewsWithColumnId(
       *meta->columnId, *category, pageNo, kPageSize, network::ZQRNetworkErrorMessagePresenter::initWithMessage(view()),
-      [weak, task, generation, category, loadMore](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, task, generation, category, loadMore](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || page->loadNewsTaskIdentifier != task || page->pageGeneration_ != generation) return;
         if (page->loadMoreFooter) page->loadMoreFooter->endRefreshing();
@@ -176,7 +176,7 @@ void ZQRFinderViewController::loadMessageNewsWithCategory(std::optional<int64_t>
       });
 }
 
-void ZQRFinderViewController::applyNews(const std::shared_ptr<network::ZQRNetworkModel>& object,
+void ZQRFinderViewController::applyNews(const std::shared_ptr<model::ZQRNetworkModel>& object,
                                         std::optional<int64_t> category, bool loadMore) {
   auto record = std::dynamic_pointer_cast<ZQRMessageNewsListPageModel>(object);
   const auto* items = record && record->dataList() ? &*record->dataList() : nullptr;

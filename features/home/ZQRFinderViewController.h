@@ -75,7 +75,7 @@ class ZQRFinderViewController : public shell::ZQRBaseViewController,
     return std::static_pointer_cast<ZQRFinderViewController>(sharedController());
   }
   void endFooter(bool noMore);
-  void applyNews(const std::shared_ptr<network::ZQRNetworkModel>& object, std::optional<int64_t> category,
+  void applyNews(const std::shared_ptr<model::ZQRNetworkModel>& object, std::optional<int64_t> category,
                  bool loadMore);
   // Counts page refreshes, so that a refreshed page drops older news replies.
   uint64_t pageGeneration_ = 0;

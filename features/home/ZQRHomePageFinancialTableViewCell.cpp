@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "features/wealth/models/ZQRProjectModel.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "network/NSStringCommon.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/AttributedString.h"
@@ -127,7 +127,7 @@ void ZQRHomePageFinancialTableViewCell::loadHomePageFinancialTableViewCell(
     productNameLabel->setText(product->productDesc.empty() ? "灵活存取" : product->productDesc);
     if (flag == 2) {
       const std::string start =
-          product->startTime ? network::stringWithDateFormat(*product->startTime, "yyyy-MM-dd HH:mm:ss") : "";
+          product->startTime ? foundation::stringWithDateFormat(*product->startTime, "yyyy-MM-dd HH:mm:ss") : "";
       basicInfoLabel->setText(start + "开售");
     } else {
       basicInfoLabel->setText(riskLine);

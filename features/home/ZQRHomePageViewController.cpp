@@ -166,7 +166,7 @@ void ZQRHomePageViewController::getViewData() {
   const std::string user = currentUser();
   auto weak = std::weak_ptr<ZQRHomePageViewController>(self());
   auto task = ZQRHomePageNetworkClient::fetchHomePageStatePresenter(
-      nullptr, [weak, user](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      nullptr, [weak, user](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || currentUser() != user) return;
         auto model = std::dynamic_pointer_cast<ZQRHomePageModel>(object);
@@ -212,7 +212,7 @@ void ZQRHomePageViewController::pullToRefresh() {
   const std::string user = currentUser();
   auto weak = std::weak_ptr<ZQRHomePageViewController>(self());
   ZQRHomePageNetworkClient::fetchHomePageStatePresenter(
-      nullptr, [weak, user](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      nullptr, [weak, user](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (page->refreshHeader) page->refreshHeader->endRefreshing();
@@ -253,7 +253,7 @@ void ZQRHomePageViewController::getHomePageUserAssets() {
   const std::string user = currentUser();
   auto weak = std::weak_ptr<ZQRHomePageViewController>(self());
   ZQRHomePageNetworkClient::fetchHomePageUserAssets(
-      nullptr, [weak, user](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      nullptr, [weak, user](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success || currentUser() != user) return;
         auto reply = std::dynamic_pointer_cast<ZQRHomePageAssetsModel>(object);
@@ -275,7 +275,7 @@ void ZQRHomePageViewController::getHomePageUserAssets() {
 void ZQRHomePageViewController::getSaftyInfo() {
   auto weak = std::weak_ptr<ZQRHomePageViewController>(self());
   ZQRHomePageNetworkClient::fetchSaftyInfoPresenter(
-      nullptr, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      nullptr, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         auto reply = std::dynamic_pointer_cast<ZQRSaftyInfoModel>(object);

@@ -87,7 +87,7 @@ void ZQRNewsDetailViewController::configWithId(const std::string& id, const std:
   identifier = std::stoll(id);
   std::weak_ptr<ZQRNewsDetailViewController> weak = self();
   ZQRMessageNewsNetworkClient::fetchMessageNewsWithId(
-      nlohmann::json(*identifier), nullptr, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      nlohmann::json(*identifier), nullptr, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto record = std::dynamic_pointer_cast<ZQRMessageNewsRecommendModel>(object);
         if (!page || !success || !record) return;

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void GrowVo::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void GrowVo::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("name", name);
   map.field("date", date);

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void MasterAccount::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void MasterAccount::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("assets", assets);
   map.field("proceeds", proceeds);

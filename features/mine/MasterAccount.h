@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/mine/SubAccount.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The user's totals on the Mine tab.
-class MasterAccount : public network::ZQRNetworkModel {
+class MasterAccount : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> assets;  // fen
   std::optional<int64_t> proceeds;  // fen, yesterday's profit
@@ -21,7 +21,7 @@ class MasterAccount : public network::ZQRNetworkModel {
   std::optional<std::vector<SubAccount>> subAccount;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

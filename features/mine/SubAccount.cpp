@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void SubAccount::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void SubAccount::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("accountName", accountName);
   map.field("accountType", accountType);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // One sub-account row of the Mine tab. The last three fields are the page's own.
-class SubAccount : public network::ZQRNetworkModel {
+class SubAccount : public model::ZQRNetworkModel {
  public:
   std::string accountName;
   std::optional<int64_t> accountType;  // 4 current deposit, 1 fixed-term, 2 a third kind
@@ -26,7 +26,7 @@ class SubAccount : public network::ZQRNetworkModel {
   bool hasLine = false;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

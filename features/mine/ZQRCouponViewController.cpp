@@ -2,7 +2,6 @@
 
 #include "features/buy/models/ZQRCouponModel.h"
 #include "features/buy/net/ZQRPromotionNetworkClient.h"
-#include "network/UILabelProperties.h"
 #include "network/ZQRNetworkClientManager.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkManager.h"
@@ -20,6 +19,7 @@
 #include "ui/PlDIYAutoFooter.h"
 #include "ui/ZQRNoRecordView.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::mine {
 namespace {
@@ -240,7 +240,7 @@ void ZQRCouponViewController::reloadList(bool withLoadingView) {
   requestPath_ = path;
   requestTask = buy::ZQRPromotionNetworkClient::fetchCouponWithURL(
       path, session::ZQRUserInfoCenter::share()->token().value_or(""), 1, kPageSize, presenter,
-      [weak, path, withLoadingView](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, path, withLoadingView](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (!withLoadingView && page->refreshHeader) page->refreshHeader->endRefreshing();
@@ -276,7 +276,7 @@ void ZQRCouponViewController::loadMoreList() {
   requestTask = buy::ZQRPromotionNetworkClient::fetchCouponWithURL(
       path, session::ZQRUserInfoCenter::share()->token().value_or(""), list->currentPageNo.value_or(0) + 1,
       kPageSize, network::ZQRNetworkErrorMessagePresenter::initWithMessage(view()),
-      [weak, path](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, path](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (page->loadMoreFooter) page->loadMoreFooter->endRefreshing();
@@ -402,7 +402,7 @@ void ZQRCouponViewController::willDisplayCell(uikit::TableView&, uikit::TableVie
   const std::string pref = coupon.prefValue.value_or("");
   const std::string unit = coupon.unit.value_or("");
   const size_t prefLength = uikit::utf16::length(pref);
-  network::attribuedString(*value, pref + unit, valueColor, {0, prefLength}, 24, valueColor,
+  uikit::attribuedString(*value, pref + unit, valueColor, {0, prefLength}, 24, valueColor,
                            {prefLength, uikit::utf16::length(unit)}, 12);
   name->setText(coupon.name.value_or(""));
   name->textColor = history ? kCouponSpent : kCouponDark;

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRDetailProjectInfo::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRDetailProjectInfo::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("projectCode", projectCode);
   map.field("venderCode", venderCode);

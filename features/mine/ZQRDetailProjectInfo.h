@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/buy/models/ZQRProjectContracts.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The product of an order's detail, with its contracts.
-class ZQRDetailProjectInfo : public network::ZQRNetworkModel {
+class ZQRDetailProjectInfo : public model::ZQRNetworkModel {
  public:
   std::string projectCode;
   std::string venderCode;
@@ -27,7 +27,7 @@ class ZQRDetailProjectInfo : public network::ZQRNetworkModel {
   std::optional<std::vector<buy::ZQRProjectContracts>> projectContracts;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

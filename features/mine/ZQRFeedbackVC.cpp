@@ -1,7 +1,6 @@
 #include "features/mine/ZQRFeedbackVC.h"
 
 #include "network/Functions.h"
-#include "network/UIViewCorner.h"
 #include "network/ZQRNetworkClient.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -18,6 +17,7 @@
 #include "shell/services/ZQRStatistic.h"
 #include "ui/LongPressButton.h"
 #include "ui/UIPlaceHolderTextView.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::mine {
 namespace {
@@ -170,7 +170,7 @@ void ZQRFeedbackVC::viewDidLoad() {
   if (scrollHeight) scrollHeight->setConstant(screenHeight - 64);
   if (mScrollView) mScrollView->setContentSize({uikit::Screen::width(), screenHeight - 64});
   if (mButton) {
-    network::setLayerCornerRadius(*mButton, 6);
+    uikit::setLayerCornerRadius(*mButton, 6);
     mButton->setEnabled(true);
     mButton->backgroundColor = Color::rgb(31, 146, 249);
   }
@@ -240,7 +240,7 @@ void ZQRFeedbackVC::sucessCommit() {
   if (mScrollView) mScrollView->removeFromSuperview();
   if (viewResult) {
     viewResult->setFrame(view()->frame());
-    if (btnFinsh) network::setLayerCornerRadius(*btnFinsh, 6);
+    if (btnFinsh) uikit::setLayerCornerRadius(*btnFinsh, 6);
     view()->addSubview(viewResult);
   }
   if (mButton) mButton->removeAnimation();

@@ -1,6 +1,6 @@
 #include "features/mine/ZQRGrowCell.h"
 
-#include "network/ZQRNetworkValueText.h"
+#include "foundation/ZQRNetworkValueText.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Screen.h"
 
@@ -41,7 +41,7 @@ void ZQRGrowCell::setCellModel(const GrowVo& record) {
   cellModel_ = record;
   titLab->setText(record.name);
   dateLab->setText(record.date);
-  uikit::AttributedString value("+ " + network::valueText(record.growValue));
+  uikit::AttributedString value("+ " + foundation::valueText(record.growValue));
   value.addColor({0, 2}, Color::rgb(189, 189, 189));
   value.addColor({2, value.length() - 2}, valueLab->textColor);
   valueLab->setAttributedText(value);

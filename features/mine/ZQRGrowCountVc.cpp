@@ -46,12 +46,12 @@ void ZQRGrowCountVc::request(bool refresh) {
   const int64_t pageNo = refresh || !model ? 1 : model->nextPage();
   std::weak_ptr<ZQRGrowCountVc> weak = self();
   ZQRMemberNet::fetchMemberGrowRecordListWithPageNo(
-      pageNo, [weak, refresh](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      pageNo, [weak, refresh](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         if (auto page = weak.lock()) page->handleReply(refresh, success, object);
       });
 }
 
-void ZQRGrowCountVc::handleReply(bool refresh, bool success, const std::shared_ptr<network::ZQRNetworkModel>& object) {
+void ZQRGrowCountVc::handleReply(bool refresh, bool success, const std::shared_ptr<model::ZQRNetworkModel>& object) {
   auto reply = std::dynamic_pointer_cast<ZQRGrowRecord>(object);
   if (success) {
     // A success without data is an empty page.

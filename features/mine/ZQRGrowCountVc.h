@@ -44,7 +44,7 @@ class ZQRGrowCountVc : public shell::ZQRBaseViewController,
 
  private:
   std::shared_ptr<ZQRGrowCountVc> self() { return std::static_pointer_cast<ZQRGrowCountVc>(sharedController()); }
-  void handleReply(bool refresh, bool success, const std::shared_ptr<network::ZQRNetworkModel>& object);
+  void handleReply(bool refresh, bool success, const std::shared_ptr<model::ZQRNetworkModel>& object);
   void showPlaceholder(bool noNetwork);
 };
 

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRGrowModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRGrowModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("growList", growList);
   map.field("totalGrowValue", totalGrowValue);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "features/mine/GrowVo.h"
-#include "network/ZQRResponsePage.h"
+#include "model/ZQRResponsePage.h"
 
 namespace qf::mine {
 
 // One page of growth records.
-class ZQRGrowRecord : public network::ZQRResponsePage<GrowVo> {};
+class ZQRGrowRecord : public model::ZQRResponsePage<GrowVo> {};
 
 }  // namespace qf::mine

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRInvestorPage::describe(network::ZQRModelMap& map) {
-  network::ZQRPageingModel::describe(map);
+void ZQRInvestorPage::describe(model::ZQRModelMap& map) {
+  model::ZQRPageingModel::describe(map);
   map.beginClass();
   map.models("dataList", dataList);
 }

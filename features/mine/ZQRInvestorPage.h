@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRProjectInvestmentModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRPageingModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRPageingModel.h"
 
 namespace qf::mine {
 
 // One page of the investments in an order's product.
-class ZQRInvestorPage : public network::ZQRPageingModel {
+class ZQRInvestorPage : public model::ZQRPageingModel {
  public:
   std::optional<std::vector<wealth::ZQRProjectInvestmentModel>> dataList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // One rung of the member ladder: its level index and the growth value it
 // reaches up to.
-class ZQRLevelModel : public network::ZQRNetworkModel {
+class ZQRLevelModel : public model::ZQRNetworkModel {
  public:
   std::optional<double> idStr;
   bool isDelete = false;
@@ -27,7 +27,7 @@ class ZQRLevelModel : public network::ZQRNetworkModel {
   bool isLevelHigher(const ZQRLevelModel& other) const { return memberLevel > other.memberLevel; }
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

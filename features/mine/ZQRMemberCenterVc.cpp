@@ -117,7 +117,7 @@ uikit::AttributedString ZQRMemberCenterVc::makeAtrStr(const std::string& growTex
 
 void ZQRMemberCenterVc::request() {
   std::weak_ptr<ZQRMemberCenterVc> weak = self();
-  ZQRMemberNet::fetchMemberLevels([weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+  ZQRMemberNet::fetchMemberLevels([weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     auto page = weak.lock();
     if (!page) return;
     if (page->refreshHeader) page->refreshHeader->endRefreshing();

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRMemberInfo::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRMemberInfo::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("memberValue", memberValue);
   map.field("memberLevel", memberLevel);

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRMemberLevel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRMemberLevel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("list", list);
 }

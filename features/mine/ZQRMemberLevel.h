@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "features/mine/ZQRLevelModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The reply of the level request: every member level, in reply order.
-class ZQRMemberLevel : public network::ZQRNetworkModel {
+class ZQRMemberLevel : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRLevelModel>> list;
 
@@ -18,7 +18,7 @@ class ZQRMemberLevel : public network::ZQRNetworkModel {
   void sortList() {}
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

@@ -15,7 +15,7 @@ namespace qf::mine {
 namespace {
 
 using nlohmann::json;
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkManager;
 
 struct MemberSession {
@@ -73,7 +73,7 @@ ZQRMemberNet::Task ZQRMemberNet::fetchMemberInfo(std::function<void(const json& 
         if (callback) callback(reply);
         return reply;
       },
-      [](bool, std::shared_ptr<network::ZQRNetworkModel>) {});
+      [](bool, std::shared_ptr<model::ZQRNetworkModel>) {});
 }
 
 }  // namespace qf::mine

@@ -5,8 +5,8 @@
 
 namespace qf::mine {
 
-void ZQRMineModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRMineModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("realUserName", sentRealUserName_);
   map.field("orderNum", orderNum);

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "features/mine/MasterAccount.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The Mine tab's reply: the user's totals, his sub-accounts and the counts
 // shown on the card and coupon entries.
-class ZQRMineModel : public network::ZQRNetworkModel {
+class ZQRMineModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> orderNum;
   std::optional<int64_t> cardNumbers;
@@ -25,7 +25,7 @@ class ZQRMineModel : public network::ZQRNetworkModel {
   std::string realUserName() const;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 
  private:
   std::string sentRealUserName_;

@@ -13,7 +13,7 @@ std::shared_ptr<network::ZQRNetworkTask> ZQRMineNetWork::fetchMineSelfWithComple
   auto digest = network::ZQRNetworkManager::makeAppKey({{"version", "v1"}, {"token", *token}}).value_or("");
   return network::ZQRNetworkManager::restGetRequestWithUrl("apiadapter/my/myselfPage/",
                                                           nlohmann::json::array({"v4", digest, *token}),
-                                                          network::ZQRModelClass::of<ZQRMineModel>(), std::move(complete));
+                                                          model::ZQRModelClass::of<ZQRMineModel>(), std::move(complete));
 }
 
 }  // namespace qf::mine

@@ -163,7 +163,7 @@ void ZQRMineViewController::request() {
   auto center = session::ZQRUserInfoCenter::share();
   if (!center->isUserLogin()) return;
   std::weak_ptr<ZQRMineViewController> weak = self();
-  ZQRMineNetWork::fetchMineSelfWithComplete([weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+  ZQRMineNetWork::fetchMineSelfWithComplete([weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     auto page = weak.lock();
     if (!page) return;
     if (success) {

@@ -1,11 +1,11 @@
 #include "features/mine/ZQRMyOrderCell.h"
 
 #include "features/mine/models/ZQRMyOrdersModel.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "network/NSStringCommon.h"
-#include "network/UIViewCorner.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::mine {
 namespace {
@@ -53,8 +53,8 @@ uikit::LayoutLoad buildMyOrderCell(const std::shared_ptr<uikit::Responder>& owne
   return load;
 }
 
-std::string timeText(const std::optional<network::Date>& date, const char* format) {
-  return date ? network::stringWithDateFormat(*date, format) : "";
+std::string timeText(const std::optional<foundation::Date>& date, const char* format) {
+  return date ? foundation::stringWithDateFormat(*date, format) : "";
 }
 
 }  // namespace
@@ -77,11 +77,11 @@ int64_t ZQRMyOrderCell::stateOf(const ZQRMyOrdersModel& order) {
 void ZQRMyOrderCell::awakeFromNib() {
   ZRQBaseTableViewCell::awakeFromNib();
   if (labelState) {
-    network::setLayerCornerRadius(*labelState, 12);
-    network::setLayerBorderWidth(*labelState, 1);
-    network::setLayerBorderColor(*labelState, kOrderOrange);
+    uikit::setLayerCornerRadius(*labelState, 12);
+    uikit::setLayerBorderWidth(*labelState, 1);
+    uikit::setLayerBorderColor(*labelState, kOrderOrange);
   }
-  if (btnPay) network::makeRound(*btnPay);
+  if (btnPay) uikit::makeRound(*btnPay);
 }
 
 void ZQRMyOrderCell::updateDisplay() {
@@ -106,7 +106,7 @@ void ZQRMyOrderCell::whatStatue(int64_t state) {
   if (state == kExpired) look = {"已过期", Color::rgb(102, 102, 102)};
   labelState->setText(look.text);
   labelState->textColor = look.color;
-  network::setLayerBorderColor(*labelState, look.color);
+  uikit::setLayerBorderColor(*labelState, look.color);
   btnPay->hidden = state == kExpired;
   btnPay->setEnabled(state == kInProgress);
   if (state != kExpired) btnPay->backgroundColor = state == kInProgress ? Color::rgb(244, 93, 74) : kOrderDisabled;

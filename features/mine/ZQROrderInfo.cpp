@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQROrderInfo::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQROrderInfo::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("orderCode", orderCode);
   map.field("orderStatus", orderStatus);

@@ -9,13 +9,13 @@
 #include "features/mine/ZQRRegularPromotion.h"
 #include "features/mine/ZQRTeamInfo.h"
 #include "features/mine/ZQRTransferInfo.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // One fixed-term order of the user.
-class ZQROrderInfo : public network::ZQRNetworkModel {
+class ZQROrderInfo : public model::ZQRNetworkModel {
  public:
   std::string orderCode;
   std::optional<int64_t> orderStatus;
@@ -34,7 +34,7 @@ class ZQROrderInfo : public network::ZQRNetworkModel {
   std::optional<ZQRTeamInfo> team;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQROrderPage::describe(network::ZQRModelMap& map) {
-  network::ZQRPageingModel::describe(map);
+void ZQROrderPage::describe(model::ZQRModelMap& map) {
+  model::ZQRPageingModel::describe(map);
   map.beginClass();
   map.models("dataList", dataList);
 }

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "features/mine/ZQROrderInfo.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRPageingModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRPageingModel.h"
 
 namespace qf::mine {
 
 // One page of fixed-term orders; later pages are appended to `dataList`.
-class ZQROrderPage : public network::ZQRPageingModel {
+class ZQROrderPage : public model::ZQRPageingModel {
  public:
   std::optional<std::vector<ZQROrderInfo>> dataList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

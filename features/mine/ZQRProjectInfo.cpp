@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRProjectInfo::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRProjectInfo::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("projectCode", projectCode);
   map.field("projectName", projectName);

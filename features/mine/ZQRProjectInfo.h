@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The product a fixed-term order bought.
-class ZQRProjectInfo : public network::ZQRNetworkModel {
+class ZQRProjectInfo : public model::ZQRNetworkModel {
  public:
   std::string projectCode;
   std::string projectName;
@@ -25,7 +25,7 @@ class ZQRProjectInfo : public network::ZQRNetworkModel {
   std::string maturityDate;  // date and time
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

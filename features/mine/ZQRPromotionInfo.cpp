@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRPromotionInfo::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRPromotionInfo::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("proceeds", proceeds);
   map.field("expectIncome", expectIncome);

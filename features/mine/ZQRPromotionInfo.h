@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The promotion figures of an order's detail.
-class ZQRPromotionInfo : public network::ZQRNetworkModel {
+class ZQRPromotionInfo : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> proceeds;  // fen
   std::optional<int64_t> expectIncome;  // fen
@@ -20,7 +20,7 @@ class ZQRPromotionInfo : public network::ZQRNetworkModel {
   std::string unit;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

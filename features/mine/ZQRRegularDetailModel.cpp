@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRRegularDetailModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRRegularDetailModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("orderCode", orderCode);
   map.field("orderStatus", orderStatus);

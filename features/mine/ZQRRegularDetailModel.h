@@ -8,13 +8,13 @@
 #include "features/mine/ZQRDetailProjectInfo.h"
 #include "features/mine/ZQRInvestorPage.h"
 #include "features/mine/ZQRPromotionInfo.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // An order-detail reply; only its product's contracts are read.
-class ZQRRegularDetailModel : public network::ZQRNetworkModel {
+class ZQRRegularDetailModel : public model::ZQRNetworkModel {
  public:
   std::string orderCode;
   std::optional<int64_t> orderStatus;
@@ -32,7 +32,7 @@ class ZQRRegularDetailModel : public network::ZQRNetworkModel {
   std::optional<ZQRInvestorPage> page;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

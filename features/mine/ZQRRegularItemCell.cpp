@@ -2,10 +2,10 @@
 
 #include "features/mine/RegularText.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMeasure.h"
-#include "network/UIColorHexColor.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Layer.h"
+#include "ui/categories/NSStringMeasure.h"
+#include "ui/categories/UIColorHexColor.h"
 
 namespace qf::mine {
 namespace {
@@ -34,12 +34,12 @@ std::shared_ptr<uikit::Label> itemLabel(Rect frame, double size, Color color, co
   return label;
 }
 
-double widthIn12(const std::string& text) { return network::sizeWithFontSize(text, 12, uikit::Size{1e6, 16}).width; }
+double widthIn12(const std::string& text) { return uikit::sizeWithFontSize(text, 12, uikit::Size{1e6, 16}).width; }
 
 std::string dateOf(const std::string& dateTime) { return network::getDateFromDateTime(dateTime).value_or(""); }
 
 Color statusColor(const std::string& hex, Color fallback) {
-  return hex.empty() ? fallback : network::colorWithHexString(hex);
+  return hex.empty() ? fallback : uikit::colorWithHexString(hex);
 }
 
 std::string transferMoney(const std::optional<int64_t>& fen) { return rt::money(fen, rt::localized("money_is_null")); }

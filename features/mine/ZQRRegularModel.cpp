@@ -5,8 +5,8 @@
 
 namespace qf::mine {
 
-void ZQRRegularModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRRegularModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.model("subAccountInfoVo", subAccountInfoVo);
   map.model("page", page);

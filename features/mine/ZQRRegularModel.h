@@ -7,13 +7,13 @@
 
 #include "features/mine/ZQROrderPage.h"
 #include "features/mine/ZQRSubAccountModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // A holdings list reply: the fixed-term account totals and a page of orders.
-class ZQRRegularModel : public network::ZQRNetworkModel {
+class ZQRRegularModel : public model::ZQRNetworkModel {
  public:
   std::optional<ZQRSubAccountModel> subAccountInfoVo;
   std::optional<ZQROrderPage> page;
@@ -24,7 +24,7 @@ class ZQRRegularModel : public network::ZQRNetworkModel {
   std::string getProceeds() const;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

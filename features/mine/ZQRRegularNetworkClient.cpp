@@ -7,7 +7,7 @@
 
 namespace qf::mine {
 
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkClientManager;
 namespace hr = holdings::holdings_requests;
 

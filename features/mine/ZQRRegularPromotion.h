@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The coupon or promotion applied to a fixed-term order.
-class ZQRRegularPromotion : public network::ZQRNetworkModel {
+class ZQRRegularPromotion : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> proceeds;  // fen, earned so far
   std::optional<int64_t> expectIncome;  // fen, expected
@@ -20,7 +20,7 @@ class ZQRRegularPromotion : public network::ZQRNetworkModel {
   std::string unit;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

@@ -206,7 +206,7 @@ void ZQRRegularViewController::reloadRegularList(bool firstLoad) {
   auto slot = std::make_shared<std::weak_ptr<network::ZQRNetworkTask>>();
   requestTask = ZQRRegularNetworkClient::fetchRegularList(
       tokenNow(), 1, tab, 1, kPageSize, presenter,
-      [weak, firstLoad, tab, slot](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, firstLoad, tab, slot](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (!firstLoad && page->header_) page->header_->endRefreshing();
@@ -246,7 +246,7 @@ void ZQRRegularViewController::loadMoreRegularList() {
   requestTask = ZQRRegularNetworkClient::fetchRegularList(
       tokenNow(), 1, tab, showModel->page->currentPageNo.value_or(0) + 1, kPageSize,
       network::ZQRNetworkErrorMessagePresenter::initWithMessage(view()),
-      [weak, tab, slot](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, tab, slot](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         auto reply = std::dynamic_pointer_cast<ZQRRegularModel>(object);
@@ -375,7 +375,7 @@ void ZQRRegularViewController::showContract(const std::string& orderCode,
   std::weak_ptr<ZQRRegularViewController> weak = self();
   ZQRRegularNetworkClient::fetchRegularDetail(
       tokenNow(), orderCode, network::ZQRNetworkErrorMessagePresenter::initWithMessageAndMaskViewActivityView(view()),
-      [weak, contracts, transferCode](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, contracts, transferCode](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         auto detail = std::dynamic_pointer_cast<ZQRRegularDetailModel>(object);
@@ -388,7 +388,7 @@ void ZQRRegularViewController::showContract(const std::string& orderCode,
         }
         ZQRRegularNetworkClient::fetchTransferContracts(
             tokenNow(), *transferCode, nullptr,
-            [weak, contracts](bool ok, std::shared_ptr<network::ZQRNetworkModel> reply) {
+            [weak, contracts](bool ok, std::shared_ptr<model::ZQRNetworkModel> reply) {
               auto alive = weak.lock();
               if (!alive) return;
               auto transfer = std::dynamic_pointer_cast<holdings::ZQRTransferContractModel>(reply);

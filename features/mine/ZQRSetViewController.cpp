@@ -5,8 +5,6 @@
 #include "features/mine/ZQRAboutVc.h"
 #include "features/mine/base/ItemView.h"
 #include "network/Functions.h"
-#include "network/UIButtonConfig.h"
-#include "network/UIViewCorner.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Button.h"
@@ -17,6 +15,8 @@
 #include "shell/services/ZQRStatistic.h"
 #include "ui/TelInfoBox.h"
 #include "ui/ZQRLoadingView.h"
+#include "ui/categories/UIButtonConfig.h"
+#include "ui/categories/UIViewCorner.h"
 #include "web/ZQRWebViewUtils.h"
 
 namespace qf::mine {
@@ -51,7 +51,7 @@ void ZQRSetViewController::viewDidLoad() {
   item = ItemView::initWithOff(10, kCacheRowTag, "清理缓存", [weak](int64_t) {
     if (auto page = weak.lock()) page->confirmCleaning();
   });
-  network::addTop(*item);
+  uikit::addTop(*item);
   item->setAddLine(true);
   view()->addSubview(item);
   readCacheSize();
@@ -61,16 +61,16 @@ void ZQRSetViewController::viewDidLoad() {
   });
   aboutItem->configRightTitle(network::Functions::appVersion());
   aboutItem->setHasArrow(false);
-  network::addBotom(*aboutItem);
+  uikit::addBotom(*aboutItem);
   view()->addSubview(aboutItem);
 
   outButton = std::make_shared<uikit::Button>(Rect{0, aboutItem->frame().maxY() + 10, w, 50});
-  network::configBgImageWithColor(*outButton, Color::white(), std::string("安全退出"), uikit::Normal, false);
-  network::configBgImageWithColor(*outButton, Color::rgb(230, 230, 230), std::nullopt, uikit::Highlighted, false);
+  uikit::configBgImageWithColor(*outButton, Color::white(), std::string("安全退出"), uikit::Normal, false);
+  uikit::configBgImageWithColor(*outButton, Color::rgb(230, 230, 230), std::nullopt, uikit::Highlighted, false);
   outButton->setTitleColor(Color::rgb(51, 51, 51));
   outButton->titleLabel()->font = uikit::Font::system(16);
-  network::addTop(*outButton);
-  network::addBotom(*outButton);
+  uikit::addTop(*outButton);
+  uikit::addBotom(*outButton);
   outButton->addAction(
       [weak](uikit::Control&) {
         if (auto page = weak.lock()) page->goToSafeOut();

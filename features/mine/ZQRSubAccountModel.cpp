@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRSubAccountModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRSubAccountModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("accountType", accountType);
   map.field("investment", investment);

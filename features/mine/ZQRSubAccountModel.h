@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The user's fixed-term account totals.
-class ZQRSubAccountModel : public network::ZQRNetworkModel {
+class ZQRSubAccountModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> accountType;
   std::optional<int64_t> investment;
@@ -21,7 +21,7 @@ class ZQRSubAccountModel : public network::ZQRNetworkModel {
   std::optional<int64_t> redemptionProceeds;  // fen
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRTeamInfo::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRTeamInfo::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("teamCode", teamCode);
   map.field("teamName", teamName);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The team an order belongs to; kept, drawn nowhere.
-class ZQRTeamInfo : public network::ZQRNetworkModel {
+class ZQRTeamInfo : public model::ZQRNetworkModel {
  public:
   std::string teamCode;
   std::string teamName;
@@ -21,7 +21,7 @@ class ZQRTeamInfo : public network::ZQRNetworkModel {
   std::string groupName;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

@@ -1,12 +1,12 @@
 #include "features/mine/ZQRTradingRecordCell.h"
 
 #include "features/mine/models/ZQRTradingRecordModel.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "network/NSStringCommon.h"
-#include "network/UIColorHexColor.h"
-#include "network/UIViewCorner.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/UIColorHexColor.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::mine {
 namespace {
@@ -66,8 +66,8 @@ std::shared_ptr<ZQRTradingRecordCell> ZQRTradingRecordCell::loadFromLayout() {
 void ZQRTradingRecordCell::awakeFromNib() {
   ZRQBaseTableViewCell::awakeFromNib();
   if (!labelWaitPay) return;
-  network::setLayerCornerRadius(*labelWaitPay, 3);
-  network::setLayerBorderWidth(*labelWaitPay, 1);
+  uikit::setLayerCornerRadius(*labelWaitPay, 3);
+  uikit::setLayerBorderWidth(*labelWaitPay, 1);
 }
 
 void ZQRTradingRecordCell::updateDisplay() {
@@ -76,15 +76,15 @@ void ZQRTradingRecordCell::updateDisplay() {
   labelName->setText(model->projectName);
   labelSumNumber->setText(
       model->orderFeeAmount ? network::moneyFormatPointChange(std::to_string(*model->orderFeeAmount)) : "");
-  labelDate->setText(model->orderTime ? network::stringWithDateFormat(*model->orderTime, "yyyy-MM-dd") : "");
-  const Color color = network::colorWithHexString(model->orderShowColor);
+  labelDate->setText(model->orderTime ? foundation::stringWithDateFormat(*model->orderTime, "yyyy-MM-dd") : "");
+  const Color color = uikit::colorWithHexString(model->orderShowColor);
   labelStatue->setText(model->orderShowStatusName);
   labelStatue->textColor = color;
   const bool awaiting = model->orderShowStatus == ZQRTradingRecordModel::kAwaitingPayment;
   if (awaiting) {
     labelWaitPay->setText(model->orderShowStatusName);
     labelWaitPay->textColor = color;
-    network::setLayerBorderColor(*labelWaitPay, color);
+    uikit::setLayerBorderColor(*labelWaitPay, color);
   }
   labelWaitPay->hidden = !awaiting;
   labelStatue->hidden = awaiting;

@@ -10,7 +10,6 @@
 #include "features/holdings/ZQRRedemptionInforVC.h"
 #include "features/mine/ZQRTradingRecordCell.h"
 #include "features/mine/models/ZQRTradingRecordPageModel.h"
-#include "network/UIViewCorner.h"
 #include "network/ZQRNetworkClient.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkStatePresenter.h"
@@ -22,6 +21,7 @@
 #include "ui/PlDIYAutoFooter.h"
 #include "ui/ZQRDefaultView.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::mine {
 namespace {
@@ -51,8 +51,8 @@ std::shared_ptr<uikit::TableView> recordTable(Rect frame) {
 
 void styleFilter(uikit::Button& button, bool selected) {
   button.setTitleColor(selected ? Color::white() : kFilterGrey);
-  network::setLayerBorderWidth(button, selected ? 0 : 1);
-  network::setLayerBorderColor(button, kFilterGrey);
+  uikit::setLayerBorderWidth(button, selected ? 0 : 1);
+  uikit::setLayerBorderColor(button, kFilterGrey);
   button.backgroundColor = selected ? kFilterBlue : Color::white();
 }
 
@@ -102,7 +102,7 @@ void ZQRTradingRecordVC::creatUI() {
     button->setTitle(title);
     button->tag = tag;
     button->titleLabel()->font = uikit::Font::system(12);
-    network::setLayerCornerRadius(*button, 12.5);
+    uikit::setLayerCornerRadius(*button, 12.5);
     button->addAction(
         [weak](uikit::Control& c) {
           if (auto page = weak.lock()) page->btnClickH(static_cast<uikit::Button&>(c));
@@ -185,13 +185,13 @@ void ZQRTradingRecordVC::requestFirstPage(List list,
   std::weak_ptr<ZQRTradingRecordVC> weak = self();
   // A reply from the pull-down header also counts as a showing of the page.
   const bool pulled = std::dynamic_pointer_cast<network::ZQRNetworkErrorMessagePresenter>(presenter) != nullptr;
-  auto done = [weak, list, pulled](bool success, std::shared_ptr<network::ZQRNetworkModel> model) {
+  auto done = [weak, list, pulled](bool success, std::shared_ptr<model::ZQRNetworkModel> model) {
     auto page = weak.lock();
     if (!page) return;
     page->loadData(list, success, model);
     if (pulled) page->reportExposeEvent();
   };
-  const auto model = network::ZQRModelClass::of<ZQRTradingRecordPageModel>();
+  const auto model = model::ZQRModelClass::of<ZQRTradingRecordPageModel>();
   if (list == List::FixedTerm) {
     network::ZQRNetworkClient::fetchUserTracdingRecordWithPageNo(1, kPageSize, presenter, done, model);
   } else {
@@ -205,11 +205,11 @@ void ZQRTradingRecordVC::requestNextPage(List list) {
   const auto& last = pageRecord(list);
   const int64_t next = last && last->nextPage ? *last->nextPage : 1;
   std::weak_ptr<ZQRTradingRecordVC> weak = self();
-  auto done = [weak, list](bool success, std::shared_ptr<network::ZQRNetworkModel> model) {
+  auto done = [weak, list](bool success, std::shared_ptr<model::ZQRNetworkModel> model) {
     if (auto page = weak.lock()) page->loadMoreData(list, success, model);
   };
   auto presenter = network::ZQRNetworkErrorMessagePresenter::initWithMessage(view());
-  const auto model = network::ZQRModelClass::of<ZQRTradingRecordPageModel>();
+  const auto model = model::ZQRModelClass::of<ZQRTradingRecordPageModel>();
   if (list == List::FixedTerm) {
     network::ZQRNetworkClient::fetchUserTracdingRecordWithPageNo(next, kPageSize, presenter, done, model);
   } else {
@@ -248,7 +248,7 @@ void ZQRTradingRecordVC::btnClickH(uikit::Button& button) {
   requestFirstPage(listOf(*tableHuoqi), statePresenter());
 }
 
-void ZQRTradingRecordVC::loadData(List list, bool success, const std::shared_ptr<network::ZQRNetworkModel>& model) {
+void ZQRTradingRecordVC::loadData(List list, bool success, const std::shared_ptr<model::ZQRNetworkModel>& model) {
   for (const auto& header : {headerDingqi, headerHuoqi}) {
     if (header) header->endRefreshing();
   }
@@ -266,7 +266,7 @@ void ZQRTradingRecordVC::loadData(List list, bool success, const std::shared_ptr
 }
 
 void ZQRTradingRecordVC::loadMoreData(List list, bool success,
-                                      const std::shared_ptr<network::ZQRNetworkModel>& model) {
+                                      const std::shared_ptr<model::ZQRNetworkModel>& model) {
   for (const auto& footer : {footerDingqi, footerHuoqi}) {
     if (footer) footer->endRefreshing();
   }
@@ -420,7 +420,7 @@ void ZQRTradingRecordVC::payAgain(const std::shared_ptr<ZQRTradingRecordModel>& 
   auto page = self();
   cards::ZQRBankCardNet::fetchUserDefaultBankCard(
       busiType, network::ZQRNetworkErrorMessagePresenter::initWithMessageAndMaskViewActivityView(view()),
-      [page, record](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [page, record](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         // A failed request keeps the card the user had; the wallet lets him
         // choose one anyway.
         if (success) {

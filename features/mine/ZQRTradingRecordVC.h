@@ -16,8 +16,10 @@
 namespace qf::uikit {
 class Layer;
 }
-namespace qf::network {
+namespace qf::model {
 class ZQRNetworkModel;
+}  // namespace qf::model
+namespace qf::network {
 class ZQRNetworkShowStateDelegate;
 }  // namespace qf::network
 namespace qf::buy {
@@ -67,8 +69,8 @@ class ZQRTradingRecordVC : public shell::ZQRBaseViewController,
   void btnClick(uikit::Button& button);
   // A filter button of the current-deposit tab: reloads that list's page 1.
   void btnClickH(uikit::Button& button);
-  void loadData(List list, bool success, const std::shared_ptr<network::ZQRNetworkModel>& model);
-  void loadMoreData(List list, bool success, const std::shared_ptr<network::ZQRNetworkModel>& model);
+  void loadData(List list, bool success, const std::shared_ptr<model::ZQRNetworkModel>& model);
+  void loadMoreData(List list, bool success, const std::shared_ptr<model::ZQRNetworkModel>& model);
   void noRecord();
   void addNoRecordOrNetWorkView(const std::shared_ptr<uikit::TableView>& table, const uikit::Rect& frame,
                                 bool isNetwork, std::function<void()> block);

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRTransferInfo::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRTransferInfo::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("isTransfer", isTransfer);
   map.field("transferFlag", transferFlag);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The debt-transfer figures of a fixed-term order.
-class ZQRTransferInfo : public network::ZQRNetworkModel {
+class ZQRTransferInfo : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> isTransfer;
   std::optional<int64_t> transferFlag;
@@ -29,7 +29,7 @@ class ZQRTransferInfo : public network::ZQRNetworkModel {
   std::string transferDesc;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

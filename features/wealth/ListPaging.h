@@ -44,9 +44,9 @@ class ListPaging {
 template <class Page>
 network::ZQRCompletion pageCompletion(
     const std::shared_ptr<Page>& page, ListPaging Page::*paging, ListPaging::Ticket ticket, std::function<void()> done,
-    std::function<void(Page&, const ListPaging::Ticket&, const std::shared_ptr<network::ZQRNetworkModel>&)> apply) {
+    std::function<void(Page&, const ListPaging::Ticket&, const std::shared_ptr<model::ZQRNetworkModel>&)> apply) {
   std::weak_ptr<Page> weak = page;
-  return [weak, paging, ticket, done, apply](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+  return [weak, paging, ticket, done, apply](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     auto alive = weak.lock();
     if (!alive) return;
     if (done) done();

@@ -5,10 +5,10 @@
 #include "features/wealth/PageLabels.h"
 #include "network/NSNumberAmount.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMeasure.h"
-#include "network/UILabelProperties.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/NSStringMeasure.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::wealth {
 namespace {
@@ -71,7 +71,7 @@ void ProductDatileTableHeardView::refreshTableViewHeardWithSouce(const std::shar
   if (!product) return;
   product_ = product;
   const double w = uikit::Screen::width();
-  network::topYieldAttributedString(*yearRateLable, network::scoreFormat(product->userAnnualRate),
+  uikit::topYieldAttributedString(*yearRateLable, network::scoreFormat(product->userAnnualRate),
                                     yearRateLable->textColor);
   limitDateFinancial->setText(product->period ? std::to_string(*product->period) : "");
   raskLabel->setText(product->riskRankDescribe().value_or(""));
@@ -82,7 +82,7 @@ void ProductDatileTableHeardView::refreshTableViewHeardWithSouce(const std::shar
   const float progress = saleProgress(*product);
   sliderView->showProgressPercen(progress, Color::white(0.3), Color::white());
   showStatueLable->setText(saleStateText(*product, progress));
-  const double labelWidth = network::stringWidthWithFont(showStatueLable->text(), showStatueLable->font, 20);
+  const double labelWidth = uikit::stringWidthWithFont(showStatueLable->text(), showStatueLable->font, 20);
   constraintLabel = std::clamp(static_cast<double>(progress) * w - labelWidth, 0.0, std::max(w - labelWidth, 0.0));
   auto frame = showStatueLable->frame();
   showStatueLable->setFrame({constraintLabel, frame.origin.y, labelWidth, frame.size.height});

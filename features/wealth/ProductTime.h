@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <optional>
 
-#include "network/DateText.h"
+#include "foundation/DateText.h"
 
 namespace qf::wealth {
 
 // Whole seconds from `earlier` to `later`, the fraction dropped; 0 when
 // either is absent. Each date is cut to milliseconds first, so distant dates
 // cannot overflow the difference.
-inline int64_t secondsBetween(const std::optional<network::Date>& later, const std::optional<network::Date>& earlier) {
+inline int64_t secondsBetween(const std::optional<foundation::Date>& later, const std::optional<foundation::Date>& earlier) {
   if (!later || !earlier) return 0;
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;

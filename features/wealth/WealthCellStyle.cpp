@@ -4,18 +4,18 @@
 
 #include "features/wealth/models/ZQRSingleProductModel.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMeasure.h"
-#include "network/UIColorMyColor.h"
-#include "network/UILabelProperties.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "ui/ZQRSliderdProgressView.h"
+#include "ui/categories/NSStringMeasure.h"
+#include "ui/categories/UIColorMyColor.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::wealth::cellstyle {
 
 uikit::Color faded(const uikit::Color& color, bool active) {
-  return active ? color : network::getColorOpacity(color, 0.25);
+  return active ? color : uikit::getColorOpacity(color, 0.25);
 }
 
 std::shared_ptr<ZQRSingleProductModel> productOf(const std::any& dataInfo) {
@@ -36,7 +36,7 @@ std::string riskLine(const ZQRSingleProductModel& product) {
 }
 
 void showRate(uikit::Label& label, const std::string& rate, const uikit::Color& color) {
-  network::wearthPercentAttributedString(label, network::scoreFormat(rate), color);
+  uikit::wearthPercentAttributedString(label, network::scoreFormat(rate), color);
 }
 
 void appendFrom(uikit::Label& label, const uikit::Color& color) {
@@ -49,7 +49,7 @@ void appendFrom(uikit::Label& label, const uikit::Color& color) {
 }
 
 double stateLabelConstant(double sold, double barWidth, const uikit::Label& label) {
-  return std::max(sold * barWidth - network::stringWidthWithFont(label.text(), label.font, 15), 0.0);
+  return std::max(sold * barWidth - uikit::stringWidthWithFont(label.text(), label.font, 15), 0.0);
 }
 
 void slideIn(uikit::View& label, double constant) {

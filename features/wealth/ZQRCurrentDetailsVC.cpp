@@ -31,12 +31,12 @@ void ZQRCurrentDetailsVC::request() {
   std::weak_ptr<ZQRCurrentDetailsVC> weak = self();
   network::ZQRNetworkClient::fetchProjectCurrentDetail(
       displayCode_.empty() ? kDefaultDisplayCode : displayCode_, presenter,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto product = std::dynamic_pointer_cast<ZQRProjecCurrentModel>(object);
         if (page && success && product) page->updateModel(product);
       },
-      network::ZQRModelClass::of<ZQRProjecCurrentModel>("ZQRProjecCurrentModel"));
+      model::ZQRModelClass::of<ZQRProjecCurrentModel>("ZQRProjecCurrentModel"));
 }
 
 void ZQRCurrentDetailsVC::updateModel(const std::shared_ptr<ZQRProjecCurrentModel>& model) {

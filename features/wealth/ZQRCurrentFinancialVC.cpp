@@ -9,7 +9,6 @@
 #include "features/wealth/ZQRCurrentDetailsVC.h"
 #include "features/wealth/html/ProductHtml.h"
 #include "network/NSStringCommon.h"
-#include "network/UILabelProperties.h"
 #include "network/ZQRNetworkClient.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "session/SafeHandle.h"
 #include "shell/services/ZQRStatistic.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::wealth {
 namespace {
@@ -75,13 +75,13 @@ void ZQRCurrentFinancialVC::netWorkRequestServer() {
   std::weak_ptr<ZQRCurrentFinancialVC> weak = self();
   network::ZQRNetworkClient::fetchProjectCurrentDetail(
       displayCode_, presenter,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto product = std::dynamic_pointer_cast<ZQRProjecCurrentModel>(object);
         if (!page || !success || !product) return;
         page->refrshUIWithModle(product);
       },
-      network::ZQRModelClass::of<ZQRProjecCurrentModel>("ZQRProjecCurrentModel"));
+      model::ZQRModelClass::of<ZQRProjecCurrentModel>("ZQRProjecCurrentModel"));
 }
 
 void ZQRCurrentFinancialVC::refrshUIWithModle(const std::shared_ptr<ZQRProjecCurrentModel>& model) {
@@ -110,7 +110,7 @@ void ZQRCurrentFinancialVC::refrshUIWithModle(const std::shared_ptr<ZQRProjecCur
 
   headView = ZQRCurrentHeadView::loadFromLayout();
   headView->setFrame({0, 0, w, headHeight});
-  network::currencyYieldAttributedString(*headView->labelEarnings,
+  uikit::currencyYieldAttributedString(*headView->labelEarnings,
                                          model->minAnnualRate + "%~" + model->maxAnnualRate + "%",
                                          headView->labelEarnings->textColor, uikit::Font::system(16).name);
   std::string minimum = model->minPurchaseAmount ? std::to_string(*model->minPurchaseAmount) : "";

@@ -69,7 +69,7 @@ void ZQRExperEnceInvestmentViewController::requestNetWork() {
       std::static_pointer_cast<ZQRExperEnceInvestmentViewController>(sharedController());
   buy::ZQRPromotionNetworkClient::fetchExperienceOrderWithToken(
       session::ZQRUserInfoCenter::share()->token().value_or(""), projectCode, venderCode, presenter,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto model = std::dynamic_pointer_cast<ZQRExperienceOrderModel>(object);
         if (page && success && model) page->refeshDate(model);
@@ -149,7 +149,7 @@ void ZQRExperEnceInvestmentViewController::buyClick() {
       std::static_pointer_cast<ZQRExperEnceInvestmentViewController>(sharedController());
   ZQRFixedPrefixHeard::fetchOrderBuy(
       projectCode, venderCode, "promotion:" + coupon.promotionKey, coupon.prefMoney.value_or(0), kExperienceOrderType,
-      presenter, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel>) {
+      presenter, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel>) {
         auto page = weak.lock();
         if (!page) return;
         page->buyBtn->endlodingView();

@@ -115,7 +115,7 @@ void ZQRExperienceDetailViewController::requestNetWork() {
       std::static_pointer_cast<ZQRExperienceDetailViewController>(sharedController());
   buy::ZQRPromotionNetworkClient::fetchExperienceProjectCode(
       params["projectCode"], params["venderCode"], presenter,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto model = std::dynamic_pointer_cast<ZQRExperienceDetailModel>(object);
         if (!page || !success || !model) return;

@@ -6,8 +6,8 @@
 #include "features/buy/net/ZQRPromotionNetworkClient.h"
 #include "features/wealth/ExperienceText.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMeasure.h"
-#include "network/UIViewCorner.h"
+#include "ui/categories/NSStringMeasure.h"
+#include "ui/categories/UIViewCorner.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Image.h"
@@ -78,7 +78,7 @@ void ZQRExperienceViewController::viewDidLayoutSubviews() {
   ZQRMyNavigationBarViewController::viewDidLayoutSubviews();
   if (!hadBackground_ && hadLabel && hadLabel->frame().origin.y > 0) {
     hadBackground_ = true;
-    network::graduaBeganColor(*topView, Color::rgb(4, 169, 245), Color::rgb(86, 118, 252));
+    uikit::graduaBeganColor(*topView, Color::rgb(4, 169, 245), Color::rgb(86, 118, 252));
   }
 }
 
@@ -91,7 +91,7 @@ void ZQRExperienceViewController::getExperienceInfo() {
       std::static_pointer_cast<ZQRExperienceViewController>(sharedController());
   requestTask_ = buy::ZQRPromotionNetworkClient::fetchExperienceInfo(
       session::ZQRUserInfoCenter::share()->token().value_or(""), presenter,
-      [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         if (auto model = std::dynamic_pointer_cast<ZQRExperienceModel>(object)) page->refreshUI(model);
@@ -126,11 +126,11 @@ void ZQRExperienceViewController::addNonPracticeView(const ZQRExperienceModel& m
   row->tag = kCouponRowTag;
   row->backgroundColor = Color::white();
   const std::string left = text::localized("experience_not_used");
-  row->addSubview(pageLabel({15, 0, network::stringWidthWithFont(left, Font::system(14), 50), 50}, 14, kDark, uikit::TextAlignment::Left, left));
+  row->addSubview(pageLabel({15, 0, uikit::stringWidthWithFont(left, Font::system(14), 50), 50}, 14, kDark, uikit::TextAlignment::Left, left));
   auto arrowImage = uikit::Image::named("arrow1");
   const uikit::Size arrowSize = arrowImage ? arrowImage->size() : uikit::Size{8, 13};
   const std::string money = text::format("coupon_experience_money_text", model.getPrfMoney());
-  const double moneyWidth = network::stringWidthWithFont(money, Font::system(16), 50);
+  const double moneyWidth = uikit::stringWidthWithFont(money, Font::system(16), 50);
   const double moneyX = w - arrowSize.width - moneyWidth - 25;
   auto right = pageLabel({moneyX, 0, moneyWidth, 50}, 16, kDark, uikit::TextAlignment::Left, "");
   right->setAttributedText(
@@ -163,12 +163,12 @@ void ZQRExperienceViewController::addPracticeView(const ZQRExperienceModel& mode
   card->backgroundColor = Color::white();
   const std::string name =
       model.projectName.empty() ? text::localized("experience_navigation_title") : model.projectName;
-  card->addSubview(pageLabel({24, 16, network::stringWidthWithFont(name, Font::system(14), 22), 22}, 14, kDark, uikit::TextAlignment::Left, name));
+  card->addSubview(pageLabel({24, 16, uikit::stringWidthWithFont(name, Font::system(14), 22), 22}, 14, kDark, uikit::TextAlignment::Left, name));
   const std::string amount = text::format("coupon_experience_money_text", model.getPrfMoney());
-  const double amountWidth = network::stringWidthWithFont(amount, Font::system(14), 22);
+  const double amountWidth = uikit::stringWidthWithFont(amount, Font::system(14), 22);
   card->addSubview(pageLabel({w - 24 - amountWidth, 16, amountWidth, 22}, 14, kDark, uikit::TextAlignment::Right, amount));
   const std::string end = text::format("experience_used_end_date", model.endDate);
-  card->addSubview(pageLabel({24, 38, network::stringWidthWithFont(end, Font::system(12), 22), 22}, 12, Color::rgb(179, 179, 179), uikit::TextAlignment::Left, end));
+  card->addSubview(pageLabel({24, 38, uikit::stringWidthWithFont(end, Font::system(12), 22), 22}, 12, Color::rgb(179, 179, 179), uikit::TextAlignment::Left, end));
   const int64_t status = model.orderStatus.value_or(0);
   const char* statusKey = status == 1   ? "experience_order_status_exit"
                           : status == 2 ? "experience_order_status_expired"

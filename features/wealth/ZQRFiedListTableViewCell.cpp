@@ -5,12 +5,12 @@
 #include "features/wealth/models/ZQRProjectDetailModel.h"
 #include "network/NSNumberAmount.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMeasure.h"
-#include "network/UILabelProperties.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
+#include "ui/categories/NSStringMeasure.h"
+#include "ui/categories/UILabelProperties.h"
 
 namespace qf::wealth {
 
@@ -76,7 +76,7 @@ void ZQRFiedListTableViewCell::buyStatue() {
   desLabel->setAttributedText(description);
 
   titleLabel->textColor = onSale_ ? style::darkText() : kOffGrey;
-  network::topYieldAttributedString(*rateLable, network::scoreFormat(item.userAnnualRate),
+  uikit::topYieldAttributedString(*rateLable, network::scoreFormat(item.userAnnualRate),
                                     onSale_ ? style::rateRed() : kOffGrey);
   showImage->hidden = onSale_;
 
@@ -102,7 +102,7 @@ void ZQRFiedListTableViewCell::creatProductTag() {
   double x = 0;
   for (const auto& text : tags) {
     const Font font = Font::system(12);
-    const double width = network::stringWidthWithFont(text, font, kTagHeight) + 3;
+    const double width = uikit::stringWidthWithFont(text, font, kTagHeight) + 3;
     if (x > 0) x += kTagGap;
     auto tag = std::make_shared<uikit::Label>(Rect{x, 0, width, kTagHeight});
     tag->font = font;

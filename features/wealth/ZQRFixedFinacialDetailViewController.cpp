@@ -9,7 +9,7 @@
 #include "features/wealth/ZQRFixedFinacialTableViewCell.h"
 #include "features/wealth/ZQRFixedIntroductionViewController.h"
 #include "features/wealth/net/ZQRFixedPrefixHeard.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Application.h"
@@ -35,8 +35,8 @@ using uikit::Rect;
 const Color kFixedPageGrey = Color::rgb(243, 243, 243);
 constexpr const char* kRowTitles[5] = {"项目名称", "剩余募集时间", "还款方式", "起息日", "到期日"};
 
-std::string day(const std::optional<network::Date>& date) {
-  return date ? network::serverDateText(*date, "yyyy-MM-dd") : "";
+std::string day(const std::optional<foundation::Date>& date) {
+  return date ? foundation::serverDateText(*date, "yyyy-MM-dd") : "";
 }
 
 nlohmann::json codes(const ZQRProjectDetailModel* product) {
@@ -135,7 +135,7 @@ void ZQRFixedFinacialDetailViewController::load(bool withLoadingView) {
   std::weak_ptr<ZQRFixedFinacialDetailViewController> weak =
       std::static_pointer_cast<ZQRFixedFinacialDetailViewController>(sharedController());
   ZQRFixedPrefixHeard::fetchProjectPageDetail(
-      displayCode, venderCode, presenter, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      displayCode, venderCode, presenter, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         auto reply = std::dynamic_pointer_cast<ZQRProjectDetailPageModel>(object);
         if (!page || !success || !reply) return;
@@ -164,7 +164,7 @@ bool ZQRFixedFinacialDetailViewController::isBuy(const ZQRProjectDetailModel& pr
 
 void ZQRFixedFinacialDetailViewController::createtimer(const ZQRProjectDetailModel& product) {
   timeLeft_ = product.endTime ? secondsBetween(product.endTime, product.nowTime) : 0;
-  if (!timer_) timer_ = network::ZQRTimerManager::create();
+  if (!timer_) timer_ = foundation::ZQRTimerManager::create();
   timer_->invalidate();
   timer_->createtimer(timeLeft_);
   std::weak_ptr<ZQRFixedFinacialDetailViewController> weak =

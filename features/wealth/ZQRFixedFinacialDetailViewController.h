@@ -8,7 +8,7 @@
 #include "features/wealth/models/ZQRProjectDetailModel.h"
 #include "features/wealth/models/ZQRProjectDetailPageModel.h"
 #include "features/wealth/models/ZQRProjectModel.h"
-#include "network/ZQRTimerManager.h"
+#include "foundation/ZQRTimerManager.h"
 #include "platform/ui/TableView.h"
 #include "shell/pages/ZQRMyNavigationBarViewController.h"
 #include "shell/routing/PageInputs.h"
@@ -56,7 +56,7 @@ class ZQRFixedFinacialDetailViewController : public shell::ZQRMyNavigationBarVie
   const std::shared_ptr<ZQRProjectDetailPageModel>& detailPageModel() const { return detailPageModel_; }
   std::shared_ptr<ZQRProjectDetailModel> projectVo() const;
   int64_t timeLeft() const { return timeLeft_; }
-  const std::shared_ptr<network::ZQRTimerManager>& timer() const { return timer_; }
+  const std::shared_ptr<foundation::ZQRTimerManager>& timer() const { return timer_; }
 
   std::shared_ptr<ProductDatileTableHeardView> produceTableHeardView;
   std::shared_ptr<uikit::TableView> productTableView;
@@ -71,7 +71,7 @@ class ZQRFixedFinacialDetailViewController : public shell::ZQRMyNavigationBarVie
   std::shared_ptr<ZQRProjectDetailModel> projectDetailMoel_;
   std::shared_ptr<ZQRProjectModel> projectBaseDetailMoel_;
   std::shared_ptr<ZQRProjectDetailPageModel> detailPageModel_;
-  std::shared_ptr<network::ZQRTimerManager> timer_;
+  std::shared_ptr<foundation::ZQRTimerManager> timer_;
   int64_t timeLeft_ = 0;
   bool firstAppearance_ = false;
 };

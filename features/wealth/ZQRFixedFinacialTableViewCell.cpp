@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "features/wealth/PageLabels.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMeasure.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::wealth {
 namespace {
@@ -66,7 +66,7 @@ void ZQRProductIntroduction::setDescription(const std::string& text) {
 double ZQRProductIntroduction::heightForCellWithData(const std::any& data, int64_t) {
   const auto* text = std::any_cast<std::string>(&data);
   const double h = text && !text->empty()
-                       ? network::stringHeightWithFont(*text, Font::system(12), uikit::Screen::width() - 32)
+                       ? uikit::stringHeightWithFont(*text, Font::system(12), uikit::Screen::width() - 32)
                        : 0;
   return std::max(h + 17, 44.0);
 }
@@ -106,7 +106,7 @@ void ZQRIntroductionTableViewCell::updateDisplay() {
   const auto* item = std::any_cast<ZQRProjectInvestmentModel>(&dataInfo);
   if (!item) return;
   nameUserLabel->setText(item->realUserName);
-  timeLable->setText(item->createTime ? network::serverDateText(*item->createTime, "yyyy-MM-dd") : "");
+  timeLable->setText(item->createTime ? foundation::serverDateText(*item->createTime, "yyyy-MM-dd") : "");
   const std::string fen = item->investmentAmount ? std::to_string(*item->investmentAmount) : "";
   moneyLabel->setText(network::moneyFormatTrimWithComma(fen) + "元");
 }

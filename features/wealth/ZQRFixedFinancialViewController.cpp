@@ -102,7 +102,7 @@ void ZQRFixedFinancialViewController::requestNetWorkDataRefresh(
       pageCompletion<ZQRFixedFinancialViewController>(
           self(), &ZQRFixedFinancialViewController::paging_, *ticket, responseBlock,
           [](ZQRFixedFinancialViewController& list, const ListPaging::Ticket& ticket,
-             const std::shared_ptr<network::ZQRNetworkModel>& object) {
+             const std::shared_ptr<model::ZQRNetworkModel>& object) {
             auto& table = *list.solidFinancialTableView_;
             if (ticket.refresh) {
               list.list_.clear();

@@ -95,7 +95,7 @@ void ZQRFixedIntroductionViewController::loadInvestments(std::function<void(bool
       std::static_pointer_cast<ZQRFixedIntroductionViewController>(sharedController());
   ZQRFixedPrefixHeard::fetchProjectInvestmentsPageWithDisplayCode(
       product_->displayCode, product_->venderCode, pageNo_, kPageSize, presenter,
-      [weak, done](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, done](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         auto reply = std::dynamic_pointer_cast<ZQRProjectInvestmentPageModel>(object);

@@ -107,7 +107,7 @@ void ZQRMoreFinancialViewController::requestNetWorkDataRefresh(
       pageCompletion<ZQRMoreFinancialViewController>(
           self(), &ZQRMoreFinancialViewController::paging_, *ticket, responseBlock,
           [](ZQRMoreFinancialViewController& list, const ListPaging::Ticket& ticket,
-             const std::shared_ptr<network::ZQRNetworkModel>& object) {
+             const std::shared_ptr<model::ZQRNetworkModel>& object) {
             if (ticket.refresh) {
               list.list_.clear();
               if (const Kind* kind = kindOf(list.wealthType_)) shell::ZQRStatistic::zqr_exposeName(kind->expose);

@@ -87,7 +87,7 @@ void ZQRProductViewController::logOutNotification() { restTitleView(); }
 void ZQRProductViewController::requestNetwork() {
   std::weak_ptr<ZQRProductViewController> weak = self();
   ZQRProductNetwork::fetchWealthProjectwhiteListValidateStatePresenter(
-      nullptr, [weak](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      nullptr, [weak](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page || !success) return;
         // A reply without a boolean result reads NO.

@@ -263,7 +263,7 @@ void ZQRStaffViewController::cheackBtnClick() {
   std::weak_ptr<ui::ZQRButton> button = cheackInfoBtn;
   ZQRFixedPrefixHeard::fetchPostStaffParamsAccount(
       trimmedAccount(staffAcountTextView->text()), passWordTextFiled->text(), token, presenter,
-      [weak, button](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [weak, button](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         if (auto check = button.lock()) check->endlodingView();
         auto page = weak.lock();
         if (!page || !success) return;

@@ -2,7 +2,7 @@
 
 #include "features/wealth/WealthCellStyle.h"
 #include "features/wealth/models/ZQRSingleProductModel.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
@@ -63,7 +63,7 @@ void ZQRWealthCurrentProductTableViewCell::updateDisplay() {
   hintLabel->setText(product->productDesc);
   if (flag == 2) {
     const auto& start = product->startTime;
-    descLabel->setText((start ? network::serverDateText(*start, "yyyy-MM-dd HH:mm:ss") : std::string()) + "开售");
+    descLabel->setText((start ? foundation::serverDateText(*start, "yyyy-MM-dd HH:mm:ss") : std::string()) + "开售");
   } else {
     descLabel->setText(style::riskLine(*product));
   }

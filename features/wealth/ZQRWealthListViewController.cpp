@@ -110,7 +110,7 @@ void ZQRWealthListViewController::requestNetWorkDataRefresh(
     bool, const network::ZQRNetworkClientManager::Presenter& statePresenter, std::function<void(bool)> responseBlock) {
   std::weak_ptr<ZQRWealthListViewController> weak = self();
   ZQRProductNetwork::fetchWealthProjectStatePresenter(
-      statePresenter, [weak, responseBlock](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      statePresenter, [weak, responseBlock](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         auto page = weak.lock();
         if (!page) return;
         if (responseBlock) responseBlock(true);

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSandbox.h"
-#include "network/ZQRGHIssue.h"
+#include "model/ZQRGHIssue.h"
+#include "model/ZQRPageingModel.h"
 #include "network/ZQRNetworkManager.h"
-#include "network/ZQRPageingModel.h"
 
 using namespace qf::network;
 
 namespace {
 
-void handleAs(const nlohmann::json& reply, const ZQRModelClass& modelClass) {
-  ZQRNetworkManager::handleResponseObject(reply, modelClass, [](bool success, std::shared_ptr<ZQRNetworkModel> model) {
+void handleAs(const nlohmann::json& reply, const qf::model::ZQRModelClass& modelClass) {
+  ZQRNetworkManager::handleResponseObject(reply, modelClass, [](bool success, std::shared_ptr<qf::model::ZQRNetworkModel> model) {
     // What a page does next with a mapped model: read it back as a dictionary.
     if (success && model) (void)model->dictionaryFromModel();
   });
@@ -26,8 +26,8 @@ void handleAs(const nlohmann::json& reply, const ZQRModelClass& modelClass) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qf::fuzz::fuzzSandbox();
-  static const ZQRModelClass page{"ZQRPageingModel", [] { return std::make_shared<ZQRPageingModel>(); }, {}};
-  static const ZQRModelClass nested = ZQRModelClass::of<ZQRGHIssue>("ZQRGHIssue");
+  static const qf::model::ZQRModelClass page{"ZQRPageingModel", [] { return std::make_shared<qf::model::ZQRPageingModel>(); }, {}};
+  static const qf::model::ZQRModelClass nested = qf::model::ZQRModelClass::of<qf::model::ZQRGHIssue>("ZQRGHIssue");
 
   const std::vector<uint8_t> body(data, data + size);
   ZQRError error;
@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!reply) return 0;
   handleAs(*reply, page);
   handleAs(*reply, nested);
-  handleAs(*reply, ZQRModelClass{});
+  handleAs(*reply, qf::model::ZQRModelClass{});
   return 0;
 }

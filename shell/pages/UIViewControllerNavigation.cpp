@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "network/UIButtonNew.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "ui/categories/UIButtonNew.h"
 
 namespace qf::shell::navigation {
 namespace {
@@ -41,7 +41,7 @@ std::vector<std::shared_ptr<uikit::BarButtonItem>> rightItemsFor(const std::shar
 
 std::shared_ptr<uikit::Button> setNavigationBackButtonDefault(const std::shared_ptr<uikit::ViewController>& vc) {
   std::weak_ptr<uikit::ViewController> weak = vc;
-  auto button = network::newBackArrowNavButton([weak](uikit::Control& sender) {
+  auto button = uikit::newBackArrowNavButton([weak](uikit::Control& sender) {
     if (auto page = weak.lock()) navigationBackButtonAction(page, &sender);
   });
   setNavigationBackButton(vc, button);
@@ -50,7 +50,7 @@ std::shared_ptr<uikit::Button> setNavigationBackButtonDefault(const std::shared_
 
 std::shared_ptr<uikit::Button> setNavigationHelpButtonDefault(const std::shared_ptr<uikit::ViewController>& vc) {
   std::weak_ptr<uikit::ViewController> weak = vc;
-  auto button = network::newHelpButton([weak](uikit::Control& sender) {
+  auto button = uikit::newHelpButton([weak](uikit::Control& sender) {
     if (auto page = weak.lock()) navigationHelpButtonAction(page, &sender);
   });
   setNavigationRightView(vc, button);

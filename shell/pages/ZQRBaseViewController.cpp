@@ -1,7 +1,6 @@
 #include "shell/pages/ZQRBaseViewController.h"
 
 #include "network/Functions.h"
-#include "network/NSStringMeasure.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -15,6 +14,7 @@
 #include "ui/ZQRDefaultView.h"
 #include "ui/ZQRHelpViewController.h"
 #include "ui/ZQRNetWorkLoadingView.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::shell {
 namespace {
@@ -89,7 +89,7 @@ void ZQRBaseViewController::configNavTitle(const std::string& title) {
 }
 
 void ZQRBaseViewController::placeNavTitle(uikit::Label& label, const std::string& title, uikit::View* bar) {
-  const double width = network::stringWidthWithFont(title, label.font, 44);
+  const double width = uikit::stringWidthWithFont(title, label.font, 44);
   const uikit::Rect placed = label.frame();
   const bool onBar = bar && label.superview().get() == bar;
   label.setFrame({onBar ? placed.midX() - width / 2 : 0, onBar ? placed.origin.y : 0, width, 44});
@@ -194,7 +194,7 @@ std::shared_ptr<uikit::Button> ZQRBaseViewController::configRightBarButtonWithIc
 std::shared_ptr<uikit::Button> ZQRBaseViewController::configRightBarButtonWithTitle(
     const std::string& title, double fontSize, const uikit::Color& titleColor, std::function<void(int64_t)> block) {
   rightBtnBackBlock_ = std::move(block);
-  const auto size = network::sizeWithFontSize(title, fontSize, uikit::Size{1e9, 22.5});
+  const auto size = uikit::sizeWithFontSize(title, fontSize, uikit::Size{1e9, 22.5});
   auto button = std::make_shared<uikit::Button>(
       uikit::Rect{uikit::Screen::width() - size.width - 10, 0, size.width + 10, size.height});
   button->titleLabel()->font = uikit::Font::system(fontSize);

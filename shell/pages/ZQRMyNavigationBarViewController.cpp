@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "network/UIButtonNew.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "ui/categories/UIButtonNew.h"
 
 namespace qf::shell {
 
@@ -54,7 +54,7 @@ void ZQRMyNavigationBarViewController::viewDidLoad() {
   auto nav = navigationController();
   if (nav && nav->viewControllers().size() > 1) {
     std::weak_ptr<ZQRBaseViewController> weak = sharedBase();
-    leftBtn_ = network::newBackArrowNavButton([weak](uikit::Control& sender) {
+    leftBtn_ = uikit::newBackArrowNavButton([weak](uikit::Control& sender) {
       if (auto page = weak.lock()) page->navigationBackButtonAction(&sender);
     });
     myNavigationItem->leftBarButtonItems = navigation::leftItemsFor(leftBtn_);
@@ -69,7 +69,7 @@ void ZQRMyNavigationBarViewController::cheakHelpController() {
 void ZQRMyNavigationBarViewController::addHelpAction() {
   if (!rightHelpBtn_) {
     std::weak_ptr<ZQRBaseViewController> weak = sharedBase();
-    rightHelpBtn_ = network::newHelpButton([weak](uikit::Control& sender) {
+    rightHelpBtn_ = uikit::newHelpButton([weak](uikit::Control& sender) {
       if (auto page = weak.lock()) page->navigationHelpButtonAction(&sender);
     });
     rightHelpBtn_->setImage(uikit::Image::named("q&a"));

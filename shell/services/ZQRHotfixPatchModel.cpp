@@ -1,10 +1,10 @@
 #include "shell/services/ZQRHotfixPatchModel.h"
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 
 namespace qf::shell {
 
-void ZQRHotfixPatchModel::describe(network::ZQRModelMap& map) {
+void ZQRHotfixPatchModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("version", version_);

@@ -143,7 +143,7 @@ void AppDelegate::startPageAction(bool fromNotification) {
 
 void AppDelegate::getGeneralData() {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  ZQRAppAssistNetworkClient::fetchAppGeneralData([weak](bool success, std::shared_ptr<network::ZQRNetworkModel> o) {
+  ZQRAppAssistNetworkClient::fetchAppGeneralData([weak](bool success, std::shared_ptr<model::ZQRNetworkModel> o) {
     auto self = weak.lock();
     auto model = std::dynamic_pointer_cast<ZQRGeneralDataModel>(o);
     if (self && success && model) self->dealWithGeneralDataModle(*model);

@@ -209,7 +209,7 @@ void ZQRAdsChoseVc::btnClick(int64_t tag) {
       constant->load();
       buy::ZQRBasicParamsModel::removeStrs();
       std::weak_ptr<ZQRAdsChoseVc> weak = std::static_pointer_cast<ZQRAdsChoseVc>(sharedController());
-      ZQRAppAssistNetworkClient::fetchPayBasicParams([weak](bool success, std::shared_ptr<network::ZQRNetworkModel> o) {
+      ZQRAppAssistNetworkClient::fetchPayBasicParams([weak](bool success, std::shared_ptr<model::ZQRNetworkModel> o) {
         auto model = std::dynamic_pointer_cast<buy::ZQRBasicParamsModel>(o);
         if (success && model) buy::ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(model);
         auto page = weak.lock();

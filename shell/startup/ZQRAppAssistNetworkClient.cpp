@@ -11,7 +11,7 @@
 namespace qf::shell {
 namespace {
 
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkManager;
 using nlohmann::json;
 

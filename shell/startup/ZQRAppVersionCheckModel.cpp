@@ -1,10 +1,10 @@
 #include "shell/startup/ZQRAppVersionCheckModel.h"
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 
 namespace qf::shell {
 
-void ZQRAppVersionCheckModel::describe(network::ZQRModelMap& map) {
+void ZQRAppVersionCheckModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("status", status_);

@@ -3,20 +3,20 @@
 #include <cstdint>
 #include <string>
 
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::shell {
 
 // The version check of the general data: 0 no update, 1 forced update, any
 // other value an optional one.
-class ZQRAppVersionCheckModel : public network::ZQRNetworkModel {
+class ZQRAppVersionCheckModel : public model::ZQRNetworkModel {
  public:
   int64_t status() const { return status_; }
   const std::string& content() const { return content_; }
   const std::string& url() const { return url_; }
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 
  private:
   int64_t status_ = 0;

@@ -1,10 +1,10 @@
 #include "shell/startup/ZQRGeneralDataModel.h"
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 
 namespace qf::shell {
 
-void ZQRGeneralDataModel::describe(network::ZQRModelMap& map) {
+void ZQRGeneralDataModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("nowTime", nowTime_);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "features/buy/models/ZQRBasicParamsModel.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 #include "shell/services/ZQRHotfixPatchModel.h"
 #include "shell/startup/ZQRAppVersionCheckModel.h"
 
@@ -12,7 +12,7 @@ namespace qf::shell {
 
 // What the backend tells every start: server time, the pay service's
 // parameters, the version check and a script-patch descriptor.
-class ZQRGeneralDataModel : public network::ZQRNetworkModel {
+class ZQRGeneralDataModel : public model::ZQRNetworkModel {
  public:
   const std::string& nowTime() const { return nowTime_; }
   const std::optional<buy::ZQRBasicParamsModel>& payBasicParams() const { return payBasicParams_; }
@@ -20,7 +20,7 @@ class ZQRGeneralDataModel : public network::ZQRNetworkModel {
   std::optional<ZQRHotfixPatchModel> hotfixPatch;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 
  private:
   std::string nowTime_;

@@ -1,6 +1,6 @@
 #include "shell/startup/ZQRLaunchView.h"
 
-#include "network/UIImageLaunchImage.h"
+#include "ui/categories/UIImageLaunchImage.h"
 
 namespace qf::shell {
 
@@ -13,7 +13,7 @@ std::shared_ptr<ZQRLaunchView> ZQRLaunchView::make(const uikit::Rect& frame) {
 void ZQRLaunchView::awakeFromNib() {
   backgroundView_ = std::make_shared<uikit::ImageView>(bounds());
   addSubview(backgroundView_);
-  backgroundView_->setImage(network::imageLaunchImageForOrientation(false));
+  backgroundView_->setImage(uikit::imageLaunchImageForOrientation(false));
 }
 
 }  // namespace qf::shell

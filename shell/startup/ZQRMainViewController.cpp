@@ -199,8 +199,8 @@ void ZQRMainViewController::loginNotification(const std::any& object) {
   if (!deviceToken || deviceToken->empty()) return;
   network::ZQRNetworkClient::fetchQuorUserId((*user)->uid, (*user)->ssoToken.value_or(""), *deviceToken,
                                              defaults.stringForKey(kClientIdKey).value_or(""),
-                                             [](bool, std::shared_ptr<network::ZQRNetworkModel>) {},
-                                             network::ZQRModelClass::of<ZQRPushMessageModel>("ZQRPushMessageModel"));
+                                             [](bool, std::shared_ptr<model::ZQRNetworkModel>) {},
+                                             model::ZQRModelClass::of<ZQRPushMessageModel>("ZQRPushMessageModel"));
 }
 
 std::shared_ptr<uikit::NavigationController> ZQRMainViewController::pushTarget() const {
@@ -235,8 +235,8 @@ void ZQRMainViewController::uMPushNotice(const std::any& object) {
     auto user = model->user();
     if (user && !user->uid.empty() && !user->ssoToken.value_or("").empty()) {
       network::ZQRNetworkClient::fetchOpenBannerQuorUserId(
-          user->uid, *user->ssoToken, *messageId, [](bool, std::shared_ptr<network::ZQRNetworkModel>) {},
-          network::ZQRModelClass::of<ZQRPushMessageModel>("ZQRPushMessageModel"));
+          user->uid, *user->ssoToken, *messageId, [](bool, std::shared_ptr<model::ZQRNetworkModel>) {},
+          model::ZQRModelClass::of<ZQRPushMessageModel>("ZQRPushMessageModel"));
     }
   }
 

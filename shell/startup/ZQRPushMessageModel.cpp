@@ -1,10 +1,10 @@
 #include "shell/startup/ZQRPushMessageModel.h"
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 
 namespace qf::shell {
 
-void ZQRPushMessageModel::describe(network::ZQRModelMap& map) {
+void ZQRPushMessageModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("result", result);

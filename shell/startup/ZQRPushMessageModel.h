@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <optional>
 
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::shell {
 
 // The reply of the device-token registration and of the opened-message report.
-class ZQRPushMessageModel : public network::ZQRNetworkModel {
+class ZQRPushMessageModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> result;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::shell

@@ -63,7 +63,7 @@ void ZQRStartUpManager::startUp(unsigned mode) {
 }
 
 bool ZQRStartUpManager::checkAndStartRetrieveNetworkADData() {
-  ZQRStartUpNetworkClient::fetchStartPage([](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+  ZQRStartUpNetworkClient::fetchStartPage([](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     if (!success) return;  // the cached ad stays for the next start
     auto ad = std::dynamic_pointer_cast<home::ZQRBannerItemModel>(object);
     if (!ad || ad->pic.empty()) {

@@ -8,7 +8,7 @@ std::shared_ptr<network::ZQRNetworkTask> ZQRStartUpNetworkClient::fetchStartPage
   nlohmann::json parameters = {{"version", "v3"}};
   nlohmann::json elements = {"v3", network::ZQRNetworkManager::makeAppKey(parameters).value_or("")};
   return network::ZQRNetworkManager::restGetRequestWithUrl(
-      "api/app/startPage/", elements, network::ZQRModelClass::of<home::ZQRBannerItemModel>("ZQRBannerItemModel"),
+      "api/app/startPage/", elements, model::ZQRModelClass::of<home::ZQRBannerItemModel>("ZQRBannerItemModel"),
       std::move(complete));
 }
 

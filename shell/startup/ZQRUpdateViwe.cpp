@@ -1,9 +1,9 @@
 #include "shell/startup/ZQRUpdateViwe.h"
 
 #include "network/Functions.h"
-#include "network/UIViewCorner.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::shell {
 
@@ -43,8 +43,8 @@ void ZQRUpdateViwe::setCheckModel(const ZQRAppVersionCheckModel& model) {
 
 void ZQRUpdateViwe::setFrame(const uikit::Rect& frame) {
   View::setFrame(frame);
-  if (backView_) network::makeCorner(*backView_, 17);
-  if (btnUpdate_) network::makeCorner(*btnUpdate_, 22);
+  if (backView_) uikit::makeCorner(*backView_, 17);
+  if (btnUpdate_) uikit::makeCorner(*btnUpdate_, 22);
 }
 
 void ZQRUpdateViwe::btnClickClose() { removeFromSuperview(); }

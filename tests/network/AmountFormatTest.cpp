@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "foundation/NSStringProductPropertiesType.h"
 #include "network/NSNumberAmount.h"
 #include "network/NSNumberCommon.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringProductPropertiesType.h"
 
 namespace qf::network {
 namespace {
@@ -167,25 +167,25 @@ TEST(AmountFormat, NumberObjects) {
 }
 
 TEST(ProductFlags, ReadFromTheRightEnd) {
-  EXPECT_FALSE(isNewUser("10"));
-  EXPECT_TRUE(isStaff("10"));
-  EXPECT_TRUE(isTransfer("100000"));
-  EXPECT_FALSE(isTransfer("00000"));
-  EXPECT_FALSE(isNewCurrent(std::string(18, '1')));
-  EXPECT_TRUE(isNewCurrent("1" + std::string(18, '0')));
-  EXPECT_FALSE(isNewUser(""));
-  EXPECT_FALSE(getIndex("1", 0));
+  EXPECT_FALSE(foundation::isNewUser("10"));
+  EXPECT_TRUE(foundation::isStaff("10"));
+  EXPECT_TRUE(foundation::isTransfer("100000"));
+  EXPECT_FALSE(foundation::isTransfer("00000"));
+  EXPECT_FALSE(foundation::isNewCurrent(std::string(18, '1')));
+  EXPECT_TRUE(foundation::isNewCurrent("1" + std::string(18, '0')));
+  EXPECT_FALSE(foundation::isNewUser(""));
+  EXPECT_FALSE(foundation::getIndex("1", 0));
 
   const std::pair<const char*, bool> truth[] = {
       {"1", true},  {"5", true},  {"9", true},  {"Y", true},  {"y", true},  {"T", true},   {"t", true},
       {"0", false}, {"N", false}, {"n", false}, {"F", false}, {"x", false}, {"１", false},
   };
   for (const auto& [flag, expected] : truth) {
-    EXPECT_EQ(isNewUser(flag), expected) << flag;
+    EXPECT_EQ(foundation::isNewUser(flag), expected) << flag;
   }
   // Positions count UTF-16 units: an astral character is two of them.
-  EXPECT_FALSE(isStaff("1\xF0\x9F\x98\x80"));
-  EXPECT_TRUE(getIndex("1\xF0\x9F\x98\x80", 3));
+  EXPECT_FALSE(foundation::isStaff("1\xF0\x9F\x98\x80"));
+  EXPECT_TRUE(foundation::getIndex("1\xF0\x9F\x98\x80", 3));
 }
 
 }  // namespace

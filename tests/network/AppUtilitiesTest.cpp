@@ -4,13 +4,13 @@
 
 #include "network/AccountAvatarSource.h"
 #include "network/Functions.h"
-#include "network/GetIPAddress.h"
-#include "network/NSObjectBlockParam.h"
+#include "foundation/GetIPAddress.h"
+#include "foundation/NSObjectBlockParam.h"
 #include "network/ServerConfig.h"
 #include "network/SessionGate.h"
-#include "network/UIViewComment.h"
+#include "ui/categories/UIViewComment.h"
 #include "network/ZQRNetworkErrorModel.h"
-#include "network/ZQRObjectUtil.h"
+#include "foundation/ZQRObjectUtil.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
@@ -217,12 +217,12 @@ TEST_F(AppUtilitiesTest, ObjectEmptiness) {
       {std::nullopt, true}, {json(nullptr), true}, {json::object(), true}, {json::array(), true}, {json(""), true},
       {json(0), false},     {json(false), false},  {json("0"), false},     {json::array({1}), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(ZQRObjectUtil::isEmptyObject(c.value), c.empty) << (c.value ? c.value->dump() : "none");
-  EXPECT_FALSE(ZQRObjectUtil::isNonEmptyObject(json(""), json::value_t::string));
-  EXPECT_TRUE(ZQRObjectUtil::isNonEmptyObject(json(2.5), json::value_t::number_integer));
-  EXPECT_FALSE(ZQRObjectUtil::isNonEmptyObject(json("a"), json::value_t::object));
-  EXPECT_TRUE(ZQRObjectUtil::isNonEmptyString(json("a")));
-  EXPECT_FALSE(ZQRObjectUtil::isNonEmptyString(json(1)));
+  for (const auto& c : cases) EXPECT_EQ(foundation::ZQRObjectUtil::isEmptyObject(c.value), c.empty) << (c.value ? c.value->dump() : "none");
+  EXPECT_FALSE(foundation::ZQRObjectUtil::isNonEmptyObject(json(""), json::value_t::string));
+  EXPECT_TRUE(foundation::ZQRObjectUtil::isNonEmptyObject(json(2.5), json::value_t::number_integer));
+  EXPECT_FALSE(foundation::ZQRObjectUtil::isNonEmptyObject(json("a"), json::value_t::object));
+  EXPECT_TRUE(foundation::ZQRObjectUtil::isNonEmptyString(json("a")));
+  EXPECT_FALSE(foundation::ZQRObjectUtil::isNonEmptyString(json(1)));
 }
 
 TEST_F(AppUtilitiesTest, IpAddressByInterfacePreference) {
@@ -250,12 +250,12 @@ TEST_F(AppUtilitiesTest, IpAddressByInterfacePreference) {
   };
   for (const auto& c : cases) {
     platform::Device::current().setInterfaces(c.interfaces);
-    EXPECT_EQ(GetIPAddress::getIPAddress(c.preferV4), c.expected) << c.name;
+    EXPECT_EQ(foundation::GetIPAddress::getIPAddress(c.preferV4), c.expected) << c.name;
   }
   platform::Device::current().setInterfaces(std::vector<Itf>{{"en0", 4, "1.1.1.1"}, {"en0", 4, "2.2.2.2"}});
-  EXPECT_EQ(GetIPAddress::getIPAddresses()->at("en0/ipv4"), "2.2.2.2");
+  EXPECT_EQ(foundation::GetIPAddress::getIPAddresses()->at("en0/ipv4"), "2.2.2.2");
   platform::Device::current().setInterfaces(std::vector<Itf>{});
-  EXPECT_FALSE(GetIPAddress::getIPAddresses());
+  EXPECT_FALSE(foundation::GetIPAddress::getIPAddresses());
 }
 
 TEST_F(AppUtilitiesTest, DeviceNames) {
@@ -283,7 +283,7 @@ TEST_F(AppUtilitiesTest, NearestControllerOfAView) {
   EXPECT_EQ(nearsetViewController(page->view()), page);
   EXPECT_EQ(nearsetViewController(deep), page);
   EXPECT_EQ(nearsetViewController(std::make_shared<uikit::View>()), nullptr);
-  EXPECT_EQ(nearsetViewController(nullptr), nullptr);
+  EXPECT_EQ(uikit::nearsetViewController(nullptr), nullptr);
 }
 
 TEST_F(AppUtilitiesTest, BeijingTimeWithWeekdayInTheDeviceLanguage) {
@@ -356,16 +356,16 @@ TEST_F(AppUtilitiesTest, RootControllersAndSmallBuilders) {
 
 TEST_F(AppUtilitiesTest, InfoBlockLivesWithItsObject) {
   auto object = std::make_shared<int>(1);
-  EXPECT_FALSE(zqr_info_block(object));
+  EXPECT_FALSE(foundation::zqr_info_block(object));
   std::any seen;
-  setZqr_info_block(object, [&](const std::any& a) { seen = a; });
-  zqr_info_block(object)(std::string("facade"));
+  foundation::setZqr_info_block(object, [&](const std::any& a) { seen = a; });
+  foundation::zqr_info_block(object)(std::string("facade"));
   EXPECT_EQ(std::any_cast<std::string>(seen), "facade");
   auto other = std::make_shared<int>(1);
-  EXPECT_FALSE(zqr_info_block(other));
+  EXPECT_FALSE(foundation::zqr_info_block(other));
   object.reset();
   auto next = std::make_shared<int>(2);  // may reuse the address
-  EXPECT_FALSE(zqr_info_block(next));
+  EXPECT_FALSE(foundation::zqr_info_block(next));
 }
 
 }  // namespace

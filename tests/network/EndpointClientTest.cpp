@@ -18,7 +18,7 @@ class CountingPresenter : public ZQRNetworkPresenter {
  public:
   int starts = 0, ends = 0;
   void netWorkStartRequest() override { ++starts; }
-  void netWorkEndRequestReult(bool, const std::shared_ptr<ZQRNetworkModel>&) override { ++ends; }
+  void netWorkEndRequestReult(bool, const std::shared_ptr<model::ZQRNetworkModel>&) override { ++ends; }
 };
 
 class EndpointClientTest : public NetworkCoreFixture {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "network/DateText.h"
+#include "foundation/DateText.h"
+#include "foundation/NSStringDateCommon.h"
+#include "foundation/NSStringMD5.h"
+#include "foundation/NSStringProductPropertiesType.h"
 #include "network/NSNumberCommon.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringDateCommon.h"
-#include "network/NSStringMD5.h"
-#include "network/NSStringProductPropertiesType.h"
 
 namespace qf::network {
 namespace {
@@ -85,13 +85,13 @@ TEST(HostileText, EveryHelperCopesWithMalformedAndExtremeInput) {
     getAstor(text);
     getDateFromDateTime(text);
     isPoorOneMinutesWithTheDataStr(text, text);
-    date(text);
-    dateWithDateFormat(text, text);
-    DateText::readModelDate(text);
+    foundation::date(text);
+    foundation::dateWithDateFormat(text, text);
+    foundation::DateText::readModelDate(text);
     sha512(text);
-    md532BitUpper(text);
-    isFront(text, text);
-    getIndex(text, 19);
+    foundation::md532BitUpper(text);
+    foundation::isFront(text, text);
+    foundation::getIndex(text, 19);
   }
   // The money formatters keep every digit, however long the amount.
   EXPECT_EQ(pointChangeYuan(std::string(5000, '9')).size(), 5001u);

@@ -39,11 +39,11 @@ class RecordingPresenter : public ZQRNetworkPresenter {
   RecordingPresenter(std::vector<std::string>& events, qf::testing::LoopbackServer& server)
       : events_(events), server_(server) {}
   void netWorkStartRequest() override { events_.push_back("start, server saw " + std::to_string(server_.requestCount())); }
-  void netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>& modle) override {
+  void netWorkEndRequestReult(bool success, const std::shared_ptr<model::ZQRNetworkModel>& modle) override {
     events_.push_back(std::string("end ") + (success ? "ok" : "failed"));
     told = modle;
   }
-  std::shared_ptr<ZQRNetworkModel> told;
+  std::shared_ptr<model::ZQRNetworkModel> told;
 
  private:
   std::vector<std::string>& events_;
@@ -120,7 +120,7 @@ TEST_F(RequestFacadeTest, PresenterHearsStartBeforeSendingAndEndBeforeTheCaller)
     const size_t before = server.requestCount();
     Result result;
     auto inner = result.completion();
-    c.send(presenter, [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
+    c.send(presenter, [&](bool ok, std::shared_ptr<model::ZQRNetworkModel> object) {
       events.push_back(std::string("complete ") + (ok ? "ok" : "failed"));
       inner(ok, object);
     });
@@ -181,7 +181,7 @@ TEST_F(RequestFacadeTest, StatePresenterShowsLoadingThenOutcome) {
   struct Case {
     std::string name;
     bool success;
-    std::shared_ptr<ZQRNetworkModel> object;
+    std::shared_ptr<model::ZQRNetworkModel> object;
     double loadingAlpha, errorAlpha;
   } cases[] = {
       {"success", true, nullptr, 0, 0},
@@ -400,7 +400,7 @@ TEST_F(RequestFacadeTest, OptionBitLoadingViewAppearsAfterATenthOfASecond) {
     Result result;
     if (c.slow) server.hold();
     ZQRNetworkClientManager::restGetRequestWithUrl(c.path, json::array({"v1"}), {}, c.bits, container_,
-                                                  [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
+                                                  [&](bool ok, std::shared_ptr<model::ZQRNetworkModel> object) {
                                                     ui_->events.add("complete");
                                                     result.completion()(ok, object);
                                                     // The error view comes after the caller.
@@ -430,7 +430,7 @@ TEST_F(RequestFacadeTest, OptionBitErrorViewSilentAndDefaultAlert) {
   // Bit 2: a failure lays the error view (tag 10001) before the caller hears; success removes it.
   Result failed;
   ZQRNetworkClientManager::restGetRequestWithUrl("api/down/", json::array({"v1"}), {}, 2, container_,
-                                                [&](bool ok, std::shared_ptr<ZQRNetworkModel> o) {
+                                                [&](bool ok, std::shared_ptr<model::ZQRNetworkModel> o) {
                                                   EXPECT_NE(container_->viewWithTag(10001), nullptr);
                                                   failed.completion()(ok, o);
                                                 });
@@ -457,7 +457,7 @@ TEST_F(RequestFacadeTest, OptionBitErrorViewSilentAndDefaultAlert) {
   // No bit: the alert comes before the caller's completion.
   Result loud;
   ZQRNetworkClientManager::restGetRequestWithUrl("api/down/", json::array({"v1"}), {}, 0, container_,
-                                                [&](bool ok, std::shared_ptr<ZQRNetworkModel> o) {
+                                                [&](bool ok, std::shared_ptr<model::ZQRNetworkModel> o) {
                                                   ui_->events.add("complete");
                                                   loud.completion()(ok, o);
                                                 });

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "foundation/NSStringMD5.h"
 #include "network/NSStringCommon.h"
-#include "network/NSStringMD5.h"
 
 namespace qf::network {
 namespace {
@@ -110,13 +110,13 @@ TEST(TextValidators, Emoji) {
 }
 
 TEST(TextValidators, IsFrontComparesCodeUnits) {
-  EXPECT_TRUE(isFront("ab", "a"));
-  EXPECT_FALSE(isFront("a", "ab"));
-  EXPECT_FALSE(isFront("same", "same"));
-  EXPECT_TRUE(isFront("b", "abc"));
+  EXPECT_TRUE(foundation::isFront("ab", "a"));
+  EXPECT_FALSE(foundation::isFront("a", "ab"));
+  EXPECT_FALSE(foundation::isFront("same", "same"));
+  EXPECT_TRUE(foundation::isFront("b", "abc"));
   // U+FF01 is above the lead surrogate of U+1F600 in code units, though below it in code points.
-  EXPECT_TRUE(isFront("\xEF\xBC\x81", "\xF0\x9F\x98\x80"));
-  EXPECT_FALSE(isFront("\xF0\x9F\x98\x80", "\xEF\xBC\x81"));
+  EXPECT_TRUE(foundation::isFront("\xEF\xBC\x81", "\xF0\x9F\x98\x80"));
+  EXPECT_FALSE(foundation::isFront("\xF0\x9F\x98\x80", "\xEF\xBC\x81"));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "network/NSObjectCommon.h"
+#include "foundation/NSObjectCommon.h"
 #include "network/NSStringCommon.h"
 #include "network/ServerConfig.h"
 #include "network/SessionSource.h"
@@ -154,17 +154,17 @@ TEST(QueryText, JsonBothWays) {
   const auto parsed = object(R"({"a": [1, 2.5, "中"], "b": {"c": null, "d": true}})");
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ((*parsed)["a"][2], "中");
-  const auto text = network::json(*parsed);
+  const auto text = foundation::json(*parsed);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, R"({"a":[1,2.5,"中"],"b":{"c":null,"d":true}})");
   EXPECT_EQ(object(*text), parsed);
-  EXPECT_EQ(network::json(nlohmann::json::array()), "[]");
+  EXPECT_EQ(foundation::json(nlohmann::json::array()), "[]");
 
   for (const char* bad : {"", "{", "{\"a\":}", "12", "\"text\"", "null", "[1] x"}) {
     EXPECT_EQ(object(bad), std::nullopt) << bad;
   }
-  EXPECT_EQ(network::json(nlohmann::json(5)), std::nullopt);
-  EXPECT_EQ(network::json(nlohmann::json{{"bad", std::string("\xC3\x28")}}), std::nullopt);
+  EXPECT_EQ(foundation::json(nlohmann::json(5)), std::nullopt);
+  EXPECT_EQ(foundation::json(nlohmann::json{{"bad", std::string("\xC3\x28")}}), std::nullopt);
 }
 
 TEST(QueryText, Base64Data) {

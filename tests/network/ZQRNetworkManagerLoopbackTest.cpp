@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "network/ZQRGHUser.h"
-#include "network/ZQRMinePostModel.h"
+#include "model/ZQRGHUser.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/ZQRNetworkManager.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/crypto/Crypto.h"
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 class ZQRNetworkManagerLoopbackTest : public NetworkCoreFixture {
  protected:
   Result get(const std::string& path, const json& parameters = nullptr, bool sign = false,
-             ZQRModelClass modelClass = ZQRModelClass::of<ZQRGHUser>()) {
+             model::ZQRModelClass modelClass = model::ZQRModelClass::of<model::ZQRGHUser>()) {
     Result result;
     ZQRNetworkManager::getRequestWithUrl(path, parameters, sign, modelClass, result.completion());
     EXPECT_TRUE(waitFor(result));
@@ -33,7 +33,7 @@ class ZQRNetworkManagerLoopbackTest : public NetworkCoreFixture {
   }
   Result post(const std::string& path, const json& parameters = nullptr, bool sign = false) {
     Result result;
-    ZQRNetworkManager::postRequestWithUrl(path, parameters, sign, ZQRModelClass::of<ZQRGHUser>(), result.completion());
+    ZQRNetworkManager::postRequestWithUrl(path, parameters, sign, model::ZQRModelClass::of<model::ZQRGHUser>(), result.completion());
     EXPECT_TRUE(waitFor(result));
     return result;
   }
@@ -114,7 +114,7 @@ TEST_F(ZQRNetworkManagerLoopbackTest, ParametersArriveAsDecodedSets) {
 
   Result rest;
   ZQRNetworkManager::restGetRequestWithUrl("api/app/riskRate/", json::array({"v1", "a/b c", 12}),
-                                           ZQRModelClass::of<ZQRGHUser>(), rest.completion());
+                                           model::ZQRModelClass::of<model::ZQRGHUser>(), rest.completion());
   ASSERT_TRUE(waitFor(rest));
   EXPECT_EQ(server.lastRequest()->target, "/api/app/riskRate/v1/a%2Fb%20c/12");
   EXPECT_TRUE(server.lastRequest()->params.empty());
@@ -260,7 +260,7 @@ TEST_F(ZQRNetworkManagerLoopbackTest, FilterSeesTheDecodedReplyBeforeValidation)
   json seen;
   Result r;
   ZQRNetworkManager::getRequestWithUrl(
-      "api/f/", nullptr, false, ZQRModelClass::of<ZQRGHUser>(),
+      "api/f/", nullptr, false, model::ZQRModelClass::of<model::ZQRGHUser>(),
       [&](const json& reply) {
         seen = reply;
         return json{{"result", 1}, {"data", {{"name", "from filter"}}}};
@@ -269,7 +269,7 @@ TEST_F(ZQRNetworkManagerLoopbackTest, FilterSeesTheDecodedReplyBeforeValidation)
   ASSERT_TRUE(waitFor(r));
   EXPECT_EQ(seen, json::parse(R"([{"wrapped":true}])"));
   ASSERT_TRUE(r.success);
-  EXPECT_EQ(std::dynamic_pointer_cast<ZQRGHUser>(r.object)->name, "from filter");
+  EXPECT_EQ(std::dynamic_pointer_cast<model::ZQRGHUser>(r.object)->name, "from filter");
 }
 
 TEST_F(ZQRNetworkManagerLoopbackTest, DurationIsReportedByKindOfRequest) {
@@ -279,7 +279,7 @@ TEST_F(ZQRNetworkManagerLoopbackTest, DurationIsReportedByKindOfRequest) {
   session_->loggedIn = true;
   session_->token = "tok";
   auto record = [&](const char* what) {
-    return [&events, what](bool, std::shared_ptr<ZQRNetworkModel>) { events.push_back(what); };
+    return [&events, what](bool, std::shared_ptr<model::ZQRNetworkModel>) { events.push_back(what); };
   };
 
   // POST: before handling, even when the reply does not decode; the virtual
@@ -305,7 +305,7 @@ TEST_F(ZQRNetworkManagerLoopbackTest, DurationIsReportedByKindOfRequest) {
   events.clear();
   Result get;
   ZQRNetworkManager::restGetRequestWithUrl("api/user/userInfo/", json::array({"v3", "abc", "tok"}), {},
-                                           [&](bool ok, std::shared_ptr<ZQRNetworkModel> o) {
+                                           [&](bool ok, std::shared_ptr<model::ZQRNetworkModel> o) {
                                              events.push_back("get");
                                              get.completion()(ok, o);
                                            });
@@ -648,11 +648,11 @@ class ZQRNetworkManagerTestFormsTest : public testing::NetworkCoreFixture {};
 TEST_F(ZQRNetworkManagerTestFormsTest, CannedAnswersArriveWithinTwoSecondsWithoutTheNetwork) {
   auto& server = restServer();
   std::vector<testing::Result> results(3);
-  ZQRNetworkManager::testGetRequestWithUrl("api/x/", nullptr, true, ZQRModelClass::of<ZQRMinePostModel>(),
+  ZQRNetworkManager::testGetRequestWithUrl("api/x/", nullptr, true, model::ZQRModelClass::of<model::ZQRMinePostModel>(),
                                            results[0].completion());
-  ZQRNetworkManager::testPostRequestWithUrl("api/x/", nullptr, true, ZQRModelClass::of<ZQRMinePostModel>(),
+  ZQRNetworkManager::testPostRequestWithUrl("api/x/", nullptr, true, model::ZQRModelClass::of<model::ZQRMinePostModel>(),
                                             results[1].completion());
-  ZQRNetworkManager::testRestGetRequestWithUrl("api/x/", json::array(), ZQRModelClass::of<ZQRNetworkModel>(),
+  ZQRNetworkManager::testRestGetRequestWithUrl("api/x/", json::array(), model::ZQRModelClass::of<model::ZQRNetworkModel>(),
                                                results[2].completion());
   advance(0.05);
   for (const auto& r : results) EXPECT_EQ(r.calls, 0);
@@ -661,8 +661,8 @@ TEST_F(ZQRNetworkManagerTestFormsTest, CannedAnswersArriveWithinTwoSecondsWithou
     EXPECT_EQ(r.calls, 1);
     EXPECT_TRUE(r.success);
   }
-  ASSERT_NE(std::dynamic_pointer_cast<ZQRMinePostModel>(results[0].object), nullptr);
-  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRMinePostModel>(results[0].object)->result);
+  ASSERT_NE(std::dynamic_pointer_cast<model::ZQRMinePostModel>(results[0].object), nullptr);
+  EXPECT_TRUE(std::dynamic_pointer_cast<model::ZQRMinePostModel>(results[0].object)->result);
   EXPECT_EQ(results[2].object, nullptr);
   ZQRNetworkManager::testResponse();
   EXPECT_EQ(server.requestCount(), 0u);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "network/ZQRGHIssue.h"
-#include "network/ZQRMinePostModel.h"
+#include "model/ZQRGHIssue.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "network/ZQRNetworkManager.h"
 #include "network/ZQRNetworkRawResponse.h"
@@ -94,12 +94,12 @@ TEST(ZQRNetworkRawResponse, EnvelopeDecoding) {
 struct Outcome {
   int calls = 0;
   bool success = false;
-  std::shared_ptr<ZQRNetworkModel> object;
+  std::shared_ptr<model::ZQRNetworkModel> object;
 };
 
-Outcome handle(const json& reply, const ZQRModelClass& modelClass) {
+Outcome handle(const json& reply, const model::ZQRModelClass& modelClass) {
   Outcome out;
-  ZQRNetworkManager::handleResponseObject(reply, modelClass, [&](bool ok, std::shared_ptr<ZQRNetworkModel> o) {
+  ZQRNetworkManager::handleResponseObject(reply, modelClass, [&](bool ok, std::shared_ptr<model::ZQRNetworkModel> o) {
     ++out.calls;
     out.success = ok;
     out.object = std::move(o);
@@ -132,13 +132,13 @@ TEST(ZQRNetworkManagerReplies, OutcomeTable) {
       {"null", false, false, 2, "服务异常，请一会再试"},
   };
   for (const auto& c : cases) {
-    Outcome out = handle(json::parse(c.reply), ZQRModelClass::of<ZQRGHIssue>());
+    Outcome out = handle(json::parse(c.reply), model::ZQRModelClass::of<model::ZQRGHIssue>());
     EXPECT_EQ(out.calls, 1) << c.reply;
     EXPECT_EQ(out.success, c.success) << c.reply;
     if (c.success) {
       EXPECT_EQ(out.object != nullptr, c.model) << c.reply;
       if (c.model) {
-        EXPECT_NE(std::dynamic_pointer_cast<ZQRGHIssue>(out.object), nullptr);
+        EXPECT_NE(std::dynamic_pointer_cast<model::ZQRGHIssue>(out.object), nullptr);
       }
       continue;
     }
@@ -150,14 +150,14 @@ TEST(ZQRNetworkManagerReplies, OutcomeTable) {
 }
 
 TEST(ZQRNetworkManagerReplies, FormatErrorsCarryTheReasonAndModelErrorsNone) {
-  Outcome mapping = handle(json::parse(R"({"result":1,"data":{"assignee":5}})"), ZQRModelClass::of<ZQRGHIssue>());
+  Outcome mapping = handle(json::parse(R"({"result":1,"data":{"assignee":5}})"), model::ZQRModelClass::of<model::ZQRGHIssue>());
   auto error = std::dynamic_pointer_cast<ZQRNetworkErrorModel>(mapping.object);
   ASSERT_TRUE(error && error->error());
   EXPECT_NE(error->error()->description.find("assignee"), std::string::npos);
-  Outcome server = handle(json::parse(R"({"result":0,"code":5})"), ZQRModelClass::of<ZQRMinePostModel>());
+  Outcome server = handle(json::parse(R"({"result":0,"code":5})"), model::ZQRModelClass::of<model::ZQRMinePostModel>());
   EXPECT_FALSE(std::dynamic_pointer_cast<ZQRNetworkErrorModel>(server.object)->error().has_value());
   // Without a completion nothing runs and nothing breaks.
-  ZQRNetworkManager::handleResponseObject(json::parse(R"({"result":1})"), ZQRModelClass::of<ZQRMinePostModel>(), nullptr);
+  ZQRNetworkManager::handleResponseObject(json::parse(R"({"result":1})"), model::ZQRModelClass::of<model::ZQRMinePostModel>(), nullptr);
 }
 
 }  // namespace

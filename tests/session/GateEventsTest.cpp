@@ -80,7 +80,7 @@ TEST_F(GateEventsTest, LogoutCleansUpInOrderAndDropsTheStoppedRun) {
   ZQRGuestureCache::cachePath("1478");
   ZQRGuestureCache::cacheCount(2);
   auto center = ZQRUserInfoCenter::share();
-  center->cardsModel = std::make_shared<network::ZQRNetworkModel>();
+  center->cardsModel = std::make_shared<model::ZQRNetworkModel>();
 
   // A run that stopped at the real-name prompt, with inputs of a purchase.
   EventCalls stopped;

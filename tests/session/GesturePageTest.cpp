@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "accountkit/service/RQASUserManager.h"
+#include "foundation/NSStringMD5.h"
 #include "network/AccountAvatarSource.h"
-#include "network/NSStringMD5.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
@@ -144,7 +144,7 @@ TEST_F(GesturePageTest, ThreePointsAreRefusedOnEveryKindAndInEveryState) {
     EXPECT_EQ(page->mlock()->firstPattern, first) << c.name;
     EXPECT_EQ(page->newSet(), newSet) << c.name;
     EXPECT_EQ(wrongCount(), count) << c.name;
-    EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("1478")) << c.name;
+    EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("1478")) << c.name;
     if (c.kind == Page::kChange) {
       navs[3]->popToRoot(false);
     } else {
@@ -185,7 +185,7 @@ TEST_F(GesturePageTest, SetFlowFreezesThePreviewComparesWithTheFirstAndStores) {
   drawOn(page, "1478");
   EXPECT_EQ(info(*page), "手势密码设置成功!");
   EXPECT_EQ(statistics("IdGesSetSuccess"), 1u);
-  EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("1478"));
+  EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("1478"));
   EXPECT_FALSE(page->pathView()->stopPath);
   EXPECT_TRUE(events.empty());
   advance(0.99);
@@ -241,7 +241,7 @@ TEST_F(GesturePageTest, ChangeFlowNeverCountsWrongOldGesturesAndPopsToTheSafetyP
   advance(1);
   drawOn(page, "1478");
   EXPECT_EQ(info(*page), "手势密码已修改!");
-  EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("1478"));
+  EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("1478"));
   advance(1.5);
   EXPECT_EQ(navs[3]->topViewController()->className(), "ZQRSafeVC");
   EXPECT_TRUE(events.empty()) << "a pushed page reports through its pop";
@@ -453,7 +453,7 @@ TEST_F(GesturePageTest, GateVerifiesOnThisPageOrAsksForANewGesture) {
     EXPECT_EQ(kinds, (std::vector<int>{1})) << c.name;
     EXPECT_EQ(shownPage(), nullptr) << c.name;
     if (!c.stored) {
-      EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("2589")) << c.name;
+      EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("2589")) << c.name;
     }
   }
 }

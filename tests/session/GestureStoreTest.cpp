@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "network/NSStringMD5.h"
+#include "foundation/NSStringMD5.h"
 #include "platform/runtime/SecureItemStore.h"
 #include "platform/runtime/UserDefaults.h"
 #include "session/ZQRGuestureCache.h"
@@ -21,7 +21,7 @@ class GestureStoreTest : public SessionFixture {
     // Whatever a test did, the defaults file never holds a digest.
     auto text = defaultsFile();
     for (const char* path : {"1478", "1234", "4321", "12369", "98741"})
-      EXPECT_EQ(text.find(network::md532BitUpper(path)), std::string::npos) << path;
+      EXPECT_EQ(text.find(foundation::md532BitUpper(path)), std::string::npos) << path;
     SessionFixture::TearDown();
   }
   std::string defaultsFile() const {
@@ -40,28 +40,28 @@ TEST_F(GestureStoreTest, TwoAccountsKeepTheirOwnDigests) {
   EXPECT_FALSE(ZQRGuestureCache::getPath());
   ZQRGuestureCache::cachePath("1234");
   ZQRGuestureCache::cachePath("12369");
-  EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("12369"));
+  EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("12369"));
   saveSession("userA", "tk-a");
   EXPECT_EQ(ZQRGuestureCache::getPath(), "83CDCEC08FBF90370FCF53BDD56604FF");
   ZQRGuestureCache::removePath();
   EXPECT_FALSE(ZQRGuestureCache::getPath());
   saveSession("userB", "tk-b");
-  EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("12369")) << "B's entry outlives A's removal";
-  EXPECT_NE(network::md532BitUpper("4321"), network::md532BitUpper("1234"));
+  EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("12369")) << "B's entry outlives A's removal";
+  EXPECT_NE(foundation::md532BitUpper("4321"), foundation::md532BitUpper("1234"));
 
   logOutThroughKit();
   EXPECT_FALSE(ZQRGuestureCache::getPath()) << "nobody logged in";
   ZQRGuestureCache::cachePath("98741");
   ZQRGuestureCache::removePath();
   saveSession("userB", "tk-b");
-  EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("12369")) << "calls without a user change nothing";
+  EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("12369")) << "calls without a user change nothing";
 }
 
 TEST_F(GestureStoreTest, AnOldInstallationsPathInfoMovesIntoTheSecureStore) {
   auto& defaults = platform::UserDefaults::standard();
   defaults.setDictionary(ZQRGuestureCache::kLegacyKey, {{"userA", "83CDCEC08FBF90370FCF53BDD56604FF"}});
   saveSession("userA", "tk-a");
-  EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("1478"));
+  EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("1478"));
   EXPECT_FALSE(defaults.hasKey(ZQRGuestureCache::kLegacyKey));
   EXPECT_EQ(ZQRKeyChain::loadObject(ZQRGuestureCache::kStoreKey),
             (json{{"userA", "83CDCEC08FBF90370FCF53BDD56604FF"}}));
@@ -71,8 +71,8 @@ TEST_F(GestureStoreTest, ALeftoverPathInfoBesideTheItemIsDeletedUnread) {
   saveSession("userA", "tk-a");
   ZQRGuestureCache::cachePath("1234");
   auto& defaults = platform::UserDefaults::standard();
-  defaults.setDictionary(ZQRGuestureCache::kLegacyKey, {{"userA", network::md532BitUpper("4321")}});
-  EXPECT_EQ(ZQRGuestureCache::getPath(), network::md532BitUpper("1234"));
+  defaults.setDictionary(ZQRGuestureCache::kLegacyKey, {{"userA", foundation::md532BitUpper("4321")}});
+  EXPECT_EQ(ZQRGuestureCache::getPath(), foundation::md532BitUpper("1234"));
   EXPECT_FALSE(defaults.hasKey(ZQRGuestureCache::kLegacyKey));
 }
 
@@ -111,7 +111,7 @@ TEST_F(GestureStoreTest, WhatDoesNotDecodeMeansNoGestureWithOneWarningWithoutThe
     std::string item;     // raw item data; empty: no item
     json pathInfo;        // null: none
   };
-  const std::string digest = network::md532BitUpper("1478");
+  const std::string digest = foundation::md532BitUpper("1478");
   const Case cases[] = {
       {"item not JSON", "{" + digest, nullptr},
       {"item of another type", json::array({json::array({digest})}).dump(), nullptr},

@@ -17,7 +17,7 @@
 #include "session/ZQRGuestureCache.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "ui/InfoBox.h"
-#include "network/NSStringMD5.h"
+#include "foundation/NSStringMD5.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/Sandbox.h"
@@ -68,7 +68,7 @@ class KeepingAppender : public shell::ZAppender {
 // digits could turn up in any number, such as a port.)
 std::vector<std::string> forbiddenInLogs() {
   std::vector<std::string> out{"tk-", "tk1"};
-  for (const char* path : {"1478", "1234", "4321", "12369", "98741"}) out.push_back(network::md532BitUpper(path));
+  for (const char* path : {"1478", "1234", "4321", "12369", "98741"}) out.push_back(foundation::md532BitUpper(path));
   return out;
 }
 

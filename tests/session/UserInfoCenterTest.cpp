@@ -147,7 +147,7 @@ TEST_F(UserInfoCenterTest, PostLoginIsASignedFormPost) {
   platform::partners::DeviceFingerprintSdk::install(std::make_shared<FixedFingerprint>());
   saveSession("u1", "tk123");
   int calls = 0;
-  ZQRUserCenterNetWork::postLogin([&](bool, std::shared_ptr<network::ZQRNetworkModel>) { ++calls; });
+  ZQRUserCenterNetWork::postLogin([&](bool, std::shared_ptr<model::ZQRNetworkModel>) { ++calls; });
   ASSERT_TRUE(pump([&] { return calls == 1; }));
   auto request = backend().lastRequest();
   ASSERT_TRUE(request);

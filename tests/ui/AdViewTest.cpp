@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 #include "platform/ui/ImageLoader.h"
 #include "tests/support/ui/RecordingImageLoader.h"
 #include "platform/ui/TouchInjector.h"
@@ -13,13 +13,13 @@ namespace {
 
 using uikit::driver::ScreenDriver;
 
-class Banner : public network::ZQRNetworkModel {
+class Banner : public model::ZQRNetworkModel {
  public:
   std::string pic;
   std::string title;
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.field("pic", pic);
@@ -27,7 +27,7 @@ class Banner : public network::ZQRNetworkModel {
   }
 };
 
-std::shared_ptr<network::ZQRNetworkModel> banner(std::string pic, std::string title) {
+std::shared_ptr<model::ZQRNetworkModel> banner(std::string pic, std::string title) {
   auto b = std::make_shared<Banner>();
   b->pic = std::move(pic);
   b->title = std::move(title);
@@ -254,7 +254,7 @@ TEST_F(AdViewTest, FactoriesAndPlaceholders) {
 }
 
 TEST_F(AdViewTest, ModelsGiveImagesCaptionsAndTaps) {
-  AdView::Models models{banner("https://cdn.example/1.png", "一"), std::make_shared<network::ZQRNetworkModel>(),
+  AdView::Models models{banner("https://cdn.example/1.png", "一"), std::make_shared<model::ZQRNetworkModel>(),
                         banner("https://cdn.example/3.png", "三")};
   auto ad = AdView::adScrollViewWithFrame({0, 64, 375, 150}, models, "pic", 2);
   ASSERT_TRUE(ad);
@@ -270,7 +270,7 @@ TEST_F(AdViewTest, ModelsGiveImagesCaptionsAndTaps) {
   ad->callBack = [&](size_t index, const nlohmann::json& entry) {
     events.push_back(std::to_string(index) + " " + entry.get<std::string>());
   };
-  ad->callBackForModel = [&](const std::shared_ptr<network::ZQRNetworkModel>& model) {
+  ad->callBackForModel = [&](const std::shared_ptr<model::ZQRNetworkModel>& model) {
     events.push_back(model == models[ad->centerImageIndex()] ? "model" : "wrong model");
   };
   nextTick();

@@ -19,7 +19,7 @@ using namespace test;  // the chart readers
 wealth::ZQRCurrentannualRates ratePoint(const std::string& rate, const std::string& day) {
   wealth::ZQRCurrentannualRates r;
   r.baseAnnualRate = rate;
-  r.date = network::ZQRNetworkModel::impl_dateString("2026-" + day + " 12:00:00");
+  r.date = model::ZQRNetworkModel::impl_dateString("2026-" + day + " 12:00:00");
   return r;
 }
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <random>
 
-#include "network/NSDateCommon.h"
-#include "network/ZQRModelMap.h"
+#include "foundation/NSDateCommon.h"
+#include "model/ZQRModelMap.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -59,7 +59,7 @@ std::shared_ptr<ZQRChatAcceptModel> ZQRChatAcceptModel::initWithTiming() {
   return model;
 }
 
-void ZQRChatAcceptModel::describe(network::ZQRModelMap& map) {
+void ZQRChatAcceptModel::describe(model::ZQRModelMap& map) {
   ZQRChatModel::describe(map);
   map.beginClass();
   map.field("type", type);
@@ -135,7 +135,7 @@ void ZQRChatAcceptModel::saveData(const std::shared_ptr<uikit::Image>& picture) 
   // Milliseconds and a random tail: two pictures of one second must not
   // share a file.
   const auto now = platform::RunLoop::main().wallNow();
-  strURl = network::stringWithDateFormat(now, "yyyyMMddHHmmssSSS") + "-" + randomHexSuffix();
+  strURl = foundation::stringWithDateFormat(now, "yyyyMMddHHmmssSSS") + "-" + randomHexSuffix();
   const auto folder = platform::Sandbox::shared().caches() / kImageFolder;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

@@ -84,7 +84,7 @@ class ZQRChatAcceptModel : public ZQRChatModel, public std::enable_shared_from_t
   static std::optional<std::string> imagePath(const std::string& fileName);
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 
  private:
   // A row read back keeps its state without starting a time-out.

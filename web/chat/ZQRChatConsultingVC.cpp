@@ -5,9 +5,8 @@
 
 #include "accountkit/service/RQUserModel.h"
 #include "features/cards/addPhotoCover.h"
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "network/NSStringCommon.h"
-#include "network/UIViewCorner.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "session/ZQRUserInfoModel.h"
+#include "ui/categories/UIViewCorner.h"
 #include "web/chat/ZQRChatImageUpload.h"
 #include "web/chat/ZQRChatItemCell.h"
 #include "web/chat/ZQRChatPromptCell.h"
@@ -158,7 +158,7 @@ void ZQRChatConsultingVC::viewDidLoad() {
 
   registKeyBoardNotF();
 
-  network::makeCorner(*inputBox_textView, 6);
+  uikit::makeCorner(*inputBox_textView, 6);
   inputBox_textView->layer()->borderWidth = 0.5;
   inputBox_textView->layer()->borderColor = uikit::Color::rgb(180, 182, 186);
   inputBox_textView->setDelegate(std::static_pointer_cast<uikit::TextView::Delegate>(self()));
@@ -489,7 +489,7 @@ void ZQRChatConsultingVC::imagePickerDidFinishPicking(platform::media::ImagePick
   model->uid = chatPageUid();
   model->type = ZQRChatAcceptModel::kTypeCustomer;
   model->saveData(picture);
-  model->time = network::string(platform::RunLoop::main().wallNow());
+  model->time = foundation::string(platform::RunLoop::main().wallNow());
   receiveMessage(model, true);
   auto weak = std::weak_ptr<ZQRChatConsultingVC>(self());
   ZQRChatImageUpload::upload(*picture, kFirstUploadQuality, [weak, model](bool success) {
@@ -590,7 +590,7 @@ std::shared_ptr<uikit::View> ZQRChatConsultingVC::viewForHeader(uikit::TableView
   label->font = uikit::Font::system(11);
   label->textColor = uikit::Color::white();
   label->backgroundColor = uikit::Color::rgb(207, 207, 207);
-  network::makeCorner(*label, 2.5);
+  uikit::makeCorner(*label, 2.5);
   label->setText("  " + model.time.value_or("") + "  ");
   label->sizeToFit();
   label->setFrame({0, 0, label->frame().width(), 20});

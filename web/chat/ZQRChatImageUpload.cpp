@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/runtime/BoundedJson.h"
@@ -28,7 +28,7 @@ std::string ZQRChatImageUpload::uploadUrl(const std::string& base, const std::st
 }
 
 std::string ZQRChatImageUpload::partFileName() {
-  return network::stringWithDateFormat(platform::RunLoop::main().wallNow(), "yyyyMMddHHmmss") + ".png";
+  return foundation::stringWithDateFormat(platform::RunLoop::main().wallNow(), "yyyyMMddHHmmss") + ".png";
 }
 
 bool ZQRChatImageUpload::isSuccess(const platform::HttpOutcome& outcome) {

@@ -4,13 +4,13 @@
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
-#include "network/UIViewCorner.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Utf16.h"
+#include "ui/categories/UIViewCorner.h"
 #include "web/ZQRWebViewUtils.h"
 #include "web/chat/ZQRExpressionTable.h"
 #include "web/chat/ZQRJSObjectManagement.h"
@@ -119,7 +119,7 @@ uikit::AttributedString ZQRChatItemCell::expressionText(const std::string& conte
 }
 
 void ZQRChatItemCell::styleBubble(uikit::RichLinkLabel& label) {
-  network::makeCorner(label, 5);
+  uikit::makeCorner(label, 5);
   label.layer()->borderWidth = 1;
   label.layer()->borderColor = uikit::Color::rgb(209, 209, 209);
   label.font = uikit::Font::system(14);

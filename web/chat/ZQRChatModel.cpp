@@ -1,10 +1,10 @@
 #include "web/chat/ZQRChatModel.h"
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 
 namespace qf::web::chat {
 
-void ZQRChatModel::describe(network::ZQRModelMap& map) {
+void ZQRChatModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
 }

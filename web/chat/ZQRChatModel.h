@@ -1,14 +1,14 @@
 #pragma once
 
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::web::chat {
 
 // Base of the chat's models. The chat fills its models key by key, never
 // through a reply mapping, so the base adds no property of its own.
-class ZQRChatModel : public network::ZQRNetworkModel {
+class ZQRChatModel : public model::ZQRNetworkModel {
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::web::chat

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "network/UIViewCorner.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::web::chat {
 namespace {
@@ -51,7 +51,7 @@ std::shared_ptr<ZQRChatPromptCell> ZQRChatPromptCell::load() {
 
 void ZQRChatPromptCell::awakeFromNib() {
   selectionStyle = SelectionStyle::None;
-  network::makeCorner(*promtLabel, 5);
+  uikit::makeCorner(*promtLabel, 5);
 }
 
 void ZQRChatPromptCell::setLabelPromptInfor(std::string text) {

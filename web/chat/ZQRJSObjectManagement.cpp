@@ -1,8 +1,8 @@
 #include "web/chat/ZQRJSObjectManagement.h"
 
 #include "accountkit/service/RQUserModel.h"
-#include "network/NSDateCommon.h"
-#include "network/ZQRModelMap.h"
+#include "foundation/NSDateCommon.h"
+#include "model/ZQRModelMap.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/settings/AppSettings.h"
@@ -135,8 +135,8 @@ std::shared_ptr<ZQRChatAcceptModel> ZQRJSObjectManagement::sendMessage(const std
   model->setSendSucessState(0);
   // Week-based year and the 12-hour clock: the form the chat server has
   // always been given.
-  model->clientMsgId = network::stringWithDateFormat(now, "YYYYMMddhhmmssSSS");
-  model->time = network::string(now);
+  model->clientMsgId = foundation::stringWithDateFormat(now, "YYYYMMddhhmmssSSS");
+  model->time = foundation::string(now);
   send(model, text);
   return model;
 }
@@ -212,7 +212,7 @@ void ZQRJSObjectManagement::onReceivedMessage(const std::string& text) {
   std::optional<std::string> inner;
   if (auto decodedObject = dictionaryWithJsonString(decoded); decodedObject && decodedObject->is_object()) {
     if (auto it = decodedObject->find("content"); it != decodedObject->end() && !it->is_null()) {
-      inner = network::ZQRModelMap::textOf(*it);
+      inner = model::ZQRModelMap::textOf(*it);
       if (!inner) inner = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
   }

@@ -254,9 +254,9 @@ void dataManager::deleteDataWithId() {
 
 void dataManager::removePicWithstrUrl(const std::string& fileName) { ZQRChatAcceptModel::removeImageData(fileName); }
 
-std::optional<int> dataManager::calcDaysFromBegin(network::Date begin, const std::string& end) {
-  auto time = network::DateText::parse(end, "yyyy-MM-dd HH:mm", network::DateText::Regime::Device);
-  if (!time) time = network::DateText::parse(end, "yyyy-MM-dd HH:mm:ss", network::DateText::Regime::Device);
+std::optional<int> dataManager::calcDaysFromBegin(foundation::Date begin, const std::string& end) {
+  auto time = foundation::DateText::parse(end, "yyyy-MM-dd HH:mm", foundation::DateText::Regime::Device);
+  if (!time) time = foundation::DateText::parse(end, "yyyy-MM-dd HH:mm:ss", foundation::DateText::Regime::Device);
   if (!time) return std::nullopt;
   const double seconds = std::chrono::duration<double>(begin - *time).count();
   // Cut to a 32-bit count of seconds, as the day count always has been.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "network/DateText.h"
+#include "foundation/DateText.h"
 
 struct sqlite3;
 
@@ -47,7 +47,7 @@ class dataManager {
   static void removePicWithstrUrl(const std::string& fileName);
   // Whole days from the time text to the date, toward zero; none when the
   // text does not read.
-  static std::optional<int> calcDaysFromBegin(network::Date begin, const std::string& end);
+  static std::optional<int> calcDaysFromBegin(foundation::Date begin, const std::string& end);
 
   // The filter of the last page query, for diagnostics.
   const std::string& pre() const { return pre_; }

@@ -1,6 +1,6 @@
 #include "features/buy/models/ZQRBasicParamsModel.h"
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace qf::buy {
@@ -56,7 +56,7 @@ void ZQRBasicParamsModel::removeStrs() {
   defaults.synchronize();
 }
 
-void ZQRBasicParamsModel::describe(network::ZQRModelMap& map) {
+void ZQRBasicParamsModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("serverURL", serverURL_);

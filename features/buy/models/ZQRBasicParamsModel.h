@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
@@ -11,7 +11,7 @@ namespace qf::buy {
 // developer page stored in the user defaults ("x_url", "x_partnerId",
 // "x_appId") wins over the server's and stays in the model; other builds
 // ignore the stored values.
-class ZQRBasicParamsModel : public network::ZQRNetworkModel {
+class ZQRBasicParamsModel : public model::ZQRNetworkModel {
  public:
   static constexpr const char* kUrlKey = "x_url";
   static constexpr const char* kPartnerIdKey = "x_partnerId";
@@ -32,7 +32,7 @@ class ZQRBasicParamsModel : public network::ZQRNetworkModel {
   static void removeStrs();
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 
  private:
   mutable std::optional<std::string> serverURL_;

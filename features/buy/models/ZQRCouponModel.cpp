@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRCouponModel::describe(network::ZQRModelMap& map) {
+void ZQRCouponModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("totalCount", totalCount);

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "features/buy/models/ZQRSingleCouponModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // One page of the user's coupons. The coupon list keeps the first page's
 // model and appends later pages' coupons to `dataList`.
-class ZQRCouponModel : public network::ZQRNetworkModel {
+class ZQRCouponModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> totalCount;
   std::optional<int64_t> totalPageCount;
@@ -21,7 +21,7 @@ class ZQRCouponModel : public network::ZQRNetworkModel {
   std::optional<std::vector<ZQRSingleCouponModel>> dataList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::buy

@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRProjectBuyModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectBuyModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("tradeList", tradeList);

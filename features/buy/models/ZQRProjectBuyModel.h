@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // The pay parameters of one order, handed on to the wallet framework.
-class ZQRProjectBuyModel : public network::ZQRNetworkModel {
+class ZQRProjectBuyModel : public model::ZQRNetworkModel {
  public:
   std::string tradeList;
   std::string tradeType;
@@ -21,7 +21,7 @@ class ZQRProjectBuyModel : public network::ZQRNetworkModel {
   std::string allowedBankCards;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::buy

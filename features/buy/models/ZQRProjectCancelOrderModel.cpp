@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRProjectCancelOrderModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectCancelOrderModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("result", result);

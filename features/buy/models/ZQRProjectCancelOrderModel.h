@@ -1,17 +1,17 @@
 #pragma once
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // The reply of order cancellation.
-class ZQRProjectCancelOrderModel : public network::ZQRNetworkModel {
+class ZQRProjectCancelOrderModel : public model::ZQRNetworkModel {
  public:
   bool result = false;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::buy

@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRProjectContracts::describe(network::ZQRModelMap& map) {
+void ZQRProjectContracts::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("contractName", contractName);

@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // One contract of a product: the title shown and its web page.
-class ZQRProjectContracts : public network::ZQRNetworkModel {
+class ZQRProjectContracts : public model::ZQRNetworkModel {
  public:
   std::string contractName;
   std::string contractUrl;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::buy

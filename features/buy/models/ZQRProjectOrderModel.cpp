@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRProjectOrderModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectOrderModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("orderCode", orderCode, "result");

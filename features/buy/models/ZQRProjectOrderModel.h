@@ -3,22 +3,22 @@
 #include <optional>
 #include <string>
 
-#include "network/DateText.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "foundation/DateText.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // The reply of order creation.
-class ZQRProjectOrderModel : public network::ZQRNetworkModel {
+class ZQRProjectOrderModel : public model::ZQRNetworkModel {
  public:
   std::string orderCode;  // JSON key "result"
-  std::optional<network::Date> nowTime;
-  std::optional<network::Date> effectTime;
-  std::optional<network::Date> confirmTime;
+  std::optional<foundation::Date> nowTime;
+  std::optional<foundation::Date> effectTime;
+  std::optional<foundation::Date> confirmTime;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::buy

@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRPromotionListPageModel::describe(network::ZQRModelMap& map) {
+void ZQRPromotionListPageModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("totalCount", totalCount);

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "features/buy/models/ZQRPromotionModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // The coupons that fit one purchase, split into usable and not usable while
 // the reply is mapped; both lists keep the server's order.
-class ZQRPromotionListPageModel : public network::ZQRNetworkModel {
+class ZQRPromotionListPageModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> totalCount;
   std::optional<std::vector<ZQRPromotionModel>> allPromotionList;  // JSON key "dataList"
@@ -20,7 +20,7 @@ class ZQRPromotionListPageModel : public network::ZQRNetworkModel {
   std::vector<ZQRPromotionModel> disAvaliablePromotionList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
   void didMap() override;
 };
 

@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRPromotionModel::describe(network::ZQRModelMap& map) {
+void ZQRPromotionModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("promotionId", promotionId);

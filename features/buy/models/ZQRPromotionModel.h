@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // A coupon the user holds, as listed for a purchase and as chosen on the buy
 // page; the order carries its id as the feature "promotion:<id>".
-class ZQRPromotionModel : public network::ZQRNetworkModel {
+class ZQRPromotionModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::string> promotionId;
   std::optional<std::string> name;
@@ -30,7 +30,7 @@ class ZQRPromotionModel : public network::ZQRNetworkModel {
   bool usable() const { return status != 1; }
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::buy

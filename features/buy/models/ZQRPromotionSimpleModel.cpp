@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRPromotionSimpleModel::describe(network::ZQRModelMap& map) {
+void ZQRPromotionSimpleModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("promotionId", promotionId);

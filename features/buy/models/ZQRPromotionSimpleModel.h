@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // A promotion offered with a product. Its script defines `check(fen)`, which
 // says whether a purchase of that amount may use it.
-class ZQRPromotionSimpleModel : public network::ZQRNetworkModel {
+class ZQRPromotionSimpleModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::string> promotionId;
   std::optional<std::string> js;
@@ -21,7 +21,7 @@ class ZQRPromotionSimpleModel : public network::ZQRNetworkModel {
   bool preselected() const { return isSelected == 1; }
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::buy

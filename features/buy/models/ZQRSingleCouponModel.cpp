@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRSingleCouponModel::describe(network::ZQRModelMap& map) {
+void ZQRSingleCouponModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("couponId", couponId, "id");

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::buy {
 
 // One coupon of the user's coupon list.
-class ZQRSingleCouponModel : public network::ZQRNetworkModel {
+class ZQRSingleCouponModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> couponId;  // JSON key "id"
   std::optional<std::string> name;
@@ -23,7 +23,7 @@ class ZQRSingleCouponModel : public network::ZQRNetworkModel {
   std::optional<std::string> remark;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::buy

@@ -9,7 +9,7 @@
 
 namespace qf::buy {
 
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkClientManager;
 using wealth::product_requests::signedPath;
 

@@ -2,7 +2,7 @@
 
 namespace qf::buy {
 
-void ZQRProjectBuyPageModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectBuyPageModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.model("projectVo", projectVo);

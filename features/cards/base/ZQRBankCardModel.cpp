@@ -7,7 +7,7 @@
 
 namespace qf::cards {
 
-void ZQRBankCardModel::describe(network::ZQRModelMap& map) {
+void ZQRBankCardModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("bankCardNoMask", bankCardNoMask);

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::cards {
 
 // One of the user's bank cards as the backend describes it.
-class ZQRBankCardModel : public network::ZQRNetworkModel {
+class ZQRBankCardModel : public model::ZQRNetworkModel {
  public:
   // The card number as the server masks it; its last four characters are the
   // real last four digits.
@@ -45,7 +45,7 @@ class ZQRBankCardModel : public network::ZQRNetworkModel {
   std::optional<std::string> singleLimitFen() const;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::cards

@@ -12,10 +12,10 @@
 #include "features/cards/base/ZQRCardBindModel.h"
 #include "features/cards/base/ZQRMineBankCardsModel.h"
 #include "features/cards/base/ZQRRegionModel.h"
+#include "foundation/NSStringMD5.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/Functions.h"
-#include "network/NSStringMD5.h"
 #include "network/SessionRequests.h"
-#include "network/ZQRMinePostModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/media/ImageCodec.h"
@@ -30,7 +30,7 @@ namespace {
 
 using nlohmann::json;
 using network::ZQRCompletion;
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using Task = ZQRBankCardNet::Task;
 using Presenter = ZQRBankCardNet::Presenter;
 
@@ -138,7 +138,7 @@ Task ZQRBankCardNet::postShortMessageCodeBeforeBankCardRelationToTelePhone(const
   if (!token) return failWithoutSession(nullptr, std::move(complete));
   const json parameters{
       {"version", "v1"}, {"token", *token}, {"platform", "1"}, {"blackBox", fingerprint()}, {"telephone", telephone}};
-  return signedPost("api/user/sendMessageCode", parameters, ZQRModelClass::of<network::ZQRMinePostModel>(),
+  return signedPost("api/user/sendMessageCode", parameters, ZQRModelClass::of<model::ZQRMinePostModel>(),
                     std::move(complete));
 }
 
@@ -148,7 +148,7 @@ Task ZQRBankCardNet::chetchOriginCardNo(const std::string& bankCardNo, int64_t c
   const json parameters{
       {"version", "v1"}, {"token", *token}, {"bankCardNo", bankCardNo}, {"cardId", std::to_string(cardId)}};
   return network::ZQRNetworkManager::getRequestWithUrl("api/user/cardCertification", parameters, true,
-                                                       ZQRModelClass::of<network::ZQRMinePostModel>(),
+                                                       ZQRModelClass::of<model::ZQRMinePostModel>(),
                                                        std::move(complete));
 }
 
@@ -168,7 +168,7 @@ Task ZQRBankCardNet::postChangeCardWithParamModel(const ChangeCardParamModel& pa
                         {"registerRegion", param.registerRegion.value_or("")},
                         {"reason", param.reason.value_or("")},
                         {"oldBankCardNo", param.originCardNo.value_or("")}};
-  return signedPost("api/user/changeBindCard", parameters, ZQRModelClass::of<network::ZQRMinePostModel>(),
+  return signedPost("api/user/changeBindCard", parameters, ZQRModelClass::of<model::ZQRMinePostModel>(),
                     std::move(complete));
 }
 
@@ -207,7 +207,7 @@ Task ZQRBankCardNet::fetchUserDefaultBankCard(const std::string& busiType, const
 }
 
 Task ZQRBankCardNet::fetchDefaultBankCardModel(std::function<void(std::optional<ZQRBankCardModel> card)> block) {
-  return fetchBankCardList("0", [block = std::move(block)](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+  return fetchBankCardList("0", [block = std::move(block)](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
     if (!block) return;
     auto model = std::dynamic_pointer_cast<ZQRMineBankCardsModel>(object);
     if (!success || !model || !model->result || model->result->empty()) return block(std::nullopt);
@@ -239,7 +239,7 @@ Task ZQRBankCardNet::fetchAdministrativeRegionWithComplate(ZQRCompletion complet
         }
         return reply;
       },
-      [data, complete = std::move(complete)](bool success, std::shared_ptr<network::ZQRNetworkModel> object) {
+      [data, complete = std::move(complete)](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         if (success && std::dynamic_pointer_cast<ZQRRegionModel>(object) && data->is_object()) {
           platform::UserDefaults::standard().setDictionary(kRegionCacheKey, *data);
         }
@@ -254,14 +254,14 @@ std::string ZQRBankCardNet::paramStrWithDic(const json& dic, bool sort) {
   }
   if (sort) {
     std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return network::isFront(b.first, a.first); });
+                     [](const auto& a, const auto& b) { return foundation::isFront(b.first, a.first); });
   }
   std::string joined;
   for (const auto& [key, value] : pairs) {
     if (!joined.empty()) joined += "&";
     joined += key + "=" + value;
   }
-  return sort ? network::md532BitUpper(joined) : joined;
+  return sort ? foundation::md532BitUpper(joined) : joined;
 }
 
 std::optional<std::string> ZQRBankCardNet::post_photo_address() {

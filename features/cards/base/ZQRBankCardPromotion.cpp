@@ -2,7 +2,7 @@
 
 namespace qf::cards {
 
-void ZQRBankCardPromotion::describe(network::ZQRModelMap& map) {
+void ZQRBankCardPromotion::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("name", name);

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::cards {
 
 // The experience money granted for binding a card.
-class ZQRBankCardPromotion : public network::ZQRNetworkModel {
+class ZQRBankCardPromotion : public model::ZQRNetworkModel {
  public:
   // Shown as the box title.
   std::optional<std::string> name;
@@ -17,7 +17,7 @@ class ZQRBankCardPromotion : public network::ZQRNetworkModel {
   std::optional<double> money;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::cards

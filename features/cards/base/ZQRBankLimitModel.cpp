@@ -2,7 +2,7 @@
 
 namespace qf::cards {
 
-void ZQRSingleBankLimitModel::describe(network::ZQRModelMap& map) {
+void ZQRSingleBankLimitModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("bankName", bankName);
@@ -11,7 +11,7 @@ void ZQRSingleBankLimitModel::describe(network::ZQRModelMap& map) {
   map.field("dayLimit", dayLimit);
 }
 
-void ZQRBankLimitModel::describe(network::ZQRModelMap& map) {
+void ZQRBankLimitModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("result", result);

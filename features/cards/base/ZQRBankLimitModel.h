@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::cards {
 
 // One bank's payment limits, in fen as decimal text; empty when the server
 // gives none.
-class ZQRSingleBankLimitModel : public network::ZQRNetworkModel {
+class ZQRSingleBankLimitModel : public model::ZQRNetworkModel {
  public:
   std::string bankName;
   std::string bankCode;
@@ -19,16 +19,16 @@ class ZQRSingleBankLimitModel : public network::ZQRNetworkModel {
   std::string dayLimit;     // per day
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 // The banks whose cards can pay, in the server's order.
-class ZQRBankLimitModel : public network::ZQRNetworkModel {
+class ZQRBankLimitModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRSingleBankLimitModel>> result;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::cards

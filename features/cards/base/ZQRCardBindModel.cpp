@@ -2,7 +2,7 @@
 
 namespace qf::cards {
 
-void ZQRCardBindModel::describe(network::ZQRModelMap& map) {
+void ZQRCardBindModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("result", result);

@@ -5,14 +5,14 @@
 
 #include "features/cards/base/ZQRBankCardModel.h"
 #include "features/cards/base/ZQRBankCardPromotion.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::cards {
 
 // The reply of a card binding: whether it was bound, the card, the server's
 // message and any promotion granted with it.
-class ZQRCardBindModel : public network::ZQRNetworkModel {
+class ZQRCardBindModel : public model::ZQRNetworkModel {
  public:
   bool result = false;
   std::optional<ZQRBankCardModel> bank;
@@ -22,7 +22,7 @@ class ZQRCardBindModel : public network::ZQRNetworkModel {
   std::optional<ZQRBankCardPromotion> promotionInfo;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::cards

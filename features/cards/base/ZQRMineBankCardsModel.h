@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "features/cards/base/ZQRBankCardModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::cards {
 
 // The user's cards, in the server's order.
-class ZQRMineBankCardsModel : public network::ZQRNetworkModel {
+class ZQRMineBankCardsModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRBankCardModel>> result;
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.models("result", result);

@@ -2,7 +2,7 @@
 
 namespace qf::cards {
 
-void ZQRRegionCityVoModel::describe(network::ZQRModelMap& map) {
+void ZQRRegionCityVoModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("name", name);

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::cards {
 
 // A city of the region picker.
-class ZQRRegionCityVoModel : public network::ZQRNetworkModel {
+class ZQRRegionCityVoModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::string> name;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::cards

@@ -2,7 +2,7 @@
 
 namespace qf::cards {
 
-void ZQRRegionModel::describe(network::ZQRModelMap& map) {
+void ZQRRegionModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("provinces", provinces);

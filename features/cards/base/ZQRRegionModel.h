@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "features/cards/base/ZQRRegionProvinceVoModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::cards {
 
 // The administrative regions offered when changing a card.
-class ZQRRegionModel : public network::ZQRNetworkModel {
+class ZQRRegionModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRRegionProvinceVoModel>> provinces;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::cards

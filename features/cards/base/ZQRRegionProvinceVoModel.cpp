@@ -2,7 +2,7 @@
 
 namespace qf::cards {
 
-void ZQRRegionProvinceVoModel::describe(network::ZQRModelMap& map) {
+void ZQRRegionProvinceVoModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("name", name);

@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRAnnualRateStepVoModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRAnnualRateStepVoModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("daysStart", daysStart);
   map.field("daysEnd", daysEnd);

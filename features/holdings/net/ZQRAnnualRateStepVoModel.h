@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // One step of the rate ladder, with the user's money in it.
-class ZQRAnnualRateStepVoModel : public network::ZQRNetworkModel {
+class ZQRAnnualRateStepVoModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> daysStart;
   std::optional<int64_t> daysEnd;  // 0 on the last step: no upper end
@@ -23,7 +23,7 @@ class ZQRAnnualRateStepVoModel : public network::ZQRNetworkModel {
   bool isAddCover = false;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

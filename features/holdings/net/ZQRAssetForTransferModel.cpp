@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRAssetForTransferModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRAssetForTransferModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("orderCode", orderCode);
   map.field("yield", yield);

@@ -7,13 +7,13 @@
 
 #include "features/buy/models/ZQRProjectContracts.h"
 #include "features/holdings/net/ZQRFeeInfo.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // The holding a user offers for transfer.
-class ZQRAssetForTransferModel : public network::ZQRNetworkModel {
+class ZQRAssetForTransferModel : public model::ZQRNetworkModel {
  public:
   std::string orderCode;
   std::string yield;
@@ -26,7 +26,7 @@ class ZQRAssetForTransferModel : public network::ZQRNetworkModel {
   std::optional<std::vector<buy::ZQRProjectContracts>> contracts;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRCurrentArrModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRCurrentArrModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("totalCount", totalCount);
   map.field("totalPageCount", totalPageCount);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRProjecCurrentModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // One page of the current-deposit products on sale.
-class ZQRCurrentArrModel : public network::ZQRNetworkModel {
+class ZQRCurrentArrModel : public model::ZQRNetworkModel {
  public:
   int64_t totalCount = 0;
   int64_t totalPageCount = 0;
@@ -23,7 +23,7 @@ class ZQRCurrentArrModel : public network::ZQRNetworkModel {
   std::optional<std::vector<wealth::ZQRProjecCurrentModel>> dataList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

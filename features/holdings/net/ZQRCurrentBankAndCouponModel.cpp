@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRCurrentBankAndCouponModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRCurrentBankAndCouponModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.model("defaultBank", defaultBank);
   map.models("promotions", promotions);

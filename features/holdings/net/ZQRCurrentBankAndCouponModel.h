@@ -7,19 +7,19 @@
 
 #include "features/buy/models/ZQRPromotionSimpleModel.h"
 #include "features/cards/base/ZQRBankCardModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // What the current-deposit purchase starts from: the default card and the promotions.
-class ZQRCurrentBankAndCouponModel : public network::ZQRNetworkModel {
+class ZQRCurrentBankAndCouponModel : public model::ZQRNetworkModel {
  public:
   std::optional<cards::ZQRBankCardModel> defaultBank;
   std::optional<std::vector<buy::ZQRPromotionSimpleModel>> promotions;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // The fee rule of a transfer.
-class ZQRFeeInfo : public network::ZQRNetworkModel {
+class ZQRFeeInfo : public model::ZQRNetworkModel {
  public:
   int64_t feeType = 0;  // 0 proportional, 1 fixed, 2 capped
   bool freeFlag = false;  // waived by a promotion
@@ -20,7 +20,7 @@ class ZQRFeeInfo : public network::ZQRNetworkModel {
   std::optional<int64_t> fixedFee;  // fen
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // The reply of the redemption's SMS-code request: anything but 0 means sent.
-class ZQRMessageResultModel : public network::ZQRNetworkModel {
+class ZQRMessageResultModel : public model::ZQRNetworkModel {
  public:
   double result = 0;
   // The server's text; the SMS button shows it when `result` is 0.
   std::string message;
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.field("result", result);

@@ -13,7 +13,7 @@
 
 namespace qf::holdings {
 
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkClientManager;
 using network::ZQRNetworkManager;
 using nlohmann::json;
@@ -72,7 +72,7 @@ std::shared_ptr<network::ZQRNetworkTask> ZQRNetworkClientCurrent::getMessage(Com
 }
 
 std::shared_ptr<network::ZQRNetworkTask> ZQRNetworkClientCurrent::fetchCurrentDepositRedeemWithProjectCode(
-    const std::string& projectCode, const std::string& venderCode, const network::Decimal& redeemAmount,
+    const std::string& projectCode, const std::string& venderCode, const foundation::Decimal& redeemAmount,
     const std::string& tradePassWord, const std::string& messageCode, int64_t /*originType*/,
     const Presenter& /*statePresenter*/, Completion complete) {
   auto token = hr::token();

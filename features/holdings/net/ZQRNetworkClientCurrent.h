@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "network/Decimal.h"
+#include "foundation/Decimal.h"
 #include "network/ZQRNetworkClientManager.h"
 #include "network/ZQRNetworkManager.h"
 #include "session/HoldingsMessageCode.h"
@@ -42,7 +42,7 @@ class ZQRNetworkClientCurrent {
   // The redemption: `redeemAmount` is in fen and travels as its plain text;
   // `origin` is always 1 and no presenter is told, whatever is passed.
   static Task fetchCurrentDepositRedeemWithProjectCode(const std::string& projectCode, const std::string& venderCode,
-                                                       const network::Decimal& redeemAmount,
+                                                       const foundation::Decimal& redeemAmount,
                                                        const std::string& tradePassWord,
                                                        const std::string& messageCode, int64_t originType,
                                                        const Presenter& statePresenter, Completion complete);

@@ -2,7 +2,7 @@
 
 namespace qf::holdings {
 
-void ZQRRedemptionListModel::describe(network::ZQRModelMap& map) {
+void ZQRRedemptionListModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("redemptions", redemptions);

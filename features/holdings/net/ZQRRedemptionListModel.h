@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "features/holdings/net/ZQRRedemptionModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // How a completed redemption was paid out, card by card, in the server's order.
-class ZQRRedemptionListModel : public network::ZQRNetworkModel {
+class ZQRRedemptionListModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRRedemptionModel>> redemptions;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -2,7 +2,7 @@
 
 namespace qf::holdings {
 
-void ZQRRedemptionModel::describe(network::ZQRModelMap& map) {
+void ZQRRedemptionModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("bankName", bankName);

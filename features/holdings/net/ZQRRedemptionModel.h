@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // One part of a completed redemption, paid to one of the user's cards.
-class ZQRRedemptionModel : public network::ZQRNetworkModel {
+class ZQRRedemptionModel : public model::ZQRNetworkModel {
  public:
   std::string bankName;
   std::string bankCardNoMask;
@@ -18,7 +18,7 @@ class ZQRRedemptionModel : public network::ZQRNetworkModel {
   std::optional<int64_t> redemptionAmount;  // fen
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRSingleTransferModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRSingleTransferModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("transferCode", transferCode);
   map.field("name", name);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // One claim offered for transfer.
-class ZQRSingleTransferModel : public network::ZQRNetworkModel {
+class ZQRSingleTransferModel : public model::ZQRNetworkModel {
  public:
   std::string transferCode;
   std::string name;
@@ -25,7 +25,7 @@ class ZQRSingleTransferModel : public network::ZQRNetworkModel {
   std::optional<int64_t> leftTransferDate;  // milliseconds
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // The reply of a transfer application.
-class ZQRTransferApplySubmitResultModel : public network::ZQRNetworkModel {
+class ZQRTransferApplySubmitResultModel : public model::ZQRNetworkModel {
  public:
   bool result = false;  // accepted: only a JSON 1
   std::optional<int64_t> period;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRTransferContractModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRTransferContractModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("contracts", contracts);
 }

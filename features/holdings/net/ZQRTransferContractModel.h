@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "features/holdings/net/ZQRTransferSingleContractModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // The contracts of a transferred holding.
-class ZQRTransferContractModel : public network::ZQRNetworkModel {
+class ZQRTransferContractModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRTransferSingleContractModel>> contracts;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRTransferDetailModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRTransferDetailModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("displayCode", displayCode);
   map.field("venderCode", venderCode);

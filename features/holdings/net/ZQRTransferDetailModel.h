@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/holdings/net/ZQRTransferContactModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // One claim offered for transfer, in full.
-class ZQRTransferDetailModel : public network::ZQRNetworkModel {
+class ZQRTransferDetailModel : public model::ZQRNetworkModel {
  public:
   std::string displayCode;
   std::string venderCode;
@@ -31,7 +31,7 @@ class ZQRTransferDetailModel : public network::ZQRNetworkModel {
   std::optional<std::vector<ZQRTransferContactModel>> contactList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

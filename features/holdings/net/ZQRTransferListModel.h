@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "features/holdings/net/ZQRSingleTransferModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRPageingModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRPageingModel.h"
 
 namespace qf::holdings {
 
 // One page of claims offered for transfer.
-class ZQRTransferListModel : public network::ZQRPageingModel {
+class ZQRTransferListModel : public model::ZQRPageingModel {
  public:
   std::optional<std::vector<ZQRSingleTransferModel>> dataList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -6,12 +6,12 @@
 #include "features/holdings/net/ZQRTransferDetailModel.h"
 #include "features/holdings/net/ZQRTransferListModel.h"
 #include "features/mine/models/ZQRTradingRecordPageModel.h"
-#include "network/ZQRMinePostModel.h"
+#include "model/ZQRMinePostModel.h"
 #include "platform/settings/AppSettings.h"
 
 namespace qf::holdings {
 
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkClientManager;
 using nlohmann::json;
 namespace hr = holdings_requests;
@@ -55,7 +55,7 @@ std::shared_ptr<network::ZQRNetworkTask> ZQRTransferNetworkClient::fetchTransfer
   if (!token) return hr::failUnsent(statePresenter, std::move(complete), hr::noSessionError());
   return ZQRNetworkClientManager::restGetRequestWithUrl(
       "transfer/check/", hr::signedPath("v1", {{"token", *token}}, {*token}),
-      ZQRModelClass::of<network::ZQRMinePostModel>(), statePresenter, std::move(complete));
+      ZQRModelClass::of<model::ZQRMinePostModel>(), statePresenter, std::move(complete));
 }
 
 std::shared_ptr<network::ZQRNetworkTask> ZQRTransferNetworkClient::transferApplySubmit(

@@ -36,7 +36,7 @@ class ZQRTransferNetworkClient {
   // nothing is sent and the operation fails (code 1), telling the presenter.
   static Task fetchTransferApplicationOrderCode(const std::string& orderCode, const Presenter& statePresenter,
                                                 Completion complete);
-  // The SMS code of a transfer application: a network::ZQRMinePostModel.
+  // The SMS code of a transfer application: a model::ZQRMinePostModel.
   static Task fetchTransferMessageCodeStatePresenter(const Presenter& statePresenter, Completion complete);
   // The application: a ZQRTransferApplySubmitResultModel. The bid is in fen;
   // the SMS code is hidden like the token wherever the address is logged.

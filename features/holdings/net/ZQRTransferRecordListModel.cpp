@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRTransferRecordListModel::describe(network::ZQRModelMap& map) {
-  network::ZQRPageingModel::describe(map);
+void ZQRTransferRecordListModel::describe(model::ZQRModelMap& map) {
+  model::ZQRPageingModel::describe(map);
   map.beginClass();
   map.models("dataList", dataList);
 }

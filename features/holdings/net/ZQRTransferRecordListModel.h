@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "features/holdings/net/ZQRTransferRecordListSingleModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRPageingModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRPageingModel.h"
 
 namespace qf::holdings {
 
 // One page of the user's transfer records.
-class ZQRTransferRecordListModel : public network::ZQRPageingModel {
+class ZQRTransferRecordListModel : public model::ZQRPageingModel {
  public:
   std::optional<std::vector<ZQRTransferRecordListSingleModel>> dataList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

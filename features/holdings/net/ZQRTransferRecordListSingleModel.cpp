@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRTransferRecordListSingleModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRTransferRecordListSingleModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("transferCode", transferCode);
   map.field("projectName", projectName);
@@ -14,7 +14,7 @@ void ZQRTransferRecordListSingleModel::describe(network::ZQRModelMap& map) {
   map.custom<int64_t>(
       "orderShowStatus", orderShowStatus,
       [](const nlohmann::json& value) -> std::optional<int64_t> {
-        auto status = network::ZQRModelMap::integerOf(value);
+        auto status = model::ZQRModelMap::integerOf(value);
         if (status && *status >= 1 && *status <= 12) return status;
         return std::nullopt;
       },

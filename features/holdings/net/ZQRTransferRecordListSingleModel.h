@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // One transfer record.
-class ZQRTransferRecordListSingleModel : public network::ZQRNetworkModel {
+class ZQRTransferRecordListSingleModel : public model::ZQRNetworkModel {
  public:
   std::string transferCode;
   std::string projectName;
@@ -22,7 +22,7 @@ class ZQRTransferRecordListSingleModel : public network::ZQRNetworkModel {
   int64_t orderShowStatus = 0;  // 1 to 12, else 0
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

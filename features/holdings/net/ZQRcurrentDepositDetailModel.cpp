@@ -1,10 +1,10 @@
 #include "features/holdings/net/ZQRcurrentDepositDetailModel.h"
-#include "network/NSStringProductPropertiesType.h"
+#include "foundation/NSStringProductPropertiesType.h"
 
 namespace qf::holdings {
 
-void ZQRcurrentDepositDetailModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRcurrentDepositDetailModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("projectName", projectName);
   map.field("displayCode", displayCode);
@@ -37,7 +37,7 @@ void ZQRcurrentDepositDetailModel::describe(network::ZQRModelMap& map) {
 namespace qf::holdings {
 
 bool ZQRcurrentDepositDetailModel::isNewCurrentProduct() const {
-  return productProperties.has_value() && network::isNewCurrent(*productProperties);
+  return productProperties.has_value() && foundation::isNewCurrent(*productProperties);
 }
 
 }  // namespace qf::holdings

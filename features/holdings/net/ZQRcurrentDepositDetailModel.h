@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "features/holdings/net/ZQRAnnualRateStepVoModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // The user's holding in one current-deposit product. The redemption steps
 // share the instance the account page loaded and write the chosen amount into
 // it; those client-side fields are not mapped from replies.
-class ZQRcurrentDepositDetailModel : public network::ZQRNetworkModel {
+class ZQRcurrentDepositDetailModel : public model::ZQRNetworkModel {
  public:
   std::string projectName;
   std::string displayCode;
@@ -52,7 +52,7 @@ class ZQRcurrentDepositDetailModel : public network::ZQRNetworkModel {
   bool redemptionClosed() const { return isRedeem.has_value() && *isRedeem == 0; }
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

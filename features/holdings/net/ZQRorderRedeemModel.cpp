@@ -2,8 +2,8 @@
 
 namespace qf::holdings {
 
-void ZQRorderRedeemModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRorderRedeemModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("result", result);
   map.date("nowTime", nowTime);

@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "network/DateText.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "foundation/DateText.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::holdings {
 
 // The reply of a redemption: "1" accepted, "2" accepted under a security risk.
-class ZQRorderRedeemModel : public network::ZQRNetworkModel {
+class ZQRorderRedeemModel : public model::ZQRNetworkModel {
  public:
   std::string result;
-  std::optional<network::Date> nowTime;
-  std::optional<network::Date> effectTime;
+  std::optional<foundation::Date> nowTime;
+  std::optional<foundation::Date> effectTime;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::holdings

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 
 namespace qf::home {
 
@@ -15,7 +15,7 @@ namespace qf::home {
 // cache holds the entries the server sent. Any other element that is no
 // object is still a mapping error, as it is for every list.
 template <typename M>
-void nullableModels(network::ZQRModelMap& map, std::string name, std::optional<std::vector<std::optional<M>>>& ref) {
+void nullableModels(model::ZQRModelMap& map, std::string name, std::optional<std::vector<std::optional<M>>>& ref) {
   using Field = std::optional<std::vector<std::optional<M>>>;
   map.add(
       name, {}, &ref,

@@ -30,7 +30,7 @@ std::optional<nlohmann::json> ZQRBannerItemModel::valueForKey(const std::string&
   return *it;
 }
 
-void ZQRBannerItemModel::describe(network::ZQRModelMap& map) {
+void ZQRBannerItemModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("pic", pic);

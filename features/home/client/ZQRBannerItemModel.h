@@ -6,15 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // A banner, function entry, activity tile or start-up ad: its picture, the
 // "native://" link or web address it opens, its texts, "login" in `require`
 // when it asks for a login first, and the activity's `code` for statistics.
-class ZQRBannerItemModel : public network::ZQRNetworkModel {
+class ZQRBannerItemModel : public model::ZQRNetworkModel {
  public:
   // Maps the six texts as a dictionary would ("" for an absent one); `code`
   // stays absent.
@@ -37,7 +37,7 @@ class ZQRBannerItemModel : public network::ZQRNetworkModel {
   std::string code;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

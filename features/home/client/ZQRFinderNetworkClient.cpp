@@ -15,7 +15,7 @@ ZQRFinderNetworkClient::Task ZQRFinderNetworkClient::fetchFinderPageWithStatePre
   json elements = json::array(
       {"v3", network::ZQRNetworkManager::makeAppKey(json{{"version", "v3"}}).value_or("")});
   return network::ZQRNetworkClientManager::restGetRequestWithUrl(
-      "api/app/finderPage/", elements, network::ZQRModelClass::of<ZQRFinderPageModel>("ZQRFinderPageModel"),
+      "api/app/finderPage/", elements, model::ZQRModelClass::of<ZQRFinderPageModel>("ZQRFinderPageModel"),
       statePresenter, std::move(complete));
 }
 
@@ -24,7 +24,7 @@ ZQRFinderNetworkClient::Task ZQRFinderNetworkClient::fetchRiskQuestions(const Pr
   json elements = json::array(
       {"v1", network::ZQRNetworkManager::makeAppKey(json{{"version", "v1"}}).value_or("")});
   return network::ZQRNetworkClientManager::restGetRequestWithUrl(
-      "api/app/riskRate/", elements, network::ZQRModelClass::of<ZQRRiskQuestionsModel>("ZQRRiskQuestionsModel"),
+      "api/app/riskRate/", elements, model::ZQRModelClass::of<ZQRRiskQuestionsModel>("ZQRRiskQuestionsModel"),
       statePresenter, std::move(complete));
 }
 
@@ -34,7 +34,7 @@ ZQRFinderNetworkClient::Task ZQRFinderNetworkClient::postRiskResult(const std::s
   json parameters{{"version", "v1"}, {"token", token}, {"riskResult", riskResult}, {"flag", flag}};
   return network::ZQRNetworkClientManager::postRequestWithUrl(
       "api/user/saveRiskRateApp/", parameters, true,
-      network::ZQRModelClass::of<ZQRRiskResultCommitModel>("ZQRRiskResultCommitModel"), statePresenter,
+      model::ZQRModelClass::of<ZQRRiskResultCommitModel>("ZQRRiskResultCommitModel"), statePresenter,
       std::move(complete));
 }
 

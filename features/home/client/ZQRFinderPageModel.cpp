@@ -26,7 +26,7 @@ std::shared_ptr<ZQRFinderPageModel> ZQRFinderPageModel::modelWithDefaultData() {
   return model;
 }
 
-void ZQRFinderPageModel::describe(network::ZQRModelMap& map) {
+void ZQRFinderPageModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("topItems", topItems);

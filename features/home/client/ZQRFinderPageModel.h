@@ -8,14 +8,14 @@
 #include "features/home/client/ZQRFinderTopItemModel.h"
 #include "features/home/client/ZQRMessageNewsColumnMetaModel.h"
 #include "features/home/client/ZQRMessageNewsListPageModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // The Discover tab as the server sends it, and as the tab caches it: the
 // tiles, the banners, the news column and the first page of its news.
-class ZQRFinderPageModel : public network::ZQRNetworkModel {
+class ZQRFinderPageModel : public model::ZQRNetworkModel {
  public:
   // What the tab shows before the cache or the server has given a page.
   static std::shared_ptr<ZQRFinderPageModel> modelWithDefaultData();
@@ -26,7 +26,7 @@ class ZQRFinderPageModel : public network::ZQRNetworkModel {
   std::optional<ZQRMessageNewsListPageModel> messageNewsPage;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

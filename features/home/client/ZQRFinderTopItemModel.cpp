@@ -2,7 +2,7 @@
 
 namespace qf::home {
 
-void ZQRFinderTopItemModel::describe(network::ZQRModelMap& map) {
+void ZQRFinderTopItemModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("type", type);

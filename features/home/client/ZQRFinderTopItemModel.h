@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // A shortcut tile of the Discover tab: 1 newbie area, 2 risk test, 3 invite
 // friends; its title also names the page it opens.
-class ZQRFinderTopItemModel : public network::ZQRNetworkModel {
+class ZQRFinderTopItemModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> type;
   std::string title;
@@ -20,7 +20,7 @@ class ZQRFinderTopItemModel : public network::ZQRNetworkModel {
   // The type as an integer, 0 when absent.
   int64_t parseType() const { return type.value_or(0); }
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

@@ -2,7 +2,7 @@
 
 namespace qf::home {
 
-void ZQRHintInfoModel::describe(network::ZQRModelMap& map) {
+void ZQRHintInfoModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("leftHint", leftHint);

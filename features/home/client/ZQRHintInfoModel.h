@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // A hint with its link: the prompt strip above the Home figures, or the
 // hint and link of the figures area.
-class ZQRHintInfoModel : public network::ZQRNetworkModel {
+class ZQRHintInfoModel : public model::ZQRNetworkModel {
  public:
   std::string leftHint;
   std::string rightHint;
@@ -20,7 +20,7 @@ class ZQRHintInfoModel : public network::ZQRNetworkModel {
   std::string nativeUrl;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

@@ -2,7 +2,7 @@
 
 namespace qf::home {
 
-void ZQRHomePageAllEmptyHintModel::describe(network::ZQRModelMap& map) {
+void ZQRHomePageAllEmptyHintModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("className", className);

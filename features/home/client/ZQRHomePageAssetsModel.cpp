@@ -18,7 +18,7 @@ std::string ZQRHomePageAssetsModel::getTotalProceedsString() const { return asse
 
 bool ZQRHomePageAssetsModel::userHasAssets() const { return assets && *assets != 0; }
 
-void ZQRHomePageAssetsModel::describe(network::ZQRModelMap& map) {
+void ZQRHomePageAssetsModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("assets", assets);

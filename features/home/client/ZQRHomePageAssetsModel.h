@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // The user's figures on the Home tab, in fen.
-class ZQRHomePageAssetsModel : public network::ZQRNetworkModel {
+class ZQRHomePageAssetsModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> assets;
   std::optional<int64_t> proceeds;
@@ -24,7 +24,7 @@ class ZQRHomePageAssetsModel : public network::ZQRNetworkModel {
   bool userHasAssets() const;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

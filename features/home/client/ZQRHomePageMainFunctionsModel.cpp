@@ -4,7 +4,7 @@
 
 namespace qf::home {
 
-void ZQRHomePageMainFunctionsModel::describe(network::ZQRModelMap& map) {
+void ZQRHomePageMainFunctionsModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("perNumber", perNumber);

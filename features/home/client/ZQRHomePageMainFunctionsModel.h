@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "features/home/client/ZQRBannerItemModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // The Home tab's function entries and how many go in a grid row. A null
 // entry of the server's list keeps its place.
-class ZQRHomePageMainFunctionsModel : public network::ZQRNetworkModel {
+class ZQRHomePageMainFunctionsModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> perNumber;
   std::optional<std::vector<std::optional<ZQRBannerItemModel>>> funcList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

@@ -23,7 +23,7 @@ double ZQRHomePageModel::activitiesViewHeightWithActivitiesArray(
   return 3 * tile + 2;
 }
 
-void ZQRHomePageModel::describe(network::ZQRModelMap& map) {
+void ZQRHomePageModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.model("functions", functions);

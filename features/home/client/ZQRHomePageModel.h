@@ -11,14 +11,14 @@
 #include "features/home/client/ZQRHomePageMainFunctionsModel.h"
 #include "features/home/client/ZQRHomePageSingleClassModel.h"
 #include "features/home/client/ZQRSaftyInfoModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // The Home tab as the server sends it; also what the tab keeps in the
 // response cache for an offline start, so it reads back what it writes.
-class ZQRHomePageModel : public network::ZQRNetworkModel {
+class ZQRHomePageModel : public model::ZQRNetworkModel {
  public:
   std::optional<ZQRHomePageMainFunctionsModel> functions;
   // Replaced on its own when the figures are fetched again.
@@ -39,7 +39,7 @@ class ZQRHomePageModel : public network::ZQRNetworkModel {
   static double activitiesViewHeightWithActivitiesArray(const std::optional<std::vector<ZQRBannerItemModel>>& list);
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

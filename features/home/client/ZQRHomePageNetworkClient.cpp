@@ -36,14 +36,14 @@ ZQRHomePageNetworkClient::Task ZQRHomePageNetworkClient::fetchHomePageStatePrese
                                                                                      network::ZQRCompletion complete) {
   return network::ZQRNetworkClientManager::restGetRequestWithUrl(
       "apiadapter/home/homePage/", homeRestElements("v5", network::sessionSource().isUserLogin()),
-      network::ZQRModelClass::of<ZQRHomePageModel>("ZQRHomePageModel"), statePresenter, std::move(complete));
+      model::ZQRModelClass::of<ZQRHomePageModel>("ZQRHomePageModel"), statePresenter, std::move(complete));
 }
 
 ZQRHomePageNetworkClient::Task ZQRHomePageNetworkClient::fetchHomePageUserAssets(const Presenter& statePresenter,
                                                                                  network::ZQRCompletion complete) {
   return network::ZQRNetworkClientManager::restGetRequestWithUrl(
       "api/app/homeAccountInfo/", homeRestElements("v3", true),
-      network::ZQRModelClass::of<ZQRHomePageAssetsModel>("ZQRHomePageAssetsModel"), statePresenter,
+      model::ZQRModelClass::of<ZQRHomePageAssetsModel>("ZQRHomePageAssetsModel"), statePresenter,
       std::move(complete));
 }
 
@@ -51,7 +51,7 @@ ZQRHomePageNetworkClient::Task ZQRHomePageNetworkClient::fetchSaftyInfoPresenter
                                                                                  network::ZQRCompletion complete) {
   return network::ZQRNetworkClientManager::restGetRequestWithUrl(
       "apiadapter/home/saftyinfo/", homeRestElements("v1", false),
-      network::ZQRModelClass::of<ZQRSaftyInfoModel>("ZQRSaftyInfoModel"), nullptr, std::move(complete));
+      model::ZQRModelClass::of<ZQRSaftyInfoModel>("ZQRSaftyInfoModel"), nullptr, std::move(complete));
 }
 
 }  // namespace qf::home

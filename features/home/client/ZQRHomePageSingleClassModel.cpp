@@ -4,7 +4,7 @@
 
 namespace qf::home {
 
-void ZQRHomePageSingleClassModel::describe(network::ZQRModelMap& map) {
+void ZQRHomePageSingleClassModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("classType", classType);

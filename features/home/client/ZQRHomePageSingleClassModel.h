@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRProjectModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // One product section of the Home tab: its title, how many products the
 // server holds for it, and those listed here.
-class ZQRHomePageSingleClassModel : public network::ZQRNetworkModel {
+class ZQRHomePageSingleClassModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> classType;
   std::string className;
@@ -22,7 +22,7 @@ class ZQRHomePageSingleClassModel : public network::ZQRNetworkModel {
   std::optional<std::vector<std::optional<wealth::ZQRProjectModel>>> productList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

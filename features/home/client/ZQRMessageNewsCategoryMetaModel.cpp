@@ -2,7 +2,7 @@
 
 namespace qf::home {
 
-void ZQRMessageNewsCategoryMetaModel::describe(network::ZQRModelMap& map) {
+void ZQRMessageNewsCategoryMetaModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("categoryId", categoryId);

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // One news category of the Discover column.
-class ZQRMessageNewsCategoryMetaModel : public network::ZQRNetworkModel {
+class ZQRMessageNewsCategoryMetaModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> categoryId;
   std::string categoryName;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

@@ -2,7 +2,7 @@
 
 namespace qf::home {
 
-void ZQRMessageNewsColumnMetaModel::describe(network::ZQRModelMap& map) {
+void ZQRMessageNewsColumnMetaModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("columnId", columnId);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/home/client/ZQRMessageNewsCategoryMetaModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // The news column of the Discover tab and its categories in display order.
-class ZQRMessageNewsColumnMetaModel : public network::ZQRNetworkModel {
+class ZQRMessageNewsColumnMetaModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> columnId;
   std::string columnName;
@@ -20,7 +20,7 @@ class ZQRMessageNewsColumnMetaModel : public network::ZQRNetworkModel {
   std::optional<std::vector<ZQRMessageNewsCategoryMetaModel>> messageNewsCategories;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

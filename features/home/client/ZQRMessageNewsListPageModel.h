@@ -1,11 +1,11 @@
 #pragma once
 
 #include "features/home/client/ZQRMessageNewsRecommendModel.h"
-#include "network/ZQRResponsePage.h"
+#include "model/ZQRResponsePage.h"
 
 namespace qf::home {
 
 // One page of news of a category.
-class ZQRMessageNewsListPageModel : public network::ZQRResponsePage<ZQRMessageNewsRecommendModel> {};
+class ZQRMessageNewsListPageModel : public model::ZQRResponsePage<ZQRMessageNewsRecommendModel> {};
 
 }  // namespace qf::home

@@ -20,7 +20,7 @@ ZQRMessageNewsNetworkClient::Task ZQRMessageNewsNetworkClient::fetchMessageNewsW
                                categoryId, pageNo, pageSize});
   return network::ZQRNetworkClientManager::restGetRequestWithUrl(
       "api/app/messageNewsListPage/", elements,
-      network::ZQRModelClass::of<ZQRMessageNewsListPageModel>("ZQRMessageNewsListPageModel"), statePresenter,
+      model::ZQRModelClass::of<ZQRMessageNewsListPageModel>("ZQRMessageNewsListPageModel"), statePresenter,
       std::move(complete));
 }
 
@@ -31,7 +31,7 @@ ZQRMessageNewsNetworkClient::Task ZQRMessageNewsNetworkClient::fetchMessageNewsW
   json elements = json::array({"v3", network::ZQRNetworkManager::makeAppKey(digested).value_or(""), identifier});
   return network::ZQRNetworkClientManager::restGetRequestWithUrl(
       "api/app/messageNews/", elements,
-      network::ZQRModelClass::of<ZQRMessageNewsRecommendModel>("ZQRMessageNewsRecommendModel"), statePresenter,
+      model::ZQRModelClass::of<ZQRMessageNewsRecommendModel>("ZQRMessageNewsRecommendModel"), statePresenter,
       std::move(complete));
 }
 

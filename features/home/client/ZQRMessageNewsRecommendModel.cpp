@@ -2,7 +2,7 @@
 
 namespace qf::home {
 
-void ZQRMessageNewsRecommendModel::describe(network::ZQRModelMap& map) {
+void ZQRMessageNewsRecommendModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("id", identifier);

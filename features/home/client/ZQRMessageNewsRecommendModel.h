@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // One news article: its headline, picture, summary and the web page that
 // shows it.
-class ZQRMessageNewsRecommendModel : public network::ZQRNetworkModel {
+class ZQRMessageNewsRecommendModel : public model::ZQRNetworkModel {
  public:
   // Written and read as "id".
   std::optional<int64_t> identifier;
@@ -23,12 +23,12 @@ class ZQRMessageNewsRecommendModel : public network::ZQRNetworkModel {
   std::string keywords;
   std::string brief;
   std::string url;
-  std::optional<network::Date> createTime;
+  std::optional<foundation::Date> createTime;
   std::optional<int64_t> createUserId;
   std::string createUserName;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

@@ -8,14 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "features/home/client/ZQRRiskQuestionOptionModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // One question of the risk questionnaire. `questionType` 1 has no answer
 // controls, 3 is multiple choice, any other value single choice.
-class ZQRRiskQuestionModel : public network::ZQRNetworkModel {
+class ZQRRiskQuestionModel : public model::ZQRNetworkModel {
  public:
   static constexpr int64_t kTypeNoControls = 1;
   static constexpr int64_t kTypeMultiple = 3;
@@ -29,7 +29,7 @@ class ZQRRiskQuestionModel : public network::ZQRNetworkModel {
   nlohmann::json answerLength;
   std::optional<std::vector<ZQRRiskQuestionOptionModel>> options;
 
-  int64_t type() const { return network::ZQRModelMap::integerOf(questionType).value_or(0); }
+  int64_t type() const { return model::ZQRModelMap::integerOf(questionType).value_or(0); }
   size_t optionCount() const { return options ? options->size() : 0; }
   // A question without controls cannot be answered, so it counts as answered.
   bool answered() const {
@@ -42,7 +42,7 @@ class ZQRRiskQuestionModel : public network::ZQRNetworkModel {
   }
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.field("questionnaireInstanceId", questionnaireInstanceId);

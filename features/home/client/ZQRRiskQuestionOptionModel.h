@@ -5,14 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // One answer of a risk question. `selected` is the only field the client
 // writes: "true" when the user chose it, "false" otherwise.
-class ZQRRiskQuestionOptionModel : public network::ZQRNetworkModel {
+class ZQRRiskQuestionOptionModel : public model::ZQRNetworkModel {
  public:
   std::string questionnaireInstanceId;
   std::string questionInstanceId;
@@ -26,10 +26,10 @@ class ZQRRiskQuestionOptionModel : public network::ZQRNetworkModel {
 
   bool isSelected() const { return selected.is_string() && selected.get_ref<const std::string&>() == "true"; }
   void setSelected(bool on) { selected = on ? "true" : "false"; }
-  int64_t scoreValue() const { return network::ZQRModelMap::integerOf(score).value_or(0); }
+  int64_t scoreValue() const { return model::ZQRModelMap::integerOf(score).value_or(0); }
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.field("questionnaireInstanceId", questionnaireInstanceId);

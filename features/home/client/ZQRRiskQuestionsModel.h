@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "features/home/client/ZQRRiskQuestionModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // The risk questionnaire; the user's answers live in its options.
-class ZQRRiskQuestionsModel : public network::ZQRNetworkModel {
+class ZQRRiskQuestionsModel : public model::ZQRNetworkModel {
  public:
   std::string instanceId;
   std::string title;
@@ -22,7 +22,7 @@ class ZQRRiskQuestionsModel : public network::ZQRNetworkModel {
   size_t questionCount() const { return questions ? questions->size() : 0; }
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.field("instanceId", instanceId);
@@ -34,14 +34,14 @@ class ZQRRiskQuestionsModel : public network::ZQRNetworkModel {
 };
 
 // The reply of a saved risk result: `result` 1 means saved.
-class ZQRRiskResultCommitModel : public network::ZQRNetworkModel {
+class ZQRRiskResultCommitModel : public model::ZQRNetworkModel {
  public:
   nlohmann::json result;
 
-  bool saved() const { return network::ZQRModelMap::integerOf(result) == 1; }
+  bool saved() const { return model::ZQRModelMap::integerOf(result) == 1; }
 
  protected:
-  void describe(network::ZQRModelMap& map) override {
+  void describe(model::ZQRModelMap& map) override {
     ZQRNetworkModel::describe(map);
     map.beginClass();
     map.field("result", result);

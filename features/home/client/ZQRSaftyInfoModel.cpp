@@ -2,7 +2,7 @@
 
 namespace qf::home {
 
-void ZQRSaftyInfoModel::describe(network::ZQRModelMap& map) {
+void ZQRSaftyInfoModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("mainTitle", mainTitle);

@@ -4,20 +4,20 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::home {
 
 // The three texts of the Home tab's safety footer.
-class ZQRSaftyInfoModel : public network::ZQRNetworkModel {
+class ZQRSaftyInfoModel : public model::ZQRNetworkModel {
  public:
   std::string mainTitle;
   std::string subTitle;
   std::string content;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::home

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRMyOrderData::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRMyOrderData::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("orders", orders, "reserveVos");
 }

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "features/mine/models/ZQRMyOrdersModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The user's reservation orders, under the reply key "reserveVos".
-class ZQRMyOrderData : public network::ZQRNetworkModel {
+class ZQRMyOrderData : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRMyOrdersModel>> orders;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

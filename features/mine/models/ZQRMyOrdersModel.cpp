@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRMyOrdersModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRMyOrdersModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("reserveCode", reserveCode);
   map.field("orderCode", orderCode);

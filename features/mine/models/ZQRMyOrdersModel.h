@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "network/DateText.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "foundation/DateText.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // One reservation order: the reserved package, its amount and the sale's
 // window with the server's time when the list was made.
-class ZQRMyOrdersModel : public network::ZQRNetworkModel {
+class ZQRMyOrdersModel : public model::ZQRNetworkModel {
  public:
   std::string reserveCode;
   std::string orderCode;
@@ -21,12 +21,12 @@ class ZQRMyOrdersModel : public network::ZQRNetworkModel {
   std::optional<int64_t> amount;  // fen
   std::string baseRate;
   std::string raiseRate;
-  std::optional<network::Date> startTime;
-  std::optional<network::Date> endTime;
-  std::optional<network::Date> nowTime;
+  std::optional<foundation::Date> startTime;
+  std::optional<foundation::Date> endTime;
+  std::optional<foundation::Date> nowTime;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

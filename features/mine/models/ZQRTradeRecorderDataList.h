@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The same order with amount and time as the server writes them; no reply
 // maps into it.
-class ZQRTradeRecorderDataList : public network::ZQRNetworkModel {
+class ZQRTradeRecorderDataList : public model::ZQRNetworkModel {
  public:
   std::string orderCode;
   std::string projectName;
@@ -22,7 +22,7 @@ class ZQRTradeRecorderDataList : public network::ZQRNetworkModel {
   std::optional<int64_t> orderShowStatus;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRTradeRecorderDataListModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRTradeRecorderDataListModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("orderCode", orderCode);
   map.field("projectName", projectName);

@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRTradeRecorderPageModel::describe(network::ZQRModelMap& map) {
-  network::ZQRNetworkModel::describe(map);
+void ZQRTradeRecorderPageModel::describe(model::ZQRModelMap& map) {
+  model::ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("totalCount", totalCount);
   map.field("totalPageCount", totalPageCount);

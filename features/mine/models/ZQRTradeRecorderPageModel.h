@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/mine/models/ZQRTradeRecorderDataListModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // The POST form of the order-page reply: paging without a next page.
-class ZQRTradeRecorderPageModel : public network::ZQRNetworkModel {
+class ZQRTradeRecorderPageModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> totalCount;
   std::optional<int64_t> totalPageCount;
@@ -22,7 +22,7 @@ class ZQRTradeRecorderPageModel : public network::ZQRNetworkModel {
   std::optional<std::vector<ZQRTradeRecorderDataListModel>> dataList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "network/DateText.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "foundation/DateText.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::mine {
 
 // One trading record of the user. The row shows the server's own state
 // text and colour; the client acts only on kAwaitingPayment.
-class ZQRTradingRecordModel : public network::ZQRNetworkModel {
+class ZQRTradingRecordModel : public model::ZQRNetworkModel {
  public:
   // Display states: 1 paid, 2 payment failed, 3 timed out, 4 refunded,
   // 5 paid back, 6 subscribed, 7 subscription failed, 8 redeeming,
@@ -28,16 +28,16 @@ class ZQRTradingRecordModel : public network::ZQRNetworkModel {
   // Six hex digits, optionally after "#" or "0X".
   std::string orderShowColor;
   std::string annualRate;
-  std::optional<network::Date> startTime;
+  std::optional<foundation::Date> startTime;
   int64_t orderShowStatus = 0;
   std::optional<int64_t> orderFeeAmount;  // fen
-  std::optional<network::Date> orderTime;
+  std::optional<foundation::Date> orderTime;
   int64_t orderStatus = 0;
   int64_t isShowDetail = 0;
   std::string transferCode;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::mine

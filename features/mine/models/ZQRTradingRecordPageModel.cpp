@@ -2,8 +2,8 @@
 
 namespace qf::mine {
 
-void ZQRTradingRecordPageModel::describe(network::ZQRModelMap& map) {
-  network::ZQRPageingModel::describe(map);
+void ZQRTradingRecordPageModel::describe(model::ZQRModelMap& map) {
+  model::ZQRPageingModel::describe(map);
   map.beginClass();
   map.field("nextPage", nextPage);
   map.models("dataList", dataList);

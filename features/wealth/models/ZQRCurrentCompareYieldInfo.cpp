@@ -4,7 +4,7 @@ namespace qf::wealth {
 
 using nlohmann::json;
 
-void ZQRCurrentCompareYieldInfo::describe(network::ZQRModelMap& map) {
+void ZQRCurrentCompareYieldInfo::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("title", title);
@@ -16,7 +16,7 @@ void ZQRCurrentCompareYieldInfo::describe(network::ZQRModelMap& map) {
         if (!value.is_array()) return std::nullopt;
         std::vector<std::string> labels;
         // A label that is no text keeps its place, so labels stay beside their values.
-        for (const auto& item : value) labels.push_back(network::ZQRModelMap::textOf(item).value_or(""));
+        for (const auto& item : value) labels.push_back(model::ZQRModelMap::textOf(item).value_or(""));
         return labels;
       },
       [](const std::vector<std::string>& labels) { return json(labels); });

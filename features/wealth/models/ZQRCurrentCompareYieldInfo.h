@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRSingleYield.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // The data of the yield comparison chart of a current-deposit product.
-class ZQRCurrentCompareYieldInfo : public network::ZQRNetworkModel {
+class ZQRCurrentCompareYieldInfo : public model::ZQRNetworkModel {
  public:
   std::string title;
   // Bounds of the y axis, percent as decimal text.
@@ -26,7 +26,7 @@ class ZQRCurrentCompareYieldInfo : public network::ZQRNetworkModel {
   static std::shared_ptr<ZQRCurrentCompareYieldInfo> test();
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

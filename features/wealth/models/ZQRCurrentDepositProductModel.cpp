@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRCurrentDepositProductModel::describe(network::ZQRModelMap& map) {
+void ZQRCurrentDepositProductModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("currentDepositProduct", currentDepositProduct);

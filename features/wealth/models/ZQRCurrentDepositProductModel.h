@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRCurrentDepositProductVoModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // The user's current-deposit holdings.
-class ZQRCurrentDepositProductModel : public network::ZQRNetworkModel {
+class ZQRCurrentDepositProductModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRCurrentDepositProductVoModel>> currentDepositProduct;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRCurrentDepositProductVoModel::describe(network::ZQRModelMap& map) {
+void ZQRCurrentDepositProductVoModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("productName", productName);

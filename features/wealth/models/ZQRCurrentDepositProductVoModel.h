@@ -4,20 +4,20 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // One current-deposit product the user holds.
-class ZQRCurrentDepositProductVoModel : public network::ZQRNetworkModel {
+class ZQRCurrentDepositProductVoModel : public model::ZQRNetworkModel {
  public:
   std::string productName;
   std::optional<int64_t> currentAmount;  // fen
   std::string displayCode;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

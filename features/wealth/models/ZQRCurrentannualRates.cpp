@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRCurrentannualRates::describe(network::ZQRModelMap& map) {
+void ZQRCurrentannualRates::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("daysStart", daysStart);

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRExperienceDetailModel::describe(network::ZQRModelMap& map) {
+void ZQRExperienceDetailModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("projectCode", projectCode);

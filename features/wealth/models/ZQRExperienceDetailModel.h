@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // One experience-money project.
-class ZQRExperienceDetailModel : public network::ZQRNetworkModel {
+class ZQRExperienceDetailModel : public model::ZQRNetworkModel {
  public:
   std::string projectCode;
   std::string venderCode;
@@ -24,7 +24,7 @@ class ZQRExperienceDetailModel : public network::ZQRNetworkModel {
   std::string des;  // JSON key "description"
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

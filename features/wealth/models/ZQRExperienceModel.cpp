@@ -12,7 +12,7 @@ std::string trimmedYuan(const std::optional<int64_t>& fen) {
 
 }  // namespace
 
-void ZQRExperienceModel::describe(network::ZQRModelMap& map) {
+void ZQRExperienceModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("projectName", projectName);

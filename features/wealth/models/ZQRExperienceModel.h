@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // The user's experience-money account; amounts in fen.
-class ZQRExperienceModel : public network::ZQRNetworkModel {
+class ZQRExperienceModel : public model::ZQRNetworkModel {
  public:
   std::string projectName;
   // 0: not used yet; anything else: invested.
@@ -33,7 +33,7 @@ class ZQRExperienceModel : public network::ZQRNetworkModel {
   std::string getPrfMoney() const;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRExperienceOrderModel::describe(network::ZQRModelMap& map) {
+void ZQRExperienceOrderModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("projectCode", projectCode);

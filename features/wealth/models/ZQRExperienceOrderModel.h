@@ -5,13 +5,13 @@
 #include <string>
 
 #include "features/wealth/models/ZQRHadCouponModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // The preview of an experience-money order.
-class ZQRExperienceOrderModel : public network::ZQRNetworkModel {
+class ZQRExperienceOrderModel : public model::ZQRNetworkModel {
  public:
   std::string projectCode;
   std::string venderCode;
@@ -23,7 +23,7 @@ class ZQRExperienceOrderModel : public network::ZQRNetworkModel {
   std::optional<ZQRHadCouponModel> coupon;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

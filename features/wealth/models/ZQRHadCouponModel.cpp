@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRHadCouponModel::describe(network::ZQRModelMap& map) {
+void ZQRHadCouponModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("promotionKey", promotionKey);

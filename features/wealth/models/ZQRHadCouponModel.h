@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // The experience coupon that pays an experience order.
-class ZQRHadCouponModel : public network::ZQRNetworkModel {
+class ZQRHadCouponModel : public model::ZQRNetworkModel {
  public:
   // Sent as the order feature "promotion:<key>".
   std::string promotionKey;
@@ -18,7 +18,7 @@ class ZQRHadCouponModel : public network::ZQRNetworkModel {
   std::optional<int64_t> prefMoney;  // fen
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRMoreWealthListModel::describe(network::ZQRModelMap& map) {
+void ZQRMoreWealthListModel::describe(model::ZQRModelMap& map) {
   ZQRPageingModel::describe(map);
   map.beginClass();
   map.models("dataList", dataList);

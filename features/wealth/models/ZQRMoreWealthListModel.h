@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRSingleProductModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRPageingModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRPageingModel.h"
 
 namespace qf::wealth {
 
 // One page of the more-products list.
-class ZQRMoreWealthListModel : public network::ZQRPageingModel {
+class ZQRMoreWealthListModel : public model::ZQRPageingModel {
  public:
   std::optional<std::vector<ZQRSingleProductModel>> dataList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

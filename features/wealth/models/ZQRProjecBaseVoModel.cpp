@@ -1,10 +1,10 @@
 #include "features/wealth/models/ZQRProjecBaseVoModel.h"
 
-#include "network/NSStringProductPropertiesType.h"
+#include "foundation/NSStringProductPropertiesType.h"
 
 namespace qf::wealth {
 
-void ZQRProjecBaseVoModel::describe(network::ZQRModelMap& map) {
+void ZQRProjecBaseVoModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkErrorModel::describe(map);
   map.beginClass();
   map.field("projectCode", projectCode);
@@ -48,9 +48,9 @@ std::optional<std::string> ZQRProjecBaseVoModel::riskRankDescribe() const {
   return riskLevelName(*riskRank).value_or(std::to_string(*riskRank));
 }
 
-bool ZQRProjecBaseVoModel::isNewUser() const { return network::isNewUser(productProperties); }
-bool ZQRProjecBaseVoModel::isStaff() const { return network::isStaff(productProperties); }
-bool ZQRProjecBaseVoModel::isTransfer() const { return network::isTransfer(productProperties); }
-bool ZQRProjecBaseVoModel::isNewCurrent() const { return network::isNewCurrent(productProperties); }
+bool ZQRProjecBaseVoModel::isNewUser() const { return foundation::isNewUser(productProperties); }
+bool ZQRProjecBaseVoModel::isStaff() const { return foundation::isStaff(productProperties); }
+bool ZQRProjecBaseVoModel::isTransfer() const { return foundation::isTransfer(productProperties); }
+bool ZQRProjecBaseVoModel::isNewCurrent() const { return foundation::isNewCurrent(productProperties); }
 
 }  // namespace qf::wealth

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "network/ZQRModelMap.h"
+#include "model/ZQRModelMap.h"
 #include "network/ZQRNetworkErrorModel.h"
 
 namespace qf::wealth {
@@ -45,7 +45,7 @@ class ZQRProjecBaseVoModel : public network::ZQRNetworkErrorModel {
   bool isNewCurrent() const;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRProjecCurrentModel::describe(network::ZQRModelMap& map) {
+void ZQRProjecCurrentModel::describe(model::ZQRModelMap& map) {
   ZQRProjecBaseVoModel::describe(map);
   map.beginClass();
   map.date("startTime", startTime);

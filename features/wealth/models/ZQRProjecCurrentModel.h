@@ -10,7 +10,7 @@
 #include "features/wealth/models/ZQRCurrentCompareYieldInfo.h"
 #include "features/wealth/models/ZQRCurrentannualRates.h"
 #include "features/wealth/models/ZQRProjecBaseVoModel.h"
-#include "network/DateText.h"
+#include "foundation/DateText.h"
 
 namespace qf::wealth {
 
@@ -18,9 +18,9 @@ namespace qf::wealth {
 // period, a daily benchmark trend and, when it has one, a yield comparison.
 class ZQRProjecCurrentModel : public ZQRProjecBaseVoModel {
  public:
-  std::optional<network::Date> startTime;
-  std::optional<network::Date> nowTime;  // server time of the reply
-  std::optional<network::Date> endTime;
+  std::optional<foundation::Date> startTime;
+  std::optional<foundation::Date> nowTime;  // server time of the reply
+  std::optional<foundation::Date> endTime;
   std::optional<int64_t> maxPurchaseAmount;
   std::string riskRankDesc;
   std::string minAnnualRate;
@@ -45,7 +45,7 @@ class ZQRProjecCurrentModel : public ZQRProjecBaseVoModel {
   std::optional<std::vector<buy::ZQRPromotionSimpleModel>> promotions;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -5,7 +5,7 @@
 
 namespace qf::wealth {
 
-void ZQRProjectDetailModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectDetailModel::describe(model::ZQRModelMap& map) {
   ZQRProjecBaseVoModel::describe(map);
   map.beginClass();
   map.date("dateOfValue", dateOfValue);

@@ -8,7 +8,7 @@
 
 #include "features/buy/models/ZQRPromotionSimpleModel.h"
 #include "features/wealth/models/ZQRProjecBaseVoModel.h"
-#include "network/DateText.h"
+#include "foundation/DateText.h"
 
 namespace qf::wealth {
 
@@ -17,10 +17,10 @@ namespace qf::wealth {
 // name set, before the detail page loads the whole product.
 class ZQRProjectDetailModel : public ZQRProjecBaseVoModel {
  public:
-  std::optional<network::Date> dateOfValue;  // interest starts
-  std::optional<network::Date> dateOfExpiry;
-  std::optional<network::Date> nowTime;  // server time, the sale countdown's reference
-  std::optional<network::Date> endTime;
+  std::optional<foundation::Date> dateOfValue;  // interest starts
+  std::optional<foundation::Date> dateOfExpiry;
+  std::optional<foundation::Date> nowTime;  // server time, the sale countdown's reference
+  std::optional<foundation::Date> endTime;
   // 1 to 4, see repayWayDescribe().
   std::optional<int64_t> repayWay;
   std::optional<int64_t> stepAmount;
@@ -37,7 +37,7 @@ class ZQRProjectDetailModel : public ZQRProjecBaseVoModel {
   static std::shared_ptr<ZQRProjectDetailModel> modelByTest();
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

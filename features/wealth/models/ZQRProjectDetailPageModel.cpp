@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRProjectDetailPageModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectDetailPageModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.model("projectVo", projectVo);

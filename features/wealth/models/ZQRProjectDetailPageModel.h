@@ -5,13 +5,13 @@
 
 #include "features/wealth/models/ZQRProjectDetailModel.h"
 #include "features/wealth/models/ZQRProjectRepaymentPlanModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // A fixed-term product page: the product and its repayment plan.
-class ZQRProjectDetailPageModel : public network::ZQRNetworkModel {
+class ZQRProjectDetailPageModel : public model::ZQRNetworkModel {
  public:
   std::optional<ZQRProjectDetailModel> projectVo;
   std::optional<ZQRProjectRepaymentPlanModel> projectRepaymentPlan;
@@ -19,7 +19,7 @@ class ZQRProjectDetailPageModel : public network::ZQRNetworkModel {
   static std::shared_ptr<ZQRProjectDetailPageModel> modelByTest();
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRProjectInvestmentModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectInvestmentModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("quorUserId", quorUserId);

@@ -4,22 +4,22 @@
 #include <optional>
 #include <string>
 
-#include "network/DateText.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "foundation/DateText.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // One investment in a product, as its investor list shows it.
-class ZQRProjectInvestmentModel : public network::ZQRNetworkModel {
+class ZQRProjectInvestmentModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> quorUserId;
   std::string realUserName;  // shown as the server sends it
-  std::optional<network::Date> createTime;
+  std::optional<foundation::Date> createTime;
   std::optional<int64_t> investmentAmount;  // fen
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

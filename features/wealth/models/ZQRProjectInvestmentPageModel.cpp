@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRProjectInvestmentPageModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectInvestmentPageModel::describe(model::ZQRModelMap& map) {
   ZQRPageingModel::describe(map);
   map.beginClass();
   map.models("investmentList", investmentList, "dataList");

@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRProjectInvestmentModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRPageingModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRPageingModel.h"
 
 namespace qf::wealth {
 
 // One page of a product's investment records; pages that load more append
 // later pages to `investmentList`.
-class ZQRProjectInvestmentPageModel : public network::ZQRPageingModel {
+class ZQRProjectInvestmentPageModel : public model::ZQRPageingModel {
  public:
   std::optional<std::vector<ZQRProjectInvestmentModel>> investmentList;  // JSON key "dataList"
 
   static std::shared_ptr<ZQRProjectInvestmentPageModel> modelByTest();
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRProjectModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("isEmpty", isEmpty);

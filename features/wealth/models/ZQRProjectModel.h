@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "network/DateText.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "foundation/DateText.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // A product item of the home sections and the wealth lists.
-class ZQRProjectModel : public network::ZQRNetworkModel {
+class ZQRProjectModel : public model::ZQRNetworkModel {
  public:
   // Drawn as an image card of `backgroundUrl` only.
   bool isEmpty = false;
@@ -31,8 +31,8 @@ class ZQRProjectModel : public network::ZQRNetworkModel {
   std::optional<int64_t> totalStock;
   std::optional<int64_t> riskRank;
   std::optional<int64_t> bearingBase;
-  std::optional<network::Date> nowTime;
-  std::optional<network::Date> startTime;
+  std::optional<foundation::Date> nowTime;
+  std::optional<foundation::Date> startTime;
   std::string httpUrl;
   std::string nativeUrl;
   std::string activityName;
@@ -46,7 +46,7 @@ class ZQRProjectModel : public network::ZQRNetworkModel {
   bool projectSales() const;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRProjectPageModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectPageModel::describe(model::ZQRModelMap& map) {
   ZQRPageingModel::describe(map);
   map.beginClass();
   map.models("proModelList", proModelList, "dataList");

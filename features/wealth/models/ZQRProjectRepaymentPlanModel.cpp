@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRProjectRepaymentPlanModel::describe(network::ZQRModelMap& map) {
+void ZQRProjectRepaymentPlanModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("financedAmount", financedAmount);

@@ -3,21 +3,21 @@
 #include <cstdint>
 #include <optional>
 
-#include "network/DateText.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "foundation/DateText.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // The repayment plan of a fixed-term product; amounts in fen.
-class ZQRProjectRepaymentPlanModel : public network::ZQRNetworkModel {
+class ZQRProjectRepaymentPlanModel : public model::ZQRNetworkModel {
  public:
   std::optional<int64_t> financedAmount;
   std::optional<int64_t> income;
-  std::optional<network::Date> dateOfExpiry;
+  std::optional<foundation::Date> dateOfExpiry;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

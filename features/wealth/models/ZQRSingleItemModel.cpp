@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRSingleItemModel::describe(network::ZQRModelMap& map) {
+void ZQRSingleItemModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("classType", classType);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRSingleProductModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // One section of the wealth list.
-class ZQRSingleItemModel : public network::ZQRNetworkModel {
+class ZQRSingleItemModel : public model::ZQRNetworkModel {
  public:
   // 1 top product, 2 activity, 3 current deposit, 4 fixed term.
   int64_t classType = 0;
@@ -23,7 +23,7 @@ class ZQRSingleItemModel : public network::ZQRNetworkModel {
   std::optional<std::vector<ZQRSingleProductModel>> productList;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -4,7 +4,7 @@
 
 namespace qf::wealth {
 
-void ZQRSingleProductModel::describe(network::ZQRModelMap& map) {
+void ZQRSingleProductModel::describe(model::ZQRModelMap& map) {
   ZQRProjectModel::describe(map);
   map.beginClass();
   map.field("isMoreBtn", isMoreBtn);

@@ -18,7 +18,7 @@ class ZQRSingleProductModel : public ZQRProjectModel {
   double getBearing() const;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRSingleYield::describe(network::ZQRModelMap& map) {
+void ZQRSingleYield::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("color", color);

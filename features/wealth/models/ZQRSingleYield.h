@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // One series of the yield comparison chart.
-class ZQRSingleYield : public network::ZQRNetworkModel {
+class ZQRSingleYield : public model::ZQRNetworkModel {
  public:
   // Six hex digits, red green blue; "#" or "0X" in front is accepted.
   std::string color;
@@ -19,7 +19,7 @@ class ZQRSingleYield : public network::ZQRNetworkModel {
   nlohmann::json list = nlohmann::json::array();
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

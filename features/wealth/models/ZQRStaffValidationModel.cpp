@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRStaffValidationModel::describe(network::ZQRModelMap& map) {
+void ZQRStaffValidationModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("result", result);

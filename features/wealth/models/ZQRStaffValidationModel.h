@@ -1,17 +1,17 @@
 #pragma once
 
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // Whether an account and password belong to an employee.
-class ZQRStaffValidationModel : public network::ZQRNetworkModel {
+class ZQRStaffValidationModel : public model::ZQRNetworkModel {
  public:
   bool result = false;
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

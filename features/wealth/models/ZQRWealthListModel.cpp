@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRWealthListModel::describe(network::ZQRModelMap& map) {
+void ZQRWealthListModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.models("productClassList", productClassList);

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "features/wealth/models/ZQRSingleItemModel.h"
-#include "network/ZQRModelMap.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRModelMap.h"
+#include "model/ZQRNetworkModel.h"
 
 namespace qf::wealth {
 
 // The wealth list: its sections in display order.
-class ZQRWealthListModel : public network::ZQRNetworkModel {
+class ZQRWealthListModel : public model::ZQRNetworkModel {
  public:
   std::optional<std::vector<ZQRSingleItemModel>> productClassList;
 
@@ -19,7 +19,7 @@ class ZQRWealthListModel : public network::ZQRNetworkModel {
   static std::shared_ptr<ZQRWealthListModel> modelByTest();
 
  protected:
-  void describe(network::ZQRModelMap& map) override;
+  void describe(model::ZQRModelMap& map) override;
 };
 
 }  // namespace qf::wealth

@@ -2,7 +2,7 @@
 
 namespace qf::wealth {
 
-void ZQRWhiteLIstValidateModel::describe(network::ZQRModelMap& map) {
+void ZQRWhiteLIstValidateModel::describe(model::ZQRModelMap& map) {
   ZQRNetworkModel::describe(map);
   map.beginClass();
   map.field("result", result);

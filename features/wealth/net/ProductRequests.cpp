@@ -15,7 +15,7 @@ json signedPath(const std::string& version, json digestFields, std::vector<json>
 }
 
 Task restPathFormGet(const std::string& path, const json& elements, const json& query,
-                     const network::ZQRModelClass& modelClass, const Presenter& statePresenter,
+                     const model::ZQRModelClass& modelClass, const Presenter& statePresenter,
                      network::ZQRCompletion complete) {
   auto url = network::ZQRNetworkManager::makeRestUrl(path, elements);
   if (!url) {

@@ -24,7 +24,7 @@ nlohmann::json signedPath(const std::string& version, nlohmann::json digestField
 // A GET of `path` followed by `elements`, with `query` as its query; the
 // facade signs the query.
 Task restPathFormGet(const std::string& path, const nlohmann::json& elements, const nlohmann::json& query,
-                     const network::ZQRModelClass& modelClass, const Presenter& statePresenter,
+                     const model::ZQRModelClass& modelClass, const Presenter& statePresenter,
                      network::ZQRCompletion complete);
 
 // The logged-in user's token.

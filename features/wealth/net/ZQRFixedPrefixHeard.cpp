@@ -10,12 +10,12 @@
 #include "features/wealth/models/ZQRProjectPageModel.h"
 #include "features/wealth/models/ZQRStaffValidationModel.h"
 #include "features/wealth/net/ProductRequests.h"
-#include "network/ZQRObjectUtil.h"
+#include "foundation/ZQRObjectUtil.h"
 #include "shell/services/ZQR_FMDeviceManager.h"
 
 namespace qf::wealth {
 
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkClientManager;
 using nlohmann::json;
 using namespace product_requests;
@@ -122,7 +122,7 @@ ZQRFixedPrefixHeard::Task ZQRFixedPrefixHeard::fetchOrderBuy(const std::string& 
                      {"blackBox", blackBox()}};
   std::optional<json> featureValue;
   if (feature) featureValue = *feature;
-  if (!network::ZQRObjectUtil::isEmptyObject(featureValue)) parameters["feature"] = *feature;
+  if (!foundation::ZQRObjectUtil::isEmptyObject(featureValue)) parameters["feature"] = *feature;
   return ZQRNetworkClientManager::postRequestWithUrl(
       "api/order/orderBuy", parameters, true, ZQRModelClass::of<buy::ZQRProjectOrderModel>("ZQRProjectOrderModel"),
       statePresenter, std::move(complete));

@@ -7,7 +7,7 @@
 
 namespace qf::wealth {
 
-using network::ZQRModelClass;
+using model::ZQRModelClass;
 using network::ZQRNetworkClientManager;
 using nlohmann::json;
 using namespace product_requests;

@@ -12,7 +12,7 @@
 #include "features/buy/ZQRSuccessPayResultTbleViewCell.h"
 #include "features/buy/ZQRSuccessPayResultViewController.h"
 #include "features/cards/ZQRSelectBankViewController.h"
-#include "network/DateText.h"
+#include "foundation/DateText.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Device.h"
@@ -58,8 +58,8 @@ json cardJson(const json& limit = "5000000") {
 }
 
 std::string beijingNow() {
-  return network::DateText::format(platform::RunLoop::main().wallNow(), "yyyy-MM-dd HH:mm:ss",
-                                   network::DateText::Regime::Fixed);
+  return foundation::DateText::format(platform::RunLoop::main().wallNow(), "yyyy-MM-dd HH:mm:ss",
+                                   foundation::DateText::Regime::Fixed);
 }
 
 Reply book(const json& data) { return Reply::json({{"result", 1}, {"code", 0}, {"data", data}}); }

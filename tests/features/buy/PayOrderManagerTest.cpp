@@ -17,7 +17,7 @@
 #include "features/cards/ZQRCardRelationVc.h"
 #include "features/cards/base/ZQRBankCardModel.h"
 #include "tests/session/TestGatePages.h"
-#include "network/GetIPAddress.h"
+#include "foundation/GetIPAddress.h"
 #include "network/RequestStatistics.h"
 #include "network/UiComponents.h"
 #include "network/ZQRNetworkErrorModel.h"
@@ -129,15 +129,15 @@ class PayOrderManagerTest : public session::test::SessionFixture {
     weakManager = manager;
     manager->OrdAndPayProjectCode(
         "P1", vendor, 1, amount, feature, page,
-        [this](bool ok, std::shared_ptr<network::ZQRNetworkModel> m) {
+        [this](bool ok, std::shared_ptr<model::ZQRNetworkModel> m) {
           events.push_back(ok ? "order YES" : "order NO");
           orderObject = m;
         },
-        [this](bool ok, std::shared_ptr<network::ZQRNetworkModel>) {
+        [this](bool ok, std::shared_ptr<model::ZQRNetworkModel>) {
           events.push_back(std::string(ok ? "params YES" : "params NO") + " after " +
                            std::to_string(wallet->calls().size()) + " wallet calls");
         },
-        [this](bool paid, std::shared_ptr<network::ZQRNetworkModel> o) {
+        [this](bool paid, std::shared_ptr<model::ZQRNetworkModel> o) {
           events.push_back(std::string("coupons ") + (paid ? "YES" : "NO") + (o ? " object" : " none"));
         },
         [this](const json& result, int64_t status) {
@@ -156,7 +156,7 @@ class PayOrderManagerTest : public session::test::SessionFixture {
                     {"signType", "RSA"}, {"allowedBankCards", "ICBC,CCB"}};
   Reply basicReply = Reply::json({{"result", 1}, {"code", 0}, {"data", {{"serverURL", "https://pay2.example"}, {"partnerId", "P2"}, {"appId", "A2"}}}});
   std::vector<std::string> events;
-  std::shared_ptr<network::ZQRNetworkModel> orderObject;
+  std::shared_ptr<model::ZQRNetworkModel> orderObject;
   json lastResult;
   std::weak_ptr<ZQRPayOrderManager> weakManager;
   // The message a failure shows on the purchase page, if any.
@@ -220,7 +220,7 @@ TEST_F(PayOrderManagerTest, ANewOrderRunsThroughTheWalletForEveryStatus) {
     EXPECT_EQ(wallet->calls()[2].arguments, false);
     const auto extraText = wallet->calls()[0].arguments.get<std::string>();
     const auto extra = json::parse(extraText);
-    EXPECT_EQ(extra, (json{{"riskCtrlToken", ""}, {"ip", network::GetIPAddress::getIPAddress(true)}}));
+    EXPECT_EQ(extra, (json{{"riskCtrlToken", ""}, {"ip", foundation::GetIPAddress::getIPAddress(true)}}));
     EXPECT_EQ(extraText, extra.dump()) << "compact JSON";
     EXPECT_EQ(wallet->collectPassword(),
               (json{{"random_num", ""}, {"access_channel", "SDK"}, {"security_type", "SECURITY"}, {"pay_pwd", ""}}));

@@ -23,7 +23,7 @@ namespace qf::holdings::test {
 namespace {
 
 using C = ZQRNetworkClientCurrent;
-using network::Decimal;
+using foundation::Decimal;
 using nlohmann::json;
 using platform::crypto::sha512Hex;
 using qf::testing::Reply;
@@ -39,7 +39,7 @@ struct CurrentRow {
   Params params;     // query or body, the whole set
   std::vector<std::string> told;
   json data;
-  std::function<bool(const std::shared_ptr<network::ZQRNetworkModel>&)> decoded;
+  std::function<bool(const std::shared_ptr<model::ZQRNetworkModel>&)> decoded;
 };
 
 const std::vector<std::string> kWithPresenter{"start", "end", "done"};

@@ -55,7 +55,7 @@ class HoldingsClientFixture : public network::testing::NetworkCoreFixture {
 };
 
 template <typename M>
-std::shared_ptr<M> as(const std::shared_ptr<network::ZQRNetworkModel>& object) {
+std::shared_ptr<M> as(const std::shared_ptr<model::ZQRNetworkModel>& object) {
   return std::dynamic_pointer_cast<M>(object);
 }
 

@@ -9,7 +9,7 @@
 #include "features/holdings/net/ZQRTransferListModel.h"
 #include "features/holdings/net/ZQRTransferNetworkClient.h"
 #include "features/mine/models/ZQRTradingRecordPageModel.h"
-#include "network/ZQRMinePostModel.h"
+#include "model/ZQRMinePostModel.h"
 #include "platform/crypto/Crypto.h"
 #include "tests/features/holdings/HoldingsClientFixture.h"
 
@@ -39,7 +39,7 @@ struct TransferRow {
   Send send;
   std::string path;
   json data;
-  std::function<bool(const std::shared_ptr<network::ZQRNetworkModel>&)> decoded;
+  std::function<bool(const std::shared_ptr<model::ZQRNetworkModel>&)> decoded;
 };
 
 TEST_F(TransferClientTest, EveryRequestAsTheServerSeesItAndItsReplyDecoded) {
@@ -57,7 +57,7 @@ TEST_F(TransferClientTest, EveryRequestAsTheServerSeesItAndItsReplyDecoded) {
        [](auto& o) { auto m = as<ZQRTransferDetailModel>(o); return m && m->corpusMoney == 700 && m->contactList; }},
       {"SMS code", [](auto& p, auto c) { T::fetchTransferMessageCodeStatePresenter(p, c); },
        "/transfer/check/v1/" + sha512Hex("tk123v1") + "/tk123", {{"result", true}, {"message", "ok"}},
-       [](auto& o) { auto m = as<network::ZQRMinePostModel>(o); return m && m->result; }},
+       [](auto& o) { auto m = as<model::ZQRMinePostModel>(o); return m && m->result; }},
       {"apply", [](auto& p, auto c) { T::transferApplySubmit("O1", 60000, "8888", "3", p, c); },
        "/transfer/apply/v1/" + sha512Hex("8888O13tk12360000v1") + "/tk123/O1/60000/8888/3", {{"result", 1}},
        [](auto& o) { auto m = as<ZQRTransferApplySubmitResultModel>(o); return m && m->result; }},

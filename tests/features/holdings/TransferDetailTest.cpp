@@ -11,7 +11,7 @@
 #include "features/wealth/ZQRFixedFinacialTableViewCell.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "session/SafeHandle.h"
-#include "network/ZQRTimerManager.h"
+#include "foundation/ZQRTimerManager.h"
 #include "platform/partners/WalletSdk.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"

@@ -109,7 +109,7 @@ TEST_F(DiscoverPageTest, EachRequestAsTheServerSeesIt) {
   answer(kNewsPage, ok(newsPage(1, 1)));
   answer(kNewsItem, ok(newsItems(23, 1)[0]));
   answer("/api/app/riskRate/", ok(json::object()));
-  auto ignore = [](bool, std::shared_ptr<network::ZQRNetworkModel>) {};
+  auto ignore = [](bool, std::shared_ptr<model::ZQRNetworkModel>) {};
   ZQRFinderNetworkClient::fetchFinderPageWithStatePresenter(nullptr, ignore);
   ZQRMessageNewsNetworkClient::fetchMessageNewsWithColumnId(7, 0, 1, 5, nullptr, ignore);
   ZQRMessageNewsNetworkClient::fetchMessageNewsWithId(json(23), nullptr, ignore);

@@ -66,7 +66,7 @@ TEST_F(HomeClientTest, EachRequestAsTheServerSeesItAndItsReplyRecord) {
     std::string path;
     std::vector<std::string> told;
     json data;
-    std::function<bool(const std::shared_ptr<network::ZQRNetworkModel>&)> decoded;
+    std::function<bool(const std::shared_ptr<model::ZQRNetworkModel>&)> decoded;
   };
   const std::vector<Row> rows{
       {"home, logged out", false, [](auto& p, auto c) { C::fetchHomePageStatePresenter(p, c); },

@@ -6,7 +6,7 @@
 #include "features/home/client/ZQRBannerItemModel.h"
 #include "features/home/client/ZQRHomePageAssetsModel.h"
 #include "features/home/client/ZQRHomePageModel.h"
-#include "network/ZQRObjectUtil.h"
+#include "foundation/ZQRObjectUtil.h"
 #include "platform/runtime/Device.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
@@ -103,7 +103,7 @@ TEST(HomeModelsTest, FiltersDropNullEntriesAndGiveNoneWhenNothingRemains) {
     EXPECT_EQ(p.functionsArray().has_value(), row.functions) << row.data;
   }
   // A section whose product list is empty is still a record, never empty.
-  EXPECT_FALSE(network::ZQRObjectUtil::isEmptyObject(page.productClassList->at(2)->dictionaryFromModel()));
+  EXPECT_FALSE(foundation::ZQRObjectUtil::isEmptyObject(page.productClassList->at(2)->dictionaryFromModel()));
 }
 
 class HomeHeightsTest : public qf::testing::RuntimeFixture {};

@@ -10,8 +10,8 @@
 #include "features/mine/ZQRTradingRecordCell.h"
 #include "features/mine/models/ZQRMyOrdersModel.h"
 #include "features/mine/models/ZQRTradingRecordModel.h"
-#include "network/UIViewCorner.h"
 #include "tests/features/mine/MinePageFixture.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::mine::test {
 namespace {
@@ -62,8 +62,8 @@ TEST_F(RecordCellsTest, ARecordRowShowsAmountDateAndTheServersState) {
   EXPECT_TRUE(cell->labelWaitPay->hidden);
   EXPECT_EQ(cell->labelStatue->text(), "已支付");
   EXPECT_EQ(cell->labelStatue->textColor, Color::rgb(0xFE, 0x4E, 0x4E));
-  EXPECT_EQ(network::layerCornerRadius(*cell->labelWaitPay), 3);
-  EXPECT_EQ(network::layerBorderWidth(*cell->labelWaitPay), 1);
+  EXPECT_EQ(uikit::layerCornerRadius(*cell->labelWaitPay), 3);
+  EXPECT_EQ(uikit::layerBorderWidth(*cell->labelWaitPay), 1);
 
   json pending = paid;
   pending["orderShowStatus"] = 11;
@@ -74,7 +74,7 @@ TEST_F(RecordCellsTest, ARecordRowShowsAmountDateAndTheServersState) {
   EXPECT_FALSE(cell->labelWaitPay->hidden);
   EXPECT_EQ(cell->labelWaitPay->text(), "待支付");
   EXPECT_EQ(cell->labelWaitPay->textColor, Color::rgb(0xFE, 0x4E, 0x4E));
-  EXPECT_EQ(network::layerBorderColor(*cell->labelWaitPay), Color::rgb(0xFE, 0x4E, 0x4E));
+  EXPECT_EQ(uikit::layerBorderColor(*cell->labelWaitPay), Color::rgb(0xFE, 0x4E, 0x4E));
 
   // The same cell reused for a settled record drops the badge again.
   cell->initWithData(record<ZQRTradingRecordModel>(paid), {0, 2});
@@ -95,8 +95,8 @@ TEST_F(RecordCellsTest, AReservationShowsItsPackageAmountAndWindow) {
   EXPECT_EQ(cell->labelCountNumber->text(), "预约金额 ：5,000元");
   EXPECT_EQ(cell->labelBeginTime->text(), "发售日期 ：2026-05-01");
   EXPECT_EQ(cell->labelEndTime->text(), "抢购时间 ：10:00-12:30");
-  EXPECT_EQ(network::layerCornerRadius(*cell->labelState), 12);
-  EXPECT_EQ(network::layerCornerRadius(*cell->btnPay), cell->btnPay->frame().width() / 2);
+  EXPECT_EQ(uikit::layerCornerRadius(*cell->labelState), 12);
+  EXPECT_EQ(uikit::layerCornerRadius(*cell->btnPay), cell->btnPay->frame().width() / 2);
 
   json anonymous = order("2026-05-01 10:00:00");
   anonymous.erase("teamName");
@@ -125,7 +125,7 @@ TEST_F(RecordCellsTest, TheBadgeAndPayButtonFollowTheServersClock) {
     auto cell = orderCell(order(c.now));
     EXPECT_EQ(cell->labelState->text(), c.badge);
     EXPECT_EQ(cell->labelState->textColor, c.color);
-    EXPECT_EQ(network::layerBorderColor(*cell->labelState), c.color);
+    EXPECT_EQ(uikit::layerBorderColor(*cell->labelState), c.color);
     EXPECT_EQ(!cell->btnPay->hidden, c.shown);
     EXPECT_EQ(cell->btnPay->enabled(), c.enabled);
     if (c.shown) {

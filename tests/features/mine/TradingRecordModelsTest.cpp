@@ -7,13 +7,13 @@
 #include "features/mine/models/ZQRMyOrderData.h"
 #include "features/mine/models/ZQRTradeRecorderPageModel.h"
 #include "features/mine/models/ZQRTradingRecordPageModel.h"
-#include "network/DateText.h"
+#include "foundation/DateText.h"
 
 namespace qf::mine::test {
 namespace {
 
 using nlohmann::json;
-using network::DateText;
+using foundation::DateText;
 
 template <typename M>
 M decoded(const json& data) {

@@ -221,7 +221,7 @@ TEST_F(ZQRMemberCenterVcTest, AReplyAfterThePageIsGoneRunsNothing) {
   settle();
   EXPECT_FALSE(weak.lock());
   bool done = false;
-  ZQRMemberNet::fetchMemberLevels([&](bool, std::shared_ptr<network::ZQRNetworkModel>) { done = true; });
+  ZQRMemberNet::fetchMemberLevels([&](bool, std::shared_ptr<model::ZQRNetworkModel>) { done = true; });
   EXPECT_TRUE(qf::testing::pumpUntil([&] {
     settle();
     return done;

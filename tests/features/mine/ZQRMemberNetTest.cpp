@@ -33,9 +33,9 @@ json levels(const std::vector<std::pair<int, double>>& rows) {
 struct Outcome {
   bool done = false;
   bool success = false;
-  std::shared_ptr<network::ZQRNetworkModel> object;
+  std::shared_ptr<model::ZQRNetworkModel> object;
   network::ZQRCompletion completion() {
-    return [this](bool ok, std::shared_ptr<network::ZQRNetworkModel> model) {
+    return [this](bool ok, std::shared_ptr<model::ZQRNetworkModel> model) {
       done = true;
       success = ok;
       object = std::move(model);

@@ -8,9 +8,9 @@
 
 #include "features/mine/RegularText.h"
 #include "features/mine/ZQRRegularItemCell.h"
-#include "network/NSStringMeasure.h"
 #include "platform/ui/Layer.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "ui/categories/NSStringMeasure.h"
 
 namespace qf::mine::test {
 namespace {
@@ -98,7 +98,7 @@ TEST_F(ZQRRegularItemCellTest, StatusNameAndColourByTabProductAndColourText) {
 
 TEST_F(ZQRRegularItemCellTest, TitleSharesTheWidthWithTheStatus) {
   auto cell = buildCell(orderFrom({{"orderShowStatusName", "处理中"}, {"orderProjectInfo", {{"projectName", "稳盈一号"}}}}), 1);
-  const double statusWidth = network::sizeWithFontSize("处理中", 12, uikit::Size{1e6, 16}).width;
+  const double statusWidth = uikit::sizeWithFontSize("处理中", 12, uikit::Size{1e6, 16}).width;
   EXPECT_EQ(cell->statusLabel->frame(), (uikit::Rect{kCellWidth - statusWidth - 14, 14, statusWidth, 16}));
   EXPECT_EQ(cell->nameLabel->frame(), (uikit::Rect{18, 9, kCellWidth - statusWidth - 32, 22}));
   EXPECT_EQ(cell->nameLabel->text(), "稳盈一号");
@@ -179,7 +179,7 @@ TEST_F(ZQRRegularItemCellTest, EachShapeShowsItsRowsInOrder) {
     EXPECT_EQ(rowTexts(*cell), c.rows) << c.name;
     ASSERT_FALSE(cell->rows.empty()) << c.name;
     const bool transfer = ZQRRegularItemCell::isTransferShape(orderFrom(c.fields));
-    const double keyWidth = network::sizeWithFontSize(c.rows.front().first, 12, uikit::Size{1e6, 16}).width;
+    const double keyWidth = uikit::sizeWithFontSize(c.rows.front().first, 12, uikit::Size{1e6, 16}).width;
     double y = transfer ? 42 : 66;
     for (const auto& [key, value] : cell->rows) {
       EXPECT_EQ(key->frame(), (uikit::Rect{18, y, keyWidth, 16})) << c.name << " " << key->text();

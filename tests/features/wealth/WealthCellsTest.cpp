@@ -13,7 +13,7 @@
 #include "features/wealth/ZQRWealthTopProductTableViewCell.h"
 #include "features/wealth/models/ZQRProjectDetailModel.h"
 #include "features/wealth/models/ZQRSingleProductModel.h"
-#include "network/NSStringMeasure.h"
+#include "ui/categories/NSStringMeasure.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Utf16.h"
@@ -170,7 +170,7 @@ TEST_F(WealthCellsTest, StateLabelSlidesToTheProgressHead) {
   auto cell = cellAt<ZQRWealthFixedProductTableViewCell>(2);
   ASSERT_TRUE(cell);
   show(*cell, product({{"buyFlag", 1}, {"totalStock", 1000}, {"usableStock", 500}}));
-  const double width = network::stringWidthWithFont(cell->stateLabel->text(), cell->stateLabel->font, 15);
+  const double width = uikit::stringWidthWithFont(cell->stateLabel->text(), cell->stateLabel->font, 15);
   const double constant = 0.5 * (uikit::Screen::width() - 48) - width;
   ASSERT_GT(constant, 0);
   EXPECT_NEAR(cell->showLableConstraints->constant(), constant, 1e-9);
@@ -313,7 +313,7 @@ TEST_F(WealthCellsTest, FixedListCellDrawsDescriptionStateAndTags) {
   EXPECT_EQ(description.attributesAt(0).color, Color::rgb(148, 166, 179));
   EXPECT_EQ(cell->statleShowLabel->text(), "热卖中");
   EXPECT_EQ(cell->statleShowLabel->textColor, kBlue);
-  const double width = network::stringWidthWithFont("热卖中", cell->statleShowLabel->font, 15);
+  const double width = uikit::stringWidthWithFont("热卖中", cell->statleShowLabel->font, 15);
   EXPECT_NEAR(cell->showLableConstraints->constant(), std::max(double(cell->sold()) * 240 - width, 0.0), 1e-9);
   EXPECT_TRUE(cell->showImage->hidden);
   EXPECT_EQ(cell->titleLabel->textColor, Color::rgb(51, 51, 51));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "features/mine/base/ItemView.h"
-#include "network/UIViewCorner.h"
+#include "ui/categories/UIViewCorner.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -46,7 +46,7 @@ class SafePagesTest : public PagesFixture {
     if (row->hasArrow()) s += " arrow";
     if (row->actionStop()) s += " stopped";
     if (row->viewWithTag(mine::ItemView::kLineTag)) s += " line";
-    if (row->viewWithTag(network::kBottomLineTag)) s += " bottom";
+    if (row->viewWithTag(uikit::kBottomLineTag)) s += " bottom";
     if (row->hidden) s += " hidden";
     return s;
   }

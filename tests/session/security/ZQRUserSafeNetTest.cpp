@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "features/cards/base/PostBindCardParam.h"
-#include "network/ZQRMinePostModel.h"
+#include "model/ZQRMinePostModel.h"
 #include "session/CheckObject.h"
 #include "session/ZQRCetiModel.h"
 #include "session/ZQRCheckTradePwdModel.h"
@@ -201,7 +201,7 @@ TEST_F(ZQRUserSafeNetTest, RefusalIsASuccessAndTransportFailureIsCodeOne) {
   ZQRUserSafeNet::postChangeTradePassWordWithCheck(sampleCheck(), refused.completion());
   ASSERT_TRUE(waitFor(refused));
   ASSERT_TRUE(refused.success);
-  auto model = std::dynamic_pointer_cast<network::ZQRMinePostModel>(refused.object);
+  auto model = std::dynamic_pointer_cast<model::ZQRMinePostModel>(refused.object);
   ASSERT_NE(model, nullptr);
   EXPECT_FALSE(model->result);
   EXPECT_EQ(model->message(), "验证码错误");

@@ -10,7 +10,7 @@
 
 #include "network/Functions.h"
 #include "network/ZQRNetworkManager.h"
-#include "network/ZQRNetworkModel.h"
+#include "model/ZQRNetworkModel.h"
 #include "shell/services/ZQRConstant.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/PumpUntil.h"
@@ -255,8 +255,8 @@ TEST_F(ZQRStatisticTest, ARequestThroughTheCoreIsRecorded) {
   network::setRequestStatistics(S::share());
   int calls = 0;
   network::ZQRNetworkManager::getRequestWithUrl("api/ping/", nlohmann::json::object(), false,
-                                                network::ZQRModelClass::of<network::ZQRNetworkModel>(),
-                                                [&](bool, std::shared_ptr<network::ZQRNetworkModel>) { ++calls; });
+                                                model::ZQRModelClass::of<model::ZQRNetworkModel>(),
+                                                [&](bool, std::shared_ptr<model::ZQRNetworkModel>) { ++calls; });
   EXPECT_TRUE(qf::testing::pumpUntil([&] { return calls > 0; }));
   network::setRequestStatistics(nullptr);
   network::setServerConfig(nullptr);

@@ -135,7 +135,7 @@ TEST_F(StartUpClientsTest, PushRepliesMapTheirResult) {
   Result result;
   network::ZQRNetworkClient::fetchQuorUserId(
       "u1", "tk", "abcd", "", result.completion(),
-      network::ZQRModelClass::of<ZQRPushMessageModel>("ZQRPushMessageModel"));
+      model::ZQRModelClass::of<ZQRPushMessageModel>("ZQRPushMessageModel"));
   ASSERT_TRUE(waitFor(result));
   auto model = std::dynamic_pointer_cast<ZQRPushMessageModel>(result.object);
   ASSERT_TRUE(model);

@@ -22,10 +22,10 @@ struct ClientEvents {
   bool success = false;
   // Whether every completion ran on the main loop's thread.
   bool onMainLoop = true;
-  std::shared_ptr<ZQRNetworkModel> object;
+  std::shared_ptr<model::ZQRNetworkModel> object;
 
   ZQRCompletion completion() {
-    return [this](bool ok, std::shared_ptr<ZQRNetworkModel> o) {
+    return [this](bool ok, std::shared_ptr<model::ZQRNetworkModel> o) {
       ++completions;
       success = ok;
       object = std::move(o);
@@ -40,7 +40,7 @@ class RecordingPresenter : public ZQRNetworkPresenter {
  public:
   explicit RecordingPresenter(ClientEvents& events) : events_(events) {}
   void netWorkStartRequest() override { events_.seen.push_back("start"); }
-  void netWorkEndRequestReult(bool success, const std::shared_ptr<ZQRNetworkModel>&) override {
+  void netWorkEndRequestReult(bool success, const std::shared_ptr<model::ZQRNetworkModel>&) override {
     events_.seen.push_back(success ? "end" : "end failed");
   }
 

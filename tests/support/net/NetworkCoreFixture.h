@@ -51,11 +51,11 @@ struct RecordingStatistics : RequestStatistics {
 struct Result {
   int calls = 0;
   bool success = false;
-  std::shared_ptr<ZQRNetworkModel> object;
+  std::shared_ptr<model::ZQRNetworkModel> object;
 
   std::shared_ptr<ZQRNetworkErrorModel> error() const { return std::dynamic_pointer_cast<ZQRNetworkErrorModel>(object); }
   ZQRCompletion completion() {
-    return [this](bool ok, std::shared_ptr<ZQRNetworkModel> o) {
+    return [this](bool ok, std::shared_ptr<model::ZQRNetworkModel> o) {
       ++calls;
       success = ok;
       object = std::move(o);

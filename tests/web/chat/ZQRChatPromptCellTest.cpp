@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "network/UIViewCorner.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "ui/categories/UIViewCorner.h"
 
 namespace qf::web::chat {
 namespace {
@@ -14,7 +14,7 @@ TEST_F(ZQRChatPromptCellTest, PromptIsPaddedInARoundedLabel) {
   auto cell = ZQRChatPromptCell::load();
   ASSERT_TRUE(cell->promtLabel);
   EXPECT_EQ(cell->reuseIdentifier(), "ZQRChatPromptCell");
-  EXPECT_EQ(network::layerCornerRadius(*cell->promtLabel), 5);
+  EXPECT_EQ(uikit::layerCornerRadius(*cell->promtLabel), 5);
   EXPECT_TRUE(cell->promtLabel->clipsToBounds());
   for (const char* text : {"客服已接入", ""}) {
     cell->setLabelPromptInfor(text);

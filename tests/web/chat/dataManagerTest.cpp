@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "network/NSDateCommon.h"
+#include "foundation/NSDateCommon.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/Image.h"
@@ -43,7 +43,7 @@ class dataManagerTest : public qf::testing::RuntimeFixture {
   }
   static std::string timeAgo(double seconds) {
     const auto now = platform::RunLoop::main().wallNow();
-    return network::string(now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+    return foundation::string(now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                      std::chrono::duration<double>(seconds)));
   }
   static std::vector<std::string> contents(const std::vector<ModelPtr>& page) {
@@ -185,7 +185,7 @@ TEST_F(dataManagerTest, PurgeFollowsTheRowInsertedLast) {
 TEST_F(dataManagerTest, DaysAreWholeAndCutTowardZero) {
   const auto at = [](double seconds) {
     const auto now = platform::RunLoop::main().wallNow();
-    return std::pair(now, network::string(now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+    return std::pair(now, foundation::string(now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                                     std::chrono::duration<double>(seconds))));
   };
   for (const auto& [seconds, days] : {std::pair(86399.0, 0), std::pair(86400.0, 1), std::pair(-86399.0, 0),

@@ -18,7 +18,7 @@ using namespace std::chrono;
 using BuyModelsTest = qf::testing::RuntimeFixture;
 
 // 2017-03-05 08:00:00 in Beijing time is midnight UTC.
-const network::Date kMarch5At8 = sys_days{2017y / March / 5};
+const foundation::Date kMarch5At8 = sys_days{2017y / March / 5};
 
 TEST_F(BuyModelsTest, OrderTakesItsCodeFromResultAndReadsBothDateForms) {
   ZQRProjectOrderModel order;

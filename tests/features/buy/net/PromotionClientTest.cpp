@@ -20,7 +20,7 @@ namespace qf::buy {
 namespace {
 
 using network::ZQRCompletion;
-using network::ZQRNetworkModel;
+using model::ZQRNetworkModel;
 using nlohmann::json;
 using platform::crypto::sha512Hex;
 using qf::testing::Reply;

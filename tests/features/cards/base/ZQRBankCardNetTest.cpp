@@ -12,7 +12,7 @@
 #include "features/cards/base/ZQRCardBindModel.h"
 #include "features/cards/base/ZQRMineBankCardsModel.h"
 #include "features/cards/base/ZQRRegionModel.h"
-#include "network/ZQRMinePostModel.h"
+#include "model/ZQRMinePostModel.h"
 #include "network/ZQRNetworkClient.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/partners/DeviceFingerprintSdk.h"
@@ -24,7 +24,7 @@ namespace qf::cards {
 namespace {
 
 using network::ZQRCompletion;
-using network::ZQRNetworkModel;
+using model::ZQRNetworkModel;
 using network::testing::ClientEvents;
 using network::testing::FingerprintDouble;
 using network::testing::NetworkCoreFixture;
@@ -119,7 +119,7 @@ std::vector<Row> catalogue() {
     return m && m->result && m->result->size() == 1 && m->result->at(0).bankCardId == 5 &&
            m->result->at(0).lastNo() == "1234";
   };
-  auto posted = [](auto& o) { auto m = as<network::ZQRMinePostModel>(o); return m && m->result; };
+  auto posted = [](auto& o) { auto m = as<model::ZQRMinePostModel>(o); return m && m->result; };
   return {
       {"card list", [](auto&, auto c) { N::fetchBankCardList("0", c); }, false, "GET",
        "/api/user/myCards/v3/" + sha512Hex("0tk123v3") + "/tk123/0", {}, cards, hasCard},

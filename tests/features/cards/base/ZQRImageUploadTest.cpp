@@ -11,7 +11,7 @@
 
 #include "features/cards/base/ZQRBankCardNet.h"
 #include "features/cards/base/ZQRImageUpload.h"
-#include "network/NSStringMD5.h"
+#include "foundation/NSStringMD5.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -169,17 +169,17 @@ TEST_F(ImageUploadTest, AddressIsSignedOverKeyNameAndTimestampWithoutCarryingThe
   const auto later = ZQRBankCardNet::post_photo_address();
   ASSERT_TRUE(later);
   EXPECT_EQ(queryOf(*later)["timestamp"], "1700000000001");
-  EXPECT_EQ(queryOf(*later)["sign"], network::md532BitUpper("key=" + key + "&name=BINDCARD&timestamp=1700000000001"));
+  EXPECT_EQ(queryOf(*later)["sign"], foundation::md532BitUpper("key=" + key + "&name=BINDCARD&timestamp=1700000000001"));
   EXPECT_EQ(ZQRBankCardNet::post_photo_address(), later);
 }
 
 TEST_F(ImageUploadTest, ParameterTextIsJoinedAsGivenOrSortedByUtf16AndDigested) {
   EXPECT_EQ(ZQRBankCardNet::paramStrWithDic({{"b", "2"}, {"a", 1}}, false), "a=1&b=2");
-  EXPECT_EQ(ZQRBankCardNet::paramStrWithDic({{"b", "2"}, {"a", 1}}, true), network::md532BitUpper("a=1&b=2"));
+  EXPECT_EQ(ZQRBankCardNet::paramStrWithDic({{"b", "2"}, {"a", 1}}, true), foundation::md532BitUpper("a=1&b=2"));
   // A character beyond the BMP sorts before U+FF61 as UTF-16 code units,
   // though its UTF-8 bytes sort after.
   const json wide{{"\uFF61", "1"}, {"\U00010000", "2"}};
-  EXPECT_EQ(ZQRBankCardNet::paramStrWithDic(wide, true), network::md532BitUpper("\U00010000=2&\uFF61=1"));
+  EXPECT_EQ(ZQRBankCardNet::paramStrWithDic(wide, true), foundation::md532BitUpper("\U00010000=2&\uFF61=1"));
 }
 
 TEST_F(ImageUploadTest, PhotoArrivesAsOneOctetStreamJpegRedrawn600Wide) {

@@ -21,7 +21,7 @@ using nlohmann::json;
 using namespace std::chrono;
 
 // Midnight UTC is 08:00 in Beijing, the zone of the server's dates.
-const network::Date kMarch5At8 = sys_days{2017y / March / 5};
+const foundation::Date kMarch5At8 = sys_days{2017y / March / 5};
 
 using testing::decoded;
 using testing::mapsWithoutError;
@@ -244,8 +244,8 @@ TEST_F(DetailModelsTest, SamplesDecode) {
   EXPECT_TRUE(detail->projectRepaymentPlan->dateOfExpiry);
 
   // The developer-only test request forms reach the samples through the model class.
-  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRProjectPageModel>(network::ZQRModelClass::of<ZQRProjectPageModel>().byTest()));
-  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRProjectDetailModel>(network::ZQRModelClass::of<ZQRProjectDetailModel>().byTest()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRProjectPageModel>(model::ZQRModelClass::of<ZQRProjectPageModel>().byTest()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRProjectDetailModel>(model::ZQRModelClass::of<ZQRProjectDetailModel>().byTest()));
 
   auto investments = ZQRProjectInvestmentPageModel::modelByTest();
   ASSERT_TRUE(investments && investments->investmentList);

@@ -31,7 +31,7 @@ namespace qf::wealth {
 namespace {
 
 using network::ZQRCompletion;
-using network::ZQRNetworkModel;
+using model::ZQRNetworkModel;
 using network::testing::NetworkCoreFixture;
 using nlohmann::json;
 using platform::crypto::sha512Hex;

@@ -8,7 +8,7 @@
 #include "features/wealth/ZQRFixedFinacialDetailViewController.h"
 #include "features/wealth/ZQRFixedFinacialTableViewCell.h"
 #include "features/wealth/ZQRFixedIntroductionViewController.h"
-#include "network/NSStringMeasure.h"
+#include "ui/categories/NSStringMeasure.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/ui/GradientLayer.h"
@@ -88,7 +88,7 @@ TEST_F(FixedFinancialPagesTest, WithoutAProductNothingIsSentAndTheTitleFollowsTh
   ASSERT_TRUE(title) << ScreenDriver::dump();
   EXPECT_NEAR(title->midX(), w / 2, 0.01);
   EXPECT_EQ(title->origin.y, 10);
-  EXPECT_NEAR(title->width(), network::stringWidthWithFont(std::string("稳盈90天"), bare->ownTitleLabel()->font, 44),
+  EXPECT_NEAR(title->width(), uikit::stringWidthWithFont(std::string("稳盈90天"), bare->ownTitleLabel()->font, 44),
               0.01);
   auto sent = requestsTo(kDetail).back();
   EXPECT_NE(sent.path.find("/F1"), std::string::npos);
@@ -189,7 +189,7 @@ TEST_F(FixedFinancialPagesTest, TheStateLabelStaysOnScreenAtTheEndOfTheLine) {
   auto product = std::make_shared<ZQRProjectDetailModel>();
   ASSERT_TRUE(product->initWithDictionary(issue({{"usableStock", 0}})["projectVo"]));
   header->refreshTableViewHeardWithSouce(product);
-  const double width = network::stringWidthWithFont(std::string("抢光了"), header->showStatueLable->font, 20);
+  const double width = uikit::stringWidthWithFont(std::string("抢光了"), header->showStatueLable->font, 20);
   EXPECT_DOUBLE_EQ(header->constraintLabel, w - width) << "p = 1 ends at the right edge";
   auto slide = header->showStatueLable->layer()->animationKeys();
   EXPECT_FALSE(slide.empty()) << "the label slides in";
@@ -274,7 +274,7 @@ TEST_F(FixedFinancialPagesTest, TheCountdownRowTicksFromEachLoad) {
   settle();
   EXPECT_EQ(page->timeLeft(), 0) << "no end time, no time left";
 
-  std::weak_ptr<network::ZQRTimerManager> timer;
+  std::weak_ptr<foundation::ZQRTimerManager> timer;
   {
     reply(kDetail, issue());
     auto last = open(issue());
@@ -462,7 +462,7 @@ TEST_F(FixedIntroductionTest, CellsShowAmountsAndDescriptionHeights) {
   EXPECT_EQ(cell->timeLable->text(), "");
   EXPECT_EQ(ZQRProductIntroduction::heightForCellWithData(std::string(), 0), 44);
   const std::string longText(400, 'x');
-  const double h = network::stringHeightWithFont(longText, uikit::Font::system(12), uikit::Screen::width() - 32);
+  const double h = uikit::stringHeightWithFont(longText, uikit::Font::system(12), uikit::Screen::width() - 32);
   EXPECT_EQ(ZQRProductIntroduction::heightForCellWithData(longText, 0), h + 17);
 
   reply(kInvestments, investments(0, false));
