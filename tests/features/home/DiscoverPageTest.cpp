@@ -276,7 +276,9 @@ TEST_F(DiscoverPageTest, TapsReportAndOpen) {
   openFinder();
   auto nav = finder->navigationController();
   forgetRecords();
-  finder->handleBannerClicked(0);
+  auto banner = finder->tableView.lock()->cellForRow({finder->findTypeSection(ZQRFinderViewController::kBanners), 0});
+  ASSERT_TRUE(banner);
+  ASSERT_TRUE(ScreenDriver::tapView(banner).ok) << ScreenDriver::dump();
   advance(1);
   ASSERT_EQ(records("IdFinderBannarClickCount").size(), 1u);
   EXPECT_NE(records("IdFinderBannarClickCount")[0].find("native://minePage"), std::string::npos);
@@ -362,7 +364,12 @@ TEST_F(DiscoverPageTest, AfterAFailedRefreshTheCachedPageLoadsPageTwo) {
   finder->newsArray[0].url.clear();
   auto nav = finder->navigationController();
   const size_t depth = nav->viewControllers().size();
-  finder->handleNewsListClicked(0);
+  auto table = finder->tableView.lock();
+  table->scrollToRow({newsSection(), 0}, uikit::TableView::ScrollPosition::Middle, false);
+  table->layoutIfNeeded();
+  auto row = table->cellForRow({newsSection(), 0});
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(ScreenDriver::tapView(row).ok) << ScreenDriver::dump();
   advance(1);
   EXPECT_EQ(nav->viewControllers().size(), depth);
 }

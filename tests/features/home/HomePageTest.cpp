@@ -391,7 +391,11 @@ TEST_F(HomePageTest, TapsOpenTheirPagesAndReportTheirClicks) {
   auto& table = *home->homePageTableView;
   for (const auto& r : rows) {
     const size_t depth = nav->viewControllers().size();
-    home->didSelectRow(table, {3, r.row});
+    table.scrollToRow({3, r.row}, uikit::TableView::ScrollPosition::Middle, false);
+    table.layoutIfNeeded();
+    auto cell = table.cellForRow({3, r.row});
+    ASSERT_TRUE(cell) << r.row;
+    ASSERT_TRUE(ScreenDriver::tapView(cell).ok) << r.row << ScreenDriver::dump();
     advance(1);
     if (r.page.empty()) {
       EXPECT_EQ(nav->viewControllers().size(), depth) << r.row;

@@ -79,6 +79,14 @@ class NewsDetailTest : public wealth::test::WealthPagesFixture {
     drain();
     return std::dynamic_pointer_cast<ZQRNewsDetailViewController>(navs[0]->viewControllers().back());
   }
+  // The bar's share button, as a person finds it by its picture.
+  static std::shared_ptr<uikit::View> shareButton() {
+    for (const auto& v : ScreenDriver::findByClassName("Button")) {
+      auto button = std::dynamic_pointer_cast<uikit::Button>(v);
+      if (button && button->currentImage() && button->currentImage()->name() == "share") return v;
+    }
+    return nullptr;
+  }
   static bool errorShown(ZQRNewsDetailViewController& page) {
     auto error = page.presenter ? page.presenter->errorView() : nullptr;
     auto view = std::dynamic_pointer_cast<uikit::View>(error);
@@ -124,19 +132,24 @@ TEST_F(NewsDetailTest, LinksLoadOnlyAsWebAddressesAndIdsOnlyAsDigits) {
 TEST_F(NewsDetailTest, SharingReusesOnePanelAndFallsBackToThePlaceholder) {
   auto page = route("abc", "https://a.example/n");
   ASSERT_TRUE(page);
-  page->doShare();
+  drain();
+  ASSERT_TRUE(ScreenDriver::tapView(shareButton()).ok) << ScreenDriver::dump();
   advance(1);
   auto panel = page->shareView;
-  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel && page->shareHelper);
   EXPECT_EQ(panel->frame().width(), uikit::Screen::width());
   EXPECT_EQ(panel->frame().height(), 149);
-  page->shadeViewTapped();
+  ASSERT_TRUE(ScreenDriver::tapView(page->shareHelper->shadeView()).ok) << ScreenDriver::dump();
   advance(1);
-  page->doShare();
+  ASSERT_TRUE(ScreenDriver::tapView(shareButton()).ok) << ScreenDriver::dump();
   advance(1);
   EXPECT_EQ(page->shareView, panel);
   EXPECT_FALSE(page->titlePic);
-  page->shadeSNSTypeClicked(1);
+  std::shared_ptr<uikit::View> first;
+  for (const auto& b : panel->btnArray())
+    if (b->tag == 1) first = b;
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(ScreenDriver::tapView(first).ok) << ScreenDriver::dump();
   advance(1);
 }
 
@@ -214,13 +227,6 @@ TEST_F(NewsDetailTest, ASharePassesTheArticleAndThePanelComesAndGoes) {
   ASSERT_EQ(page->webView->webView()->loads().front().url, "http://" + stored);
   drain();
   const double w = uikit::Screen::width(), h = uikit::Screen::height();
-  auto shareButton = [] {
-    for (const auto& v : ScreenDriver::findByClassName("Button")) {
-      auto button = std::dynamic_pointer_cast<uikit::Button>(v);
-      if (button && button->currentImage() && button->currentImage()->name() == "share") return v;
-    }
-    return std::shared_ptr<uikit::View>();
-  };
   auto lastDuration = [] {
     const auto& records = uikit::ViewAnimation::records();
     return records.empty() ? -1.0 : records.back().duration;

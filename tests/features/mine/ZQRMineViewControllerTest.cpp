@@ -468,10 +468,12 @@ TEST_F(ZQRMineViewControllerTest, HeaderAndRowViewsOnTheirOwn) {
   EXPECT_EQ(row->viewWithTag(MineItem::kLineTag), line) << "made once";
 
   std::vector<int64_t> tapped;
-  auto blank = CardItem::initWithFrame({0, 0, 187.25, 60});
+  auto blank = CardItem::initWithFrame({0, 300, 187.25, 60});
   blank->index = -1;
   blank->tapBlock = [&](int64_t action) { tapped.push_back(action); };
-  blank->tapAction();
+  nav->topViewController()->view()->addSubview(blank);
+  ASSERT_TRUE(ScreenDriver::tapView(blank)) << ScreenDriver::dump();
+  blank->removeFromSuperview();
   EXPECT_EQ(tapped, std::vector<int64_t>{-1});
 }
 
