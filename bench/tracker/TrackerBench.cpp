@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -180,8 +181,32 @@ void BM_TrackerUpload_Raw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world->frames.size()));
 }
 
+// The raw side plus the one step the sender must take that the raw side
+// skips: resolving the collector's host before every attempt, with the
+// system resolver and no hints (so glibc asks the kernel for the machine's
+// addresses each time). Its distance to the raw row is that step's cost.
+void BM_TrackerUpload_RawResolving(benchmark::State& state) {
+  if (!sidesAgree(state)) return;
+  const std::string host = world->collector->address().substr(0, world->collector->address().rfind(':'));
+  int failures = 0;
+  for (auto _ : state) {
+    for (const auto& frame : world->frames) {
+      addrinfo* results = nullptr;
+      if (::getaddrinfo(host.c_str(), nullptr, nullptr, &results) != 0) {
+        ++failures;
+        continue;
+      }
+      ::freeaddrinfo(results);
+      failures += rawSend(world->addr, frame) != 0;
+    }
+  }
+  if (failures > 0) state.SkipWithError("an upload failed");
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world->frames.size()));
+}
+
 BENCHMARK(BM_TrackerUpload_Ours)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackerUpload_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrackerUpload_RawResolving)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
