@@ -13,6 +13,7 @@
 #include "network/ZQRNetworkErrorMessagePresenter.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "network/ZQRNetworkStatePresenter.h"
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -62,21 +63,6 @@ bool bridgeTruth(const json& value) {
 }
 
 bool bridgeIsFilledObject(const json* value) { return value && value->is_object() && !value->empty(); }
-
-std::string bridgeHostOf(const std::string& url) {
-  auto sep = url.find("://");
-  if (sep == std::string::npos) return "";
-  size_t start = sep + 3;
-  size_t end = url.find_first_of("/?#", start);
-  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-  if (auto colon = authority.rfind(':'); colon != std::string::npos && authority.find(']') == std::string::npos) {
-    authority = authority.substr(0, colon);
-  }
-  std::transform(authority.begin(), authority.end(), authority.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return authority;
-}
 
 std::string bridgeOriginURL(const uikit::WKSecurityOrigin& origin) {
   std::string url = origin.protocol + "://" + origin.host;
@@ -193,7 +179,8 @@ bool ZQRWebViewInterface::servesPage(const std::string& url) { return network::m
 
 bool ZQRWebViewInterface::mayServe(bool mainFrame, const std::string& pageURL) const {
   if (mainFrame && servesPage(pageURL)) return true;
-  const std::string host = bridgeHostOf(pageURL);
+  const auto parts = platform::parseUrl(pageURL);
+  const std::string host = parts ? parts->host : "";
   platform::Runtime::report(platform::Runtime::Severity::Warning,
                             std::string("A script bridge request from ") + (mainFrame ? "" : "a sub-frame of ") +
                                 (host.empty() ? std::string("an unknown page") : host) + " is refused");

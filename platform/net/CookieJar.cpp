@@ -7,17 +7,12 @@
 
 #include <libpsl.h>
 
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace qf::platform {
 
 namespace {
-
-struct UrlParts {
-  std::string scheme;
-  std::string host;
-  std::string path = "/";
-};
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -29,30 +24,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   return text;
-}
-
-std::optional<UrlParts> parseUrl(std::string_view url) {
-  auto schemeEnd = url.find("://");
-  if (schemeEnd == std::string_view::npos) return std::nullopt;
-  UrlParts parts;
-  parts.scheme = lower(url.substr(0, schemeEnd));
-  std::string_view rest = url.substr(schemeEnd + 3);
-  auto authorityEnd = rest.find_first_of("/?#");
-  std::string_view authority = rest.substr(0, authorityEnd);
-  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
-  if (!authority.empty() && authority.front() == '[') {
-    auto close = authority.find(']');
-    parts.host = lower(authority.substr(0, close == std::string_view::npos ? authority.size() : close + 1));
-  } else {
-    parts.host = lower(authority.substr(0, authority.find(':')));
-  }
-  if (authorityEnd != std::string_view::npos && rest[authorityEnd] == '/') {
-    std::string_view path = rest.substr(authorityEnd);
-    path = path.substr(0, path.find_first_of("?#"));
-    parts.path = std::string(path);
-  }
-  if (parts.host.empty()) return std::nullopt;
-  return parts;
 }
 
 bool isIpAddress(std::string_view host) {
