@@ -24,6 +24,7 @@
 #include "session/ZQRUserInfoModel.h"
 #include "shell/services/ZQRShareHelper.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/partners/RecordingShareService.h"
 #include "tests/support/ui/RecordingImageLoader.h"
 #include "tests/web/BridgeFixture.h"
 #include "web/BridgePayments.h"
@@ -34,32 +35,9 @@ namespace {
 using json = nlohmann::json;
 using platform::partners::WalletStandIn;
 using qf::testing::RecordedRequest;
+using qf::testing::RecordingShareService;
 using qf::testing::Reply;
 using uikit::driver::ScreenDriver;
-
-// The share SDK as the bridge's shares reach it; it answers as told.
-class BridgeShareService : public platform::partners::ShareService {
- public:
-  struct Share {
-    int platform;
-    std::string title, description, url;
-    std::shared_ptr<uikit::Image> image;
-  };
-  void setLogEnabled(bool) override {}
-  void setAppKey(const std::string&) override {}
-  void setPlatform(int, const std::string&, const std::string&, const std::string&) override {}
-  bool handleOpenURL(const std::string&) override { return false; }
-  bool isWXAppInstalled() override { return true; }
-  bool isQQAppInstalled() override { return true; }
-  void shareToPlatform(int platform, const platform::partners::ShareWebPage& page, const std::any&,
-                       Completion completion) override {
-    auto image = std::any_cast<std::shared_ptr<uikit::Image>>(&page.thumbnail);
-    shares.push_back({platform, page.title, page.description, page.webpageUrl, image ? *image : nullptr});
-    completion(fail ? std::optional<std::string>("refused") : std::nullopt);
-  }
-  std::vector<Share> shares;
-  bool fail = false;
-};
 
 // "tk123" logged in (unless a test logs out), buying's provider installed
 // over the wallet stand-in with the pay basic parameters held, and a backend
@@ -74,7 +52,7 @@ class BridgePaymentTest : public BridgeFixture {
     ASSERT_TRUE(params->initWithDictionary({{"serverURL", "https://pay.example"}, {"partnerId", "PID"}, {"appId", "AID"}}));
     buy::ZQRPayBasicParamsHandle::shareBasicParams().setBasicParamsModel(params);
     setBridgePayments(std::make_shared<buy::ZQRBridgePayments>());
-    shares = std::make_shared<BridgeShareService>();
+    shares = std::make_shared<RecordingShareService>();
     platform::partners::ShareService::install(shares);
     images = std::make_shared<uikit::RecordingImageLoader>();
     uikit::ImageLoader::setShared(images);
@@ -129,7 +107,7 @@ class BridgePaymentTest : public BridgeFixture {
   }
 
   std::shared_ptr<WalletStandIn> wallet;
-  std::shared_ptr<BridgeShareService> shares;
+  std::shared_ptr<RecordingShareService> shares;
   std::shared_ptr<uikit::RecordingImageLoader> images;
   Reply payParamsReply = Reply::json({{"result", 1},
                                       {"code", 0},
@@ -341,11 +319,11 @@ TEST_P(BridgePaymentTest, SharesToTheNamedPlatform) {
     ASSERT_FALSE(shares->shares.empty());
     const auto& share = shares->shares.back();
     EXPECT_EQ(share.platform, shell::ZQRShareHelper::platformForType(number));
-    EXPECT_EQ(share.title, "T");
-    EXPECT_EQ(share.url, "https://u");
-    EXPECT_EQ(share.description, "D");
-    ASSERT_TRUE(share.image);
-    EXPECT_EQ(share.image->name(), "public_default_pic") << "no img";
+    EXPECT_EQ(share.page.title, "T");
+    EXPECT_EQ(share.page.webpageUrl, "https://u");
+    EXPECT_EQ(share.page.description, "D");
+    ASSERT_TRUE(share.image());
+    EXPECT_EQ(share.image()->name(), "public_default_pic") << "no img";
     EXPECT_EQ(calls(), json::parse(R"([["cb", 1, {"k": 1}]])"));
   }
   const size_t shared = shares->shares.size();
@@ -363,10 +341,10 @@ TEST_P(BridgePaymentTest, SharesToTheNamedPlatform) {
     pump();
     ASSERT_EQ(shares->shares.size(), shared + 1);
     if (succeeds) {
-      EXPECT_EQ(shares->shares.back().image, delivered);
+      EXPECT_EQ(shares->shares.back().image(), delivered);
     } else {
-      ASSERT_TRUE(shares->shares.back().image);
-      EXPECT_EQ(shares->shares.back().image->name(), "public_default_pic");
+      ASSERT_TRUE(shares->shares.back().image());
+      EXPECT_EQ(shares->shares.back().image()->name(), "public_default_pic");
     }
     shares->shares.pop_back();
     EXPECT_EQ(calls(), json::parse(R"([["cb", 1, null]])"));
@@ -383,13 +361,13 @@ TEST_P(BridgePaymentTest, SharesToTheNamedPlatform) {
   run("native.SNSShare('WechatTimeline', JSON.stringify({title: 't', src: 'https://s', discribe: 'd', url: 'no'}), "
       "{n: [1]})");
   ASSERT_FALSE(shares->shares.empty());
-  EXPECT_EQ(shares->shares.back().title, "t");
-  EXPECT_EQ(shares->shares.back().url, "https://s");
-  EXPECT_EQ(shares->shares.back().description, "d");
+  EXPECT_EQ(shares->shares.back().page.title, "t");
+  EXPECT_EQ(shares->shares.back().page.webpageUrl, "https://s");
+  EXPECT_EQ(shares->shares.back().page.description, "d");
   EXPECT_EQ(calls(), json::parse(R"([["SNSShareResult", 1, {"n": [1]}]])"));
   // Arguments of the wrong kinds leave values out, or show the type error.
   run("native.SNSShare('TencentQQ', '[1]')");
-  EXPECT_EQ(shares->shares.back().title, "");
+  EXPECT_EQ(shares->shares.back().page.title, "");
   EXPECT_EQ(calls(), json::parse(R"([["SNSShareResult", 1, null]])"));
   run("native.SNSShare(5, {}, 'p')");
   EXPECT_EQ(alertsOf(calls()), std::vector<std::string>{"type参数非法：5"});

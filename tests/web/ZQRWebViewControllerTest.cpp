@@ -30,6 +30,7 @@
 #include "shell/services/ZQRConstant.h"
 #include "tests/session/SessionFixture.h"
 #include "tests/support/net/PumpUntil.h"
+#include "tests/support/partners/RecordingShareService.h"
 #include "ui/ZQRUiComponents.h"
 #include "web/ZQRWebViewController.h"
 #include "web/ZQRWebViewUtils.h"
@@ -38,6 +39,7 @@ namespace qf::web {
 namespace {
 
 using qf::testing::RecordedRequest;
+using qf::testing::RecordingShareService;
 using qf::testing::Reply;
 using uikit::driver::ScreenDriver;
 
@@ -45,29 +47,6 @@ using uikit::driver::ScreenDriver;
 class TestFeedbackPage : public uikit::ViewController {
  public:
   std::string className() const override { return "TestFeedbackPage"; }
-};
-
-// The share service as its SDK would take a web-page share.
-class PageShareService : public platform::partners::ShareService {
- public:
-  struct Share {
-    int platform;
-    std::string title, description, url, image;
-  };
-  void setLogEnabled(bool) override {}
-  void setAppKey(const std::string&) override {}
-  void setPlatform(int, const std::string&, const std::string&, const std::string&) override {}
-  bool handleOpenURL(const std::string&) override { return false; }
-  bool isWXAppInstalled() override { return true; }
-  bool isQQAppInstalled() override { return true; }
-  void shareToPlatform(int platform, const platform::partners::ShareWebPage& page, const std::any&,
-                       Completion completion) override {
-    auto image = std::any_cast<std::shared_ptr<uikit::Image>>(&page.thumbnail);
-    shares.push_back({platform, page.title, page.description, page.webpageUrl,
-                      image && *image ? (*image)->name() : std::string("<none>")});
-    completion(std::nullopt);
-  }
-  std::vector<Share> shares;
 };
 
 // The session as the launcher wires it with the tab shell, on either web
@@ -479,7 +458,7 @@ TEST_P(WebPageTest, FeedbackPresentsTheRegisteredPage) {
 }
 
 TEST_P(WebPageTest, InviteSharesThePageFromTheDrawer) {
-  auto service = std::make_shared<PageShareService>();
+  auto service = std::make_shared<RecordingShareService>();
   platform::partners::ShareService::install(service);
   ready(true);
   const std::string url = webHost + "/p?invite=1";
@@ -507,10 +486,11 @@ TEST_P(WebPageTest, InviteSharesThePageFromTheDrawer) {
   ASSERT_FALSE(drawer->btnArray().empty());
   ASSERT_TRUE(ScreenDriver::tapView(drawer->btnArray()[0]));
   ASSERT_EQ(service->shares.size(), 1u);
-  EXPECT_EQ(service->shares[0].title, ZQRWebViewController::kShareTitle);
-  EXPECT_EQ(service->shares[0].description, ZQRWebViewController::kShareDescription);
-  EXPECT_EQ(service->shares[0].url, url);
-  EXPECT_EQ(service->shares[0].image, "appIcon");
+  EXPECT_EQ(service->shares[0].page.title, ZQRWebViewController::kShareTitle);
+  EXPECT_EQ(service->shares[0].page.description, ZQRWebViewController::kShareDescription);
+  EXPECT_EQ(service->shares[0].page.webpageUrl, url);
+  ASSERT_TRUE(service->shares[0].image());
+  EXPECT_EQ(service->shares[0].image()->name(), "appIcon");
   advance(0.15);
   EXPECT_FALSE(drawer->superview() && drawer->frame().origin.y < uikit::Screen::height());
   EXPECT_EQ(page->shareView(), drawer) << "kept for later shares";

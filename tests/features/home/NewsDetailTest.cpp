@@ -18,37 +18,17 @@
 #include "shell/routing/ZQBusMediator.h"
 #include "shell/routing/ZQBusNavigator.h"
 #include "tests/features/wealth/WealthPagesFixture.h"
+#include "tests/support/partners/RecordingShareService.h"
 
 namespace qf::home::newsdetailtest {
 namespace {
 
 using nlohmann::json;
+using qf::testing::RecordingShareService;
 using uikit::driver::ScreenDriver;
 using wealth::test::ok;
 
 constexpr const char* kNewsItem = "/api/app/messageNews/";
-
-// The share service as its SDK takes a share: recorded, and answered at once.
-class RecordingShareService : public platform::partners::ShareService {
- public:
-  struct Share {
-    int platform;
-    platform::partners::ShareWebPage page;
-    std::any presenting;
-  };
-  void setLogEnabled(bool) override {}
-  void setAppKey(const std::string&) override {}
-  void setPlatform(int, const std::string&, const std::string&, const std::string&) override {}
-  bool handleOpenURL(const std::string&) override { return false; }
-  bool isWXAppInstalled() override { return true; }
-  bool isQQAppInstalled() override { return true; }
-  void shareToPlatform(int platform, const platform::partners::ShareWebPage& page, const std::any& presenting,
-                       Completion completion) override {
-    shares.push_back({platform, page, presenting});
-    completion(std::nullopt);
-  }
-  std::vector<Share> shares;
-};
 
 // The news page as a notification routes it, on the Home tab's stack, with
 // a share service installed.
