@@ -30,7 +30,7 @@ TextRange TextBuffer::deletionRange() const {
   auto u = utf16::toUtf16(text_);
   size_t at = std::min(selection_.location, u.size());
   size_t n = 1;
-  if (at >= 2 && u[at - 1] >= 0xDC00 && u[at - 1] <= 0xDFFF && u[at - 2] >= 0xD800 && u[at - 2] <= 0xDBFF) n = 2;
+  if (at >= 2 && utf16::splitsPair(u, at - 1)) n = 2;
   return {at - n, n};
 }
 

@@ -17,6 +17,11 @@ std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view text);
 size_t length(std::string_view utf8);
 inline size_t unitsOf(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+// Whether a cut before unit `at` would split a surrogate pair.
+inline bool splitsPair(std::u16string_view text, size_t at) {
+  return at > 0 && at < text.size() && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF && text[at] >= 0xDC00 &&
+         text[at] <= 0xDFFF;
+}
 // The UTF-8 substring covering UTF-16 units [location, location + length),
 // clamped to the text; a range that splits a surrogate pair is widened.
 std::string substring(std::string_view utf8, size_t location, size_t length);

@@ -80,14 +80,10 @@ const std::string& emojiNameList() {
   return names;
 }
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // A range that lies inside the text and cuts no surrogate pair.
 bool isWholeRange(const std::u16string& text, uikit::TextRange range) {
   if (range.location > text.size() || range.length > text.size() - range.location) return false;
-  auto cuts = [&text](size_t at) { return at > 0 && at < text.size() && isLowSurrogate(text[at]) && isHighSurrogate(text[at - 1]); };
-  return !cuts(range.location) && !cuts(range.end());
+  return !uikit::utf16::splitsPair(text, range.location) && !uikit::utf16::splitsPair(text, range.end());
 }
 
 std::string chatPageUid() {
