@@ -12,19 +12,13 @@
 #include "features/holdings/net/ZQRcurrentDepositDetailModel.h"
 #include "features/holdings/net/ZQRorderRedeemModel.h"
 #include "features/mine/models/ZQRTradingRecordPageModel.h"
+#include "tests/support/model/ModelDecoding.h"
 
 namespace qf::holdings::test {
 namespace {
 
 using nlohmann::json;
-
-template <typename M>
-M decoded(const json& data) {
-  M model;
-  std::string error;
-  EXPECT_TRUE(model.initWithDictionary(data, &error)) << error << " in " << data.dump();
-  return model;
-}
+using qf::testing::decoded;
 
 TEST(HoldingsModelsTest, AccountLadderRedemptionAndSwitches) {
   struct Case {

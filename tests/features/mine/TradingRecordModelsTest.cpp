@@ -8,20 +8,14 @@
 #include "features/mine/models/ZQRTradeRecorderPageModel.h"
 #include "features/mine/models/ZQRTradingRecordPageModel.h"
 #include "foundation/DateText.h"
+#include "tests/support/model/ModelDecoding.h"
 
 namespace qf::mine::test {
 namespace {
 
 using nlohmann::json;
+using qf::testing::decoded;
 using foundation::DateText;
-
-template <typename M>
-M decoded(const json& data) {
-  M model;
-  std::string error;
-  EXPECT_TRUE(model.initWithDictionary(data, &error)) << error << " in " << data.dump();
-  return model;
-}
 
 TEST(TradingRecordModelsTest, ARecordReadsEveryFieldAndBothDateForms) {
   auto page = decoded<ZQRTradingRecordPageModel>(

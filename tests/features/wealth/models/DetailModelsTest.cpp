@@ -11,7 +11,7 @@
 #include "features/wealth/models/ZQRProjectInvestmentPageModel.h"
 #include "features/wealth/models/ZQRProjectPageModel.h"
 #include "platform/runtime/Bundle.h"
-#include "tests/features/wealth/models/ModelDecoding.h"
+#include "tests/support/model/ModelDecoding.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::wealth {
@@ -23,8 +23,8 @@ using namespace std::chrono;
 // Midnight UTC is 08:00 in Beijing, the zone of the server's dates.
 const foundation::Date kMarch5At8 = sys_days{2017y / March / 5};
 
-using testing::decoded;
-using testing::mapsWithoutError;
+using qf::testing::decoded;
+using qf::testing::mapsWithoutError;
 
 class DetailModelsTest : public qf::testing::RuntimeFixture {
  protected:

@@ -11,7 +11,7 @@
 #include "features/wealth/models/ZQRStaffValidationModel.h"
 #include "features/wealth/models/ZQRWealthListModel.h"
 #include "features/wealth/models/ZQRWhiteLIstValidateModel.h"
-#include "tests/features/wealth/models/ModelDecoding.h"
+#include "tests/support/model/ModelDecoding.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::wealth {
@@ -22,8 +22,8 @@ using namespace std::chrono;
 
 using ProductModelsTest = qf::testing::RuntimeFixture;
 
-using testing::decoded;
-using testing::mapsWithoutError;
+using qf::testing::decoded;
+using qf::testing::mapsWithoutError;
 
 TEST_F(ProductModelsTest, ProductBaseCodesAndRiskTexts) {
   auto bare = decoded<ZQRProjecBaseVoModel>(json::object());

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace qf::wealth::testing {
+namespace qf::testing {
 
 // A model mapped from `data`; a mapping error fails the test.
 template <typename M>
@@ -23,4 +23,4 @@ bool mapsWithoutError(const nlohmann::json& data) {
   return model.initWithDictionary(data);
 }
 
-}  // namespace qf::wealth::testing
+}  // namespace qf::testing
