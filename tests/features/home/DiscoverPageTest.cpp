@@ -481,11 +481,7 @@ TEST_F(DiscoverPageTest, TheGuideAndRiskTilesOpenTheGuideAndTheQuestionnaire) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.passed);
     std::vector<std::string> posted;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        "NoticeFication_selectIndex", nullptr, [&posted](const platform::Notification& n) {
-          const auto* number = std::any_cast<json>(&n.object);
-          posted.push_back(number ? number->dump() : "?");
-        });
+    auto token = recordTabSwitches(posted);
     forgetRecords();
     ASSERT_TRUE(ScreenDriver::tap("风险测评").ok) << ScreenDriver::dump();
     advance(1);

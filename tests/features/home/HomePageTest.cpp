@@ -584,11 +584,7 @@ TEST_F(HomePageTest, ThePromptStripRunsTheGateForItsInAppLinks) {
                                     {"httpUrl", "https://h.example/never"}}}}));
     openHome(received(kHome).size() + 1);
     std::vector<std::string> posted;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        "NoticeFication_selectIndex", nullptr, [&posted](const platform::Notification& n) {
-          const auto* number = std::any_cast<json>(&n.object);
-          posted.push_back(number ? number->dump() : "?");
-        });
+    auto token = recordTabSwitches(posted);
     forgetRecords();
     const size_t homeBefore = received(kHome).size();
     auto strip = home->selfAssetsView->riskView;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <any>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "network/ZQRCacheDataManager.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/TouchInjector.h"
 #include "session/SafeHandle.h"
@@ -56,6 +59,15 @@ class HomeTabsFixture : public wealth::test::WealthPagesFixture {
       return ::testing::AssertionFailure() << "covered by " << (hit ? hit->className() : "nothing");
     if (!uikit::TouchInjector::tap(view, at)) return ::testing::AssertionFailure() << "the touch went nowhere";
     return ::testing::AssertionSuccess();
+  }
+  // Each tab switch asked for by notification, as its index in JSON text,
+  // while the returned token is held.
+  [[nodiscard]] static std::shared_ptr<platform::ObserverToken> recordTabSwitches(std::vector<std::string>& posted) {
+    return platform::NotificationCenter::defaultCenter().addObserver(
+        "NoticeFication_selectIndex", nullptr, [&posted](const platform::Notification& n) {
+          const auto* number = std::any_cast<nlohmann::json>(&n.object);
+          posted.push_back(number ? number->dump() : "?");
+        });
   }
   // The names of the recorded statistics that begin with the prefix, in order.
   std::vector<std::string> namesInOrder(const std::string& prefix) const {
