@@ -1,8 +1,12 @@
 #include "platform/runtime/RunLoop.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <condition_variable>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <exception>
@@ -12,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/IoSource.h"
 #include "platform/runtime/Runtime.h"
 
 namespace qf::platform {
@@ -56,7 +61,10 @@ struct RunLoopCore {
   using Queue = std::map<std::pair<int64_t, uint64_t>, std::shared_ptr<Timer>>;
   RunLoop::Mode mode;
   mutable std::mutex mutex;
-  std::condition_variable wake;
+  // Written when work arrives for a loop asleep in its wait.
+  int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  bool sleeping = false;
+  std::vector<std::weak_ptr<IoSource>> sources;
   // Keyed by (due time, sequence) so equal due times keep FIFO order.
   Queue queue;
   uint64_t seq = 0;
@@ -65,6 +73,86 @@ struct RunLoopCore {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::thread::id thread = std::this_thread::get_id();
   bool quit = false;
+
+  ~RunLoopCore() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+
+  void wakeLocked() {
+    if (!sleeping) return;
+    sleeping = false;
+    const uint64_t one = 1;
+    // A full counter already wakes the loop, so a failed write loses nothing.
+    [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
+  }
+
+  bool taskDueLocked() const { return !queue.empty() && queue.begin()->first.first <= nowLocked(); }
+
+  bool anySourceBusy() {
+    for (const auto& source : liveSources())
+      if (source->busy()) return true;
+    return false;
+  }
+
+  std::vector<std::shared_ptr<IoSource>> liveSources() {
+    std::vector<std::shared_ptr<IoSource>> live;
+    std::lock_guard lock(mutex);
+    std::erase_if(sources, [&](const std::weak_ptr<IoSource>& weak) {
+      auto source = weak.lock();
+      if (!source) return true;
+      live.push_back(std::move(source));
+      return false;
+    });
+    return live;
+  }
+
+  // One wait on the sources' descriptors and the wake-up descriptor, at most
+  // `maxWait` nanoseconds of real time (0: only look), cut short by a posted
+  // task; then each source gets what was ready. Returns whether a source had
+  // anything ready or due.
+  bool ioTurn(int64_t maxWait) {
+    auto live = liveSources();
+    if (live.empty() && maxWait <= 0) return false;
+    std::vector<pollfd> fds{{wakeFd, POLLIN, 0}};
+    std::vector<size_t> starts;
+    int64_t wait = std::max<int64_t>(maxWait, 0);
+    for (const auto& source : live) {
+      starts.push_back(fds.size());
+      int64_t own = source->prepareWait(fds);
+      if (own >= 0) wait = std::min(wait, own);
+    }
+    starts.push_back(fds.size());
+    if (wait > 0) {
+      std::lock_guard lock(mutex);
+      if (quit || taskDueLocked()) wait = 0;
+      else sleeping = true;
+    }
+    int ready = 0;
+    // Only looking, with nothing to look at: the sources still check their
+    // time-outs, but the system is not asked.
+    if (wait > 0 || fds.size() > 1) {
+      timespec span{static_cast<time_t>(wait / kNanosPerSecond), static_cast<long>(wait % kNanosPerSecond)};
+      ready = ::ppoll(fds.data(), fds.size(), &span, nullptr);
+    }
+    if (wait > 0) {
+      std::lock_guard lock(mutex);
+      sleeping = false;
+    }
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+      uint64_t count = 0;
+      [[maybe_unused]] auto drained = ::read(wakeFd, &count, sizeof count);
+    }
+    if (ready < 0) {
+      // Interrupted: the sources still get their turn, with nothing ready.
+      for (auto& fd : fds) fd.revents = 0;
+    }
+    bool any = false;
+    for (size_t i = 0; i < live.size(); ++i) {
+      std::span<const pollfd> own(fds.data() + starts[i], starts[i + 1] - starts[i]);
+      any = live[i]->dispatch(own) || any;
+    }
+    return any;
+  }
 
   int64_t nowLocked() const {
     if (mode == RunLoop::Mode::Virtual) return virtualNow;
@@ -77,7 +165,7 @@ struct RunLoopCore {
     t->seq_ = ++seq;
     t->queued_ = true;
     queue.emplace(std::make_pair(at, t->seq_), t);
-    wake.notify_all();
+    wakeLocked();
   }
 
   Queue dropAll() {
@@ -216,11 +304,15 @@ void RunLoop::resetMain(Mode mode) {
   RunLoop* old = nullptr;
   {
     std::lock_guard lock(g_mainMutex);
+    auto next = std::make_unique<RunLoop>(mode);
     if (g_main) {
       old = g_main.get();
+      std::lock_guard sourcesLock(old->core_->mutex);
+      next->core_->sources = std::move(old->core_->sources);
+      old->core_->sources.clear();
       retired->push_back(std::move(g_main));
     }
-    g_main = std::make_unique<RunLoop>(mode);
+    g_main = std::move(next);
   }
   // Callbacks' captures are released outside the locks.
   if (old) auto dropped = old->core_->dropAll();
@@ -288,8 +380,11 @@ void RunLoop::advance(double seconds) {
     }
     target = now + *step;
   }
-  while (core_->runOneDue(target)) {
-  }
+  // Transfers go on in real time while the clock jumps, as they would
+  // beside a loop that waits for its timers.
+  do {
+    core_->ioTurn(0);
+  } while (core_->runOneDue(target));
   std::lock_guard lock(core_->mutex);
   if (mode_ == Mode::Virtual) core_->virtualNow = std::max(core_->virtualNow, target);
 }
@@ -301,31 +396,57 @@ void RunLoop::runUntilIdle() {
       std::lock_guard lock(core_->mutex);
       upTo = core_->nowLocked();
     }
-    if (!core_->runOneDue(upTo)) return;
+    if (core_->runOneDue(upTo)) continue;
+    // What the sources have ready may post more work; without any, the loop
+    // is idle even while transfers are still waiting on their peers.
+    if (!core_->ioTurn(0)) return;
+    std::lock_guard lock(core_->mutex);
+    if (!core_->taskDueLocked()) return;
   }
 }
 
+bool RunLoop::waitForIo(double maxRealSeconds) { return core_->ioTurn(delayNanos(std::min(maxRealSeconds, 3600.0))); }
+
+void RunLoop::addIoSource(std::weak_ptr<IoSource> source) {
+  std::lock_guard lock(core_->mutex);
+  core_->sources.push_back(std::move(source));
+  core_->wakeLocked();
+}
+
 bool RunLoop::runOnce(double maxWaitSeconds) {
-  int64_t upTo;
-  {
-    std::unique_lock lock(core_->mutex);
-    if (mode_ == Mode::Virtual) {
-      if (core_->queue.empty()) return false;
-      // Nothing else can move a virtual clock while the caller waits.
-      core_->virtualNow = std::max(core_->virtualNow, core_->queue.begin()->first.first);
-    } else {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(delayNanos(std::min(maxWaitSeconds, 3600.0)));
-      for (;;) {
-        if (!core_->queue.empty() && core_->queue.begin()->first.first <= core_->nowLocked()) break;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(delayNanos(std::min(maxWaitSeconds, 3600.0)));
+  if (mode_ == Mode::Virtual) {
+    core_->ioTurn(0);
+    for (;;) {
+      {
+        std::lock_guard lock(core_->mutex);
+        if (!core_->queue.empty()) {
+          // Nothing else can move a virtual clock while the caller waits.
+          core_->virtualNow = std::max(core_->virtualNow, core_->queue.begin()->first.first);
+          break;
+        }
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= until || !core_->anySourceBusy()) return false;
+      core_->ioTurn((until - now).count());
+    }
+  } else {
+    for (;;) {
+      int64_t wait;
+      {
+        std::lock_guard lock(core_->mutex);
+        if (core_->taskDueLocked()) break;
         const auto now = std::chrono::steady_clock::now();
         if (now >= until) return false;
-        auto wait = until - now;
-        if (!core_->queue.empty())
-          wait = std::min<std::chrono::steady_clock::duration>(
-              wait, std::chrono::nanoseconds(core_->queue.begin()->first.first - core_->nowLocked()));
-        core_->wake.wait_for(lock, wait);
+        wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
+        if (!core_->queue.empty()) wait = std::min(wait, core_->queue.begin()->first.first - core_->nowLocked());
       }
+      core_->ioTurn(wait);
     }
+  }
+  int64_t upTo;
+  {
+    std::lock_guard lock(core_->mutex);
     upTo = core_->nowLocked();
   }
   return core_->runOneDue(upTo);
@@ -338,24 +459,22 @@ void RunLoop::run() {
     core_->quit = false;
   }
   for (;;) {
+    int64_t wait = 0;
     {
-      std::unique_lock lock(core_->mutex);
+      std::lock_guard lock(core_->mutex);
       if (core_->quit) return;
       if (core_->queue.empty()) {
-        core_->wake.wait(lock, [&] { return core_->quit || !core_->queue.empty(); });
-        continue;
-      }
-      int64_t due = core_->queue.begin()->first.first;
-      int64_t now = core_->nowLocked();
-      if (due > now) {
-        if (mode_ == Mode::Virtual) {
-          core_->virtualNow = due;  // nothing else can move a virtual clock here
-        } else {
-          core_->wake.wait_for(lock, std::chrono::nanoseconds(std::min(due - now, kNanosPerSecond * 3600)));
-          continue;
+        wait = kNanosPerSecond * 3600;
+      } else {
+        int64_t due = core_->queue.begin()->first.first;
+        int64_t now = core_->nowLocked();
+        if (due > now) {
+          if (mode_ == Mode::Virtual) core_->virtualNow = due;  // nothing else can move a virtual clock here
+          else wait = std::min(due - now, kNanosPerSecond * 3600);
         }
       }
     }
+    if (wait > 0) core_->ioTurn(wait);
     runUntilIdle();
   }
 }
@@ -369,7 +488,7 @@ void RunLoop::runFor(double seconds) {
 void RunLoop::quit() {
   std::lock_guard lock(core_->mutex);
   core_->quit = true;
-  core_->wake.notify_all();
+  core_->wakeLocked();
 }
 
 bool RunLoop::isLoopThread() const {

@@ -8,6 +8,7 @@
 
 namespace qf::platform {
 
+class IoSource;
 class RunLoop;
 struct RunLoopCore;
 
@@ -49,8 +50,10 @@ class Timer {
 // appear only at this interface. A clock move that would leave the range is
 // refused and reported. In RealTime mode a repeating timer that fell behind
 // fires once and goes on from its next due time in the future.
-// post() and postAfter() may be called from any thread; everything else
-// belongs to the loop's thread.
+// Besides its tasks the loop waits on the descriptors of its I/O sources
+// (see IoSource) and hands them what is ready; a loop that would sleep sleeps
+// in that wait. post(), postAfter() and addIoSource() may be called from any
+// thread; everything else belongs to the loop's thread.
 class RunLoop {
  public:
   enum class Mode { RealTime, Virtual };
@@ -80,16 +83,31 @@ class RunLoop {
   void setWallSeconds(double epochSeconds);
 
   // Virtual mode: runs everything due up to now + `seconds`, moving the clock
-  // to each due time in turn, and leaves it at now + `seconds`.
+  // to each due time in turn, and leaves it at now + `seconds`. The I/O
+  // sources get a look before each task, so real transfers go on meanwhile.
   void advance(double seconds);
-  // Runs every task that is ready now, including the ones they post.
+  // Runs every task that is ready now, including the ones they post, and
+  // hands ready descriptors to their sources as long as that gives it more
+  // tasks to run.
   void runUntilIdle();
+
+  // Waits at most `maxRealSeconds` on the real clock for a descriptor to be
+  // ready or a task to be posted, and hands what is ready to its source; runs
+  // no task and leaves the clock alone. For a thread that waits on the
+  // outside world, such as a test waiting for its server. Returns whether a
+  // source had anything ready or due.
+  bool waitForIo(double maxRealSeconds);
+
+  // The loop holds the source weakly: a source that is gone is dropped.
+  // A replaced main loop hands its sources to the new one.
+  void addIoSource(std::weak_ptr<IoSource> source);
 
   // One turn for a caller that waits inside a task (a synchronous wait on
   // the main thread): runs the earliest task once it is due. An idle
-  // Virtual loop moves its clock to the next due timer; a RealTime loop
-  // waits for one at most `maxWaitSeconds`. False when nothing ran: in
-  // Virtual mode that means nothing is left that could end the wait.
+  // Virtual loop waits on the real clock while a source has work in flight,
+  // else moves its clock to the next due timer; a RealTime loop waits for
+  // one at most `maxWaitSeconds`. False when nothing ran: in Virtual mode
+  // that means nothing is left that could end the wait.
   bool runOnce(double maxWaitSeconds = 3600);
 
   // RealTime mode: run until quit().
