@@ -259,10 +259,10 @@ BENCHMARK_CAPTURE(BM_Request_Raw, tls, true)->Arg(1)->Arg(16)->UseRealTime()->Un
 
 // --- steps of the request core ------------------------------------------------------
 
-// The transport alone: the built request through HttpTransport (worker
-// thread, multi handle, completion posted to the main loop) against one easy
-// handle on the calling thread, neither decoding the reply. Their difference
-// is what the hand-overs and the worker cost.
+// The transport alone: the built request through HttpTransport (multi
+// handle driven by the main loop, completion posted to it) against one easy
+// handle, neither decoding the reply. Their difference is what the transport
+// costs.
 void BM_Transport_Ours(benchmark::State& state) {
   world->useServer(false);
   auto built = ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true);
@@ -292,37 +292,9 @@ void BM_RequestBuild(benchmark::State& state) {
   }
 }
 
-// The two hand-overs of every transfer and nothing else: the main thread
-// wakes a thread waiting in curl_multi_poll, as send() wakes the transport's
-// worker, and that thread posts to the main loop, as a completion does.
-void BM_HandOver(benchmark::State& state) {
-  CURLM* multi = curl_multi_init();
-  std::atomic<bool> stop{false};
-  std::atomic<uint64_t> asked{0};
-  std::thread worker([&] {
-    uint64_t answered = 0;
-    while (!stop.load()) {
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-      if (asked.load() == answered) continue;
-      answered = asked.load();
-      RunLoop::main().post([] { RunLoop::main().quit(); });
-    }
-  });
-  for (auto _ : state) {
-    ++asked;
-    curl_multi_wakeup(multi);
-    RunLoop::main().run();
-  }
-  stop.store(true);
-  curl_multi_wakeup(multi);
-  worker.join();
-  curl_multi_cleanup(multi);
-}
-
 BENCHMARK(BM_Transport_Ours)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Transport_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RequestBuild)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HandOver)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // --- model decoding ----------------------------------------------------------------
 

@@ -21,8 +21,7 @@ struct Cookie {
   std::optional<double> expires;  // wall seconds since the epoch; none: session cookie
 };
 
-// Cookies received in "Set-Cookie" headers. Thread-safe; the transport reads
-// and fills it from its worker thread.
+// Cookies received in "Set-Cookie" headers. Thread-safe.
 class CookieJar {
  public:
   // The process-wide jar the app's backend and account requests share.

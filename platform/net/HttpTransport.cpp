@@ -12,15 +12,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <map>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/net/CookieJar.h"
-#include "platform/runtime/RunLoop.h"
 #include "platform/net/PercentEncoding.h"
+#include "platform/runtime/IoSource.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace qf::platform {
 
@@ -125,31 +125,32 @@ int verifyPinned(int preverifyOk, X509_STORE_CTX* storeCtx) {
 
 }  // namespace
 
-struct HttpTransport::Impl {
+// Everything but send() and the tasks' cancel() runs on the main loop's
+// thread, which drives the transfers through IoSource; the multi handle
+// is never touched anywhere else.
+struct HttpTransport::Impl : IoSource, std::enable_shared_from_this<HttpTransport::Impl> {
   struct Job;
   struct Task;
 
-  std::mutex mutex;
-  std::deque<std::shared_ptr<Job>> incoming;
-  std::vector<uint64_t> cancels;
-  bool stop = false;
   CURLM* multi = nullptr;
-  std::thread worker;
+  std::unordered_map<CURL*, std::shared_ptr<Job>> running;
+  std::unordered_map<uint64_t, CURL*> byId;
+  // What libcurl asked to watch, and when it next wants a turn of its own.
+  std::map<curl_socket_t, int> sockets;
+  std::optional<std::chrono::steady_clock::time_point> curlDue;
   std::atomic<size_t> inFlight{0};
   std::atomic<uint64_t> nextId{1};
   // Cleared when the transport goes away; every posted delivery checks it.
   std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 
   Impl();
-  ~Impl();
-  void run();
-  void wake() { curl_multi_wakeup(multi); }
+  ~Impl() override;
+  // On the loop's thread at once, from elsewhere through the loop.
+  void onLoop(std::function<void(Impl&)> work);
+  void start(const std::shared_ptr<Job>& job);
+  void cancelJob(uint64_t id);
   void requestCancel(uint64_t id) {
-    {
-      std::lock_guard lock(mutex);
-      cancels.push_back(id);
-    }
-    wake();
+    onLoop([id](Impl& impl) { impl.cancelJob(id); });
   }
   bool setUp(Job& job);
   // The next hop of a redirect reply, or nullptr when `job` is not one (or,
@@ -157,6 +158,11 @@ struct HttpTransport::Impl {
   std::shared_ptr<Job> redirected(Job& job, std::optional<HttpError>& refusal);
   void finish(const std::shared_ptr<Job>& job, CURLcode rc);
   void discard(Job& job);
+  void collectFinished();
+
+  int64_t prepareWait(std::vector<pollfd>& fds) override;
+  bool dispatch(std::span<const pollfd> fds) override;
+  bool busy() const override { return inFlight.load() > 0; }
 };
 
 struct HttpTransport::Impl::Task : HttpTask, std::enable_shared_from_this<Task> {
@@ -382,23 +388,113 @@ bool validHeaderName(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+int onCurlSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+  auto* impl = static_cast<HttpTransport::Impl*>(user);
+  if (what == CURL_POLL_REMOVE) impl->sockets.erase(socket);
+  else impl->sockets[socket] = what;
+  return 0;
+}
+
+int onCurlTimer(CURLM*, long timeoutMs, void* user) {
+  auto* impl = static_cast<HttpTransport::Impl*>(user);
+  if (timeoutMs < 0) impl->curlDue.reset();
+  else impl->curlDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  return 0;
+}
+
+}  // namespace
+
 HttpTransport::Impl::Impl() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   multi = curl_multi_init();
-  worker = std::thread([this] { run(); });
+  curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, onCurlSocket);
+  curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+  curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, onCurlTimer);
+  curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
 }
 
 HttpTransport::Impl::~Impl() {
-  {
-    std::lock_guard lock(mutex);
-    stop = true;
+  for (auto& [easy, job] : running) {
+    curl_multi_remove_handle(multi, easy);
+    discard(*job);
+    job->task->abandon();
   }
-  wake();
-  if (worker.joinable()) worker.join();
-  for (auto& job : incoming) job->task->abandon();
-  incoming.clear();
+  running.clear();
   curl_multi_cleanup(multi);
+}
+
+void HttpTransport::Impl::onLoop(std::function<void(Impl&)> work) {
+  auto& loop = RunLoop::main();
+  if (loop.isLoopThread()) {
+    work(*this);
+    return;
+  }
+  loop.post([weak = weak_from_this(), work = std::move(work)] {
+    if (auto impl = weak.lock()) work(*impl);
+  });
+}
+
+void HttpTransport::Impl::start(const std::shared_ptr<Job>& job) {
+  if (job->task->cancelled.load()) {
+    --inFlight;
+    return;
+  }
+  if (!setUp(*job)) {
+    discard(*job);
+    job->task->post(failure(job->localError.value_or(makeError(kHttpErrorUnknown, "The request could not be set up."))));
+    --inFlight;
+    return;
+  }
+  curl_multi_add_handle(multi, job->easy);
+  running[job->easy] = job;
+  byId[job->task->id] = job->easy;
+}
+
+void HttpTransport::Impl::cancelJob(uint64_t id) {
+  auto it = byId.find(id);
+  if (it == byId.end()) return;
+  auto job = running[it->second];
+  curl_multi_remove_handle(multi, it->second);
+  discard(*job);
+  running.erase(it->second);
+  byId.erase(it);
+  --inFlight;
+}
+
+int64_t HttpTransport::Impl::prepareWait(std::vector<pollfd>& fds) {
+  for (const auto& [socket, what] : sockets) {
+    short events = 0;
+    if (what & CURL_POLL_IN) events |= POLLIN;
+    if (what & CURL_POLL_OUT) events |= POLLOUT;
+    fds.push_back({socket, events, 0});
+  }
+  if (!curlDue) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*curlDue - std::chrono::steady_clock::now()).count();
+  return std::max<int64_t>(left, 0);
+}
+
+bool HttpTransport::Impl::dispatch(std::span<const pollfd> fds) {
+  bool any = false;
+  int still = 0;
+  for (const auto& fd : fds) {
+    if (!fd.revents) continue;
+    int mask = 0;
+    if (fd.revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
+    if (fd.revents & POLLOUT) mask |= CURL_CSELECT_OUT;
+    if (fd.revents & (POLLERR | POLLNVAL)) mask |= CURL_CSELECT_ERR;
+    curl_multi_socket_action(multi, fd.fd, mask, &still);
+    any = true;
+  }
+  if (curlDue && *curlDue <= std::chrono::steady_clock::now()) {
+    curlDue.reset();
+    curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &still);
+    any = true;
+  }
+  if (any) collectFinished();
+  return any;
 }
 
 bool HttpTransport::Impl::setUp(Job& job) {
@@ -660,98 +756,51 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   job->task->post(std::move(outcome));
 }
 
-void HttpTransport::Impl::run() {
-  std::unordered_map<CURL*, std::shared_ptr<Job>> running;
-  std::unordered_map<uint64_t, CURL*> byId;
-  for (;;) {
-    std::deque<std::shared_ptr<Job>> fresh;
-    std::vector<uint64_t> cancelled;
-    {
-      std::lock_guard lock(mutex);
-      if (stop) break;
-      fresh.swap(incoming);
-      cancelled.swap(cancels);
-    }
-    for (auto& job : fresh) {
-      if (job->task->cancelled.load()) {
-        --inFlight;
-        continue;
-      }
-      if (!setUp(*job)) {
-        discard(*job);
-        job->task->post(failure(job->localError.value_or(makeError(kHttpErrorUnknown, "The request could not be set up."))));
-        --inFlight;
-        continue;
-      }
-      curl_multi_add_handle(multi, job->easy);
-      running[job->easy] = job;
-      byId[job->task->id] = job->easy;
-    }
-    for (uint64_t id : cancelled) {
-      auto it = byId.find(id);
-      if (it == byId.end()) continue;
-      auto job = running[it->second];
-      curl_multi_remove_handle(multi, it->second);
-      discard(*job);
-      running.erase(it->second);
-      byId.erase(it);
-      --inFlight;
-    }
-    int still = 0;
-    curl_multi_perform(multi, &still);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      CURL* easy = msg->easy_handle;
-      CURLcode rc = msg->data.result;
-      auto it = running.find(easy);
-      if (it == running.end()) continue;
-      auto job = it->second;
-      curl_multi_remove_handle(multi, easy);
-      running.erase(it);
-      byId.erase(job->task->id);
-      if (job->task->cancelled.load()) {
-        discard(*job);
-        --inFlight;
-        continue;
-      }
-      std::optional<HttpError> refusal;
-      auto hop = rc == CURLE_OK && job->request.followRedirects ? redirected(*job, refusal) : nullptr;
-      if (!hop && !refusal) {
-        finish(job, rc);
-        --inFlight;
-        continue;
-      }
-      discard(*job);
-      if (hop && setUp(*hop)) {
-        curl_multi_add_handle(multi, hop->easy);
-        running[hop->easy] = hop;
-        byId[hop->task->id] = hop->easy;
-        continue;
-      }
-      if (hop) {
-        discard(*hop);
-        refusal = hop->localError.value_or(makeError(kHttpErrorUnknown, "The request could not be set up."));
-      }
-      HttpOutcome outcome = failure(std::move(*refusal));
-      outcome.effectiveUrl = job->url;
-      job->task->post(std::move(outcome));
-      --inFlight;
-    }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-  }
-  // The owner waits in join() meanwhile, so no delivery runs concurrently.
-  for (auto& [easy, job] : running) {
+void HttpTransport::Impl::collectFinished() {
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    CURL* easy = msg->easy_handle;
+    CURLcode rc = msg->data.result;
+    auto it = running.find(easy);
+    if (it == running.end()) continue;
+    auto job = it->second;
     curl_multi_remove_handle(multi, easy);
+    running.erase(it);
+    byId.erase(job->task->id);
+    if (job->task->cancelled.load()) {
+      discard(*job);
+      --inFlight;
+      continue;
+    }
+    std::optional<HttpError> refusal;
+    auto hop = rc == CURLE_OK && job->request.followRedirects ? redirected(*job, refusal) : nullptr;
+    if (!hop && !refusal) {
+      finish(job, rc);
+      --inFlight;
+      continue;
+    }
     discard(*job);
-    job->task->abandon();
+    if (hop && setUp(*hop)) {
+      curl_multi_add_handle(multi, hop->easy);
+      running[hop->easy] = hop;
+      byId[hop->task->id] = hop->easy;
+      continue;
+    }
+    if (hop) {
+      discard(*hop);
+      refusal = hop->localError.value_or(makeError(kHttpErrorUnknown, "The request could not be set up."));
+    }
+    HttpOutcome outcome = failure(std::move(*refusal));
+    outcome.effectiveUrl = job->url;
+    job->task->post(std::move(outcome));
+    --inFlight;
   }
-  running.clear();
 }
 
 // ---------------------------------------------------------------------------
 
-HttpTransport::HttpTransport() : impl_(std::make_shared<Impl>()) {}
+HttpTransport::HttpTransport() : impl_(std::make_shared<Impl>()) { RunLoop::main().addIoSource(impl_); }
 
 HttpTransport::~HttpTransport() {
   impl_->alive->store(false);
@@ -799,11 +848,9 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
   job->task = task;
   job->wallAtStart = RunLoop::main().wallSeconds();
   ++impl_->inFlight;
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->incoming.push_back(std::move(job));
-  }
-  impl_->wake();
+  // The transfer starts on the loop's next turn, so no outcome can come
+  // inside send().
+  impl_->onLoop([job = std::move(job)](Impl& impl) { impl.start(job); });
   return task;
 }
 

@@ -112,8 +112,13 @@ class HttpTask {
   virtual bool finished() const = 0;
 };
 
-// libcurl multi on one worker thread, one fresh connection per request.
-// Redirects (at most five) are followed by the transport itself: to another
+// libcurl multi driven on the main loop's thread: the transfers' sockets
+// are an IoSource of RunLoop::main(), so a reply is read by the thread that
+// handles it, with no thread between them. One fresh connection per request.
+// send() and cancel() may be called from any thread; from another thread
+// the work goes through the main loop. The transport must be made while
+// RunLoop::main() is the loop that will run it (a replaced main loop hands
+// it on). Redirects (at most five) are followed by the transport itself: to another
 // host (name or port) only the harmless headers go along (Accept,
 // Accept-Language, User-Agent) and cookies come from the jar for that host;
 // a request whose body would be resent to another host fails instead.
@@ -137,7 +142,7 @@ class HttpTransport {
   // Number of requests not yet completed (for tests and shutdown).
   size_t inFlight() const;
 
-  struct Impl;  // opaque; public only so the worker's callbacks can name it
+  struct Impl;  // opaque; public only so libcurl's callbacks can name it
 
  private:
   std::shared_ptr<Impl> impl_;

@@ -255,6 +255,41 @@ TEST_F(HttpTransportTest, CancelBeforeReplyGivesOneCancelledFailure) {
   EXPECT_TRUE(task->finished());
 }
 
+// The transfers belong to the main loop's thread; a request sent or
+// cancelled from elsewhere goes there, and its outcome comes back on it.
+TEST_F(HttpTransportTest, SendAndCancelFromAnotherThreadGoThroughTheMainLoop) {
+  auto server = LoopbackServer::http();
+  server->route("/ok", Reply::text("fine", "text/plain"));
+  server->route("/held", Reply::text("late", "text/plain"));
+  std::vector<std::pair<std::string, std::thread::id>> outcomes;
+  auto record = [&](const std::string& name) {
+    return [&outcomes, name](const HttpOutcome& o) {
+      outcomes.emplace_back(name + ":" + (o.ok() ? o.bodyText() : std::to_string(o.error->code)),
+                            std::this_thread::get_id());
+    };
+  };
+  std::shared_ptr<HttpTask> held;
+  std::thread([&] {
+    transport_->send(get(server->baseUrl() + "/ok"), record("ok"));
+  }).join();
+  EXPECT_EQ(transport_->inFlight(), 1u);
+  ASSERT_TRUE(pumpUntil([&] { return outcomes.size() == 1; }));
+
+  server->hold();
+  std::thread([&] { held = transport_->send(get(server->baseUrl() + "/held"), record("held")); }).join();
+  RunLoop::main().runUntilIdle();  // the loop's turn starts the transfer
+  ASSERT_TRUE(server->waitForHeldRequest());
+  std::thread([&] { held->cancel(); }).join();
+  server->release();
+  ASSERT_TRUE(pumpUntil([&] { return transport_->inFlight() == 0 && outcomes.size() == 2; }));
+  RunLoop::main().runUntilIdle();
+
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].first, "ok:fine");
+  EXPECT_EQ(outcomes[1].first, "held:" + std::to_string(kHttpErrorCancelled));
+  for (const auto& [text, thread] : outcomes) EXPECT_EQ(thread, std::this_thread::get_id()) << text;
+}
+
 TEST_F(HttpTransportTest, CancelAfterReplyDoesNothing) {
   auto server = LoopbackServer::http();
   int calls = 0;
@@ -300,10 +335,11 @@ TEST_F(HttpTransportTest, ATaskThatWillNeverCompleteLetsGoOfItsCompletion) {
     if (ending == Ending::WhileAtTheServer) {
       ASSERT_TRUE(server->waitForHeldRequest());
     } else {
-      // The worker finishes the request; the main loop is not run, so the
-      // outcome waits there.
+      // The loop turns only its I/O, which finishes the request; no task
+      // runs, so the outcome waits in the queue.
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (transport_->inFlight() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      while (transport_->inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
+        RunLoop::main().waitForIo(0.01);
       ASSERT_EQ(transport_->inFlight(), 0u);
     }
     transport_.reset();

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/runtime/RunLoop.h"
+
 namespace qf::testing {
 
 namespace {
@@ -303,8 +305,17 @@ void LoopbackServer::release() {
 }
 
 bool LoopbackServer::waitForHeldRequest(double seconds) {
-  std::unique_lock lock(mutex_);
-  return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return waiting_ > 0; });
+  // The client's transfers move only when the main loop turns its I/O, and
+  // that is this thread's; its tasks stay queued for the test to run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (waiting_ > 0) return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    platform::RunLoop::main().waitForIo(0.005);
+  }
 }
 
 std::vector<RecordedRequest> LoopbackServer::requests() const {

@@ -1,7 +1,7 @@
 #include "tests/support/net/PumpUntil.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/runtime/RunLoop.h"
 
@@ -12,8 +12,11 @@ bool pumpUntil(const std::function<bool()>& done, double realSeconds) {
   for (;;) {
     platform::RunLoop::main().runUntilIdle();
     if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    // Peers answer on their own threads: wait for their bytes (or a task
+    // posted from elsewhere), not for a fixed tick.
+    platform::RunLoop::main().waitForIo(std::min(std::chrono::duration<double>(left).count(), 0.01));
   }
 }
 

@@ -5,7 +5,7 @@
 namespace qf::testing {
 
 // Runs the (virtual) main loop until `done` holds, letting real network
-// completions arrive from the transport's thread. `realSeconds` only bounds a
+// replies arrive from the test's servers. `realSeconds` only bounds a
 // hung test; it is not a timing assertion. Returns whether `done` held.
 bool pumpUntil(const std::function<bool()>& done, double realSeconds = 10);
 
