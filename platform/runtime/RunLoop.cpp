@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -428,7 +427,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
       }
       const auto now = std::chrono::steady_clock::now();
       if (now >= until || !core_->anySourceBusy()) return false;
-      core_->ioTurn((until - now).count());
+      core_->ioTurn(std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count());
     }
   } else {
     for (;;) {
