@@ -118,10 +118,11 @@ class HttpTask {
 // send() and cancel() may be called from any thread; from another thread
 // the work goes through the main loop. The transport must be made while
 // RunLoop::main() is the loop that will run it (a replaced main loop hands
-// it on). Redirects (at most five) are followed by the transport itself: to another
-// host (name or port) only the harmless headers go along (Accept,
-// Accept-Language, User-Agent) and cookies come from the jar for that host;
-// a request whose body would be resent to another host fails instead.
+// it on). Redirects (at most five) are followed by the transport itself:
+// to another host (name or port) only the harmless headers go along
+// (Accept, Accept-Language, User-Agent) and cookies come from the jar for
+// that host; a request whose body would be resent to another host fails
+// instead.
 // Completions are posted to RunLoop::main(), exactly once per request and
 // never inside send(). Destroying the transport cancels what is in flight;
 // no completion runs after that.
