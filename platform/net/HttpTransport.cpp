@@ -149,6 +149,10 @@ struct HttpTransport::Impl : IoSource, std::enable_shared_from_this<HttpTranspor
   void onLoop(std::function<void(Impl&)> work);
   void start(const std::shared_ptr<Job>& job);
   void cancelJob(uint64_t id);
+  // A set-up job joins the multi handle and the two indexes; untrack() undoes
+  // it, while the caller still holds the job.
+  void track(const std::shared_ptr<Job>& job);
+  void untrack(Job& job);
   void requestCancel(uint64_t id) {
     onLoop([id](Impl& impl) { impl.cancelJob(id); });
   }
@@ -448,19 +452,27 @@ void HttpTransport::Impl::start(const std::shared_ptr<Job>& job) {
     --inFlight;
     return;
   }
+  track(job);
+}
+
+void HttpTransport::Impl::track(const std::shared_ptr<Job>& job) {
   curl_multi_add_handle(multi, job->easy);
   running[job->easy] = job;
   byId[job->task->id] = job->easy;
+}
+
+void HttpTransport::Impl::untrack(Job& job) {
+  curl_multi_remove_handle(multi, job.easy);
+  byId.erase(job.task->id);
+  running.erase(job.easy);
 }
 
 void HttpTransport::Impl::cancelJob(uint64_t id) {
   auto it = byId.find(id);
   if (it == byId.end()) return;
   auto job = running[it->second];
-  curl_multi_remove_handle(multi, it->second);
+  untrack(*job);
   discard(*job);
-  running.erase(it->second);
-  byId.erase(it);
   --inFlight;
 }
 
@@ -765,9 +777,7 @@ void HttpTransport::Impl::collectFinished() {
     auto it = running.find(easy);
     if (it == running.end()) continue;
     auto job = it->second;
-    curl_multi_remove_handle(multi, easy);
-    running.erase(it);
-    byId.erase(job->task->id);
+    untrack(*job);
     if (job->task->cancelled.load()) {
       discard(*job);
       --inFlight;
@@ -782,9 +792,7 @@ void HttpTransport::Impl::collectFinished() {
     }
     discard(*job);
     if (hop && setUp(*hop)) {
-      curl_multi_add_handle(multi, hop->easy);
-      running[hop->easy] = hop;
-      byId[hop->task->id] = hop->easy;
+      track(hop);
       continue;
     }
     if (hop) {
