@@ -337,9 +337,7 @@ TEST_F(HttpTransportTest, ATaskThatWillNeverCompleteLetsGoOfItsCompletion) {
     } else {
       // The loop turns only its I/O, which finishes the request; no task
       // runs, so the outcome waits in the queue.
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (transport_->inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
-        RunLoop::main().waitForIo(0.01);
+      testing::turnIoUntil([&] { return transport_->inFlight() == 0; });
       ASSERT_EQ(transport_->inFlight(), 0u);
     }
     transport_.reset();

@@ -15,7 +15,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/runtime/RunLoop.h"
+#include "tests/support/net/PumpUntil.h"
 
 namespace qf::testing {
 
@@ -306,16 +306,13 @@ void LoopbackServer::release() {
 
 bool LoopbackServer::waitForHeldRequest(double seconds) {
   // The client's transfers move only when the main loop turns its I/O, and
-  // that is this thread's; its tasks stay queued for the test to run.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (waiting_ > 0) return true;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    platform::RunLoop::main().waitForIo(0.005);
-  }
+  // that is this thread's.
+  return turnIoUntil(
+      [this] {
+        std::lock_guard lock(mutex_);
+        return waiting_ > 0;
+      },
+      seconds);
 }
 
 std::vector<RecordedRequest> LoopbackServer::requests() const {

@@ -9,4 +9,8 @@ namespace qf::testing {
 // hung test; it is not a timing assertion. Returns whether `done` held.
 bool pumpUntil(const std::function<bool()>& done, double realSeconds = 10);
 
+// The same, turning only the loop's I/O: the tasks it posts stay queued for
+// the test to run.
+bool turnIoUntil(const std::function<bool()>& done, double realSeconds = 10);
+
 }  // namespace qf::testing
