@@ -452,7 +452,7 @@ TEST_F(HttpTransportTlsTest, WithoutPinsTrustComesFromTheGivenBundleOnly) {
 
 struct PinCase {
   const char* name;
-  const char* pin;  // "leaf", "ca", "other", "none"
+  const char* pin;  // "leaf", "ca", "other", "both", "junk"
   long notAfter;
   std::vector<std::string> names;
   const char* host;
@@ -477,6 +477,7 @@ TEST_P(PinningTest, ChainMustVerifyAndHoldAPin) {
   if (pin == "ca") r.pins = {ca_.der};
   if (pin == "other") r.pins = {other.der};
   if (pin == "both") r.pins = {other.der, leaf.der};
+  if (pin == "junk") r.pins = {std::vector<uint8_t>{0x30, 0x03, 0x02, 0x01, 0x00}};
   // A bundle that would trust the server must not matter once pins are set.
   r.caBundle = ca_.certFile;
   HttpOutcome o = exchange(r);
@@ -495,6 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PinCase{"ca_pin", "ca", 86400, kLoopbackNames, "127.0.0.1", true},
                       PinCase{"one_of_several", "both", 86400, kLoopbackNames, "localhost", true},
                       PinCase{"wrong_pin", "other", 86400, kLoopbackNames, "127.0.0.1", false},
+                      PinCase{"pin_not_a_certificate", "junk", 86400, kLoopbackNames, "127.0.0.1", false},
                       PinCase{"names_miss_host", "leaf", 86400, {"example.com"}, "127.0.0.1", false},
                       PinCase{"names_miss_dns_host", "ca", 86400, {"127.0.0.1"}, "localhost", false},
                       PinCase{"expired_leaf", "leaf", -3600, kLoopbackNames, "127.0.0.1", false}),
