@@ -35,6 +35,25 @@ Bytes digest(const EVP_MD* md, std::string_view text) {
     return digest(md, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
+// Fetched once: the implicit fetch behind EVP_sha512() and the like looks the
+// algorithm up in the provider store on every digest.
+const EVP_MD* fetched(const char* name) {
+    return EVP_MD_fetch(nullptr, name, nullptr);
+}
+
+const EVP_MD* md5Md() {
+    static const EVP_MD* const md = fetched("MD5");
+    return md;
+}
+const EVP_MD* sha1Md() {
+    static const EVP_MD* const md = fetched("SHA1");
+    return md;
+}
+const EVP_MD* sha512Md() {
+    static const EVP_MD* const md = fetched("SHA512");
+    return md;
+}
+
 bool fitsInt(std::size_t n) { return n <= static_cast<std::size_t>(INT_MAX); }
 
 std::optional<Bytes> des3(const Bytes& key, const Bytes& data, bool encrypt) {
@@ -74,12 +93,12 @@ int base64Value(char c) {
 
 }  // namespace
 
-Bytes md5(std::string_view data) { return digest(EVP_md5(), data); }
-Bytes sha1(std::string_view data) { return digest(EVP_sha1(), data); }
-Bytes sha512(std::string_view data) { return digest(EVP_sha512(), data); }
-Bytes md5(const Bytes& data) { return digest(EVP_md5(), data.data(), data.size()); }
-Bytes sha1(const Bytes& data) { return digest(EVP_sha1(), data.data(), data.size()); }
-Bytes sha512(const Bytes& data) { return digest(EVP_sha512(), data.data(), data.size()); }
+Bytes md5(std::string_view data) { return digest(md5Md(), data); }
+Bytes sha1(std::string_view data) { return digest(sha1Md(), data); }
+Bytes sha512(std::string_view data) { return digest(sha512Md(), data); }
+Bytes md5(const Bytes& data) { return digest(md5Md(), data.data(), data.size()); }
+Bytes sha1(const Bytes& data) { return digest(sha1Md(), data.data(), data.size()); }
+Bytes sha512(const Bytes& data) { return digest(sha512Md(), data.data(), data.size()); }
 
 std::string toHex(const Bytes& bytes, bool upper) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
