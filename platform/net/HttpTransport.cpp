@@ -320,8 +320,9 @@ int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
 }
 
 // The pins as one PEM text, the form libcurl takes as its only trust anchors.
-// Wrapping the DER bytes needs no decoding of them here; libcurl decodes each
-// once, and a pin that is not a certificate makes it refuse the connection.
+// Wrapping the DER bytes needs no decoding here: libcurl decodes each pin
+// once, as it would a bundle, and with no certificate among them it refuses
+// the connection.
 std::string pemOfPins(const std::vector<Bytes>& pins) {
   std::string pem;
   for (const auto& pin : pins) {
