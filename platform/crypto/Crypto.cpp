@@ -37,20 +37,16 @@ Bytes digest(const EVP_MD* md, std::string_view text) {
 
 // Fetched once: the implicit fetch behind EVP_sha512() and the like looks the
 // algorithm up in the provider store on every digest.
-const EVP_MD* fetched(const char* name) {
-    return EVP_MD_fetch(nullptr, name, nullptr);
-}
-
 const EVP_MD* md5Md() {
-    static const EVP_MD* const md = fetched("MD5");
+    static const EVP_MD* const md = EVP_MD_fetch(nullptr, "MD5", nullptr);
     return md;
 }
 const EVP_MD* sha1Md() {
-    static const EVP_MD* const md = fetched("SHA1");
+    static const EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
     return md;
 }
 const EVP_MD* sha512Md() {
-    static const EVP_MD* const md = fetched("SHA512");
+    static const EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA512", nullptr);
     return md;
 }
 
