@@ -117,7 +117,6 @@ void LoopbackServer::start() {
       auto it = routes_.find(rec.path);
       handler = it != routes_.end() ? it->second : default_;
       ++waiting_;
-      cv_.notify_all();
       cv_.wait(lock, [this] { return !held_ || stopping_; });
       --waiting_;
     }
