@@ -157,6 +157,15 @@ void UserDefaults::load() {
 }
 
 bool UserDefaults::persistLocked() {
+  if (holds_ > 0) {
+    stale_ = true;
+    return true;
+  }
+  return writeLocked();
+}
+
+bool UserDefaults::writeLocked() {
+  stale_ = false;
   if (file_.empty() || !attached_) return true;
   nlohmann::json values = nlohmann::json::object();
   for (const auto& [key, value] : values_) {
@@ -335,8 +344,20 @@ void UserDefaults::registerDefaults(const nlohmann::json& defaults) {
 
 bool UserDefaults::synchronize() {
   std::lock_guard lock(mutex_);
-  if (!lastWriteOk_) return persistLocked();
-  return attached_ || file_.empty();
+  // Under a hold the write is left to its end, which comes before the
+  // launch (or whatever holds it) returns.
+  if (holds_ == 0 && !lastWriteOk_) return writeLocked();
+  return (attached_ || file_.empty()) && lastWriteOk_;
+}
+
+UserDefaults::WriteHold::WriteHold(UserDefaults& defaults) : defaults_(defaults) {
+  std::lock_guard lock(defaults_.mutex_);
+  ++defaults_.holds_;
+}
+
+UserDefaults::WriteHold::~WriteHold() {
+  std::lock_guard lock(defaults_.mutex_);
+  if (--defaults_.holds_ == 0 && defaults_.stale_) defaults_.writeLocked();
 }
 
 }  // namespace qf::platform

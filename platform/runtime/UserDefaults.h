@@ -14,10 +14,10 @@
 namespace qf::platform {
 
 // Typed key-value settings of the app, kept in one JSON file of the sandbox
-// (Library/Preferences/defaults.json) and written atomically on every change,
-// so nothing set is lost when the process ends. A value read with the wrong
-// type reads as absent; absent is never the same as false or 0. Safe to use
-// from any thread.
+// (Library/Preferences/defaults.json) and written atomically on every change
+// (or once, when a WriteHold ends), so nothing set is lost when the process
+// ends. A value read with the wrong type reads as absent; absent is never the
+// same as false or 0. Safe to use from any thread.
 class UserDefaults {
  public:
   enum class Type { String, Integer, Double, Bool, Date, Data, Array, Dictionary };
@@ -63,9 +63,24 @@ class UserDefaults {
   // integer, double, bool, array, object).
   void registerDefaults(const nlohmann::json& defaults);
 
-  // Values are written on every change already; this reports whether the
-  // file on disk holds them.
+  // Values are written on every change (or when the last hold ends); this
+  // retries a write that failed, outside a hold, and reports whether the
+  // last write succeeded.
   bool synchronize();
+
+  // While a hold lives, changes stay in memory and the file is written once
+  // when the last hold ends, so many keys set together (the app's launch)
+  // cost one write instead of one each. Holds nest.
+  class WriteHold {
+   public:
+    explicit WriteHold(UserDefaults& defaults);
+    ~WriteHold();
+    WriteHold(const WriteHold&) = delete;
+    WriteHold& operator=(const WriteHold&) = delete;
+
+   private:
+    UserDefaults& defaults_;
+  };
 
   // Stops writing to the file (the instance of a previous "process" after a
   // simulated restart).
@@ -79,7 +94,9 @@ class UserDefaults {
   std::optional<Value> lookupLocked(std::string_view key) const;
   void setLocked(std::string_view key, Type type, nlohmann::json value);
   void load();
+  // Writes now, or marks the file stale while a hold lives.
   bool persistLocked();
+  bool writeLocked();
 
   mutable std::mutex mutex_;
   std::filesystem::path file_;
@@ -87,6 +104,8 @@ class UserDefaults {
   std::map<std::string, Value, std::less<>> registered_;
   bool attached_ = true;
   bool lastWriteOk_ = true;
+  int holds_ = 0;
+  bool stale_ = false;
 };
 
 }  // namespace qf::platform

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/UserDefaults.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/InputViewHost.h"
 #include "platform/ui/Keyboard.h"
@@ -48,6 +49,9 @@ static void post(const char* name) { qf::platform::NotificationCenter::defaultCe
 
 bool Application::launch(const nlohmann::json& options) {
   assertMainThread("Application::launch");
+  // The launch sets many defaults one after the other; they reach the file
+  // in one write when it returns.
+  qf::platform::UserDefaults::WriteHold hold(qf::platform::UserDefaults::standard());
   state_ = State::Inactive;
   bool ok = true;
   if (auto d = delegate_) ok = d->didFinishLaunching(*this, options);

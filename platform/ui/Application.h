@@ -45,7 +45,8 @@ class Application {
   const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
   State state() const { return state_; }
 
-  // Life cycle.
+  // Life cycle. The defaults set during the launch are written once, when
+  // it returns.
   bool launch(const nlohmann::json& options = nlohmann::json::object());
   void becomeActive();
   void resignActive();

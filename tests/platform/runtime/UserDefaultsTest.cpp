@@ -212,5 +212,44 @@ TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAreAllKept) {
   }
 }
 
+TEST_F(UserDefaultsTest, HeldChangesReachTheFileTogetherWhenTheLastHoldEnds) {
+  defaults().setString("old", "kept until the hold ends");
+  auto onDisk = [] { return UserDefaults(UserDefaults::defaultPath()); };
+  {
+    UserDefaults::WriteHold outer(defaults());
+    {
+      UserDefaults::WriteHold inner(defaults());
+      defaults().setString("UserAgent", "agent");
+      defaults().setBool("offGes", true);
+      defaults().removeObjectForKey("old");
+      EXPECT_EQ(defaults().stringForKey("UserAgent"), "agent");  // read back at once
+      EXPECT_TRUE(defaults().synchronize());                      // and written by the hold
+    }
+    EXPECT_FALSE(onDisk().hasKey("UserAgent"));
+    EXPECT_TRUE(onDisk().hasKey("old"));
+  }
+  auto after = onDisk();
+  EXPECT_EQ(after.stringForKey("UserAgent"), "agent");
+  EXPECT_EQ(after.boolForKey("offGes"), true);
+  EXPECT_FALSE(after.hasKey("old"));
+}
+
+TEST_F(UserDefaultsTest, AWriteThatFailsWhenTheHoldEndsIsReported) {
+  auto folder = sandboxRoot() / "prefs";
+  std::filesystem::create_directory(folder);
+  UserDefaults held(folder / "defaults.json");
+  {
+    UserDefaults::WriteHold hold(held);
+    held.setString("UserAgent", "agent");
+    // A file where the folder was: the held write cannot happen.
+    std::filesystem::remove(folder);
+    std::ofstream(folder) << "";
+    EXPECT_FALSE(hasReport("user defaults not saved"));
+  }
+  EXPECT_TRUE(hasReport("user defaults not saved"));
+  EXPECT_FALSE(held.synchronize());
+  EXPECT_EQ(held.stringForKey("UserAgent"), "agent");
+}
+
 }  // namespace
 }  // namespace qf::platform

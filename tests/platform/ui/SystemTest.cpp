@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/UserDefaults.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -177,6 +178,38 @@ TEST_F(SystemTest, ApplicationLifeCycleWindowsAndOutgoingUrls) {
   }
   EXPECT_TRUE(released.expired());
   EXPECT_EQ(app.windows(), (std::vector<std::shared_ptr<Window>>{main, status, alertWindow}));
+}
+
+// Sets defaults while launching and becoming active, and notes what the
+// defaults file holds at each step.
+struct SettingDefaults : ApplicationDelegate {
+  std::vector<bool> fileHadKeys;
+  static bool fileHas(const char* key) {
+    return qf::platform::UserDefaults(qf::platform::UserDefaults::defaultPath()).hasKey(key);
+  }
+  bool didFinishLaunching(Application&, const nlohmann::json&) override {
+    qf::platform::UserDefaults::standard().setString("UserAgent", "agent");
+    fileHadKeys.push_back(fileHas("UserAgent"));
+    return true;
+  }
+  void didBecomeActive(Application&) override {
+    qf::platform::UserDefaults::standard().setBool("offGes", true);
+    fileHadKeys.push_back(fileHas("UserAgent") || fileHas("offGes"));
+  }
+};
+
+TEST_F(SystemTest, DefaultsSetDuringTheLaunchAreWrittenOnceWhenItReturns) {
+  auto& app = Application::shared();
+  auto delegate = std::make_shared<SettingDefaults>();
+  app.setDelegate(delegate);
+  app.launch();
+  EXPECT_EQ(delegate->fileHadKeys, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(SettingDefaults::fileHas("UserAgent"));
+  EXPECT_TRUE(SettingDefaults::fileHas("offGes"));
+
+  // After the launch every change is written at once again.
+  qf::platform::UserDefaults::standard().setInteger("WrongGesCount", 1);
+  EXPECT_TRUE(SettingDefaults::fileHas("WrongGesCount"));
 }
 
 // Hides the bar for pages that ask, as the app's navigation controller does.
