@@ -36,6 +36,7 @@
 #include "network/SessionSource.h"
 #include "network/ZQRCacheDataManager.h"
 #include "network/ZQRNetworkManager.h"
+#include "platform/net/CookieJar.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
@@ -292,9 +293,56 @@ void BM_RequestBuild(benchmark::State& state) {
   }
 }
 
+// One raw easy handle doing, per request, the work the request core must do
+// whatever carries it: the signed parameters, headers and URL built anew
+// (the signature and the session's headers may change between requests),
+// the cookies looked up, the reply read with its guards, the envelope and
+// the model. Ours against it is what the transport and the main loop add;
+// it against the plain raw side is what that work costs.
+void BM_CoreWork_Raw(benchmark::State& state) {
+  world->useServer(false);
+  CURL* e = curl_easy_init();
+  std::string body;
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+  std::string name;
+  for (auto _ : state) {
+    auto built = ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true);
+    std::string url = built.http.url + "?" + qf::platform::formEncode(built.http.formFields);
+    curl_slist* headers = nullptr;
+    for (const auto& [key, value] : built.http.headers) {
+      headers = curl_slist_append(headers, (value.empty() ? key + ";" : key + ": " + value).c_str());
+    }
+    std::string cookie = built.http.cookies->cookieHeaderForUrl(url, 0);
+    if (!cookie.empty()) headers = curl_slist_append(headers, ("Cookie: " + cookie).c_str());
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    body.clear();
+    curl_easy_perform(e);
+    curl_slist_free_all(headers);
+    qf::network::ZQRError error;
+    auto reply = ZQRNetworkManager::decodeReply(std::vector<uint8_t>(body.begin(), body.end()),
+                                                std::string("application/json"), &error);
+    if (!reply) continue;
+    ZQRNetworkManager::handleResponseObject(
+        std::move(*reply), ZQRModelClass::of<qf::model::ZQRGHUser>(),
+        [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
+          auto user = std::dynamic_pointer_cast<qf::model::ZQRGHUser>(object);
+          name = ok && user && user->name ? *user->name : std::string("<failed>");
+        });
+  }
+  curl_easy_cleanup(e);
+  if (name != kRequestReply["data"]["name"]) state.SkipWithError("the raw side with the core's work decoded another reply");
+}
+
 BENCHMARK(BM_Transport_Ours)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Transport_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RequestBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoreWork_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // --- model decoding ----------------------------------------------------------------
 
