@@ -49,6 +49,22 @@ void NavigationController::loadView() {
   layoutContent();
 }
 
+void NavigationController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  if (shownWillSent_) return;
+  shownWillSent_ = true;
+  auto top = topViewController();
+  if (auto d = delegate_.lock(); d && top) d->willShow(*this, *top, animated);
+}
+
+void NavigationController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  if (shownDidSent_) return;
+  shownDidSent_ = true;
+  auto top = topViewController();
+  if (auto d = delegate_.lock(); d && top) d->didShow(*this, *top, animated);
+}
+
 std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
   auto top = topViewController();
   if (!top) return nullptr;

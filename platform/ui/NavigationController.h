@@ -51,6 +51,10 @@ class NavigationController : public ViewController {
   std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
 
   void loadView() override;
+  // The first appearance shows the top page to the delegate too, as a push
+  // would: pages that hide the bar from their viewDidLoad are roots as well.
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
   // Places the bar and the top page's view.
   void layoutContent();
@@ -64,6 +68,8 @@ class NavigationController : public ViewController {
   std::shared_ptr<GestureRecognizer> popGesture_;
   std::weak_ptr<Delegate> delegate_;
   bool barHidden_ = false;
+  bool shownWillSent_ = false;
+  bool shownDidSent_ = false;
 };
 
 }  // namespace qf::uikit

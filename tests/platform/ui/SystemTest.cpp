@@ -260,7 +260,7 @@ TEST_F(SystemTest, NavigationBarPerPageBackButtonAndOpaqueBackground) {
   advance(ViewController::kTransitionDuration);
   EXPECT_EQ(nav->topViewController(), full);
   EXPECT_TRUE(nav->isNavigationBarHidden());
-  EXPECT_EQ(bar->shown, (std::vector<std::string>{"Full", "Plain", "Full"}));
+  EXPECT_EQ(bar->shown, (std::vector<std::string>{"Root", "Full", "Plain", "Full"}));
 
   // Custom left items replace the back button; a fixed spacer shifts them.
   auto custom = std::make_shared<View>(Rect{0, 0, 45, 45});
@@ -269,6 +269,28 @@ TEST_F(SystemTest, NavigationBarPerPageBackButtonAndOpaqueBackground) {
   window->layoutIfNeeded();
   EXPECT_EQ(custom->superview(), nav->navigationBar());
   EXPECT_EQ(custom->frame(), Rect(NavigationBar::kEdgeMargin - 6, -0.5, 45, 45));
+}
+
+// A root learns what it shows only once its view is made, as a tab's page
+// does in its viewDidLoad; the first appearance still asks the delegate.
+TEST_F(SystemTest, TheFirstAppearanceShowsTheRootToTheDelegate) {
+  auto root = std::make_shared<ViewController>();
+  root->setTitle("Root");
+  auto nav = std::make_shared<NavigationController>(root);
+  auto bar = std::make_shared<BarByPage>();
+  bar->hideFor = {root.get()};
+  nav->setDelegate(bar);
+  nav->navigationBar()->setBackgroundImage(Image::solid(Color::rgb(17, 123, 206), {375, 64}));
+  auto window = showWindow(nav);
+  window->layoutIfNeeded();
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_EQ(root->view()->frame(), Rect(0, 0, 375, 667));
+  // Once only: the page coming back later is shown by the pop.
+  auto next = std::make_shared<ViewController>();
+  next->setTitle("Next");
+  nav->push(next, false);
+  nav->pop(false);
+  EXPECT_EQ(bar->shown, (std::vector<std::string>{"Root", "Next", "Root"}));
 }
 
 struct Grid : CollectionView::DataSource, CollectionView::Delegate, PickerView::DataSource, PickerView::Delegate {
