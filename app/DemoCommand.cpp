@@ -25,7 +25,9 @@
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/web/WebContentView.h"
 #include "platform/web/WebView.h"
+#include "web/chat/ZQRJSObjectManagement.h"
 
 namespace qf::app {
 namespace {
@@ -41,8 +43,9 @@ constexpr int kReadySeconds = 10;
 // 8 of the grid), the Wealth tab with the sandbox's products, one fixed-term
 // product bought to its result page (the wallet's pay page answered as paid),
 // the Discover tab, the Mine tab and from it the bank cards, the fixed-term
-// holdings, the coupons, the member centre and its growth records, then Home
-// logged in.
+// holdings, the coupons, the member centre and its growth records, the
+// customer-service chat (the agent's greeting, a question typed and sent from
+// the emoji panel's send key, its echo and the answer), then Home logged in.
 constexpr char kFirstStartScript[] =
     "idle\n"
     "dump\n"
@@ -149,6 +152,28 @@ constexpr char kFirstStartScript[] =
     "back\n"
     "idle\n"
     "advance 1\n"
+    "back\n"
+    "idle\n"
+    "advance 1\n"
+    "tap 客服中心\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    // The text box and the emoji key show no text: they are touched where
+    // they are, the key above the keyboard.
+    "drag 187.5,644.5 187.5,644.5\n"
+    "idle\n"
+    "advance 1\n"
+    "type 请问定期产品可以提前赎回吗？\n"
+    "drag 353,428.5 353,428.5\n"
+    "idle\n"
+    "advance 1\n"
+    "tap 发送\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
     "back\n"
     "idle\n"
     "advance 1\n"
@@ -354,6 +379,14 @@ int demoCommand(const std::vector<std::string>& args) {
   const fs::path pem = sandbox->ready.value("pem", "");
   accountkit::RQASNetworkManager::setTrustedCaBundle(pem);
   uikit::WebView::setTrustedCaBundle(pem);
+  // The web stand-in runs no script that comes with a page, so the chat
+  // server's own is attached to the address its page is served from.
+  std::ifstream chatScript(fixturesDir() / "chat-sdk.js");
+  std::stringstream chatScriptText;
+  chatScriptText << chatScript.rdbuf();
+  uikit::WebContentView::attachPageScript(
+      "https://127.0.0.1:" + std::to_string(sandbox->ready["tls"].get<int>()) + web::chat::ZQRJSObjectManagement::kPagePath,
+      chatScriptText.str());
 
   if (!script) {
     const fs::path builtIn = *appSandbox / "demo.script";

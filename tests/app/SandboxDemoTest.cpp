@@ -118,6 +118,21 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
     for (const char* shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
     EXPECT_NE(first.err.find(page.request), std::string::npos);
   }
+  // The customer-service chat from the Mine tab: the chat server's page is
+  // the sandbox's, the agent greets the user, and a question sent comes back
+  // confirmed and answered.
+  const auto chatTap = first.out.find("> tap 客服中心", from);
+  ASSERT_NE(chatTap, std::string::npos) << first.out.substr(from);
+  const auto chatBack = first.out.find("> back", chatTap);
+  const std::string chat = first.out.substr(chatTap, chatBack - chatTap);
+  for (const char* shown : {"text=\"在线客服\"", "您好，客服小秋已经接受了您的请求",
+                            "text=\"您好，138****0000，请问有什么可以帮您？\"",
+                            "text=\"请问定期产品可以提前赎回吗？\"",
+                            "text=\"已收到您的留言：请问定期产品可以提前赎回吗？\""}) {
+    EXPECT_NE(chat.find(shown), std::string::npos) << shown << "\n" << chat;
+  }
+  EXPECT_NE(first.err.find("GET /appchat/sdk/index.html"), std::string::npos);
+
   // A fixed-term product bought to its result page: the wallet's pay page
   // shows the order's amount, and the script's answer reaches the result page.
   const auto answered = first.out.find("> wallet pay");
