@@ -146,6 +146,34 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// An easy handle as the raw sides use it: a new connection (and full
+// handshake) each time, the reply's body into `body`.
+CURL* rawEasy(std::string* body) {
+  CURL* e = curl_easy_init();
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, body);
+  return e;
+}
+
+// A built request's address with its query, and its header lines as the
+// transport sends them (a cookie header when one is given).
+std::string rawUrl(const qf::platform::HttpRequest& request) {
+  return request.url + "?" + qf::platform::formEncode(request.formFields);
+}
+
+curl_slist* rawHeaders(const qf::platform::HttpRequest& request, const std::string& cookie = {}) {
+  curl_slist* lines = nullptr;
+  for (const auto& [name, value] : request.headers) {
+    lines = curl_slist_append(lines, (value.empty() ? name + ";" : name + ": " + value).c_str());
+  }
+  if (!cookie.empty()) lines = curl_slist_append(lines, ("Cookie: " + cookie).c_str());
+  return curl_slist_append(lines, "Expect:");
+}
+
 // The same request line and headers the client sends, on raw easy handles:
 // a fresh connection and full handshake each time, the test certificate as
 // the only trust anchor, the reply parsed with nlohmann::json.
@@ -153,23 +181,14 @@ class RawCurl {
  public:
   RawCurl(bool useTls, int handles) {
     auto built = ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true);
-    url_ = built.http.url + "?" + qf::platform::formEncode(built.http.formFields);
-    for (const auto& [name, value] : built.http.headers) {
-      headers_ = curl_slist_append(headers_, (value.empty() ? name + ";" : name + ": " + value).c_str());
-    }
-    headers_ = curl_slist_append(headers_, "Expect:");
+    url_ = rawUrl(built.http);
+    headers_ = rawHeaders(built.http);
     multi_ = curl_multi_init();
     bodies_.resize(static_cast<size_t>(handles));
     for (int i = 0; i < handles; ++i) {
-      CURL* e = curl_easy_init();
+      CURL* e = rawEasy(&bodies_[static_cast<size_t>(i)]);
       curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
       curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
-      curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-      curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-      curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
-      curl_easy_setopt(e, CURLOPT_WRITEDATA, &bodies_[static_cast<size_t>(i)]);
       if (useTls) {
         curl_blob blob{const_cast<char*>(world->cert.certPem.data()), world->cert.certPem.size(), CURL_BLOB_COPY};
         curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
@@ -301,24 +320,13 @@ void BM_RequestBuild(benchmark::State& state) {
 // it against the plain raw side is what that work costs.
 void BM_CoreWork_Raw(benchmark::State& state) {
   world->useServer(false);
-  CURL* e = curl_easy_init();
   std::string body;
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+  CURL* e = rawEasy(&body);
   std::string name;
   for (auto _ : state) {
     auto built = ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true);
-    std::string url = built.http.url + "?" + qf::platform::formEncode(built.http.formFields);
-    curl_slist* headers = nullptr;
-    for (const auto& [key, value] : built.http.headers) {
-      headers = curl_slist_append(headers, (value.empty() ? key + ";" : key + ": " + value).c_str());
-    }
-    std::string cookie = built.http.cookies->cookieHeaderForUrl(url, 0);
-    if (!cookie.empty()) headers = curl_slist_append(headers, ("Cookie: " + cookie).c_str());
-    headers = curl_slist_append(headers, "Expect:");
+    const std::string url = rawUrl(built.http);
+    curl_slist* headers = rawHeaders(built.http, built.http.cookies->cookieHeaderForUrl(url, 0));
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
     body.clear();

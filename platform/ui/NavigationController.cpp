@@ -51,18 +51,15 @@ void NavigationController::loadView() {
 
 void NavigationController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  if (shownWillSent_) return;
-  shownWillSent_ = true;
   auto top = topViewController();
-  if (auto d = delegate_.lock(); d && top) d->willShow(*this, *top, animated);
+  if (auto d = delegate_.lock(); d && top && !appearedOnce_) d->willShow(*this, *top, animated);
 }
 
 void NavigationController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
-  if (shownDidSent_) return;
-  shownDidSent_ = true;
   auto top = topViewController();
-  if (auto d = delegate_.lock(); d && top) d->didShow(*this, *top, animated);
+  if (auto d = delegate_.lock(); d && top && !appearedOnce_) d->didShow(*this, *top, animated);
+  appearedOnce_ = true;
 }
 
 std::shared_ptr<ViewController> NavigationController::visibleViewController() const {

@@ -68,8 +68,7 @@ class NavigationController : public ViewController {
   std::shared_ptr<GestureRecognizer> popGesture_;
   std::weak_ptr<Delegate> delegate_;
   bool barHidden_ = false;
-  bool shownWillSent_ = false;
-  bool shownDidSent_ = false;
+  bool appearedOnce_ = false;
 };
 
 }  // namespace qf::uikit
