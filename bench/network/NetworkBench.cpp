@@ -206,19 +206,33 @@ class RawCurl {
 
   const std::string& url() const { return url_; }
 
-  std::vector<std::string> run() {
+  // Handle `index` sends another address and header list from now on; the
+  // caller keeps both alive until after the transfer.
+  void retarget(size_t index, const std::string& url, curl_slist* headers) {
+    curl_easy_setopt(easies_[index], CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easies_[index], CURLOPT_HTTPHEADER, headers);
+  }
+
+  const std::string& body(size_t index) const { return bodies_[index]; }
+
+  // All handles' requests, one at a time or together on the multi handle.
+  void transfer() {
     for (auto& body : bodies_) body.clear();
     if (easies_.size() == 1) {
       curl_easy_perform(easies_[0]);
-    } else {
-      for (CURL* e : easies_) curl_multi_add_handle(multi_, e);
-      int running = 1;
-      while (running > 0) {
-        curl_multi_perform(multi_, &running);
-        if (running > 0) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-      }
-      for (CURL* e : easies_) curl_multi_remove_handle(multi_, e);
+      return;
     }
+    for (CURL* e : easies_) curl_multi_add_handle(multi_, e);
+    int running = 1;
+    while (running > 0) {
+      curl_multi_perform(multi_, &running);
+      if (running > 0) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    for (CURL* e : easies_) curl_multi_remove_handle(multi_, e);
+  }
+
+  std::vector<std::string> run() {
+    transfer();
     std::vector<std::string> names;
     for (const auto& body : bodies_) {
       json reply = json::parse(body, nullptr, false);
@@ -312,45 +326,55 @@ void BM_RequestBuild(benchmark::State& state) {
   }
 }
 
-// One raw easy handle doing, per request, the work the request core must do
+// Raw easy handles doing, per request, the work the request core must do
 // whatever carries it: the signed parameters, headers and URL built anew
 // (the signature and the session's headers may change between requests),
 // the cookies looked up, the reply read with its guards, the envelope and
-// the model. Ours against it is what the transport and the main loop add;
-// it against the plain raw side is what that work costs.
+// the model. One at a time and 16 in flight, like the plain rows: ours
+// against it is what the transport and the main loop add; it against the
+// plain raw side is what that work costs.
 void BM_CoreWork_Raw(benchmark::State& state) {
   world->useServer(false);
-  std::string body;
-  CURL* e = rawEasy(&body);
-  std::string name;
+  const size_t count = static_cast<size_t>(state.range(0));
+  RawCurl raw(false, static_cast<int>(count));
+  std::vector<std::string> urls(count);
+  std::vector<curl_slist*> headers(count);
+  size_t decoded = 0, wrong = 0;
   for (auto _ : state) {
-    auto built = ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true);
-    const std::string url = rawUrl(built.http);
-    curl_slist* headers = rawHeaders(built.http, built.http.cookies->cookieHeaderForUrl(url, 0));
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-    body.clear();
-    curl_easy_perform(e);
-    curl_slist_free_all(headers);
-    qf::network::ZQRError error;
-    auto reply = ZQRNetworkManager::decodeReply(std::vector<uint8_t>(body.begin(), body.end()),
-                                                std::string("application/json"), &error);
-    if (!reply) continue;
-    ZQRNetworkManager::handleResponseObject(
-        std::move(*reply), ZQRModelClass::of<qf::model::ZQRGHUser>(),
-        [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
-          auto user = std::dynamic_pointer_cast<qf::model::ZQRGHUser>(object);
-          name = ok && user && user->name ? *user->name : std::string("<failed>");
-        });
+    for (size_t i = 0; i < count; ++i) {
+      auto built = ZQRNetworkManager::buildRequest("GET", kRequestPath, kRequestParameters, true);
+      urls[i] = rawUrl(built.http);
+      headers[i] = rawHeaders(built.http, built.http.cookies->cookieHeaderForUrl(urls[i], 0));
+      raw.retarget(i, urls[i], headers[i]);
+    }
+    raw.transfer();
+    for (size_t i = 0; i < count; ++i) {
+      curl_slist_free_all(headers[i]);
+      const std::string& body = raw.body(i);
+      qf::network::ZQRError error;
+      auto reply = ZQRNetworkManager::decodeReply(std::vector<uint8_t>(body.begin(), body.end()),
+                                                  std::string("application/json"), &error);
+      if (!reply) {
+        ++wrong;
+        continue;
+      }
+      ZQRNetworkManager::handleResponseObject(
+          std::move(*reply), ZQRModelClass::of<qf::model::ZQRGHUser>(),
+          [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
+            auto user = std::dynamic_pointer_cast<qf::model::ZQRGHUser>(object);
+            if (ok && user && user->name && *user->name == kRequestReply["data"]["name"]) ++decoded;
+            else ++wrong;
+          });
+    }
   }
-  curl_easy_cleanup(e);
-  if (name != kRequestReply["data"]["name"]) state.SkipWithError("the raw side with the core's work decoded another reply");
+  if (wrong > 0 || decoded == 0) state.SkipWithError("the raw side with the core's work decoded another reply");
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 
 BENCHMARK(BM_Transport_Ours)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Transport_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RequestBuild)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CoreWork_Raw)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoreWork_Raw)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // --- model decoding ----------------------------------------------------------------
 
