@@ -22,6 +22,7 @@
 
 #include "accountkit/service/RQASNetworkManager.h"
 #include "app/Commands.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/runtime/Runtime.h"
@@ -381,12 +382,9 @@ int demoCommand(const std::vector<std::string>& args) {
   uikit::WebView::setTrustedCaBundle(pem);
   // The web stand-in runs no script that comes with a page, so the chat
   // server's own is attached to the address its page is served from.
-  std::ifstream chatScript(fixturesDir() / "chat-sdk.js");
-  std::stringstream chatScriptText;
-  chatScriptText << chatScript.rdbuf();
   uikit::WebContentView::attachPageScript(
       "https://127.0.0.1:" + std::to_string(sandbox->ready["tls"].get<int>()) + web::chat::ZQRJSObjectManagement::kPagePath,
-      chatScriptText.str());
+      platform::AtomicFile::read(fixturesDir() / "chat-sdk.js").value_or(std::string()));
 
   if (!script) {
     const fs::path builtIn = *appSandbox / "demo.script";

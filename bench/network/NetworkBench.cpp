@@ -146,19 +146,6 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-// An easy handle as the raw sides use it: a new connection (and full
-// handshake) each time, the reply's body into `body`.
-CURL* rawEasy(std::string* body) {
-  CURL* e = curl_easy_init();
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, body);
-  return e;
-}
-
 // A built request's address with its query, and its header lines as the
 // transport sends them (a cookie header when one is given).
 std::string rawUrl(const qf::platform::HttpRequest& request) {
@@ -186,9 +173,15 @@ class RawCurl {
     multi_ = curl_multi_init();
     bodies_.resize(static_cast<size_t>(handles));
     for (int i = 0; i < handles; ++i) {
-      CURL* e = rawEasy(&bodies_[static_cast<size_t>(i)]);
+      CURL* e = curl_easy_init();
       curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
       curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
+      curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+      curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
+      curl_easy_setopt(e, CURLOPT_WRITEDATA, &bodies_[static_cast<size_t>(i)]);
       if (useTls) {
         curl_blob blob{const_cast<char*>(world->cert.certPem.data()), world->cert.certPem.size(), CURL_BLOB_COPY};
         curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
