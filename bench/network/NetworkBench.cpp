@@ -283,6 +283,9 @@ BENCHMARK_CAPTURE(BM_Request_Ours, plain, false)->Arg(1)->Arg(16)->UseRealTime()
 BENCHMARK_CAPTURE(BM_Request_Raw, plain, false)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Request_Ours, tls, true)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Request_Raw, tls, true)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// The plain raw side once more under another name: how far these two land
+// apart is how far a ratio moves in one run by chance alone.
+BENCHMARK_CAPTURE(BM_Request_Raw, plain_again, false)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // --- steps of the request core ------------------------------------------------------
 
@@ -307,7 +310,8 @@ void BM_Transport_Ours(benchmark::State& state) {
 void BM_Transport_Raw(benchmark::State& state) {
   world->useServer(false);
   RawCurl raw(false, 1);
-  for (auto _ : state) benchmark::DoNotOptimize(raw.run());
+  for (auto _ : state) raw.transfer();
+  if (raw.body(0).empty()) state.SkipWithError("the easy handle got no reply");
 }
 
 // What the main thread does before the transport: parameters, signature,
