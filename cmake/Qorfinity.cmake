@@ -41,7 +41,11 @@ if(QORFINITY_FUZZ)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(QORFINITY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  # The sanitizers' instrumentation gives a position-independent program
+  # millions of relocations that every start applies (half a second for a
+  # test program, each of which runs thousands of times); at a fixed address
+  # the linker resolves them once.
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all -no-pie)
 endif()
 if(QORFINITY_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
