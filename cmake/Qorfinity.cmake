@@ -136,8 +136,15 @@ if(QORFINITY_TESTS)
   endif()
 endif()
 
+# Each test program's cases are registered one by one (`ctest -R`, labels)
+# unless QORFINITY_WHOLE_TEST_PROGRAMS is on: then a program is one ctest test,
+# its cases run in one process (CI: a sanitizer build's process start costs
+# a quarter of a second, paid once per program instead of once per case).
+# SHARDS n splits a long program into n tests through GoogleTest's sharding,
+# so that the last programs to finish keep every core busy; COST, the
+# program's number of cases per shard, makes ctest start the longest first.
 function(qf_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
@@ -146,10 +153,39 @@ function(qf_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qf_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qf_reuse_pch(${name} qf_test_pch)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${label}" TIMEOUT 300
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  if(NOT QORFINITY_WHOLE_TEST_PROGRAMS)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${label}" TIMEOUT 300
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    return()
+  endif()
+  set(cases 0)
+  foreach(source IN LISTS ARG_SOURCES)
+    if(source MATCHES "\\.cpp$")
+      get_filename_component(path "${source}" ABSOLUTE)
+      file(STRINGS "${path}" found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      list(LENGTH found count)
+      math(EXPR cases "${cases} + ${count}")
+    endif()
+  endforeach()
+  set(shards 1)
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  math(EXPR cost "${cases} / ${shards} + 1")
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(test_name ${name})
+    set(environment "")
+    if(shards GREATER 1)
+      set(test_name ${name}/${index})
+      set(environment "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endif()
+    add_test(NAME ${test_name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${test_name} PROPERTIES
+      LABELS "${label}" TIMEOUT 1800 COST ${cost} ENVIRONMENT "${environment}")
+  endforeach()
 endfunction()
 
 # Links each existing target whole into the consumer (scope PRIVATE, or
