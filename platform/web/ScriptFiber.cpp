@@ -17,6 +17,7 @@
 #endif
 #endif
 #if defined(QF_FIBER_ASAN)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -55,6 +56,18 @@ void switchedIn([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** 
 #if defined(QF_FIBER_ASAN)
   __sanitizer_finish_switch_fiber(fakeStack, oldBottom, oldSize);
 #endif
+}
+
+// Saves the running context in `from` and continues `to`; `from` goes on
+// from here when something switches back to it. The pair of calls does
+// what swapcontext does, without the address sanitizer's interceptor of
+// it, which warns once per process though the switches here are annotated.
+void switchContext(ucontext_t& from, const ucontext_t& to) {
+  volatile bool back = false;
+  getcontext(&from);
+  if (back) return;
+  back = true;
+  setcontext(&to);
 }
 
 void fiberEntry(unsigned high, unsigned low) {
@@ -98,7 +111,12 @@ ScriptFiber::ScriptFiber(std::function<void()> body) : state_(std::make_unique<S
 ScriptFiber::~ScriptFiber() {
   // The owner ends every body it started first; a stack still in use would
   // only leak what its frames hold.
-  if (state_->mapping) munmap(state_->mapping, state_->mapped);
+  if (!state_->mapping) return;
+#if defined(QF_FIBER_ASAN)
+  // The next mapping at these addresses must not inherit the frames' marks.
+  __asan_unpoison_memory_region(state_->stack, state_->stackSize);
+#endif
+  munmap(state_->mapping, state_->mapped);
 }
 
 bool ScriptFiber::valid() const { return state_->mapping != nullptr; }
@@ -123,7 +141,7 @@ bool ScriptFiber::resume() {
   ScriptFiber* outer = std::exchange(tCurrentFiber, this);
   void* fakeStack = nullptr;
   switchingTo(&fakeStack, s.stack, s.stackSize);
-  swapcontext(&s.caller, &s.fiber);
+  switchContext(s.caller, s.fiber);
   switchedIn(fakeStack, nullptr, nullptr);
   tCurrentFiber = outer;
   return s.finished;
@@ -134,7 +152,7 @@ void ScriptFiber::suspend() {
   if (tCurrentFiber != this) return;
   void* fakeStack = nullptr;
   switchingTo(&fakeStack, s.callerBottom, s.callerSize);
-  swapcontext(&s.fiber, &s.caller);
+  switchContext(s.fiber, s.caller);
   switchedIn(fakeStack, &s.callerBottom, &s.callerSize);
 }
 
