@@ -6,6 +6,7 @@
 
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/web/URLCache.h"
 #include "platform/web/WKWebsiteDataStore.h"
 #include "platform/web/WebPageDriver.h"
@@ -250,6 +251,26 @@ TEST_F(WKWebViewTest, PanelsReachTheUIDelegateWhoseCompletionsMustBeCalledExactl
   ASSERT_EQ(misuse_.size(), 3u);
   EXPECT_NE(misuse_[0].find("alert panel was never answered"), std::string::npos) << misuse_[0];
   misuse_.clear();
+}
+
+TEST_F(WKWebViewTest, WithoutAMisuseHandlerMisuseIsOneWarningAndTheClientGoesOn) {
+  show("/misuse", "<title>M</title>");
+  WebPageDriver driver(web_);
+  auto panels = std::make_shared<Panels>();
+  panels->mode = "drop";
+  web_->setUIDelegate(panels);
+  WebContentView::setMisuseHandler(nullptr);
+  platform::Runtime::clearReports();
+  EXPECT_EQ(driver.runScript("confirm('c')").value, json(false)) << "dropped: dismissed";
+  runUntilIdle();
+  EXPECT_FALSE(WebContentView::runMainLoopOnce()) << "a wait nothing can end gives up";
+  std::vector<std::string> warnings;
+  for (const auto& report : platform::Runtime::reports())
+    if (report.severity == platform::Runtime::Severity::Warning) warnings.push_back(report.message);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("confirm panel was never answered"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("synchronous wait"), std::string::npos) << warnings[1];
+  WebContentView::setMisuseHandler([this](const std::string& message) { misuse_.push_back(message); });
 }
 
 TEST_F(WKWebViewTest, APanelAnsweredLaterReachesThePageWhoseNextScriptsWaitForIt) {
