@@ -220,6 +220,21 @@ constexpr char kAdStartScript[] =
     "advance 1\n"
     "idle\n"
     "dump\n"
+    "page alert(confirm(\"继续吗？\") ? \"选了确定\" : \"选了取消\"); alert(\"第二个提示\");\n"
+    "idle\n"
+    "dump\n"
+    "alert 确定\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "alert 确定\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "alert 确定\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
     "quit\n";
 
 // Whether the app's user defaults hold a start-up ad's picture, as a start

@@ -96,6 +96,8 @@ std::optional<std::string> runPageScript(const std::string& script) {
     auto page = std::dynamic_pointer_cast<web::ZQRWebView>(view);
     if (!page || !page->webView() || page->webView()->documentURL().empty()) continue;
     const auto result = uikit::WebPageDriver(page->webView()).runScript(script);
+    // A script held by the page's alert goes on once the alert is answered.
+    if (result.status == platform::script::PageRunStatus::kWaiting) return std::nullopt;
     // Only the kind of failure: the page's own texts stay out of the output.
     if (!result.ok()) return std::string("the page's script failed (") + platform::script::pageRunStatusName(result.status) + ")";
     return std::nullopt;

@@ -156,7 +156,7 @@ void ZQRModelMap::field(std::string name, bool& ref, std::string keyPath) {
         if (auto b = boolOf(v)) at<bool>(field) = *b;
         return true;
       },
-      [](const void* field) -> json { return at<bool>(field); });
+      [](const void* field) -> json { return at<bool>(field); }, Kind::Truth);
 }
 
 void ZQRModelMap::field(std::string name, std::optional<int64_t>& ref, std::string keyPath) {

@@ -39,8 +39,9 @@ class ZQRModelMap {
   using Reader = std::function<bool(void* field, const nlohmann::json& value, std::string* error)>;
   using Writer = std::function<nlohmann::json(const void* field)>;
 
-  // The declared type of a field, as far as type-driven defaults care.
-  enum class Kind { Text, Number, Date, Other };
+  // The declared type of a field, as far as type-driven defaults and the
+  // exact mapping care.
+  enum class Kind { Text, Number, Date, Truth, Other };
 
   struct Property {
     std::string name;

@@ -54,6 +54,37 @@ bool ZQRNetworkModel::initWithDictionary(const json& dictionary, std::string* er
   }
 }
 
+bool ZQRNetworkModel::initWithDictionaryExactly(const json& dictionary, std::string* error) {
+  if (dictionary.is_object()) {
+    for (const auto& property : propertyTable().properties()) {
+      const json* value = ZQRModelMap::lookup(dictionary, property.keyPath);
+      if (!value || value->is_null()) continue;
+      const char* wanted = nullptr;
+      switch (property.kind) {
+        case ZQRModelMap::Kind::Text:
+          if (!ZQRModelMap::textOf(*value)) wanted = "a text";
+          break;
+        case ZQRModelMap::Kind::Number:
+          if (!ZQRModelMap::numberOf(*value)) wanted = "a number";
+          break;
+        case ZQRModelMap::Kind::Date:
+          if (!value->is_string()) wanted = "a date text";
+          break;
+        case ZQRModelMap::Kind::Truth:
+          if (!ZQRModelMap::boolOf(*value)) wanted = "a truth value";
+          break;
+        case ZQRModelMap::Kind::Other:
+          break;
+      }
+      if (wanted) {
+        if (error) *error = "\"" + property.keyPath + "\" is not " + wanted;
+        return false;
+      }
+    }
+  }
+  return initWithDictionary(dictionary, error);
+}
+
 json ZQRNetworkModel::dictionaryFromModel() const {
   const ZQRModelMap& map = propertyTable();
   json out = json::object();
@@ -77,6 +108,7 @@ ZQRNetworkModel::VarDefault ZQRNetworkModel::getVarType(std::string_view propert
       case ZQRModelMap::Kind::Date:
         return platform::RunLoop::main().wallNow();
       case ZQRModelMap::Kind::Number:
+      case ZQRModelMap::Kind::Truth:
       case ZQRModelMap::Kind::Other:
         return 0.0;
     }

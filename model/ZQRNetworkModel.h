@@ -26,6 +26,10 @@ class ZQRNetworkModel {
   // with a reason in `error`, only for a mapping error (a nested model or
   // list of the wrong kind); unconvertible values just keep their defaults.
   virtual bool initWithDictionary(const nlohmann::json& dictionary, std::string* error = nullptr);
+  // As initWithDictionary, and a value its field cannot take (an object or
+  // a list where a text, a number or a truth value belongs) is a mapping
+  // error too: for a model a page hands over, which must fit it whole.
+  bool initWithDictionaryExactly(const nlohmann::json& dictionary, std::string* error = nullptr);
 
   // The properties declared by the most derived class, under their names.
   nlohmann::json dictionaryFromModel() const;

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
@@ -29,12 +30,16 @@ void UIWebViewJavaScriptAlert::runJavaScriptAlertPanel(uikit::WebView& webView, 
   }
   const bool inWrapper = std::dynamic_pointer_cast<ZQRWebView>(webView.superview()) != nullptr;
   if (uikit::AlertController::isAvailable() && inWrapper) {
-    // Out of a window there is no page to show it on, and nothing shows.
+    // Out of a window there is no page to show it on, and nothing shows;
+    // the page never waits for this kind's alert.
     auto presenter = ZQRWebView::findViewController(webView.sharedView());
-    if (!presenter) return;
     auto alert = uikit::AlertController::make(ZQRWebView::kPanelTitle, message, uikit::AlertController::Style::Alert);
     alert->addAction(uikit::AlertAction::make(ZQRWebView::kPanelOK, uikit::AlertAction::Style::Cancel));
-    presenter->present(alert, true);
+    if (presenter) presenter->present(alert, true);
+    if (!presenter || presenter->presentedViewController() != alert)
+      platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                "A page's alert cannot be shown (no page, the page is going away or something is "
+                                "shown over it)");
     return;
   }
   uikit::AlertView::make(ZQRWebView::kPanelTitle, message, {}, ZQRWebView::kPanelOK)->show();

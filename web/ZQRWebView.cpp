@@ -10,6 +10,7 @@
 
 #include "platform/net/PercentEncoding.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
@@ -375,32 +376,42 @@ std::shared_ptr<uikit::WKWebView> ZQRWebView::createWebView(uikit::WKWebView& we
   return nullptr;
 }
 
+namespace {
+
+// Shows a page's panel over the wrapper's page; false when it cannot show
+// (no page, the page off screen or going away, something else presented
+// over it), which is said once as a Warning.
+bool presentPanel(const std::shared_ptr<uikit::View>& wrapper, const std::shared_ptr<uikit::AlertController>& alert,
+                  const char* kind) {
+  auto presenter = ZQRWebView::findViewController(wrapper);
+  if (presenter) presenter->present(alert, true);
+  // Presenting refuses silently; only a panel that is up can be answered.
+  if (presenter && presenter->presentedViewController() == alert) return true;
+  platform::Runtime::report(platform::Runtime::Severity::Warning,
+                            std::string("A page's ") + kind +
+                                " panel cannot be shown (no page, the page is going away or something is shown over "
+                                "it); it reads as dismissed");
+  return false;
+}
+
+}  // namespace
+
 void ZQRWebView::runJavaScriptAlertPanel(uikit::WKWebView&, const std::string& message, const uikit::WKFrameInfo&,
                                          std::function<void()> completionHandler) {
-  auto presenter = findViewController(sharedView());
-  if (!presenter) {
-    completionHandler();
-    return;
-  }
   auto alert = uikit::AlertController::make(kPanelTitle, message, uikit::AlertController::Style::Alert);
   alert->addAction(uikit::AlertAction::make(kPanelOK, uikit::AlertAction::Style::Cancel,
                                             [completionHandler](uikit::AlertAction&) { completionHandler(); }));
-  presenter->present(alert, true);
+  if (!presentPanel(sharedView(), alert, "alert")) completionHandler();
 }
 
 void ZQRWebView::runJavaScriptConfirmPanel(uikit::WKWebView&, const std::string& message, const uikit::WKFrameInfo&,
                                            std::function<void(bool)> completionHandler) {
-  auto presenter = findViewController(sharedView());
-  if (!presenter) {
-    completionHandler(false);
-    return;
-  }
   auto alert = uikit::AlertController::make(kPanelTitle, message, uikit::AlertController::Style::Alert);
   alert->addAction(uikit::AlertAction::make(kPanelOK, uikit::AlertAction::Style::Default,
                                             [completionHandler](uikit::AlertAction&) { completionHandler(true); }));
   alert->addAction(uikit::AlertAction::make(kPanelCancel, uikit::AlertAction::Style::Cancel,
                                             [completionHandler](uikit::AlertAction&) { completionHandler(false); }));
-  presenter->present(alert, true);
+  if (!presentPanel(sharedView(), alert, "confirm")) completionHandler(false);
 }
 
 void ZQRWebView::runJavaScriptTextInputPanel(uikit::WKWebView&, const std::string&, const std::string&,

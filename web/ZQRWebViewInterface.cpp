@@ -497,7 +497,7 @@ void ZQRWebViewInterface::payWithParams(const json* params, const json* callback
   if (const json* selected = bridgeField(*params, "selectedCard"); bridgeIsFilledObject(selected)) {
     cards::ZQRBankCardModel model;
     std::string error;
-    if (!model.initWithDictionary(*selected, &error)) {
+    if (!model.initWithDictionaryExactly(*selected, &error)) {
       showJSErrorMessage("传入银行卡参数：" + describe(selected) + "，出错：" + error);
       return;
     }

@@ -18,6 +18,8 @@ struct PageContext::Heap : ScriptBudget {
   // A host function's answer (JSON text, or an error message), kept here so
   // the engine's frames that throw hold no C++ object of their own.
   std::string hostAnswer;
+  // The time a paused run has left.
+  std::optional<std::chrono::steady_clock::duration> pausedLeft;
 };
 
 namespace {
@@ -232,6 +234,7 @@ const char* pageRunStatusName(PageRunStatus status) {
     case PageRunStatus::kException: return "exception";
     case PageRunStatus::kTimeLimit: return "time limit";
     case PageRunStatus::kMemoryCap: return "memory cap";
+    case PageRunStatus::kWaiting: return "waiting";
   }
   return "unknown";
 }
@@ -306,6 +309,24 @@ bool PageContext::defineGlobalAlias(std::string_view name) {
   if (steps.size() != 1) return false;
   DefineJob job{&steps, kDefineAlias, 0, nullptr, false};
   return runDefine(*heap_, job);
+}
+
+void PageContext::pauseRunClock() {
+  Heap& heap = *heap_;
+  if (!heap.armed || heap.pausedLeft || heap.deadline == std::chrono::steady_clock::time_point::min()) return;
+  heap.pausedLeft = heap.deadline - heap.now();
+  heap.disarm();
+}
+
+void PageContext::resumeRunClock() {
+  Heap& heap = *heap_;
+  if (!heap.pausedLeft) return;
+  const auto left = *heap.pausedLeft;
+  heap.pausedLeft.reset();
+  // Expired meanwhile (teardown): stays expired.
+  if (heap.armed) return;
+  heap.deadline = heap.now() + left;
+  heap.armed = true;
 }
 
 PageRunResult PageContext::run(std::string_view script) {

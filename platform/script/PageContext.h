@@ -27,7 +27,9 @@ struct PageLimits {
   ScriptBudget::Clock clock;
 };
 
-enum class PageRunStatus { kOk, kSyntaxError, kException, kTimeLimit, kMemoryCap };
+// kWaiting: the run has not ended yet; it waits for something outside the
+// engine (a web page's panel up for the user) and goes on later.
+enum class PageRunStatus { kOk, kSyntaxError, kException, kTimeLimit, kMemoryCap, kWaiting };
 
 // A short name for messages ("ok", "syntax error", "time limit"...).
 const char* pageRunStatusName(PageRunStatus status);
@@ -84,6 +86,12 @@ class PageContext {
   // from inside a host function (a nested run) shares the outer run's
   // limits.
   PageRunResult run(std::string_view script);
+
+  // A run that stops inside a host call to wait for something outside the
+  // engine (a page's panel up for the user) spends none of its time
+  // meanwhile: pause before it stops, resume before it goes on.
+  void pauseRunClock();
+  void resumeRunClock();
 
   // Engine callbacks reach the context's state through this.
   struct Heap;

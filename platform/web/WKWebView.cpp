@@ -36,23 +36,6 @@ WebViewNavigationType legacyType(WKNavigationType type) {
   return WebViewNavigationType::Other;
 }
 
-// A panel's answer: checked to come exactly once. The last copy of the
-// completion going away unanswered is reported.
-template <class T>
-struct PanelAnswer {
-  std::atomic<int> calls{0};
-  std::optional<T> value;
-  const char* kind = "";
-  ~PanelAnswer() {
-    if (calls.load() == 0) WebContentView::reportMisuse(std::string("the page's ") + kind + " panel was never answered");
-  }
-  bool take() {
-    if (calls.fetch_add(1) == 0) return true;
-    WebContentView::reportMisuse(std::string("the page's ") + kind + " panel was answered twice");
-    return false;
-  }
-};
-
 // A path's steps without the empty one a trailing slash leaves.
 std::vector<std::filesystem::path> stepsOf(const std::filesystem::path& path) {
   std::vector<std::filesystem::path> steps;
@@ -200,13 +183,17 @@ void WKWebView::prepareContext(platform::script::PageContext& page) {
   });
 }
 
-void WKWebView::runUserScripts(platform::script::PageContext& page, WKUserScriptInjectionTime time) {
+void WKWebView::runUserScripts(platform::script::PageContext&, WKUserScriptInjectionTime time) {
   // A copy: a user script's handler may change the list.
   const auto scripts = configuration_.userContentController->userScripts();
+  std::weak_ptr<WebContentView> weak = weakSelf();
   for (const auto& script : scripts) {
     if (script.injectionTime != time) continue;
-    auto result = page.run(script.source);
-    if (!result.ok()) recordPageError(std::string("user script: ") + result.error);
+    // After the page's script, also when that waits for a panel.
+    runPageTask(script.source, [weak](const platform::script::PageRunResult& result) {
+      auto self = std::static_pointer_cast<WKWebView>(weak.lock());
+      if (self && !result.ok()) self->recordPageError(std::string("user script: ") + result.error);
+    });
   }
 }
 
@@ -245,12 +232,30 @@ void WKWebView::evaluateJavaScript(const std::string& script, EvaluationCompleti
   } else if (auto answer = tableAnswer(script)) {
     evaluation.result = *answer;
   } else {
-    auto result = context().run(script);
-    if (result.ok())
-      evaluation.result = result.value;
-    else
-      evaluation.error = platform::HttpError{kWKErrorDomain, kWKErrorJavaScriptExceptionOccurred, result.error};
+    // One of the page's tasks: it may wait for a panel, or run after one.
+    std::weak_ptr<WebContentView> weak = weakSelf();
+    runPageTask(script, [weak, completion = std::move(evaluation.completion)](
+                            const platform::script::PageRunResult& result) {
+      Evaluation ran{completion, std::nullopt, std::nullopt};
+      auto self = std::static_pointer_cast<WKWebView>(weak.lock());
+      if (!self) {
+        ran.error = platform::HttpError{kWKErrorDomain, kWKErrorWebViewInvalidated, "the web view was released"};
+      } else if (result.ok()) {
+        ran.result = result.value;
+      } else {
+        ran.error = platform::HttpError{kWKErrorDomain, kWKErrorJavaScriptExceptionOccurred, result.error};
+      }
+      if (self)
+        self->settle(std::move(ran));
+      else
+        deliver(std::move(ran));
+    });
+    return;
   }
+  settle(std::move(evaluation));
+}
+
+void WKWebView::settle(Evaluation evaluation) {
   if (holding_)
     held_.push_back(std::move(evaluation));
   else
@@ -268,58 +273,28 @@ void WKWebView::releaseEvaluations() {
   for (auto& evaluation : released) deliver(std::move(evaluation));
 }
 
-void WKWebView::alertPanel(const std::string& message) {
+void WKWebView::showPanel(PanelKind kind, const std::string& message, const std::string& defaultText,
+                          PanelCompletion completion) {
   auto d = uiDelegate();
-  if (!d) return;
-  auto answer = std::make_shared<PanelAnswer<bool>>();
-  answer->kind = "alert";
-  std::weak_ptr<WebContentView> weak = weakSelf();
-  auto returnedFlag = std::make_shared<std::atomic<bool>>(false);
-  d->runJavaScriptAlertPanel(*this, message, mainFrameInfo(), [answer, weak, returnedFlag] {
-    if (!answer->take()) return;
-    if (returnedFlag->load())
-      if (auto self = std::static_pointer_cast<WKWebView>(weak.lock())) self->latePanelAnswers_.push_back("alert");
-  });
-  returnedFlag->store(true);
-}
-
-bool WKWebView::confirmPanel(const std::string& message) {
-  auto d = uiDelegate();
-  if (!d) return false;
-  auto answer = std::make_shared<PanelAnswer<bool>>();
-  answer->kind = "confirm";
-  auto returnedFlag = std::make_shared<std::atomic<bool>>(false);
-  std::weak_ptr<WebContentView> weak = weakSelf();
-  d->runJavaScriptConfirmPanel(*this, message, mainFrameInfo(), [answer, weak, returnedFlag](bool yes) {
-    if (!answer->take()) return;
-    if (!returnedFlag->load()) {
-      answer->value = yes;
-    } else if (auto self = std::static_pointer_cast<WKWebView>(weak.lock())) {
-      self->latePanelAnswers_.push_back(std::string("confirm:") + (yes ? "YES" : "NO"));
-    }
-  });
-  returnedFlag->store(true);
-  return answer->value.value_or(false);
-}
-
-std::optional<std::string> WKWebView::promptPanel(const std::string& message, const std::string& defaultText) {
-  auto d = uiDelegate();
-  if (!d) return std::nullopt;
-  auto answer = std::make_shared<PanelAnswer<std::optional<std::string>>>();
-  answer->kind = "prompt";
-  auto returnedFlag = std::make_shared<std::atomic<bool>>(false);
-  std::weak_ptr<WebContentView> weak = weakSelf();
-  d->runJavaScriptTextInputPanel(*this, message, defaultText, mainFrameInfo(),
-                                 [answer, weak, returnedFlag](std::optional<std::string> text) {
-                                   if (!answer->take()) return;
-                                   if (!returnedFlag->load()) {
-                                     answer->value = std::move(text);
-                                   } else if (auto self = std::static_pointer_cast<WKWebView>(weak.lock())) {
-                                     self->latePanelAnswers_.push_back(text ? "prompt:" + *text : "prompt:none");
-                                   }
-                                 });
-  returnedFlag->store(true);
-  return answer->value.value_or(std::nullopt);
+  if (!d) {
+    // The platform's own answers when no UI delegate takes panels.
+    completion.dismiss();
+    return;
+  }
+  switch (kind) {
+    case PanelKind::Alert:
+      d->runJavaScriptAlertPanel(*this, message, mainFrameInfo(), [completion] { completion(nullptr); });
+      return;
+    case PanelKind::Confirm:
+      d->runJavaScriptConfirmPanel(*this, message, mainFrameInfo(), [completion](bool yes) { completion(yes); });
+      return;
+    case PanelKind::Prompt:
+      d->runJavaScriptTextInputPanel(*this, message, defaultText, mainFrameInfo(),
+                                     [completion](std::optional<std::string> text) {
+                                       completion(text ? nlohmann::json(*text) : nlohmann::json(nullptr));
+                                     });
+      return;
+  }
 }
 
 }  // namespace qf::uikit

@@ -26,7 +26,8 @@ inline constexpr int kWKErrorJavaScriptExceptionOccurred = 4;
 // window.webkit.messageHandlers.<name>.postMessage(value): the handler gets
 // the message on a later main-loop turn, with its body as JSON and its
 // frame. Panels go to the UI delegate (with none: an alert completes at
-// once, a confirm answers NO, a prompt none).
+// once, a confirm answers NO, a prompt none); an answer the delegate gives
+// after its call returned reaches the page, whose script waits for it.
 //
 // An evaluated script runs at the call; its completion (a JSON value or
 // none, or an error) comes on a later main-loop turn. Releasing the view
@@ -74,8 +75,6 @@ class WKWebView : public WebContentView {
   void holdEvaluations(bool hold);
   void releaseEvaluations();
   size_t heldEvaluations() const { return held_.size(); }
-  // Answers given to panels after their call had returned, in order.
-  const std::vector<std::string>& latePanelAnswers() const { return latePanelAnswers_; }
 
   void finishSubFrameLoad() override;
 
@@ -87,9 +86,8 @@ class WKWebView : public WebContentView {
   void prepareContext(platform::script::PageContext& page) override;
   void documentDidStart(platform::script::PageContext& page) override;
   void documentDidEnd(platform::script::PageContext& page) override;
-  void alertPanel(const std::string& message) override;
-  bool confirmPanel(const std::string& message) override;
-  std::optional<std::string> promptPanel(const std::string& message, const std::string& defaultText) override;
+  void showPanel(PanelKind kind, const std::string& message, const std::string& defaultText,
+                 PanelCompletion completion) override;
 
  private:
   struct Evaluation {
@@ -98,6 +96,8 @@ class WKWebView : public WebContentView {
     std::optional<platform::HttpError> error;
   };
   static void deliver(Evaluation evaluation);
+  // A finished evaluation: held, or delivered on a later turn.
+  void settle(Evaluation evaluation);
   void defineHandler(platform::script::PageContext& page, const std::string& name);
   void runUserScripts(platform::script::PageContext& page, WKUserScriptInjectionTime time);
 
@@ -106,7 +106,6 @@ class WKWebView : public WebContentView {
   std::weak_ptr<WKUIDelegate> uiDelegate_;
   bool holding_ = false;
   std::vector<Evaluation> held_;
-  std::vector<std::string> latePanelAnswers_;
 };
 
 }  // namespace qf::uikit

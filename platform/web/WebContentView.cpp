@@ -1,6 +1,7 @@
 #include "platform/web/WebContentView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,10 +12,12 @@
 
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/web/ScriptFiber.h"
 
 namespace qf::uikit {
 namespace {
@@ -142,6 +145,8 @@ WebContentView::WebContentView() { backgroundColor = Color{1, 1, 1, 1}; }
 
 WebContentView::~WebContentView() {
   if (task_) task_->cancel();
+  // The page is gone: a run waiting for a panel ends with it dismissed.
+  endTasks();
 }
 
 void WebContentView::setTrustedCaBundle(std::optional<std::filesystem::path> bundle) {
@@ -191,9 +196,9 @@ void WebContentView::reportMisuse(const std::string& message) {
     handler(message);
     return;
   }
-  std::fprintf(stderr, "qorfinity: web view stand-in: %s\n", message.c_str());
-  std::fflush(stderr);
-  std::abort();
+  // The client survives what a page or a delegate got wrong; the caller
+  // goes on with the dismissed answer or without one.
+  platform::Runtime::report(platform::Runtime::Severity::Warning, "web view: " + message);
 }
 
 bool WebContentView::runMainLoopOnce() {
@@ -511,6 +516,8 @@ void WebContentView::finish(uint64_t generation, const platform::HttpOutcome& ou
 }
 
 void WebContentView::commitDocument(const std::string& url, std::string text) {
+  // The old document's scripts end before the new one shows.
+  endTasks();
   documentURL_ = url;
   document_ = std::move(text);
   if (historyTarget_) {
@@ -530,8 +537,11 @@ void WebContentView::commitDocument(const std::string& url, std::string text) {
     return it == gPageScripts.end() ? std::string() : it->second;
   }();
   if (!source.empty()) {
-    auto result = page.run(source);
-    if (!result.ok()) recordPageError(std::string("page script: ") + result.error);
+    std::weak_ptr<WebContentView> weak = weakSelf();
+    runPageTask(source, [weak](const platform::script::PageRunResult& result) {
+      auto self = weak.lock();
+      if (self && !result.ok()) self->recordPageError(std::string("page script: ") + result.error);
+    });
   }
   documentDidEnd(page);
   const double height = bodyHeightOverride_.value_or(std::ceil(bodyOffsetHeight(document_, frame().size.width)));
@@ -570,24 +580,248 @@ platform::script::PageContext& WebContentView::context() {
     return args[i].is_string() ? args[i].get<std::string>() : args[i].dump();
   };
   page.defineFunction("alert", [weak, text](const json& args) {
-    if (auto self = weak.lock()) self->alertPanel(text(args, 0));
+    askPanel(weak, PanelKind::Alert, text(args, 0), "");
     return std::optional<json>();
   });
   page.defineFunction("confirm", [weak, text](const json& args) {
-    auto self = weak.lock();
-    return std::optional<json>(self ? self->confirmPanel(text(args, 0)) : false);
+    const json answer = askPanel(weak, PanelKind::Confirm, text(args, 0), "");
+    return std::optional<json>(answer.is_boolean() ? answer : json(false));
   });
   page.defineFunction("prompt", [weak, text](const json& args) {
-    auto self = weak.lock();
-    auto answer = self ? self->promptPanel(text(args, 0), text(args, 1)) : std::nullopt;
-    return std::optional<json>(answer ? json(*answer) : json(nullptr));
+    const json answer = askPanel(weak, PanelKind::Prompt, text(args, 0), text(args, 1));
+    return std::optional<json>(answer.is_string() ? answer : json(nullptr));
   });
   prepareContext(page);
   return page;
 }
 
 platform::script::PageRunResult WebContentView::runPageScript(const std::string& script) {
-  return context().run(script);
+  return runPageTask(script, {});
+}
+
+// ------------------------------------------------------------ panels and the page's tasks
+
+namespace {
+
+const char* panelName(int kind) {
+  static const char* const kNames[] = {"alert", "confirm", "prompt"};
+  return kNames[kind];
+}
+
+}  // namespace
+
+struct WebContentView::PanelState {
+  PanelKind kind = PanelKind::Alert;
+  std::weak_ptr<WebContentView> view;
+  std::atomic<int> answers{0};
+  // The page's answer, and whether a run waits for it; a completion may
+  // come from any thread.
+  std::mutex mutex;
+  std::optional<nlohmann::json> answer;
+  bool waiting = false;
+
+  std::optional<nlohmann::json> answered() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return answer;
+  }
+  // Sets the answer unless there is one; false when there was.
+  bool settle(nlohmann::json value) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (answer) return false;
+    answer = std::move(value);
+    return true;
+  }
+  // Marks the run as waiting unless the answer came meanwhile.
+  bool startWaiting() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (answer) return false;
+    waiting = true;
+    return true;
+  }
+
+  static void deliver(const std::shared_ptr<PanelState>& state, nlohmann::json value) {
+    bool resume = false;
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      // Read as dismissed already (the document went away): nobody waits.
+      if (state->answer) return;
+      state->answer = std::move(value);
+      resume = state->waiting;
+    }
+    if (!resume) return;
+    // The run goes on on a later turn, not inside whatever answered.
+    platform::RunLoop::main().post([state] {
+      if (auto view = state->view.lock()) view->answeredWhileWaiting(state);
+    });
+  }
+};
+
+struct WebContentView::PanelCompletion::Keeper {
+  std::shared_ptr<PanelState> state;
+  ~Keeper() {
+    if (state->answers.load() != 0) return;
+    // A panel of a page already gone was answered for it; nobody misses it.
+    if (!state->answered())
+      reportMisuse(std::string("the page's ") + panelName(static_cast<int>(state->kind)) +
+                   " panel was never answered");
+    PanelState::deliver(state, dismissedAnswer(state->kind));
+  }
+};
+
+WebContentView::PanelCompletion::PanelCompletion(std::shared_ptr<PanelState> state)
+    : keeper_(std::make_shared<Keeper>()) {
+  keeper_->state = std::move(state);
+}
+
+void WebContentView::PanelCompletion::operator()(nlohmann::json answer) const {
+  const auto& state = keeper_->state;
+  if (state->answers.fetch_add(1) != 0) {
+    reportMisuse(std::string("the page's ") + panelName(static_cast<int>(state->kind)) +
+                 " panel was answered twice");
+    return;
+  }
+  PanelState::deliver(state, std::move(answer));
+}
+
+void WebContentView::PanelCompletion::dismiss() const { (*this)(dismissedAnswer(keeper_->state->kind)); }
+
+nlohmann::json WebContentView::dismissedAnswer(PanelKind kind) {
+  return kind == PanelKind::Confirm ? nlohmann::json(false) : nlohmann::json(nullptr);
+}
+
+bool WebContentView::waitingForPanel() const { return waitingPanel_ != nullptr; }
+
+nlohmann::json WebContentView::askPanel(const std::weak_ptr<WebContentView>& weak, PanelKind kind,
+                                        const std::string& message, const std::string& defaultText) {
+  std::shared_ptr<PanelState> state;
+  ScriptFiber* fiber = nullptr;
+  {
+    auto self = weak.lock();
+    if (!self) return dismissedAnswer(kind);
+    const char* name = panelName(static_cast<int>(kind));
+    if (self->endingTasks_) {
+      platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                std::string("A page's ") + name + " panel came while its document went away; it reads as dismissed");
+      return dismissedAnswer(kind);
+    }
+    state = std::make_shared<PanelState>();
+    state->kind = kind;
+    state->view = weak;
+    self->showPanel(kind, message, defaultText, PanelCompletion(state));
+    if (auto answer = state->answered()) return *answer;
+    fiber = ScriptFiber::current();
+    if (!fiber || fiber != self->running_.get()) {
+      // Off the main thread, or inside a call the page's run does not own:
+      // nothing can hold the script here.
+      if (state->settle(dismissedAnswer(kind)))
+        platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                  std::string("A page's ") + name +
+                                      " panel cannot wait for its answer here; it reads as dismissed");
+      return state->answered().value_or(dismissedAnswer(kind));
+    }
+    if (!state->startWaiting()) return state->answered().value_or(dismissedAnswer(kind));
+    self->waitingPanel_ = state;
+    if (self->context_) self->context_->pauseRunClock();
+  }
+  // Nothing of the view is held while the run waits: releasing it ends the
+  // run (see endTasks).
+  fiber->suspend();
+  return state->answered().value_or(dismissedAnswer(kind));
+}
+
+platform::script::PageRunResult WebContentView::runPageTask(
+    const std::string& script, std::function<void(const platform::script::PageRunResult&)> done) {
+  const bool ownRun = running_ && ScriptFiber::current() == running_.get();
+  if (!platform::RunLoop::main().isLoopThread() || ownRun || endingTasks_) {
+    // Off the main thread, or called from inside the page's own run: at once.
+    auto result = context().run(script);
+    if (done) done(result);
+    return result;
+  }
+  if (running_ || !queuedTasks_.empty()) {
+    queuedTasks_.push_back({script, std::move(done)});
+    platform::script::PageRunResult waiting;
+    waiting.status = platform::script::PageRunStatus::kWaiting;
+    return waiting;
+  }
+  auto keep = sharedView();
+  if (!makeRun(script, done)) {
+    auto result = context().run(script);
+    if (done) done(result);
+    return result;
+  }
+  auto result = runningResult_;
+  driveTasks();
+  return *result;
+}
+
+bool WebContentView::makeRun(std::string script, std::function<void(const platform::script::PageRunResult&)> done) {
+  auto result = std::make_shared<platform::script::PageRunResult>();
+  result->status = platform::script::PageRunStatus::kWaiting;
+  // The view outlives the run: it ends the run before it goes.
+  auto fiber = std::make_unique<ScriptFiber>([this, result, script = std::move(script)] {
+    *result = context().run(script);
+  });
+  if (!fiber->valid()) return false;
+  running_ = std::move(fiber);
+  runningResult_ = std::move(result);
+  runningDone_ = std::move(done);
+  return true;
+}
+
+void WebContentView::driveTasks() {
+  while (running_) {
+    if (waitingPanel_) return;
+    if (context_) context_->resumeRunClock();
+    if (!running_->resume()) return;  // it waits for a panel again
+    auto result = std::move(runningResult_);
+    auto done = std::move(runningDone_);
+    running_.reset();
+    runningDone_ = nullptr;
+    if (done) done(*result);
+    while (!running_ && !queuedTasks_.empty()) {
+      PageTask next = std::move(queuedTasks_.front());
+      queuedTasks_.erase(queuedTasks_.begin());
+      if (!makeRun(next.script, next.done)) {
+        auto direct = context().run(next.script);
+        if (next.done) next.done(direct);
+      }
+    }
+  }
+}
+
+void WebContentView::answeredWhileWaiting(const std::shared_ptr<PanelState>& state) {
+  if (state != waitingPanel_ || !running_) return;
+  auto keep = sharedView();
+  waitingPanel_.reset();
+  driveTasks();
+}
+
+void WebContentView::endTasks() {
+  if (endingTasks_) return;
+  // From inside the run itself nothing can be ended here.
+  if (running_ && ScriptFiber::current() == running_.get()) return;
+  endingTasks_ = true;
+  while (running_ && !running_->finished()) {
+    if (auto state = std::exchange(waitingPanel_, nullptr)) state->settle(dismissedAnswer(state->kind));
+    if (context_) context_->resumeRunClock();
+    running_->resume();
+  }
+  if (running_) {
+    auto result = std::move(runningResult_);
+    auto done = std::move(runningDone_);
+    running_.reset();
+    runningDone_ = nullptr;
+    if (done) done(*result);
+  }
+  auto queued = std::move(queuedTasks_);
+  queuedTasks_.clear();
+  platform::script::PageRunResult gone;
+  gone.status = platform::script::PageRunStatus::kException;
+  gone.error = "the page's document went away before the script ran";
+  for (auto& task : queued)
+    if (task.done) task.done(gone);
+  endingTasks_ = false;
 }
 
 std::string WebContentView::describeContent() const {

@@ -17,6 +17,8 @@
 
 namespace qf::uikit {
 
+class ScriptFiber;
+
 // The error of an address no loader takes (an unknown scheme, no address).
 inline constexpr int kWebErrorUnsupportedURL = -1002;
 // A file the load may not read.
@@ -64,6 +66,17 @@ struct WebLoadRecord {
 // page script a test attached to the document's address. Scripts that come
 // with loaded content never run. A test plays the rest of a page through
 // WebPageDriver.
+//
+// A page's panel (alert, confirm, prompt) is answered exactly once. A run
+// of page script on the main thread waits inside the panel's call for an
+// answer that comes later (the user taps the alert's button), without the
+// main loop turning inside the call: the run stops there and goes on, on a
+// later turn, once the answer came. Meanwhile the document is busy: the
+// page's next scripts (the client's evaluations, a test's page script) run
+// after it, in order, as a phone's web view holds them while a panel is up.
+// A panel nothing answers (its answer dropped, the document replaced or the
+// view released while it waits, a run that cannot wait) reads as dismissed:
+// alert done, confirm false, prompt null.
 class WebContentView : public View {
  public:
   static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
@@ -111,6 +124,8 @@ class WebContentView : public View {
   const std::shared_ptr<ScrollView>& scrollView();
 
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+  // A run of the shown document waits for a panel's answer.
+  bool waitingForPanel() const;
   // The page's scripts fail with this message (none: they work again).
   void setScriptError(std::optional<std::string> message) { scriptError_ = std::move(message); }
   // The driver's table: a script listed here answers its value unrun.
@@ -118,7 +133,9 @@ class WebContentView : public View {
   // Replaces the measured "document.body.offsetHeight" (none: measured).
   void setBodyOffsetHeight(std::optional<double> height) { bodyHeightOverride_ = height; }
   // Runs page script in the shown main-frame document, as the page itself
-  // would (a host function it calls runs on the calling thread).
+  // would (a host function it calls runs on the calling thread). While the
+  // document is busy with a panel, and when the script itself stops at one,
+  // the answer is kWaiting and the script runs or goes on later.
   platform::script::PageRunResult runPageScript(const std::string& script);
   // Errors of the page scripts and user scripts the documents ran.
   const std::vector<std::string>& pageScriptErrors() const { return pageErrors_; }
@@ -155,8 +172,9 @@ class WebContentView : public View {
   static platform::script::PageLimits scriptLimits();
 
   // Misuse a test must see (a panel answered twice or never, a wait that
-  // nothing can end) goes here; by default it stops the process with the
-  // message. Tests of the checks themselves install their own.
+  // nothing can end) goes here; by default it is one Warning line and the
+  // client goes on (a panel never answered reads as dismissed). Tests
+  // install their own, which may fail the test.
   using MisuseHandler = std::function<void(const std::string& message)>;
   static void setMisuseHandler(MisuseHandler handler);
   static void reportMisuse(const std::string& message);
@@ -181,10 +199,35 @@ class WebContentView : public View {
   virtual void prepareContext(platform::script::PageContext&) {}
   virtual void scrollViewCreated(ScrollView&) {}
   virtual void documentDidEnd(platform::script::PageContext&) {}
-  // The page's panels; what the answer is when there is none is the kind's.
-  virtual void alertPanel(const std::string& message) = 0;
-  virtual bool confirmPanel(const std::string& message) = 0;
-  virtual std::optional<std::string> promptPanel(const std::string& message, const std::string& defaultText) = 0;
+  enum class PanelKind { Alert, Confirm, Prompt };
+  // The page's answer to a panel nothing could answer: alert done, confirm
+  // false, prompt null.
+  static nlohmann::json dismissedAnswer(PanelKind kind);
+  struct PanelState;
+  // The one answer to a page's panel, at once or later, from any copy:
+  // null for an alert, a boolean for a confirm, a text or null for a
+  // prompt. A second answer is misuse and ignored; when the last copy goes
+  // away unanswered that is misuse too, and the page reads the panel as
+  // dismissed.
+  class PanelCompletion {
+   public:
+    explicit PanelCompletion(std::shared_ptr<PanelState> state);
+    void operator()(nlohmann::json answer) const;
+    void dismiss() const;
+
+   private:
+    struct Keeper;
+    std::shared_ptr<Keeper> keeper_;
+  };
+  // The kind shows the page's panel; the completion comes at once or later.
+  virtual void showPanel(PanelKind kind, const std::string& message, const std::string& defaultText,
+                         PanelCompletion completion) = 0;
+  // Runs script in the shown document as one of the page's tasks: at once,
+  // or after the run that waits for a panel. `done` gets the result once,
+  // at once or when the task has run; the answer is kWaiting while it has
+  // not ended.
+  platform::script::PageRunResult runPageTask(const std::string& script,
+                                              std::function<void(const platform::script::PageRunResult&)> done);
 
   // A navigation the policy allowed: the main frame's loads, a sub-frame's
   // is recorded.
@@ -212,6 +255,18 @@ class WebContentView : public View {
   void failNow(const platform::HttpError& error, bool provisional);
   void commitDocument(const std::string& url, std::string text);
   void cancelUnderway();
+  // A panel's call from the page: the answer, at once or after the run
+  // waited for it.
+  static nlohmann::json askPanel(const std::weak_ptr<WebContentView>& weak, PanelKind kind,
+                                 const std::string& message, const std::string& defaultText);
+  // Makes the task the run under way; false when no run could be made.
+  bool makeRun(std::string script, std::function<void(const platform::script::PageRunResult&)> done);
+  // Goes on with the run, and the queued tasks after it, until one waits.
+  void driveTasks();
+  void answeredWhileWaiting(const std::shared_ptr<PanelState>& state);
+  // The shown document goes away: a waiting run goes on with the panel
+  // dismissed to its end, queued tasks fail.
+  void endTasks();
 
   std::optional<platform::HttpRequest> request_;
   std::shared_ptr<platform::HttpTask> task_;
@@ -234,6 +289,17 @@ class WebContentView : public View {
   std::optional<long> historyTarget_;
   int redirects_ = 0;
   std::shared_ptr<ScrollView> scrollView_;
+  struct PageTask {
+    std::string script;
+    std::function<void(const platform::script::PageRunResult&)> done;
+  };
+  // The run under way (it waits for waitingPanel_), and the tasks after it.
+  std::unique_ptr<ScriptFiber> running_;
+  std::shared_ptr<platform::script::PageRunResult> runningResult_;
+  std::function<void(const platform::script::PageRunResult&)> runningDone_;
+  std::shared_ptr<PanelState> waitingPanel_;
+  std::vector<PageTask> queuedTasks_;
+  bool endingTasks_ = false;
 };
 
 }  // namespace qf::uikit

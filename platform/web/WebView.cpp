@@ -41,18 +41,28 @@ void WebView::finishSubFrameLoad() {
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
-void WebView::alertPanel(const std::string& message) {
-  AlertHook hook;
-  {
-    std::lock_guard<std::mutex> lock(gAlertHookMutex);
-    hook = gAlertHook;
+void WebView::showPanel(PanelKind kind, const std::string& message, const std::string&, PanelCompletion completion) {
+  // The older kind's panels never hold the page: the alert goes to the hook
+  // and is done, confirm and prompt answer what the test set.
+  switch (kind) {
+    case PanelKind::Alert: {
+      AlertHook hook;
+      {
+        std::lock_guard<std::mutex> lock(gAlertHookMutex);
+        hook = gAlertHook;
+      }
+      if (hook) hook(*this, message);
+      completion(nullptr);
+      return;
+    }
+    case PanelKind::Confirm:
+      completion(confirmAnswer_);
+      return;
+    case PanelKind::Prompt:
+      completion(promptAnswer_ ? nlohmann::json(*promptAnswer_) : nlohmann::json(nullptr));
+      return;
   }
-  if (hook) hook(*this, message);
 }
-
-bool WebView::confirmPanel(const std::string&) { return confirmAnswer_; }
-
-std::optional<std::string> WebView::promptPanel(const std::string&, const std::string&) { return promptAnswer_; }
 
 void WebView::scrollViewCreated(ScrollView& scrollView) {
   // The older kind draws its edge shadows with two image views of its own.

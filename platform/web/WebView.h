@@ -64,9 +64,8 @@ class WebView : public WebContentView {
   void loadDidStart() override;
   void loadDidFinish() override;
   void loadDidFail(const platform::HttpError& error, bool provisional) override;
-  void alertPanel(const std::string& message) override;
-  bool confirmPanel(const std::string& message) override;
-  std::optional<std::string> promptPanel(const std::string& message, const std::string& defaultText) override;
+  void showPanel(PanelKind kind, const std::string& message, const std::string& defaultText,
+                 PanelCompletion completion) override;
   void scrollViewCreated(ScrollView& scrollView) override;
 
  private:

@@ -191,6 +191,22 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   const std::string whileShown = third.out.substr(asked, closed - asked);
   EXPECT_NE(whileShown.find("分享结果 0 demo"), std::string::npos) << whileShown;
   EXPECT_EQ(thirdLast.find("分享结果 0 demo"), std::string::npos) << "closed: " << thirdLast;
+  // The page's confirm holds its script until 确定 is tapped on it; the page
+  // reads YES, and its second alert waits for the first.
+  const auto confirmAsked = third.out.find("> page alert(confirm", closed);
+  ASSERT_NE(confirmAsked, std::string::npos) << third.out;
+  std::vector<size_t> taps;
+  for (size_t at = third.out.find("> alert 确定", confirmAsked); at != std::string::npos;
+       at = third.out.find("> alert 确定", at + 1))
+    taps.push_back(at);
+  ASSERT_EQ(taps.size(), 3u) << third.out;
+  const std::string steps[] = {third.out.substr(confirmAsked, taps[0] - confirmAsked),
+                               third.out.substr(taps[0], taps[1] - taps[0]), third.out.substr(taps[1], taps[2] - taps[1])};
+  EXPECT_NE(steps[0].find("message=\"继续吗？\""), std::string::npos) << steps[0];
+  EXPECT_NE(steps[1].find("message=\"选了确定\""), std::string::npos) << steps[1];
+  EXPECT_EQ(steps[1].find("第二个提示"), std::string::npos) << "the second alert waits: " << steps[1];
+  EXPECT_NE(steps[2].find("message=\"第二个提示\""), std::string::npos) << steps[2];
+  EXPECT_EQ(thirdLast.find("AlertControllerView"), std::string::npos) << "all answered: " << thirdLast;
   for (const auto* run : {&first, &second, &third}) EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
   for (const auto* run : {&first, &second, &third}) {
     EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;

@@ -192,6 +192,11 @@ TEST_P(BridgePaymentTest, RefusesPayParametersOfTheWrongKinds) {
       {"repay null", with("repay", nullptr), "repay参数非法：<null>"},
       {"no busiType", noBusiType, "busiType参数非法:(null)"},
       {"busiType text", with("busiType", "1"), "busiType参数非法:1"},
+      {"card that does not fit the card model",
+       with("selectedCard", json::parse(R"({"id": {"x": 1}, "bankCardNoMask": ["x"]})")),
+       R"(传入银行卡参数：{"bankCardNoMask":["x"],"id":{"x":1}}，出错："bankCardNoMask" is not a text)"},
+      {"card id that is no number", with("selectedCard", json::parse(R"({"id": [5]})")),
+       R"(传入银行卡参数：{"id":[5]}，出错："id" is not a number)"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -201,6 +206,7 @@ TEST_P(BridgePaymentTest, RefusesPayParametersOfTheWrongKinds) {
   }
   EXPECT_TRUE(wallet->calls().empty());
   EXPECT_TRUE(requestsTo("/api/user/myCertCard/").empty());
+  EXPECT_FALSE(session::ZQRUserInfoCenter::share()->userModel->selectBankCard()) << "no card was taken";
 }
 
 TEST_P(BridgePaymentTest, PaysWithTheGivenCardOrTheCertifiedOne) {

@@ -383,20 +383,20 @@ TEST_F(ZQRWebViewTest, TheCallbackOfAnEvaluationComesOnALaterTurnOnBothKinds) {
   }
 }
 
-TEST_F(ZQRWebViewTest, ModernPanelsShowTheClientsAlertAndAnswerEveryCall) {
+TEST_F(ZQRWebViewTest, ModernPanelsShowTheClientsAlertAndThePageReadsTheTappedAnswer) {
   auto view = make(Kind::Modern);
   show(*view, "/p", "<title>P</title>");
   WebPageDriver driver(view->webView());
-  auto modern = view->modernWebView();
 
-  // Not on a page: nothing shows, and the page still gets its answers.
-  EXPECT_TRUE(driver.runScript("alert('a')").ok());
-  EXPECT_EQ(driver.runScript("confirm('c')").value, json(false));
-  EXPECT_EQ(driver.runScript("prompt('p', 'x')").value, json(nullptr));
+  // Not on a page: nothing shows, and the page reads each panel as dismissed.
+  EXPECT_EQ(driver.runScript("[alert('a'), confirm('c'), prompt('p', 'x')]").value,
+            json::array({nullptr, false, nullptr}));
 
   auto page = onScreen(view);
   EXPECT_EQ(ZQRWebView::findViewController(view), page);
-  driver.runScript("alert('hello')");
+  auto run = driver.runScript("var answers = []; alert('hello'); answers.push('alert done');"
+                              "answers.push(confirm('sure?')); answers.push(confirm('sure?')); answers.length");
+  EXPECT_EQ(run.status, platform::script::PageRunStatus::kWaiting) << "the page waits for the person";
   auto alert = std::dynamic_pointer_cast<uikit::AlertController>(page->presentedViewController());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "珂财神提示");
@@ -406,10 +406,8 @@ TEST_F(ZQRWebViewTest, ModernPanelsShowTheClientsAlertAndAnswerEveryCall) {
   EXPECT_EQ(alert->actions()[0]->style, uikit::AlertAction::Style::Cancel);
   EXPECT_TRUE(ScreenDriver::tapAlertButton("确定"));
   runUntilIdle();
-  EXPECT_EQ(modern->latePanelAnswers(), std::vector<std::string>{"alert"});
 
   for (const std::string button : {"确定", "取消"}) {
-    driver.runScript("confirm('sure?')");
     alert = std::dynamic_pointer_cast<uikit::AlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, "sure?");
@@ -418,7 +416,9 @@ TEST_F(ZQRWebViewTest, ModernPanelsShowTheClientsAlertAndAnswerEveryCall) {
     EXPECT_TRUE(ScreenDriver::tapAlertButton(button));
     runUntilIdle();
   }
-  EXPECT_EQ(modern->latePanelAnswers(), (std::vector<std::string>{"alert", "confirm:YES", "confirm:NO"}));
+  EXPECT_FALSE(page->presentedViewController());
+  EXPECT_EQ(driver.runScript("answers").value, json::array({"alert done", true, false}))
+      << "OK on a confirm reads YES, Cancel NO";
   EXPECT_EQ(driver.runScript("prompt('name?')").value, json(nullptr));
   EXPECT_FALSE(page->presentedViewController()) << "no prompt panel";
 }

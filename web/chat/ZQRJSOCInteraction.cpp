@@ -33,7 +33,14 @@ void ZQRJSOCInteraction::setupWithWebView(const std::shared_ptr<ZQRWebView>& web
   if (!webView) return;
   webView_ = webView;
   if (webView->isUIWebView()) {
-    webView->addNativeInterface(shared_from_this(), kObjectName);
+    // The older kind sets the global after each finished load: only a
+    // document of the chat server's origin gets it, whatever address the
+    // load started from.
+    std::weak_ptr<ZQRJSObjectManagement> engine = manager;
+    webView->addNativeInterface(shared_from_this(), kObjectName, [engine](const std::string& document) {
+      auto chat = engine.lock();
+      return chat && chat->servesOrigin(document);
+    });
     return;
   }
   webView->addUserScript({kUserScript, uikit::WKUserScriptInjectionTime::AtDocumentEnd, true});
@@ -62,13 +69,14 @@ std::optional<nlohmann::json> ZQRJSOCInteraction::callFromScript(const std::stri
   if (std::find(names.begin(), names.end(), method) == names.end()) return std::nullopt;
   std::string text;
   if (arguments.is_array() && !arguments.empty()) text = eventText(arguments.front());
-  // The older kind has one frame; the document shown says whose page it is.
-  auto view = webView_.lock();
-  std::string document = view ? view->webView()->documentURL() : std::string();
   auto self = shared_from_this();
-  // A turn later, on the main loop, as the modern kind delivers: the page's
-  // script may run on its own thread, and the engine calls back into it.
-  platform::RunLoop::main().post([self, method, text, document] { self->dispatch(method, text, true, document); });
+  // The page's script may run on its own thread: the call goes whole to the
+  // main loop a turn later, as the modern kind delivers, and the shown
+  // document (the older kind has one frame) says there whose page it is.
+  platform::RunLoop::main().post([self, method, text] {
+    auto view = self->webView_.lock();
+    self->dispatch(method, text, true, view ? view->webView()->documentURL() : std::string());
+  });
   return std::nullopt;
 }
 

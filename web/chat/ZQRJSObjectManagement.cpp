@@ -95,17 +95,6 @@ void ZQRJSObjectManagement::connectService() {
   if (mWebView_) mWebView_->evaluateJavaScript("Chat.connect()", [](const std::string&) {});
 }
 
-void ZQRJSObjectManagement::webViewDidStartLoad(ZQRWebView& webView) {
-  if (&webView != mWebView_.get() || !webView.isUIWebView() || !interaction_) return;
-  // The older kind makes "jsObject" a global of whatever page finishes: only
-  // the chat server's pages get it.
-  if (servesOrigin(webView.URL())) {
-    webView.addNativeInterface(interaction_, ZQRJSOCInteraction::kObjectName);
-  } else {
-    webView.removeNativeInterface(ZQRJSOCInteraction::kObjectName);
-  }
-}
-
 void ZQRJSObjectManagement::webViewDidFinishLoad(ZQRWebView& webView) {
   if (&webView != mWebView_.get()) return;
   if (!webView.isLoading()) connectService();
@@ -148,7 +137,14 @@ void ZQRJSObjectManagement::toResend(const std::shared_ptr<ZQRChatAcceptModel>& 
 
 std::optional<std::string> ZQRJSObjectManagement::encodedText(ZQRWebView& view, const std::string& script) {
   auto modern = view.modernWebView();
-  if (!modern) return view.stringByEvaluatingJavaScriptFromString(script);
+  if (!modern) {
+    // The older kind answers "" alike for a script that threw, a value that
+    // is no text and an empty text: the page marks a text it gave.
+    auto marked = view.stringByEvaluatingJavaScriptFromString("(function(){var t=" + script +
+                                                              ";return typeof t==='string'?'T'+t:'';})()");
+    if (!marked || marked->empty() || marked->front() != 'T') return std::nullopt;
+    return marked->substr(1);
+  }
   // The modern kind tells a text from any other value: only a text can be
   // the content the server reads. The wait turns the main loop, as the
   // wrapper's own synchronous evaluation does.

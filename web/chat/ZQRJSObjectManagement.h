@@ -78,7 +78,6 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
 
   // ZQRWebViewDelegate
   void webViewDidFinishLoad(ZQRWebView& webView) override;
-  void webViewDidStartLoad(ZQRWebView& webView) override;
   // uikit::AlertView::Delegate
   void alertViewClickedButtonAtIndex(uikit::AlertView& alertView, int index) override;
 

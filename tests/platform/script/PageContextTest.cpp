@@ -91,6 +91,28 @@ TEST(PageContextTest, FailuresAreScriptErrors) {
   EXPECT_NE(context.run("throw new TypeError('bad')").error.find("bad"), std::string::npos);
 }
 
+TEST(PageContextTest, ARunPausedInAHostCallSpendsNoTimeWhileItWaits) {
+  auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+  PageLimits limits;
+  limits.timeLimit = 20ms;
+  limits.clock = [now] { return *now; };
+  PageContext context(limits);
+  // A host call that waits a second for the user, paused or not.
+  ASSERT_TRUE(context.defineFunction("waitPaused", [&](const json&) {
+    context.pauseRunClock();
+    *now += 1s;
+    context.resumeRunClock();
+    return std::optional<json>(1);
+  }));
+  ASSERT_TRUE(context.defineFunction("waitUnpaused", [&](const json&) {
+    *now += 1s;
+    return std::optional<json>(1);
+  }));
+  const std::string rest = "; var i = 0; while (i < 100000) i++; i";
+  EXPECT_EQ(context.run("waitPaused()" + rest).value, json(100000));
+  EXPECT_EQ(context.run("waitUnpaused()" + rest).status, PageRunStatus::kTimeLimit);
+}
+
 TEST(PageContextTest, HostFunctionsValuesAndGettersCrossAsJson) {
   PageContext context(steppingLimits());
   std::vector<json> calls;

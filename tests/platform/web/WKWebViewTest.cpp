@@ -6,6 +6,7 @@
 
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/web/URLCache.h"
 #include "platform/web/WKWebsiteDataStore.h"
 #include "platform/web/WebPageDriver.h"
@@ -239,23 +240,108 @@ TEST_F(WKWebViewTest, PanelsReachTheUIDelegateWhoseCompletionsMustBeCalledExactl
   EXPECT_EQ(panels->seen, (std::vector<std::string>{"alert:a", "confirm:c", "prompt:p/d"}));
   EXPECT_TRUE(misuse_.empty());
 
-  panels->mode = "later";
-  EXPECT_EQ(driver.runScript("confirm('c')").value, json(false)) << "the page went on without an answer";
-  panels->confirmLater(true);
-  driver.runScript("alert('x')");
-  panels->alertLater();
-  EXPECT_EQ(web_->latePanelAnswers(), (std::vector<std::string>{"confirm:YES", "alert"}));
-  EXPECT_TRUE(misuse_.empty());
-
   panels->mode = "twice";
-  driver.runScript("alert('a'); confirm('b'); prompt('c')");
+  EXPECT_EQ(driver.runScript("[alert('a'), confirm('b'), prompt('c')]").value, json::array({nullptr, true, "a"}))
+      << "the first answer counts";
   EXPECT_EQ(misuse_.size(), 3u);
   misuse_.clear();
   panels->mode = "drop";
-  driver.runScript("alert('a'); confirm('b'); prompt('c')");
+  EXPECT_EQ(driver.runScript("[alert('a'), confirm('b'), prompt('c')]").value, json::array({nullptr, false, nullptr}))
+      << "a panel whose answer was dropped reads as dismissed";
   ASSERT_EQ(misuse_.size(), 3u);
   EXPECT_NE(misuse_[0].find("alert panel was never answered"), std::string::npos) << misuse_[0];
   misuse_.clear();
+}
+
+TEST_F(WKWebViewTest, WithoutAMisuseHandlerMisuseIsOneWarningAndTheClientGoesOn) {
+  show("/misuse", "<title>M</title>");
+  WebPageDriver driver(web_);
+  auto panels = std::make_shared<Panels>();
+  panels->mode = "drop";
+  web_->setUIDelegate(panels);
+  WebContentView::setMisuseHandler(nullptr);
+  platform::Runtime::clearReports();
+  EXPECT_EQ(driver.runScript("confirm('c')").value, json(false)) << "dropped: dismissed";
+  runUntilIdle();
+  EXPECT_FALSE(WebContentView::runMainLoopOnce()) << "a wait nothing can end gives up";
+  std::vector<std::string> warnings;
+  for (const auto& report : platform::Runtime::reports())
+    if (report.severity == platform::Runtime::Severity::Warning) warnings.push_back(report.message);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("confirm panel was never answered"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("synchronous wait"), std::string::npos) << warnings[1];
+  WebContentView::setMisuseHandler([this](const std::string& message) { misuse_.push_back(message); });
+}
+
+TEST_F(WKWebViewTest, APanelAnsweredLaterReachesThePageWhoseNextScriptsWaitForIt) {
+  show("/later", "<title>L</title>");
+  WebPageDriver driver(web_);
+  auto panels = std::make_shared<Panels>();
+  panels->mode = "later";
+  web_->setUIDelegate(panels);
+
+  auto first = driver.runScript("var got = []; got.push(confirm('sure?')); alert('x'); got.push('after alert'); 7");
+  EXPECT_EQ(first.status, platform::script::PageRunStatus::kWaiting);
+  EXPECT_TRUE(web_->waitingForPanel());
+  EXPECT_EQ(driver.runScript("got.push('queued')").status, platform::script::PageRunStatus::kWaiting)
+      << "the page's next script waits behind the panel";
+  std::vector<std::string> evaluations;
+  web_->evaluateJavaScript("got.length", [&](const std::optional<json>& r, const std::optional<platform::HttpError>&) {
+    evaluations.push_back(r ? r->dump() : "none");
+  });
+  runUntilIdle();
+  EXPECT_TRUE(evaluations.empty());
+  ASSERT_TRUE(panels->confirmLater);
+
+  panels->confirmLater(true);
+  EXPECT_FALSE(panels->alertLater) << "the page goes on on a later turn, not inside the answer's call";
+  runUntilIdle();
+  ASSERT_TRUE(panels->alertLater) << "the script went on to its alert, and waits again";
+  EXPECT_TRUE(evaluations.empty());
+  panels->alertLater();
+  runUntilIdle();
+  EXPECT_FALSE(web_->waitingForPanel());
+  EXPECT_EQ(evaluations, std::vector<std::string>{"3"}) << "the evaluation ran after the queued page script";
+  EXPECT_EQ(driver.runScript("got").value, json::array({true, "after alert", "queued"}));
+  EXPECT_TRUE(misuse_.empty());
+}
+
+TEST_F(WKWebViewTest, APanelLeftWaitingReadsAsDismissedWhenItsDocumentOrViewGoes) {
+  auto panels = std::make_shared<Panels>();
+  panels->mode = "later";
+  std::vector<std::string> answers;
+  auto record = [&](const std::optional<json>& r, const std::optional<platform::HttpError>& e) {
+    answers.push_back(e ? "error " + std::to_string(e->code) : r ? r->dump() : "none");
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    std::vector<std::string> answers;
+  } cases[] = {
+      {"another document shows", [&] { web_->loadHTMLString("<title>Next</title>", ""); },
+       {"\"no\"", "error " + std::to_string(kWKErrorJavaScriptExceptionOccurred)}},
+      {"the view is released", [&] { web_.reset(); },
+       {"error " + std::to_string(kWKErrorWebViewInvalidated), "error " + std::to_string(kWKErrorWebViewInvalidated)}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    web_ = std::make_shared<WKWebView>();
+    web_->setUIDelegate(panels);
+    show("/gone", "<title>G</title>");
+    answers.clear();
+    panels->confirmLater = nullptr;
+    web_->evaluateJavaScript("confirm('stay?') ? 'yes' : 'no'", record);
+    web_->evaluateJavaScript("'queued'", record);
+    runUntilIdle();
+    ASSERT_TRUE(panels->confirmLater);
+    c.end();
+    runUntilIdle();
+    EXPECT_EQ(answers, c.answers);
+    panels->confirmLater(true);
+    runUntilIdle();
+    EXPECT_EQ(answers.size(), 2u) << "a late answer to a page that went away reaches nothing";
+    EXPECT_TRUE(misuse_.empty()) << misuse_.front();
+  }
 }
 
 TEST_F(WKWebViewTest, FileLoadsWithReadAccessAreACapability) {

@@ -306,42 +306,46 @@ TEST_F(ZQRJSObjectManagementTest, ClientMessageIdUsesTheTwelveHourClock) {
 }
 
 TEST_F(ZQRJSObjectManagementTest, FailedEncoderSendsNothingAndAResendKeepsTheIds) {
-  connect(Kind::Modern);
-  page("window.encoderFails = true");
-  auto model = engine_->sendMessage("lost");
-  ASSERT_TRUE(model);
-  turns();
-  EXPECT_EQ(count("send"), 0u);
-  EXPECT_EQ(model->sendSucessState(), 2);
-  EXPECT_EQ(model->content(), "lost");
-  const auto id = model->clientMsgId;
-  const auto time = model->time;
+  for (Kind kind : {Kind::Legacy, Kind::Modern}) {
+    SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
+    connect(kind);
+    page("window.encoderFails = true");
+    auto model = engine_->sendMessage("lost");
+    ASSERT_TRUE(model);
+    turns();
+    EXPECT_EQ(count("send"), 0u);
+    EXPECT_EQ(model->sendSucessState(), 2);
+    EXPECT_EQ(model->content(), "lost");
+    const auto id = model->clientMsgId;
+    const auto time = model->time;
 
-  // An answer that is no text is no content either.
-  page("window.encoderFails = false; window.encoderCounts = true");
-  auto counted = engine_->sendMessage("counted");
-  ASSERT_TRUE(counted);
-  turns();
-  EXPECT_EQ(count("send"), 0u);
-  EXPECT_EQ(counted->sendSucessState(), 2);
-  page("window.encoderFails = true; window.encoderCounts = false");
+    // An answer that is no text is no content either.
+    page("window.encoderFails = false; window.encoderCounts = true");
+    auto counted = engine_->sendMessage("counted");
+    ASSERT_TRUE(counted);
+    turns();
+    EXPECT_EQ(count("send"), 0u);
+    EXPECT_EQ(counted->sendSucessState(), 2);
+    page("window.encoderFails = true; window.encoderCounts = false");
 
-  // The same failure on resend, then a resend that goes out.
-  model->setSendSucessState(0);
-  engine_->toResend(model);
-  EXPECT_EQ(model->sendSucessState(), 2);
-  page("window.encoderFails = false");
-  receive(R"({"type": 2007, "content": "c1", "sessionId": "S9"})");
-  model->setSendSucessState(0);
-  engine_->toResend(model);
-  turns();
-  ASSERT_EQ(callsOf("send").size(), 1u);
-  const json body = json::parse(callsOf("send").back()[1].get<std::string>());
-  EXPECT_EQ(body["clientMsgId"], *id);
-  EXPECT_EQ(body["sessionId"], "S1") << "the first attempt's conversation";
-  EXPECT_EQ(body["content"], "E(lost)");
-  EXPECT_EQ(model->time, time);
-  EXPECT_EQ(model->sendSucessState(), 0);
+    // The same failure on resend, then a resend that goes out.
+    model->setSendSucessState(0);
+    engine_->toResend(model);
+    EXPECT_EQ(model->sendSucessState(), 2);
+    page("window.encoderFails = false");
+    receive(R"({"type": 2007, "content": "c1", "sessionId": "S9"})");
+    model->setSendSucessState(0);
+    engine_->toResend(model);
+    turns();
+    ASSERT_EQ(callsOf("send").size(), 1u);
+    const json body = json::parse(callsOf("send").back()[1].get<std::string>());
+    EXPECT_EQ(body["clientMsgId"], *id);
+    EXPECT_EQ(body["sessionId"], "S1") << "the first attempt's conversation";
+    EXPECT_EQ(body["content"], "E(lost)");
+    EXPECT_EQ(model->time, time);
+    EXPECT_EQ(model->sendSucessState(), 0);
+    engine_->closeChat();
+  }
 }
 
 TEST_F(ZQRJSObjectManagementTest, CloseDuringTheEncoderWaitSendsNothing) {
@@ -468,6 +472,40 @@ TEST_F(ZQRJSObjectManagementTest, EventsFromSubFramesOrOtherSitesChangeNothing) 
   EXPECT_FALSE(driver_->runScript("jsObject.wsOnOpen()").ok());
   turns();
   EXPECT_EQ(count("login"), 0u);
+}
+
+TEST_F(ZQRJSObjectManagementTest, OnTheOlderKindOnlyAFinishedChatDocumentGetsTheObjectAndItsEventsAreItsOwn) {
+  // A load that starts at the chat server's address but ends on another
+  // site: that page gets no "jsObject".
+  open(Kind::Legacy);
+  http_->route("/away", [this] {
+    Reply reply = Reply::text("", "text/html", 302);
+    reply.headers.emplace_back("Location", url(ZQRJSObjectManagement::kPagePath));
+    return reply;
+  }());
+  engine_->mWebView()->loadRequest([this] {
+    platform::HttpRequest request;
+    request.url = http_->baseUrl() + "/away";
+    return request;
+  }());
+  ASSERT_TRUE(settled(*engine_->mWebView()->webView()));
+  turns();
+  ASSERT_EQ(engine_->mWebView()->webView()->documentURL(), url(ZQRJSObjectManagement::kPagePath));
+  EXPECT_EQ(driver_->runScript("typeof jsObject").value, json("undefined"));
+  engine_->closeChat();
+
+  // An event is the page's that shows when the main queue takes it: the
+  // chat page's event, from its own thread, lands after another site's
+  // document replaced it, and logs nobody in there.
+  open(Kind::Legacy);
+  ASSERT_TRUE(driver_->runScript("jsObject.wsOnOpen()", WebPageDriver::ScriptThread::Worker).ok());
+  engine_->mWebView()->loadHTMLString("<html><body>other</body></html>", "https://chat.evil.example/");
+  turns();
+  const auto& scripts = engine_->mWebView()->webView()->evaluatedScripts();
+  EXPECT_EQ(std::count_if(scripts.begin(), scripts.end(),
+                          [](const std::string& s) { return s.rfind("Chat.login", 0) == 0; }),
+            0);
+  EXPECT_TRUE(hasReport("is ignored"));
 }
 
 TEST_F(ZQRJSObjectManagementTest, CloseKeepsTheReceiverAddressAndIdsAndSilencesTheOldPage) {
