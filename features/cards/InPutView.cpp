@@ -72,8 +72,14 @@ void InPutView::setNumberPad(bool numberPad) {
   filed_->keyboardType = numberPad ? uikit::KeyboardType::NumberPad : uikit::KeyboardType::Default;
 }
 
+std::shared_ptr<uikit::View> InPutView::separator() const {
+  for (const auto& sub : subviews())
+    if (sub->tag == kLineTag) return sub;
+  return nullptr;
+}
+
 void InPutView::addLine() {
-  if (viewWithTag(kLineTag)) return;
+  if (separator()) return;
   auto line = std::make_shared<uikit::View>(Rect{15, frame().height() - 0.5, uikit::Screen::width() - 15, 0.5});
   line->backgroundColor = Color::rgb(219, 219, 219);
   line->tag = kLineTag;
@@ -81,7 +87,7 @@ void InPutView::addLine() {
 }
 
 void InPutView::removeLine() {
-  if (auto line = viewWithTag(kLineTag)) line->removeFromSuperview();
+  if (auto line = separator()) line->removeFromSuperview();
 }
 
 void InPutView::setInPutState(bool enabled) {

@@ -79,6 +79,9 @@ class InPutView : public uikit::View, public session::CardInputRow, public uikit
   void wrongHandle(const std::string& message);
   void restoreField();
   double fieldCentreY() const;
+  // The separator among the row's own subviews (a page may give the row
+  // itself the separator's tag).
+  std::shared_ptr<uikit::View> separator() const;
 
   std::shared_ptr<uikit::TextField> filed_;
   std::shared_ptr<ui::AnimationLabel> titleLabel_;

@@ -22,7 +22,8 @@ const Color kBrandBlue = Color::rgb(37, 145, 255);
 uikit::LayoutLoad buildSelfAssetsView(const std::shared_ptr<uikit::Responder>&) {
   auto view = std::make_shared<ZQRHomePageSelfAssetsView>(
       Rect{0, 0, uikit::Screen::width(),
-           ZQRHomePageSelfAssetsView::kFiguresHeight + ZQRHomePageSelfAssetsView::kStripHeight});
+           ZQRHomePageSelfAssetsView::kUnderBarHeight + ZQRHomePageSelfAssetsView::kStripHeight +
+               ZQRHomePageSelfAssetsView::kFiguresHeight});
   view->buildViews();
   view->awakeFromNib();
   uikit::LayoutLoad load;
@@ -54,8 +55,11 @@ std::shared_ptr<ZQRHomePageSelfAssetsView> ZQRHomePageSelfAssetsView::loadFromLa
 void ZQRHomePageSelfAssetsView::buildViews() {
   const double w = bounds().width();
   backgroundColor = Color::white();
-  contentView = std::make_shared<uikit::View>(bounds());
+  // The page gives the header one of two heights; the content follows it.
+  contentView = std::make_shared<uikit::View>(Rect{0, kUnderBarHeight, w, bounds().height() - kUnderBarHeight});
   addSubview(contentView);
+  contentView->translatesAutoresizingMaskIntoConstraints = false;
+  contentView->pinEdges(sharedView(), uikit::EdgeInsets{kUnderBarHeight, 0, 0, 0});
 
   riskView = std::make_shared<uikit::View>(Rect{0, 0, w, kStripHeight});
   riskView->backgroundColor = Color::rgb(255, 247, 230);
@@ -73,28 +77,28 @@ void ZQRHomePageSelfAssetsView::buildViews() {
 
   loginView = std::make_shared<uikit::View>(Rect{0, kStripHeight, w, kFiguresHeight});
   assetsAreaView = std::make_shared<uikit::View>(Rect{0, 0, w - 60, kFiguresHeight});
-  auto totalCaption = std::make_shared<uikit::Label>(Rect{15, 20, 150, 15});
+  auto totalCaption = std::make_shared<uikit::Label>(Rect{15, 12, 150, 15});
   totalCaption->font = Font::system(12);
   totalCaption->textColor = Color::rgb(148, 166, 179);
   totalCaption->setText("总资产(元)");
-  allAssetsLabel = std::make_shared<uikit::Label>(Rect{15, 42, w - 90, 40});
+  allAssetsLabel = std::make_shared<uikit::Label>(Rect{15, 30, w - 90, 40});
   allAssetsLabel->font = Font::system(32);
   allAssetsLabel->textColor = Color::rgb(51, 51, 51);
-  assetsInfoLabel = std::make_shared<uikit::Label>(Rect{15, 92, w - 90, 16});
+  assetsInfoLabel = std::make_shared<uikit::Label>(Rect{15, 74, w - 90, 16});
   assetsInfoLabel->font = Font::system(12);
   assetsInfoLabel->textColor = Color::rgb(148, 166, 179);
   for (const auto& label : {totalCaption, allAssetsLabel, assetsInfoLabel}) assetsAreaView->addSubview(label);
-  assetsHideBtn = std::make_shared<uikit::Button>(Rect{w - 50, 15, 35, 25});
+  assetsHideBtn = std::make_shared<uikit::Button>(Rect{w - 50, 8, 35, 25});
   loginView->addSubview(assetsAreaView);
   loginView->addSubview(assetsHideBtn);
 
   logoutView = std::make_shared<uikit::View>(Rect{0, kStripHeight, w, kFiguresHeight});
-  logoutHintLabel = std::make_shared<uikit::Label>(Rect{15, 30, w - 30, 20});
+  logoutHintLabel = std::make_shared<uikit::Label>(Rect{15, 18, w - 30, 20});
   logoutHintLabel->font = Font::system(14);
   logoutHintLabel->textColor = Color::rgb(102, 102, 102);
   logoutHintLabel->textAlignment = uikit::TextAlignment::Center;
   logoutHintLabel->setText("登录查看您的资产");
-  loginBtn = std::make_shared<uikit::Button>(Rect{(w - 120) / 2, 70, 120, 34});
+  loginBtn = std::make_shared<uikit::Button>(Rect{(w - 120) / 2, 50, 120, 34});
   loginBtn->setTitle("登录/注册");
   loginBtn->setTitleColor(kBrandBlue);
   logoutView->addSubview(logoutHintLabel);

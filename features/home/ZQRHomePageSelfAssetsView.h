@@ -23,8 +23,12 @@ class ZQRHomePageSelfAssetsView : public uikit::View {
  public:
   static constexpr const char* kLayoutName = "ZQRHomePageSelfAssetsView";
   static constexpr const char* kNoAssetsHint = "你不理财，财不理你，快来赚钱吧";
+  // The page's own bar lies over this much of the header's top: the
+  // content starts below it.
+  static constexpr double kUnderBarHeight = 20;
   static constexpr double kStripHeight = 30;
-  static constexpr double kFiguresHeight = 130;
+  // Fits the 100 points left of the smaller header (no strip) below the bar.
+  static constexpr double kFiguresHeight = 100;
 
   using JumpBlock = std::function<void(const std::string& httpUrl, const std::string& title,
                                        const std::string& nativeUrl)>;

@@ -70,7 +70,11 @@ void ZQRNewsDetailViewController::viewDidLoad() {
 
 void ZQRNewsDetailViewController::viewDidLayoutSubviews() {
   ZQRBaseViewController::viewDidLayoutSubviews();
-  if (webView) webView->setFrame(view()->bounds());
+  // Laying the overlays out asks for layout again: only a new size needs it.
+  const uikit::Rect bounds = view()->bounds();
+  if (laidOutBounds_ && *laidOutBounds_ == bounds) return;
+  laidOutBounds_ = bounds;
+  if (webView) webView->setFrame(bounds);
   if (presenter) presenter->layoutSubviews();
 }
 

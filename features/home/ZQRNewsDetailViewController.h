@@ -67,6 +67,9 @@ class ZQRNewsDetailViewController : public shell::ZQRBaseViewController,
     return std::static_pointer_cast<ZQRNewsDetailViewController>(sharedController());
   }
   void showLoadError();
+
+  // The page view's bounds at the last layout of the web view and overlays.
+  std::optional<uikit::Rect> laidOutBounds_;
 };
 
 }  // namespace qf::home

@@ -9,6 +9,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LayerAnimation.h"
+#include "platform/ui/MainThread.h"
 
 namespace qf::uikit {
 
@@ -30,7 +31,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
   double cornerRadius = 0;
   double borderWidth = 0;
   Color borderColor = Color::black();
-  float opacity = 1;
+  // A view's layer holds the view's alpha here (View::alpha reads and
+  // writes it), so a view faded through either is faded for touches and the
+  // screen alike. Written from the main queue only (checked in a debug build).
+  MainQueueField<double> opacity{"Layer::opacity", 1};
   bool masksToBounds = false;
   bool hidden = false;
   Transform transform;

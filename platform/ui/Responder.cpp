@@ -10,6 +10,7 @@ std::weak_ptr<Responder>& firstSlot() {
 }
 // Only the main queue delivers touches.
 uint64_t g_unansweredTouchPhases = 0;
+uint64_t g_actedOnTouchPhases = 0;
 }  // namespace
 
 Responder::~Responder() = default;
@@ -56,6 +57,10 @@ void Responder::forceResign() {
 }
 
 uint64_t Responder::unansweredTouchPhases() { return g_unansweredTouchPhases; }
+
+uint64_t Responder::actedOnTouchPhases() { return g_actedOnTouchPhases; }
+
+void Responder::actedOnTouch() { ++g_actedOnTouchPhases; }
 
 void Responder::touchesBegan(const std::vector<Touch>& t) {
   if (auto n = nextResponder()) return n->touchesBegan(t);

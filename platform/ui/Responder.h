@@ -37,8 +37,15 @@ class Responder : public std::enable_shared_from_this<Responder> {
   // How many touch phases so far went up the whole chain with nobody
   // keeping them: a window tells from it whether anyone answered a touch.
   static uint64_t unansweredTouchPhases();
+  // How many touch phases so far a responder acted on while passing them on
+  // as well: a window counts such a touch as taken.
+  static uint64_t actedOnTouchPhases();
 
  protected:
+  // Said by a responder that does something with the touch phase it hears
+  // and also passes it on (calls the base handler): the phase counts as
+  // kept though it goes on up the chain.
+  static void actedOnTouch();
   virtual void didBecomeFirstResponder() {}
   virtual void didResignFirstResponder() {}
 };

@@ -70,8 +70,26 @@ class View : public Responder {
 
   // --- look
   std::optional<Color> backgroundColor;
+  // How opaque the view is: its layer's opacity under the view's own name.
   // Written from the main queue only (checked in a debug build).
-  MainQueueField<double> alpha{"View::alpha", 1};
+  class Alpha {
+   public:
+    explicit Alpha(const std::shared_ptr<Layer>& layer) : layer_(layer) {}
+    Alpha(const Alpha&) = delete;
+    Alpha& operator=(const Alpha& other) { return *this = other.get(); }
+    Alpha& operator=(double value) {
+      assertMainThread("View::alpha");
+      layer_->opacity = value;
+      return *this;
+    }
+    operator double() const { return layer_->opacity; }
+    double get() const { return layer_->opacity; }
+
+   private:
+    // The view's own member, made before any read or write of the alpha.
+    const std::shared_ptr<Layer>& layer_;
+  };
+  Alpha alpha{layer_};
   MainQueueField<bool> hidden{"View::hidden", false};
   bool userInteractionEnabled = true;
   bool opaque = true;

@@ -85,12 +85,13 @@ std::string Window::describeContent() const {
 namespace {
 
 // Whether the responders that heard one phase of a touch kept it rather
-// than pass it on to the end of the chain.
+// than pass it on to the end of the chain, or acted on it on the way.
 template <class Phase>
 bool keptByResponders(Phase&& phase) {
   uint64_t before = Responder::unansweredTouchPhases();
+  uint64_t acted = Responder::actedOnTouchPhases();
   phase();
-  return Responder::unansweredTouchPhases() == before;
+  return Responder::unansweredTouchPhases() == before || Responder::actedOnTouchPhases() != acted;
 }
 
 bool anyTookTheGesture(const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {

@@ -98,13 +98,16 @@ void ZQRPushView::pushVc() {
   platform::NotificationCenter::defaultCenter().post(kOpenNotification, userInfo_);
 }
 
+// The banner acts on every phase of a touch and passes each on as well.
 void ZQRPushView::touchesBegan(const std::vector<uikit::Touch>& touches) {
   View::touchesBegan(touches);
+  actedOnTouch();
   suspendedPushAnimate();
 }
 
 void ZQRPushView::touchesMoved(const std::vector<uikit::Touch>& touches) {
   View::touchesMoved(touches);
+  actedOnTouch();
   for (const auto& touch : touches) {
     uikit::Point location = touch.locationIn(this);
     if (location.y < touchPoint_.y + 1) cancelTouch();
@@ -115,11 +118,13 @@ void ZQRPushView::touchesMoved(const std::vector<uikit::Touch>& touches) {
 
 void ZQRPushView::touchesEnded(const std::vector<uikit::Touch>& touches) {
   View::touchesEnded(touches);
+  actedOnTouch();
   if (!touchCanll_) pushVc();
 }
 
 void ZQRPushView::touchesCancelled(const std::vector<uikit::Touch>& touches) {
   View::touchesCancelled(touches);
+  actedOnTouch();
   cancelTouch();
 }
 

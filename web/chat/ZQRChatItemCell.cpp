@@ -46,6 +46,9 @@ uikit::LayoutLoad buildItemCell(const std::shared_ptr<uikit::Responder>&) {
   auto leading = bubble->pin(LayoutAttribute::Left, left, LayoutAttribute::Right, 18);
   auto trailing = right->pin(LayoutAttribute::Left, bubble, LayoutAttribute::Right, kItemMargin,
                              uikit::LayoutRelation::GreaterThanOrEqual);
+  // Placed by a constraint, the avatar would otherwise take its picture's size.
+  right->setDimension(LayoutAttribute::Width, kItemAvatarSide);
+  right->setDimension(LayoutAttribute::Height, kItemAvatarSide);
   bubble->pin(LayoutAttribute::Top, content, LayoutAttribute::Top, kItemMargin);
   bubble->pin(LayoutAttribute::Bottom, content, LayoutAttribute::Bottom, -kItemMargin);
   state->pin(LayoutAttribute::Right, bubble, LayoutAttribute::Left, -4);

@@ -45,8 +45,9 @@ struct DriverResult {
 // label) works a control over it only when that control holds it or its
 // parent laid the control over it as a tap area; a view holding it only if
 // something on the way up answers the touch (a list selecting the row, a
-// recogniser). Anything else over the point covers the target; a touch
-// nobody answers is "nothing at (x, y) takes the touch for <target>".
+// recogniser, a view that acts on the touch while passing it on). Anything
+// else over the point covers the target; a touch nobody answers is
+// "nothing at (x, y) takes the touch for <target>".
 //
 // Screen dump (one line per visible view, two blanks of indent per depth,
 // windows lowest level first):

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "features/cards/InPutView.h"
 #include "features/cards/ZQRCardSelectVc.h"
 #include "features/cards/ZQRCommitChangeCardMessageVC.h"
@@ -11,6 +13,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/features/cards/ChangeFlowFixture.h"
 #include "ui/AnimationLabel.h"
@@ -229,6 +232,41 @@ TEST_F(ChangeCardInfoTest, CertificationRepliesAndTheButtonAlwaysComesBack) {
       finish();
     }
     EXPECT_EQ(page->input->text(), "6222 0202 0011 2233");
+  }
+}
+
+// Every row but the last has a separator along its bottom on each screen,
+// the name row too though the page gives it the separator's own tag; taking
+// the separator away takes only the separator.
+TEST_F(ChangeCardInfoTest, EveryRowButTheLastHasItsSeparatorOnEachScreen) {
+  for (auto size : {platform::Device::ScreenSize::Medium375x667, platform::Device::ScreenSize::Small320x568}) {
+    useScreen(size);
+    const double w = uikit::Screen::width();
+    SCOPED_TRACE(w);
+    navs[0]->popToRoot(false);
+    auto page = open();
+    const auto seen = ScreenDriver::visibleViews();
+    for (int tag : {ZQRChangeCardInfoVc::kNameTag, ZQRChangeCardInfoVc::kIdTag, ZQRChangeCardInfoVc::kOriginTag,
+                    ZQRChangeCardInfoVc::kExchangeTag}) {
+      SCOPED_TRACE(tag);
+      auto r = row(page, tag);
+      ASSERT_TRUE(r);
+      std::vector<std::shared_ptr<uikit::View>> lines;
+      for (const auto& sub : r->subviews())
+        if (sub->tag == InPutView::kLineTag) lines.push_back(sub);
+      if (tag == ZQRChangeCardInfoVc::kExchangeTag) {
+        EXPECT_TRUE(lines.empty());
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0]->frame(), (uikit::Rect{15, 49.5, w - 15, 0.5}));
+      EXPECT_NE(std::find(seen.begin(), seen.end(), lines[0]), seen.end());
+    }
+    auto name = row(page, ZQRChangeCardInfoVc::kNameTag);
+    name->removeLine();
+    EXPECT_EQ(name->superview(), page->scroll);
+    EXPECT_TRUE(std::none_of(name->subviews().begin(), name->subviews().end(),
+                             [](const auto& sub) { return sub->tag == InPutView::kLineTag; }));
   }
 }
 

@@ -61,6 +61,9 @@ TEST_F(ReasonPageTest, SixRowsUnderTheHintWithLinesButUnderTheLast) {
   }
   EXPECT_EQ(page->txtView->layer()->opacity, 0);
   EXPECT_EQ(page->txtView->text(), ZQRChangeReasonVc::kPlaceholder);
+  // Faded out through its layer, the own-reason box is not on screen and takes no finger.
+  EXPECT_TRUE(ScreenDriver::findByText(ZQRChangeReasonVc::kPlaceholder).empty());
+  EXPECT_FALSE(ScreenDriver::tapView(page->txtView).ok);
   EXPECT_EQ(page->press->frame().y(), page->txtView->frame().maxY() + 30);
   EXPECT_FALSE(page->press->enabled());
 }

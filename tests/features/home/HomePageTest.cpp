@@ -12,9 +12,11 @@
 #include "platform/net/Reachability.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/runtime/Bundle.h"
+#include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "shell/services/ZQRConstant.h"
 #include "tests/features/home/HomeTabsFixture.h"
@@ -439,10 +441,9 @@ TEST_F(HomePageTest, ServerEntriesThePromptStripAndTheEye) {
 
   // The prompt strip's address opens unchanged; a non-web one opens nothing.
   ASSERT_TRUE(home->selfAssetsView && !home->selfAssetsView->riskView->hidden);
-  // The bar covers the strip's upper part; a finger reaches its lower edge.
+  // The strip lies wholly below the page's bar: a finger on its middle works it.
   auto strip = home->selfAssetsView->riskView;
-  EXPECT_FALSE(ScreenDriver::tapView(strip).ok);
-  ASSERT_TRUE(tapAt(strip, {strip->bounds().midX(), strip->bounds().height() - 3}));
+  ASSERT_TRUE(ScreenDriver::tapView(strip).ok) << ScreenDriver::dump();
   advance(1);
   EXPECT_EQ(topUrl(), "https://h.example/strip?u={{token}}");
   nav->popToRoot(false);
@@ -630,6 +631,54 @@ TEST_F(HomePageTest, ThePromptStripRunsTheGateForItsInAppLinks) {
     advance(1);
     if (auto screen = login->last.lock()) screen->close();
     drain();
+  }
+}
+
+// The page's bar lies over the top of the table. On each screen the prompt
+// strip sits wholly below the bar, where a finger works it by its text, and
+// every part of the header (logged in or not) stays inside its section,
+// with the strip and without.
+TEST_F(HomePageTest, ThePromptStripLiesBelowTheBarAndTheHeaderFitsItsSection) {
+  logIn("U1", "tk1");
+  for (auto size : {platform::Device::ScreenSize::Medium375x667, platform::Device::ScreenSize::Small320x568}) {
+    platform::Device::current().selectScreen(size);
+    window->setFrame(uikit::Screen::bounds());
+    for (bool withStrip : {true, false}) {
+      SCOPED_TRACE(std::to_string(uikit::Screen::width()) + (withStrip ? " with the strip" : " without"));
+      json reply = {{"assets", {{"assets", 100}}}};
+      if (withStrip) {
+        reply["topInfo"] = {{"leftHint", "您尚未完成风险测评"}, {"rightHint", "去测评"},
+                            {"httpUrl", "https://h.example/risk"}};
+      }
+      answer(kHome, ok(reply));
+      openHome(received(kHome).size() + 1);
+      auto header = home->selfAssetsView;
+      ASSERT_TRUE(header);
+      const uikit::Rect bar = home->navBarView->convertRectTo(home->navBarView->bounds(), nullptr);
+      const uikit::Rect section = header->convertRectTo(header->bounds(), nullptr);
+      EXPECT_EQ(section.height(), withStrip ? 164 : 120);
+      std::vector<std::shared_ptr<uikit::View>> parts(header->subviews());
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const auto part = parts[i];
+        if (!std::dynamic_pointer_cast<uikit::Button>(part))
+          parts.insert(parts.end(), part->subviews().begin(), part->subviews().end());
+        const uikit::Rect r = part->convertRectTo(part->bounds(), nullptr);
+        EXPECT_GE(r.y(), bar.maxY()) << part->className() << " " << ScreenDriver::dump();
+        EXPECT_LE(r.maxY(), section.maxY()) << part->className() << " " << ScreenDriver::dump();
+      }
+      if (!withStrip) {
+        EXPECT_FALSE(shows("去测评"));
+        continue;
+      }
+      auto tapped = ScreenDriver::tap("去测评");
+      ASSERT_TRUE(tapped.ok) << tapped.error;
+      advance(1);
+      auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(home->navigationController()->viewControllers().back());
+      ASSERT_TRUE(web);
+      EXPECT_EQ(web->url(), "https://h.example/risk");
+      home->navigationController()->popToRoot(false);
+      drain();
+    }
   }
 }
 

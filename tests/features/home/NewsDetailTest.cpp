@@ -10,6 +10,8 @@
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/partners/ShareService.h"
+#include "platform/runtime/Device.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -196,6 +198,48 @@ TEST_F(NewsDetailTest, RealLoadsEndTheLoadingViewOrShowTheErrorUntilTheFirstFini
   advance(1);
   EXPECT_FALSE(errorShown(*page));
   EXPECT_EQ(received("/news/").size(), 3u);
+}
+
+// While the loading overlay covers the page (the article held back by the
+// server), a layout pass settles on each screen with the web view and the
+// overlay over the whole page; a new size still reaches them.
+TEST_F(NewsDetailTest, LayoutSettlesWhileTheOverlayCoversThePage) {
+  hold("/news/");
+  const std::string link = backend().baseUrl() + "/news/1";
+  auto settled = [] {
+    for (const auto& report : platform::Runtime::reports())
+      if (report.message.find("layout did not settle") != std::string::npos) return false;
+    return true;
+  };
+  std::shared_ptr<ZQRNewsDetailViewController> page;
+  for (auto size : {platform::Device::ScreenSize::Medium375x667, platform::Device::ScreenSize::Small320x568}) {
+    platform::Device::current().selectScreen(size);
+    window->setFrame(uikit::Screen::bounds());
+    SCOPED_TRACE(uikit::Screen::width());
+    if (page) navs[0]->popToRoot(false);
+    drain();
+    platform::Runtime::clearReports();
+    page = route("abc", link);
+    ASSERT_TRUE(page && page->presenter);
+    drain();
+    auto loading = page->presenter->loadingView();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->alpha, 1);
+    const uikit::Rect bounds = page->view()->bounds();
+    EXPECT_EQ(bounds.width(), uikit::Screen::width());
+    EXPECT_EQ(page->webView->frame(), bounds);
+    EXPECT_EQ(loading->frame(), bounds);
+    EXPECT_TRUE(settled());
+  }
+  // Back to the larger screen with the page open.
+  platform::Device::current().selectScreen(platform::Device::ScreenSize::Medium375x667);
+  window->setFrame(uikit::Screen::bounds());
+  drain();
+  const uikit::Rect bounds = page->view()->bounds();
+  EXPECT_EQ(bounds.width(), 375);
+  EXPECT_EQ(page->webView->frame(), bounds);
+  EXPECT_EQ(page->presenter->loadingView()->frame(), bounds);
+  EXPECT_TRUE(settled());
 }
 
 TEST_F(NewsDetailTest, ASharePassesTheArticleAndThePanelComesAndGoes) {

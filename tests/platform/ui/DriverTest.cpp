@@ -479,6 +479,13 @@ TEST_F(RefusalsTest, EachStateAFingerCannotGetPastIsNamed) {
        go + " has alpha 0.005, below 0.01, so touches pass through", ""},
       {"in a nearly transparent view", [&] { box->alpha = 0.005; },
        go + " is inside <View> id=\"box\" of alpha 0.005, below 0.01, so touches pass through", ""},
+      // A view's alpha is its layer's opacity: faded through either, it is faded alike.
+      {"faded out through its layer", [&] { button->layer()->opacity = 0; },
+       go + " has alpha 0, below 0.01, so touches pass through", "nothing on screen shows \"去投资\""},
+      {"in a view faded out through its layer", [&] { box->layer()->opacity = 0; },
+       go + " is inside <View> id=\"box\" of alpha 0, below 0.01, so touches pass through",
+       "nothing on screen shows \"去投资\""},
+      {"half faded through its layer", [&] { button->layer()->opacity = 0.5; }, "", ""},
       {"disabled", [&] { button->setEnabled(false); }, go + " is disabled", ""},
       {"of zero size", [&] { button->setFrame({16, 20, 0, 44}); }, go + " has a zero-size frame (0 x 44)",
        "nothing on screen shows \"去投资\""},
@@ -583,10 +590,33 @@ TEST_F(RefusalsTest, AnAlertUnderAHigherWindowCannotBeAnswered) {
   EXPECT_EQ(answers, 1);
 }
 
+// A card that hears each phase of a touch and passes it on up the chain,
+// doing something with it on the way when it acts.
+class PassingOnCard : public View {
+ public:
+  PassingOnCard(Rect frame, bool acts, std::function<void()> lifted)
+      : View(frame), acts_(acts), lifted_(std::move(lifted)) {}
+  void touchesBegan(const std::vector<Touch>& touches) override {
+    View::touchesBegan(touches);
+    if (acts_) actedOnTouch();
+  }
+  void touchesEnded(const std::vector<Touch>& touches) override {
+    View::touchesEnded(touches);
+    if (!acts_) return;
+    actedOnTouch();
+    lifted_();
+  }
+
+ private:
+  bool acts_;
+  std::function<void()> lifted_;
+};
+
 // A text that takes no touch works what was made to be touched there: the
-// control it is the title of, a tap area its own parent laid over it, or a
-// list that holds it. Any other control over it covers it, and a page that
-// does nothing with the touch leaves the tap unanswered.
+// control it is the title of, a tap area its own parent laid over it, a
+// list that holds it, or a view holding it that acts on the touch. Any
+// other control over it covers it, and a page that does nothing with the
+// touch leaves the tap unanswered.
 TEST_F(RefusalsTest, ATextWorksOnlyWhatWasMadeToBeTouchedThere) {
   auto label = std::make_shared<Label>(Rect{16, 10, 200, 20});
   label->setText("风险提示");
@@ -625,6 +655,30 @@ TEST_F(RefusalsTest, ATextWorksOnlyWhatWasMadeToBeTouchedThere) {
          auto bar = std::make_shared<View>(Rect{0, 300, 375, 40});
          auto tabs = std::make_shared<SegmentedControl>(std::vector<std::string>{"详情", "记录"}, Rect{0, 0, 375, 40});
          bar->addSubview(tabs);
+         page->view()->addSubview(bar);
+       },
+       "<Label> \"风险提示\" is covered by <SegmentedControl> \"详情\""},
+      {"in a card that acts on the touch and passes it on",
+       [&] {
+         auto card = std::make_shared<PassingOnCard>(Rect{0, 0, 375, 40}, true, [&] { ++worked; });
+         box->addSubview(card);
+         card->addSubview(label);
+       },
+       ""},
+      {"in a card that only passes the touch on",
+       [&] {
+         auto card = std::make_shared<PassingOnCard>(Rect{0, 0, 375, 40}, false, [&] { ++worked; });
+         box->addSubview(card);
+         card->addSubview(label);
+       },
+       "nothing at (116, 320) takes the touch for <Label> \"风险提示\""},
+      {"in a card that acts on the touch, under a bar's control",
+       [&] {
+         auto card = std::make_shared<PassingOnCard>(Rect{0, 0, 375, 40}, true, [&] { ++worked; });
+         box->addSubview(card);
+         card->addSubview(label);
+         auto bar = std::make_shared<View>(Rect{0, 300, 375, 40});
+         bar->addSubview(std::make_shared<SegmentedControl>(std::vector<std::string>{"详情", "记录"}, Rect{0, 0, 375, 40}));
          page->view()->addSubview(bar);
        },
        "<Label> \"风险提示\" is covered by <SegmentedControl> \"详情\""},

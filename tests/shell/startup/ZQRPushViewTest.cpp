@@ -11,6 +11,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "shell/startup/ZQRPushView.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
@@ -101,7 +102,10 @@ TEST_F(ZQRPushViewTest, UntouchedBannerSlidesInStaysTwoSecondsAndLeavesWithoutPo
 
 TEST_F(ZQRPushViewTest, TapOpensOnceWithTheWholePayload) {
   auto banner = show();
-  ASSERT_TRUE(TouchInjector::tap(banner, uikit::Point{100, 40}));
+  // The banner acts on the touch and passes it on as well: a finger on its
+  // text is taken.
+  auto tapped = uikit::driver::ScreenDriver::tap("hello");
+  ASSERT_TRUE(tapped.ok) << tapped.error;
   EXPECT_FALSE(onScreen(banner)) << "removed at once";
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0], payload());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/runtime/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
@@ -128,6 +131,30 @@ TEST_F(ZQRChatItemCellTest, BubblesSitAgainstTheirAvatarInTheirColour) {
   EXPECT_EQ(theirs->imageLeftArrow->frame(), (uikit::Rect{50.5, 10, 10, 20}));
   EXPECT_EQ(theirs->contentLabel()->layer()->borderWidth, 1);
   EXPECT_EQ(theirs->contentLabel()->layer()->borderColor, uikit::Color::rgb(209, 209, 209));
+}
+
+// Each text row shows its speaker's avatar 40 points square, 10 in from
+// its edge of the screen: the user's own as much as the agent's.
+TEST_F(ZQRChatItemCellTest, BothSpeakersAvatarsAreFortyPointsSquareOnEachScreen) {
+  for (auto size : {platform::Device::ScreenSize::Medium375x667, platform::Device::ScreenSize::Small320x568}) {
+    platform::Device::current().selectScreen(size);
+    window->setFrame(uikit::Screen::bounds());
+    const double w = uikit::Screen::width();
+    SCOPED_TRACE(w);
+    struct Row {
+      int64_t type;
+      uikit::Rect avatar;
+    } rows[] = {{1005, {w - 50, 10, 40, 40}}, {2007, {10, 10, 40, 40}}};
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.type);
+      auto cell = shown(textModel(r.type, 1, "早上好，我想问一下这个产品的起投金额"));
+      auto avatar = r.type == 1005 ? cell->imageRight : cell->imageLeft;
+      EXPECT_EQ(avatar->frame(), r.avatar);
+      auto seen = ScreenDriver::visibleViews();
+      EXPECT_NE(std::find(seen.begin(), seen.end(), avatar), seen.end()) << ScreenDriver::dump();
+      cell->removeFromSuperview();
+    }
+  }
 }
 
 TEST_F(ZQRChatItemCellTest, OnlyListedCodesBecomeImages) {
