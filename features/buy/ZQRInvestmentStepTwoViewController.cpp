@@ -39,6 +39,7 @@ namespace {
      true);
 
 const char* const kModelDate = "yyyy-MM-dd HH:mm:ss";
+constexpr double kCaptionWidth = 100;
 
 std::string dayText(const std::optional<foundation::Date>& date, const char* pattern) {
   return date ? DateText::format(*date, pattern, DateText::Regime::Fixed) : std::string();
@@ -115,13 +116,23 @@ void ZQRInvestmentStepTwoViewController::buildViews() {
     view()->addSubview(l);
     return l;
   };
-  projectNameLabel = label({16, 80, width - 32, 20});
-  rateLabel = label({16, 110, width / 2 - 16, 20});
-  periodLabel = label({width / 2, 110, width / 2 - 16, 20});
-  amountLabel = label({16, 140, width - 32, 20});
-  valueDateLabel = label({16, 170, width - 32, 20});
-  expiryDateLabel = label({16, 200, width - 32, 20});
-  totalAmountLabel = label({16, 230, width - 32, 20});
+  // One row per figure: its caption on the left, the figure on the right, so
+  // "90天" and "1,000" say which is the term and which the amount.
+  auto row = [&](double y, const char* caption) {
+    auto name = label({16, y, kCaptionWidth, 20});
+    name->textColor = Color::rgb(153, 153, 153);
+    name->setText(caption);
+    auto value = label({16 + kCaptionWidth, y, width - 32 - kCaptionWidth, 20});
+    value->textAlignment = uikit::TextAlignment::Right;
+    return value;
+  };
+  projectNameLabel = row(80, "项目名称");
+  rateLabel = row(104, "预期年化");
+  periodLabel = row(128, "理财期限");
+  amountLabel = row(152, "购买金额(元)");
+  valueDateLabel = row(176, "起息日");
+  expiryDateLabel = row(200, "到期日");
+  totalAmountLabel = row(224, "项目总额");
 
   couponView = std::make_shared<uikit::View>(Rect{0, 260, width, 44});
   couponView->hidden = true;

@@ -361,7 +361,11 @@ void ZQRInvestmentViewController::refeshMainViewData() {
   yearRatelable->setText("预期年化：" + network::scoreFormat(p.userAnnualRate));
   InvestmentHorizonlable->setText("限期：" + std::to_string(p.period.value_or(0)) + "天");
   leastAmountlable->setText("起投金额：" + yuan(p.minPurchaseAmount) + "元");
-  displayMaxPurchaseAmountlable->setText("投资限额：" + yuan(p.displayMaxPurchaseAmount) + "元");
+  // A product without a cap of its own has none to show: a "0元" here would
+  // read as a cap nobody can invest under.
+  displayMaxPurchaseAmountlable->setText(
+      p.displayMaxPurchaseAmount ? "投资限额：" + yuan(p.displayMaxPurchaseAmount) + "元" : std::string());
+  displayMaxPurchaseAmountlable->hidden = !p.displayMaxPurchaseAmount;
   stpAmountLable->setText("递增金额：" + yuan(p.stepAmount) + "元");
   plceHolderTextView->setPlaceholder("起投金额" + yuan(p.minPurchaseAmount) + "元递增金额" + yuan(p.stepAmount) + "元");
   biggestAmountCanable->setText("最大可投金额：" + yuan(cap()) + "元");

@@ -1,6 +1,7 @@
 #include "features/cards/ZQRAddressPickView.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -96,6 +97,14 @@ std::string ZQRAddressPickView::titleForRow(uikit::PickerView&, int row, int com
   auto province = selectRegionProvinceVoModel();
   if (!province || !province->citys || static_cast<size_t>(row) >= province->citys->size()) return {};
   return (*province->citys)[row].name.value_or("");
+}
+
+std::shared_ptr<uikit::View> ZQRAddressPickView::viewForRow(uikit::PickerView& picker, int row, int component) {
+  auto label = std::make_shared<uikit::Label>(Rect{0, 0, kColumnWidth, kRowHeight});
+  label->font = uikit::Font::system(kRowFontSize);
+  label->textAlignment = uikit::TextAlignment::Center;
+  label->setText(titleForRow(picker, row, component));
+  return label;
 }
 
 void ZQRAddressPickView::didSelectRow(uikit::PickerView& picker, int row, int component) {

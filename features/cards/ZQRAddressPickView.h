@@ -23,6 +23,9 @@ class ZQRAddressPickView : public uikit::View,
  public:
   static constexpr double kHeight = 259.8;
   static constexpr double kBarHeight = 44;
+  static constexpr double kRowHeight = 35;
+  static constexpr double kColumnWidth = 100;
+  static constexpr double kRowFontSize = 16;
   using Block = std::function<void(const ZQRRegionProvinceVoModel* province, const ZQRRegionCityVoModel* city)>;
 
   static std::shared_ptr<ZQRAddressPickView> initWithFrame(uikit::Rect frame);
@@ -40,7 +43,10 @@ class ZQRAddressPickView : public uikit::View,
   int numberOfRows(uikit::PickerView&, int component) override;
   std::string titleForRow(uikit::PickerView&, int row, int component) override;
   void didSelectRow(uikit::PickerView&, int row, int component) override;
-  double rowHeight(uikit::PickerView&, int) override { return 35; }
+  double rowHeight(uikit::PickerView&, int) override { return kRowHeight; }
+  double widthForComponent(uikit::PickerView&, int) override { return kColumnWidth; }
+  // A label of the column's width with the row's title in the picker's font.
+  std::shared_ptr<uikit::View> viewForRow(uikit::PickerView& picker, int row, int component) override;
 
   Block block;
   std::shared_ptr<uikit::PickerView> cityPickView;

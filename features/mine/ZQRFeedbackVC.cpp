@@ -3,6 +3,7 @@
 #include "network/Functions.h"
 #include "network/ZQRNetworkClient.h"
 #include "network/ZQRNetworkErrorMessagePresenter.h"
+#include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -29,8 +30,6 @@ using uikit::LayoutRelation;
 using uikit::Rect;
 
 constexpr double kHeaderHeight = 64;
-constexpr const char* kHotline = "400-820-9898";
-constexpr const char* kServiceLine = "021-6088-1234";
 
 std::shared_ptr<uikit::Label> feedbackLabel(Rect frame, const std::string& text, double size, Color color) {
   auto label = std::make_shared<uikit::Label>(frame);
@@ -80,8 +79,10 @@ uikit::LayoutLoad buildFeedbackLayout(const std::shared_ptr<uikit::Responder>& o
   auto submit = std::make_shared<ui::LongPressButton>();
   submit->setFrame(Rect{16, 330, w - 32, 44});
   submit->setTitle("提交");
-  auto hotline = hotlineButton({16, 390, w / 2 - 24, 30}, kHotline);
-  auto service = hotlineButton({w / 2 + 8, 390, w / 2 - 24, 30}, kServiceLine);
+  // The numbers every other page shows, from the string table.
+  const auto& bundle = platform::Bundle::main();
+  auto hotline = hotlineButton({16, 390, w / 2 - 24, 30}, bundle.localizedString("hotline_left"));
+  auto service = hotlineButton({w / 2 + 8, 390, w / 2 - 24, 30}, bundle.localizedString("hotline_right"));
   for (const auto& v : std::vector<std::shared_ptr<uikit::View>>{image, title, info, text, submit, hotline, service})
     form->addSubview(v);
 

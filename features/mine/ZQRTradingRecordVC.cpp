@@ -56,6 +56,9 @@ void styleFilter(uikit::Button& button, bool selected) {
   button.backgroundColor = selected ? kFilterBlue : Color::white();
 }
 
+// Pages are counted from 1; a missing or lower next page is none to ask.
+bool recordPageServed(const std::optional<int64_t>& page) { return page && *page >= 1; }
+
 }  // namespace
 
 void ZQRTradingRecordVC::viewDidLoad() {
@@ -203,7 +206,13 @@ void ZQRTradingRecordVC::requestFirstPage(List list,
 
 void ZQRTradingRecordVC::requestNextPage(List list) {
   const auto& last = pageRecord(list);
-  const int64_t next = last && last->nextPage ? *last->nextPage : 1;
+  // A reply without a next page names none the server serves: asking page 1
+  // again would append the list a second time.
+  if (last && !recordPageServed(last->nextPage)) {
+    updateFooter(tableOf(list));
+    return;
+  }
+  const int64_t next = last ? *last->nextPage : 1;
   std::weak_ptr<ZQRTradingRecordVC> weak = self();
   auto done = [weak, list](bool success, std::shared_ptr<model::ZQRNetworkModel> model) {
     if (auto page = weak.lock()) page->loadMoreData(list, success, model);
@@ -298,7 +307,7 @@ void ZQRTradingRecordVC::updateFooter(const std::shared_ptr<uikit::TableView>& t
   auto footer = table == tableDingqi ? footerDingqi : footerHuoqi;
   if (!footer) return;
   const auto& last = pageRecord(listOf(*table));
-  if (last && last->lastPage) {
+  if (last && (last->lastPage || !recordPageServed(last->nextPage))) {
     footer->endRefreshingWithNoMoreData();
   } else {
     footer->resetNoMoreData();

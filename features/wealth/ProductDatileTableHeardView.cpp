@@ -1,6 +1,7 @@
 #include "features/wealth/ProductDatileTableHeardView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "features/wealth/PageLabels.h"
 #include "network/NSNumberAmount.h"
@@ -18,6 +19,7 @@ using uikit::Font;
 using uikit::Rect;
 
 const Color kHeaderBlue = Color::rgb(17, 123, 206);
+const Color kHeaderCaption = Color::white(0.7);
 
 uikit::LayoutLoad buildHeader(const std::shared_ptr<uikit::Responder>&) {
   const double w = uikit::Screen::width();
@@ -28,17 +30,26 @@ uikit::LayoutLoad buildHeader(const std::shared_ptr<uikit::Responder>&) {
   header->backGroundView->backgroundColor = kHeaderBlue;
   header->backGroundView->setClipsToBounds(true);
   header->addSubview(header->backGroundView);
-  header->yearRateLable = pageLabel({16, 84, w - 32, 50}, 40, Color::white());
-  header->yearRateLable->textAlignment = uikit::TextAlignment::Center;
-  header->limitDateFinancial = pageLabel({16, 150, w / 3 - 16, 20}, 14, Color::white());
-  header->beginningAmountLable = pageLabel({w / 3, 150, w / 3, 20}, 14, Color::white());
-  header->raskLabel = pageLabel({2 * w / 3, 150, w / 3 - 16, 20}, 14, Color::white());
+  const auto centre = uikit::TextAlignment::Center;
+  header->yearRateLable = pageLabel({16, 80, w - 32, 50}, 40, Color::white(), centre);
+  header->limitDateFinancial = pageLabel({16, 152, w / 3 - 16, 20}, 14, Color::white(), centre);
+  header->beginningAmountLable = pageLabel({w / 3, 152, w / 3, 20}, 14, Color::white(), centre);
+  header->raskLabel = pageLabel({2 * w / 3, 152, w / 3 - 16, 20}, 14, Color::white(), centre);
   header->sliderView = std::make_shared<ZQRSliderdView>(Rect{0, 205, w, 10});
   header->showStatueLable = pageLabel({0, 220, 80, 20}, 12, Color::white());
   for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{
            header->yearRateLable, header->limitDateFinancial, header->beginningAmountLable, header->raskLabel,
            header->sliderView, header->showStatueLable})
     header->addSubview(v);
+  // Each figure says what it is, as the product lists' captions do.
+  for (const auto& [value, caption] : {std::pair{header->yearRateLable, "预期年化"},
+                                       std::pair{header->limitDateFinancial, "理财期限(天)"},
+                                       std::pair{header->beginningAmountLable, "起投金额(元)"},
+                                       std::pair{header->raskLabel, "风险等级"}}) {
+    const Rect under = value->frame();
+    header->addSubview(
+        pageLabel({under.x(), under.maxY() + 2, under.width(), 16}, 12, kHeaderCaption, centre, caption));
+  }
   uikit::LayoutLoad load;
   load.topLevelObjects.push_back(header);
   return load;

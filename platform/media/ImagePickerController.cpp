@@ -6,6 +6,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ToolkitText.h"
 
 namespace qf::platform::media {
 
@@ -37,13 +38,13 @@ bool& sourceFlag(ImagePickerController::SourceType source) {
   return s.photoLibrary;
 }
 
-const char* pickerTitle(ImagePickerController::SourceType source) {
+std::string pickerTitle(ImagePickerController::SourceType source) {
   switch (source) {
-    case ImagePickerController::SourceType::Camera: return "Camera";
-    case ImagePickerController::SourceType::SavedPhotosAlbum: return "Moments";
+    case ImagePickerController::SourceType::Camera: return uikit::ToolkitText::localized("Camera");
+    case ImagePickerController::SourceType::SavedPhotosAlbum: return uikit::ToolkitText::localized("Moments");
     case ImagePickerController::SourceType::PhotoLibrary: break;
   }
-  return "Photos";
+  return uikit::ToolkitText::localized("Photos");
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ void ImagePickerController::viewDidLoad() {
   titleLabel_->setText(pickerTitle(source_));
   view()->addSubview(titleLabel_);
   cancelButton_ = std::make_shared<uikit::Button>(uikit::Rect{w - 80, 20, 72, 44});
-  cancelButton_->setTitle("Cancel");
+  cancelButton_->setTitle(uikit::ToolkitText::localized("Cancel"));
   cancelButton_->accessibilityIdentifier = "imagePickerCancel";
   std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(sharedController());
   cancelButton_->addAction([weak](uikit::Control&) { if (auto s = weak.lock()) s->cancel(); }, uikit::TouchUpInside);

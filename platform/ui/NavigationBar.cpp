@@ -4,6 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/ToolkitText.h"
 
 namespace qf::uikit {
 
@@ -110,7 +111,7 @@ void NavigationBar::rebuild() {
   if (showBack) {
     auto b = std::make_shared<Button>(Rect{}, Button::Type::System);
     std::string t = back->backBarButtonItem ? back->backBarButtonItem->title : back->title;
-    b->setTitle(t.empty() ? "Back" : t);
+    b->setTitle(t.empty() ? ToolkitText::localized("Back") : t);
     b->accessibilityIdentifier = "navigation-back";
     b->sizeToFit();
     b->setFrame({0, 0, std::max(b->frame().width(), 44.0), 44});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/DumpText.h"
+#include "platform/ui/Label.h"
 
 namespace qf::uikit {
 
@@ -45,6 +46,21 @@ double PickerView::rowHeight(int component) {
   return d ? d->rowHeight(*this, component) : kDefaultRowHeight;
 }
 
+double PickerView::Delegate::widthForComponent(PickerView& picker, int) {
+  return picker.bounds().width() / std::max(1, picker.numberOfComponents());
+}
+
+double PickerView::widthForComponent(int component) {
+  auto d = delegate_.lock();
+  if (d) return d->widthForComponent(*this, component);
+  return bounds().width() / std::max(1, numberOfComponents());
+}
+
+std::string PickerView::shownTitleFor(int row, int component) {
+  if (auto label = std::dynamic_pointer_cast<Label>(viewFor(row, component))) return label->text();
+  return titleFor(row, component);
+}
+
 std::shared_ptr<View> PickerView::viewFor(int row, int component) {
   if (component < 0 || component >= numberOfComponents() || row < 0 || row >= numberOfRows(component)) return nullptr;
   auto d = delegate_.lock();
@@ -65,7 +81,7 @@ std::string PickerView::describeContent() const {
   for (int c = 0; c < numberOfComponents(); ++c) {
     int r = selectedRow(c);
     s += c ? "," : "";
-    s += dumpQuote(r < 0 ? "" : self->titleFor(r, c));
+    s += dumpQuote(r < 0 ? "" : self->shownTitleFor(r, c));
   }
   return s + "]";
 }
@@ -74,7 +90,7 @@ std::vector<std::string> PickerView::visibleTexts() const {
   auto self = const_cast<PickerView*>(this);
   std::vector<std::string> out;
   for (int c = 0; c < numberOfComponents(); ++c) {
-    if (int r = selectedRow(c); r >= 0) out.push_back(self->titleFor(r, c));
+    if (int r = selectedRow(c); r >= 0) out.push_back(self->shownTitleFor(r, c));
   }
   return out;
 }

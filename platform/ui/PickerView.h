@@ -23,7 +23,10 @@ class PickerView : public View {
     virtual std::string titleForRow(PickerView&, int row, int component) { return {}; }
     virtual void didSelectRow(PickerView&, int row, int component) {}
     virtual double rowHeight(PickerView&, int component) { return kDefaultRowHeight; }
+    // A column's width; by default the wheels share the picker's width.
+    virtual double widthForComponent(PickerView& picker, int component);
     // A view shown for the row in place of its title; none keeps the title.
+    // A label's text is what the row shows.
     virtual std::shared_ptr<View> viewForRow(PickerView&, int row, int component) { return nullptr; }
   };
   static constexpr double kDefaultRowHeight = 32;
@@ -43,7 +46,11 @@ class PickerView : public View {
   int selectedRow(int component) const;
   std::string titleFor(int row, int component);
   double rowHeight(int component);
+  double widthForComponent(int component);
   std::shared_ptr<View> viewFor(int row, int component);
+  // What the row shows: the text of the label the delegate gives for it,
+  // else its title.
+  std::string shownTitleFor(int row, int component);
   // What turning the wheel to the row does: select it and tell the delegate.
   bool userSelectRow(int row, int component);
 

@@ -190,7 +190,7 @@ TEST_F(AvatarTest, OtherMediaCancelAndUnreadablePicturesChangeNothing) {
   ASSERT_TRUE(picker->pickFile(picture, "public.movie"));
   finishAnimations();
   EXPECT_EQ(screen->presentedViewController(), picker) << "the picker stays";
-  ASSERT_TRUE(ScreenDriver::tap("Cancel"));
+  ASSERT_TRUE(ScreenDriver::tap("取消"));
   finishAnimations();
   EXPECT_FALSE(screen->presentedViewController());
 

@@ -182,6 +182,27 @@ TEST_F(InvestmentPageTest, TheDisplayCapIsTheLargestInvestableAmountWhenSmaller)
   open();
   EXPECT_EQ(page->biggestAmountCanable->text(), "最大可投金额：5,000元");
   EXPECT_EQ(page->displayMaxPurchaseAmountlable->text(), "投资限额：5,000元");
+  EXPECT_FALSE(ScreenDriver::findByText("投资限额：5,000元").empty()) << ScreenDriver::dump();
+}
+
+TEST_F(InvestmentPageTest, AProductWithoutADisplayCapShowsNoCapLine) {
+  // The product of the fixture has no displayMaxPurchaseAmount.
+  open();
+  for (const auto& text : ScreenDriver::visibleTexts()) {
+    EXPECT_EQ(text.find("投资限额"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(ScreenDriver::findByText("投资限额：0元").empty());
+  EXPECT_TRUE(page->displayMaxPurchaseAmountlable->hidden) << "no empty line in its place";
+  EXPECT_EQ(page->biggestAmountCanable->text(), "最大可投金额：100,000元");
+  nav->pop(false);
+  settle();
+
+  // The next product with a cap shows its line again.
+  json p = product();
+  p["displayMaxPurchaseAmount"] = 500000;
+  stepOne = ok(p);
+  open();
+  EXPECT_FALSE(ScreenDriver::findByText("投资限额：5,000元").empty()) << ScreenDriver::dump();
 }
 
 TEST_F(InvestmentPageTest, TheCardLimitComesFirst) {

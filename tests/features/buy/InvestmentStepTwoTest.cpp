@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,6 +132,20 @@ TEST_F(InvestmentStepTwoTest, FillsTheSummary) {
   EXPECT_EQ(two->totalAmountLabel->text(), "1.5万元");
   EXPECT_TRUE(two->nextBtn->enabled());
   EXPECT_TRUE(two->couponView->hidden);
+  // Each figure stands on the row of the caption that says what it is.
+  const std::pair<const char*, std::shared_ptr<uikit::Label>> rows[] = {
+      {"项目名称", two->projectNameLabel}, {"预期年化", two->rateLabel},     {"理财期限", two->periodLabel},
+      {"购买金额(元)", two->amountLabel},  {"起息日", two->valueDateLabel}, {"到期日", two->expiryDateLabel},
+      {"项目总额", two->totalAmountLabel}};
+  for (const auto& [caption, value] : rows) {
+    SCOPED_TRACE(caption);
+    auto found = ScreenDriver::findByText(caption);
+    ASSERT_EQ(found.size(), 1u) << ScreenDriver::dump();
+    ASSERT_FALSE(ScreenDriver::findByText(value->text()).empty());
+    EXPECT_EQ(found[0]->superview(), value->superview());
+    EXPECT_EQ(found[0]->frame().y(), value->frame().y());
+    EXPECT_LE(found[0]->frame().maxX(), value->frame().x());
+  }
 
   nav->pop(false);
   show(stepTwoData(), couponC9());

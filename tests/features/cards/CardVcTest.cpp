@@ -1,5 +1,7 @@
 #include "features/cards/ZQRCardVc.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TouchInjector.h"
 #include "session/ZQRGuestureCache.h"
 #include "session/ZQRUserCheckBox.h"
 #include "tests/features/cards/CardPagesFixture.h"
@@ -21,6 +25,7 @@ namespace {
 class CardVcTest : public CardPagesFixture {
  protected:
   void TearDown() override {
+    releaseCardList();
     page.reset();
     CardPagesFixture::TearDown();
   }
@@ -45,14 +50,51 @@ class CardVcTest : public CardPagesFixture {
     for (const auto& card : pictures()) ys.push_back(card->frame().y());
     return ys;
   }
-  // A pull on the list, as the header starts it.
+  // A finger pulls the list down from its top and lets go (in the list's
+  // superview, whose coordinates stay put).
+  void pullDown() {
+    page->scroll->setContentOffset(page->scroll->minimumOffset());
+    const auto frame = page->scroll->frame();
+    ASSERT_TRUE(uikit::TouchInjector::drag(page->scroll->superview(), {frame.midX(), frame.y() + 40},
+                                           {frame.midX(), frame.y() + 400}, 10));
+  }
+  // A pull on the list and its reply.
   void pull() {
-    page->header()->beginRefreshing();
+    pullDown();
     finish();
+  }
+  // Holds the answer to my cards until the test lets it go.
+  void holdCardList() {
+    std::lock_guard lock(cardGate_.mutex);
+    cardGate_.held = true;
+  }
+  void releaseCardList() {
+    {
+      std::lock_guard lock(cardGate_.mutex);
+      cardGate_.held = false;
+    }
+    cardGate_.cv.notify_all();
+  }
+  void SetUp() override {
+    CardPagesFixture::SetUp();
+    backend().setDefault([this](const RecordedRequest& r) {
+      if (r.path == kMyCards) {
+        std::unique_lock lock(cardGate_.mutex);
+        cardGate_.cv.wait(lock, [this] { return !cardGate_.held; });
+      }
+      return answer(r);
+    });
   }
 
   std::shared_ptr<uikit::NavigationController> nav;
   std::shared_ptr<ZQRCardVc> page;
+
+ private:
+  struct {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool held = false;
+  } cardGate_;
 };
 
 TEST_F(CardVcTest, OpeningLoadsTheListOnceAndStacksThePictures) {
@@ -116,12 +158,22 @@ TEST_F(CardVcTest, PullsAndUserInfoLoadsReloadWithoutDuplicates) {
   finish();
   EXPECT_EQ(requestsTo(kMyCards), 3u);
 
-  // During a refresh it adds nothing.
-  backend().hold();
-  page->header()->beginRefreshing();
-  ASSERT_TRUE(backend().waitForHeldRequest());
-  page->userReload(session::ZQRUserInfoCenter::share()->userModel);
-  backend().release();
+  // A user-info load that lands during a refresh adds nothing.
+  holdCardList();
+  pullDown();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] {
+    runUntilIdle();
+    return requestsTo(kMyCards) == 4u;
+  }));
+  user["realUserName"] = "李四";
+  session::ZQRUserInfoCenter::share()->requestData();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] {
+    runUntilIdle();
+    return session::ZQRUserInfoCenter::share()->userModel->realUserName() == "李四";
+  }));
+  runUntilIdle();
+  EXPECT_TRUE(page->header()->isRefreshing()) << "the list is still held";
+  releaseCardList();
   finish();
   EXPECT_EQ(requestsTo(kMyCards), 4u);
   EXPECT_EQ(pictures().size(), 3u);

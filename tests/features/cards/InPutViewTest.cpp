@@ -106,7 +106,7 @@ TEST_F(InPutViewTest, ACardNumberIsGroupedAsTypedAndTakenAsPastedOrDeleted) {
   auto row = addRow(InPutView::kCardNumber);
   EXPECT_EQ(row->filed()->keyboardType, uikit::KeyboardType::NumberPad);
   typeInto(row, "62220");
-  ASSERT_TRUE(row->filed()->deleteBackward());
+  ASSERT_TRUE(ScreenDriver::backspace().ok);
   EXPECT_EQ(row->text(), "6222 ");
   // A paste keeps its own form: the row groups only what is typed.
   row->filed()->setText("");
@@ -199,8 +199,8 @@ TEST_F(InPutViewTest, TheTitleComesWithTheFirstTextAndGoesWithTheLast) {
   typeInto(row, "三");
   advance(0.5);
   EXPECT_EQ(row->titleLabel()->text(), "姓名");
-  ASSERT_TRUE(row->filed()->deleteBackward());
-  ASSERT_TRUE(row->filed()->deleteBackward());
+  ASSERT_TRUE(ScreenDriver::backspace().ok);
+  ASSERT_TRUE(ScreenDriver::backspace().ok);
   EXPECT_TRUE(ScreenDriver::findByText("姓名").empty());
   EXPECT_EQ(row->titleLabel()->textColor, Color::rgb(37, 145, 255));
 }

@@ -81,6 +81,28 @@ TEST_F(SheetTest, RowsGiveOneTwoThreeAndTheDimGivesThree) {
   }
 }
 
+TEST_F(SheetTest, AMessageSheetKeepsItsPlaceAndHidesItselfASecondAfterItAppears) {
+  const double w = uikit::Screen::width(), h = uikit::Screen::height();
+  std::vector<int> actions;
+  auto sheet = addPhotoCover::initWithAction([&](int action) { actions.push_back(action); });
+  sheet->messageShow = true;
+  sheet->setFrame({0, 200, w, 155});
+  sheet->show();
+  EXPECT_EQ(sheet->frame().y(), 200) << "a message stays where it was placed";
+  advance(0.5);
+  EXPECT_EQ(sheet->frame().y(), 200);
+  EXPECT_TRUE(sheet->superview());
+  advance(0.7);
+  EXPECT_TRUE(sheet->superview()) << "up for a second after it appeared";
+  EXPECT_TRUE(sheet->vision() && sheet->vision()->superview());
+  advance(0.1);
+  EXPECT_EQ(sheet->frame().y(), h) << "then it goes by itself";
+  advance(0.3);
+  EXPECT_FALSE(sheet->superview());
+  EXPECT_FALSE(sheet->vision() && sheet->vision()->superview());
+  EXPECT_TRUE(actions.empty());
+}
+
 TEST_F(SheetTest, ShowingRemovesAnEarlierDimViewAndALogoutHidesWithoutAnAction) {
   auto window = network::Functions::appWindow();
   auto stale = std::make_shared<uikit::View>(Rect{0, 0, 10, 10});

@@ -9,6 +9,7 @@
 #include "features/cards/ZQRCardRelationVc.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "session/ZQRBindMark.h"
 #include "tests/features/cards/CardPagesFixture.h"
@@ -119,6 +120,8 @@ TEST_F(SelectBankViewControllerTest, FewerThanFiveCardsEndWithTheAddRowAfterAGap
       auto cell = std::dynamic_pointer_cast<buy::ZQRSelectBankTableViewCell>(t->cellForRow({0, row}));
       ASSERT_TRUE(cell) << "made from the registered layout";
       EXPECT_EQ(cell->payMethodLabel->text(), "工商银行(尾号000" + std::to_string(row + 1) + ")");
+      // Lines between cards are inset; the last card's runs the full width.
+      EXPECT_EQ(cell->separatorInset.left, row + 1 == c.n ? 0 : 15) << c.n << " row " << row;
     }
     if (c.addRow) {
       EXPECT_EQ(t->numberOfRows(1), 1);
@@ -126,6 +129,7 @@ TEST_F(SelectBankViewControllerTest, FewerThanFiveCardsEndWithTheAddRowAfterAGap
       ASSERT_TRUE(rect);
       EXPECT_EQ(rect->y(), c.n * 60 + 10) << "a 10-point gap after the cards";
       EXPECT_TRUE(std::dynamic_pointer_cast<buy::ZQRAddBankTableViewCell>(t->cellForRow({1, 0})));
+      EXPECT_EQ(t->cellForRow({1, 0})->separatorInset.left, uikit::Screen::width()) << "the add row shows no line";
     }
     nav->popToRoot(false);
     finish();

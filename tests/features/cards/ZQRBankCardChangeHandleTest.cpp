@@ -4,7 +4,10 @@
 
 #include "features/cards/ZQRCardRelationVc.h"
 #include "features/cards/ZQRChangeCardInfoVc.h"
+#include "platform/ui/Button.h"
+#include "session/ZQRUserCheckBox.h"
 #include "session/ZQRUserInfoCenter.h"
+#include "tests/session/TestGatePages.h"
 #include "tests/features/cards/ChangeFlowFixture.h"
 
 namespace qf::cards {
@@ -94,6 +97,41 @@ TEST_F(ChangeHandleTest, BindingWithoutTradePasswordGoesThroughTheAccessGateFirs
   EXPECT_FALSE(checkBox());
   EXPECT_FALSE(topAs<ZQRCardRelationVc>());
   EXPECT_EQ(navs[0]->viewControllers().size(), 1u);
+}
+
+TEST_F(ChangeHandleTest, BindingWithoutTradePasswordOpensTheBindPageWhenTheGatePasses) {
+  logOutThroughKit();
+  finish();
+  // Certified, a card bound, the questionnaire done; no trade password.
+  const std::string props = "0000000001000011";
+  logInUnlocked("u1", "tk123", props);
+  routeBackend();
+  answer("/api/user/userInfo/",
+         ok({{"userProperties", props}, {"realUserName", "张三"}, {"cardId", "110101199001011234"}}));
+  auto before = top();
+  ZQRBankCardChangeHandle::toBindNewBankCard();
+  finish();
+  auto box = checkBox();
+  ASSERT_TRUE(box) << presentedClassName();
+  std::shared_ptr<uikit::Button> go;
+  for (const auto& v : box->subviews()) {
+    auto button = std::dynamic_pointer_cast<uikit::Button>(v);
+    if (button && !button->currentTitle().empty()) go = button;
+  }
+  ASSERT_TRUE(go);
+  tap(go);
+  advance(1);
+  settle();
+  auto certify = presentedPage<session::test::TestCertifyPage>();
+  ASSERT_TRUE(certify) << presentedClassName();
+  certify->finish(1, nlohmann::json::object());
+  advance(1);
+  settle();
+  finish();
+  auto bind = topAs<ZQRCardRelationVc>();
+  ASSERT_TRUE(bind) << top()->className();
+  EXPECT_TRUE(bind->fromeCardVc);
+  EXPECT_EQ(bind->markVc(), before);
 }
 
 TEST_F(ChangeHandleTest, LoggedOutNothingIsSentOrShown) {

@@ -179,7 +179,7 @@ TEST_F(ChangeCardInfoTest, TheOldCardPageLayoutAndItsButton) {
   finish();
   EXPECT_TRUE(page->press->enabled());
   EXPECT_EQ(page->input->titleLabel()->text(), "卡号");
-  ASSERT_TRUE(page->input->filed()->deleteBackward());
+  ASSERT_TRUE(ScreenDriver::backspace().ok);
   EXPECT_EQ(page->input->text(), "");
   EXPECT_TRUE(page->press->enabled());
   // The empty number goes to the server, which decides.

@@ -122,6 +122,28 @@ TEST_F(RegionPageTest, DoneFillsTheFieldFromTheWheels) {
   EXPECT_EQ(reason->param, page->param);
 }
 
+TEST_F(RegionPageTest, TheWheelsHaveNarrowColumnsOfSixteenPointRows) {
+  auto page = open();
+  tapPanel(page);
+  auto& wheel = *page->addressPickView->cityPickView;
+  ASSERT_EQ(wheel.numberOfComponents(), 2);
+  for (int column = 0; column < 2; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(wheel.widthForComponent(column), 100);
+    EXPECT_EQ(wheel.rowHeight(column), 35);
+    auto row = std::dynamic_pointer_cast<uikit::Label>(wheel.viewFor(0, column));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->font.size, 16);
+    EXPECT_EQ(row->frame().width(), 100);
+    EXPECT_EQ(row->text(), wheel.titleFor(0, column));
+  }
+  // The rows' own labels are what the wheels show.
+  const std::string shown = ScreenDriver::dump();
+  EXPECT_NE(shown.find("selected=[\"北京\",\"北京市\"]"), std::string::npos) << shown;
+  ASSERT_TRUE(wheel.userSelectRow(1, 0));
+  EXPECT_EQ(std::dynamic_pointer_cast<uikit::Label>(wheel.viewFor(1, 1))->text(), "深圳");
+}
+
 TEST_F(RegionPageTest, AnEmptyMapOrNamelessEntriesLeaveNothingToChoose) {
   answer(kRegionMap, ok({{"provinces", nlohmann::json::array()}}));
   auto page = open();

@@ -213,15 +213,16 @@ TEST_F(CameraPageTest, PinchZoomsThePreviewWithinItsLimits) {
     double scale;
   };
   // Each pinch starts from where the last one left the preview.
-  const std::vector<Step> steps{{"double", 2.0, 2.0}, {"halve", 0.5, 1.0}, {"below one", 0.5, 1.0},
-                                {"beyond the maximum", 3.0, 2.5}};
+  // ("a little more" reads 1.2 from a fresh start, 2.4 from the last scale.)
+  const std::vector<Step> steps{{"double", 2.0, 2.0},    {"a little more", 1.2, 2.4}, {"halve", 0.5, 1.2},
+                                {"below one", 0.5, 1.0}, {"beyond the maximum", 3.0, 2.5}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
     auto pinched = ScreenDriver::pinch(camera->view(), s.pinch);
     ASSERT_TRUE(pinched.ok) << pinched.error;
     finish();
-    EXPECT_DOUBLE_EQ(camera->effectiveScale, s.scale);
-    EXPECT_EQ(camera->preViewLayer->transform, uikit::Transform::scale(s.scale, s.scale));
+    EXPECT_NEAR(camera->effectiveScale, s.scale, 1e-9);
+    EXPECT_EQ(camera->preViewLayer->transform, uikit::Transform::scale(camera->effectiveScale, camera->effectiveScale));
   }
   // A finger outside the preview changes nothing.
   camera->preViewLayer->frame = uikit::Rect{0, 100, camera->view()->bounds().width(), 200};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,11 +96,27 @@ class DiscoverPageTest : public test::HomeTabsFixture {
   }
   // A category tap as a person makes it, on the header the table shows.
   void tapCategory(int index) {
-    auto header = std::dynamic_pointer_cast<ZQRFinderNewsHeaderView>(
-        finder->tableView.lock()->headerView(newsSection()));
+    auto table = finder->tableView.lock();
+    auto header = std::dynamic_pointer_cast<ZQRFinderNewsHeaderView>(table->headerView(newsSection()));
     ASSERT_TRUE(header);
-    ASSERT_TRUE(header->categoryView->userSelectItem({0, index}));
+    // Scrolled to the middle of the list first, as a person brings it into view.
+    const double y = header->frame().midY() - table->bounds().height() / 2;
+    table->setContentOffset({0, std::clamp(y, table->minimumOffset().y, table->maximumOffset().y)});
+    window->layoutIfNeeded();
+    header->categoryView->layoutIfNeeded();
+    auto cell = header->categoryView->cellForItem({0, index});
+    ASSERT_TRUE(cell) << ScreenDriver::dump();
+    const auto tapped = ScreenDriver::tapView(cell);
+    ASSERT_TRUE(tapped) << tapped.error;
   }
+  // A finger pushes the news list up and lets go; the reply lands.
+  void pullUpForMore(size_t newsRequests) {
+    ASSERT_TRUE(pullUp(finder->tableView.lock()));
+    ASSERT_TRUE(waitForRequests(kNewsPage, newsRequests));
+    drain();
+  }
+  // A finger pulls the page down and lets go.
+  void pullToRefresh() { ASSERT_TRUE(pullDown(finder->tableView.lock())); }
 
   std::shared_ptr<ZQRFinderViewController> finder;
 };
@@ -186,7 +203,7 @@ TEST_F(DiscoverPageTest, StartsFromTheBuiltInPageThenTheServerAndTheCache) {
 
   // A successful refresh shows and saves the page; the next page starts from it.
   answer(kFinder, ok(finderPage(5)));
-  finder->refreshHeader->beginRefreshing();
+  pullToRefresh();
   ASSERT_TRUE(waitForRequests(kFinder, 2));
   drain();
   EXPECT_EQ(finder->newsArray.size(), 5u);
@@ -227,15 +244,28 @@ TEST_F(DiscoverPageTest, PagingNeverDuplicatesOrMixesNews) {
   // Load more: three more rows, the first scrolled to the bottom, no more pages.
   answer(kNewsPage, ok(newsPage(400, 3)));
   release(kNewsPage, 2);
-  finder->loadMessageNewsWithCategory(finder->categoryId, true);
-  ASSERT_TRUE(waitForRequests(kNewsPage, 3));
-  drain();
+  pullUpForMore(3);
+  advance(1);
   EXPECT_NE(received(kNewsPage).back().path.find("/7/3/2/5"), std::string::npos);
   EXPECT_EQ(finder->newsArray.size(), 8u);
   EXPECT_TRUE(finder->noMoreRecords);
-  const auto& inserted = finder->tableView.lock()->rowInsertions();
+  auto table = finder->tableView.lock();
+  const auto& inserted = table->rowInsertions();
   ASSERT_FALSE(inserted.empty());
   EXPECT_EQ(inserted.back().rows.size(), 3u);
+  // The first new row stands at the bottom edge of the list.
+  const auto firstNew = table->rectForRow({newsSection(), 5});
+  ASSERT_TRUE(firstNew);
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, firstNew->maxY() - table->bounds().height());
+  EXPECT_TRUE(ScreenDriver::findByText("新闻401").empty()) << "the rows after it are still below";
+  EXPECT_FALSE(ScreenDriver::findByText("新闻400").empty()) << ScreenDriver::dump();
+
+  // A tap on the category already shown asks nothing.
+  const size_t asked = received(kNewsPage).size();
+  tapCategory(2);
+  drain();
+  EXPECT_EQ(received(kNewsPage).size(), asked);
+  EXPECT_EQ(finder->newsArray.size(), 8u);
 
   // An empty category keeps the list and the selection.
   answer(kNewsPage, ok(newsPage(0, 0)));
@@ -248,13 +278,13 @@ TEST_F(DiscoverPageTest, PagingNeverDuplicatesOrMixesNews) {
 
   // A load-more in flight across a successful refresh is dropped.
   answer(kFinder, ok(finderPage(5)));
-  finder->refreshHeader->beginRefreshing();
+  pullToRefresh();
   ASSERT_TRUE(waitForRequests(kFinder, 2));
   drain();
   answer(kNewsPage, ok(newsPage(500, 5)));
-  finder->loadMessageNewsWithCategory(finder->categoryId, true);
+  ASSERT_TRUE(pullUp(finder->tableView.lock()));
   ASSERT_TRUE(waitForRequests(kNewsPage, 5));
-  finder->refreshHeader->beginRefreshing();
+  pullToRefresh();
   ASSERT_TRUE(waitForRequests(kFinder, 3));
   release(kNewsPage, 4);
   drain();
@@ -265,7 +295,7 @@ TEST_F(DiscoverPageTest, PagingNeverDuplicatesOrMixesNews) {
 TEST_F(DiscoverPageTest, NoIdsSendNoNewsRequest) {
   answer(kFinder, ok(finderPage(5, {{"columnName", "无编号"}})));
   openFinder();
-  finder->loadMessageNewsWithCategory(1, true);
+  ASSERT_TRUE(pullUp(finder->tableView.lock()));
   drain();
   EXPECT_TRUE(received(kNewsPage).empty());
   EXPECT_EQ(finder->loadMoreFooter->state(), uikit::RefreshState::NoMoreData);
@@ -288,7 +318,7 @@ TEST_F(DiscoverPageTest, TapsReportAndOpen) {
   // The invite tile opens the invitation page named for statistics.
   auto strip = std::dynamic_pointer_cast<ZQRFinderTopViewCell>(finder->tableView.lock()->cellForRow({0, 0}));
   ASSERT_TRUE(strip);
-  ASSERT_TRUE(strip->topViewItems->userSelectItem({0, 2}));
+  ASSERT_TRUE(ScreenDriver::tap("邀请好友")) << ScreenDriver::dump();
   advance(1);
   auto web = std::dynamic_pointer_cast<web::ZQRWebViewController>(nav->viewControllers().back());
   ASSERT_TRUE(web);
@@ -353,9 +383,7 @@ TEST_F(DiscoverPageTest, AfterAFailedRefreshTheCachedPageLoadsPageTwo) {
   EXPECT_EQ(finder->newsArray.size(), 5u);
   EXPECT_FALSE(finder->noMoreRecords);
   answer(kNewsPage, ok(newsPage(600, 5)));
-  finder->loadMoreFooter->beginRefreshing();
-  ASSERT_TRUE(waitForRequests(kNewsPage, 1));
-  drain();
+  pullUpForMore(1);
   EXPECT_NE(received(kNewsPage).back().path.find("/7/1/2/5"), std::string::npos) << received(kNewsPage).back().path;
   EXPECT_EQ(finder->newsArray.size(), 10u);
   EXPECT_EQ(finder->nextFetchPageNo, 3);
@@ -388,7 +416,7 @@ TEST_F(DiscoverPageTest, TheFooterLoadsOnlyWhenADragEndsWithItInView) {
     SCOPED_TRACE(c.firstPage);
     answer(kFinder, ok(finderPage(c.firstPage)));
     const size_t pages = received(kFinder).size();
-    finder->refreshHeader->beginRefreshing();
+    pullToRefresh();
     ASSERT_TRUE(waitForRequests(kFinder, pages + 1));
     drain();
     window->layoutIfNeeded();

@@ -8,6 +8,7 @@
 #include "features/home/ZQRHomePageFuncEntryContainerView.h"
 #include "features/home/ZQRHomePageSelfAssetsView.h"
 #include "features/home/ZQRHomePageViewController.h"
+#include "features/wealth/ZQRCurrentFinancialVC.h"
 #include "network/ZQRCacheDataManager.h"
 #include "platform/net/Reachability.h"
 #include "session/ZQRUserInfoCenter.h"
@@ -286,7 +287,7 @@ TEST_F(HomePageTest, PullEndsTheHeaderAndAFailureKeepsTheModel) {
   openHome();
   network::ZQRCacheDataManager::saveData({{"loginHint", "新缓存"}}, network::ZQRCacheDataManager::kHomeModel);
   answer(kHome, refused("x"));
-  home->refreshHeader->beginRefreshing();
+  ASSERT_TRUE(pullDown(home->homePageTableView));
   ASSERT_TRUE(waitForRequests(kHome, 2));
   drain();
   EXPECT_FALSE(home->refreshHeader->isRefreshing());
@@ -294,7 +295,7 @@ TEST_F(HomePageTest, PullEndsTheHeaderAndAFailureKeepsTheModel) {
 
   answer(kHome, ok({{"loginHint", "二"}, {"activities", json::array({{{"code", "A9"}, {"pic", "x"}}})}}));
   forgetRecords();
-  home->refreshHeader->beginRefreshing();
+  ASSERT_TRUE(pullDown(home->homePageTableView));
   ASSERT_TRUE(waitForRequests(kHome, 3));
   drain();
   EXPECT_EQ(home->homePageData->loginHint, "二");
@@ -378,7 +379,9 @@ TEST_F(HomePageTest, TapsOpenTheirPagesAndReportTheirClicks) {
   ASSERT_TRUE(ScreenDriver::tapView(firstTile).ok) << ScreenDriver::dump();
   advance(1);
   ASSERT_EQ(records("IdHomePageClickActivity").size(), 1u);
-  EXPECT_NE(records("IdHomePageClickActivity")[0].find("AD1"), std::string::npos);
+  const json clicked = paramsOf(records("IdHomePageClickActivity")[0]);
+  EXPECT_EQ(clicked.value("adid", ""), "AD1") << records("IdHomePageClickActivity")[0];
+  EXPECT_EQ(clicked.value("tar_url", ""), "https://h.example/a") << records("IdHomePageClickActivity")[0];
   backHome();
 
   // Product rows, through the table as a person taps them.
@@ -404,6 +407,10 @@ TEST_F(HomePageTest, TapsOpenTheirPagesAndReportTheirClicks) {
     } else {
       EXPECT_EQ(top()->className(), r.page) << r.row;
       EXPECT_TRUE(top()->hidesBottomBarWhenPushed) << r.row;
+    }
+    // The current-deposit page shows the product of the row.
+    if (auto current = std::dynamic_pointer_cast<wealth::ZQRCurrentFinancialVC>(top())) {
+      EXPECT_EQ(current->displayCode(), "C1");
     }
     backHome();
   }
@@ -796,6 +803,42 @@ TEST_F(HomePageTest, OnlyAReplyBeforeTheFirstAppearanceReportsTheExposures) {
   openHome(2);
   ASSERT_TRUE(home->homePageData);
   EXPECT_TRUE(records("IdHomePageActivityExpose").empty());
+}
+
+TEST_F(HomePageTest, TheActivitySectionIsAsHighAsItsTilesNeed) {
+  auto activities = [](int n) {
+    json list = json::array();
+    for (int i = 0; i < n; ++i) {
+      const std::string id = std::to_string(i);
+      list.push_back({{"code", "A" + id}, {"pic", "p"}, {"httpUrl", "https://h.example/" + id}});
+    }
+    return list;
+  };
+  answer(kHome, ok({{"activities", activities(1)}}));
+  openHome();
+  const double tile = uikit::Screen::width() * 80 / 375;
+  struct Case {
+    int tiles;
+    double height;
+  } cases[] = {{1, tile}, {2, tile}, {3, 2 * tile + 1}, {4, 3 * tile + 2}};
+  size_t asked = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tiles);
+    answer(kHome, ok({{"activities", activities(c.tiles)}}));
+    home->reloadData();
+    ASSERT_TRUE(waitForRequests(kHome, ++asked));
+    drain();
+    window->layoutIfNeeded();
+    auto& table = *home->homePageTableView;
+    table.layoutIfNeeded();
+    auto shown = table.headerView(2);
+    ASSERT_TRUE(shown) << ScreenDriver::dump();
+    EXPECT_EQ(shown, home->activitiesView);
+    EXPECT_DOUBLE_EQ(shown->frame().height(), c.height);
+    // The rows below start where the tiles end.
+    ASSERT_TRUE(table.headerView(3));
+    EXPECT_GE(table.headerView(3)->frame().y(), shown->frame().maxY());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "network/ZQRCacheDataManager.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TouchInjector.h"
 #include "session/SafeHandle.h"
 #include "session/ZQRGuestureCache.h"
@@ -58,6 +60,29 @@ class HomeTabsFixture : public wealth::test::WealthPagesFixture {
     if (!hit || (hit != view && !hit->isDescendantOf(view.get())))
       return ::testing::AssertionFailure() << "covered by " << (hit ? hit->className() : "nothing");
     if (!uikit::TouchInjector::tap(view, at)) return ::testing::AssertionFailure() << "the touch went nowhere";
+    return ::testing::AssertionSuccess();
+  }
+  // A finger that pulls the list down from its top and lets go, as a person
+  // refreshes it (in the list's superview, whose coordinates stay put).
+  static ::testing::AssertionResult pullDown(const std::shared_ptr<uikit::ScrollView>& list) {
+    list->setContentOffset(list->minimumOffset());
+    const auto frame = list->frame();
+    const auto holder = list->superview();
+    if (!holder) return ::testing::AssertionFailure() << "the list is on no view";
+    // Below any bar laid over the list's top.
+    if (!uikit::TouchInjector::drag(holder, {frame.midX(), frame.y() + 120}, {frame.midX(), frame.y() + 480}, 10))
+      return ::testing::AssertionFailure() << "the drag went nowhere";
+    return ::testing::AssertionSuccess();
+  }
+  // A finger that pushes the list up from near its end and lets go, as a
+  // person asks for more.
+  static ::testing::AssertionResult pullUp(const std::shared_ptr<uikit::ScrollView>& list) {
+    list->setContentOffset({0, std::max(list->minimumOffset().y, list->maximumOffset().y - 150)});
+    const auto frame = list->frame();
+    const auto holder = list->superview();
+    if (!holder) return ::testing::AssertionFailure() << "the list is on no view";
+    if (!uikit::TouchInjector::drag(holder, {frame.midX(), frame.maxY() - 40}, {frame.midX(), frame.maxY() - 290}, 5))
+      return ::testing::AssertionFailure() << "the drag went nowhere";
     return ::testing::AssertionSuccess();
   }
   // Each tab switch asked for by notification, as its index in JSON text,

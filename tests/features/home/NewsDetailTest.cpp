@@ -157,6 +157,30 @@ TEST_F(NewsDetailTest, TheErrorViewShowsOnlyBeforeTheFirstFinishedLoad) {
   EXPECT_FALSE(errorShown(*page));
 }
 
+TEST_F(NewsDetailTest, AFinishReportWhileTheViewStillLoadsIsNotTheEndOfTheLoad) {
+  // The article's server holds its answer, so the view is still loading when
+  // a part of the page reports it finished.
+  hold("/slow/");
+  answer("/slow/", [](const qf::testing::RecordedRequest&) {
+    return qf::testing::Reply::text("<html><body>慢文章</body></html>", "text/html");
+  });
+  auto page = route("abc", backend().baseUrl() + "/slow/1");
+  ASSERT_TRUE(page && page->webView && page->presenter);
+  ASSERT_TRUE(waitForRequests("/slow/", 1));
+  ASSERT_TRUE(page->webView->isLoading());
+  ASSERT_TRUE(page->presenter->loadingView());
+  page->webViewDidFinishLoad(*page->webView);
+  advance(1);
+  EXPECT_FALSE(page->firstLoaded);
+  EXPECT_TRUE(page->presenter->loadingView()) << "the loading view stays while the page loads";
+
+  release("/slow/", 0);
+  ASSERT_TRUE(loadEnds(*page));
+  advance(1);
+  EXPECT_TRUE(page->firstLoaded);
+  EXPECT_FALSE(page->presenter->loadingView());
+}
+
 TEST_F(NewsDetailTest, RealLoadsEndTheLoadingViewOrShowTheErrorUntilTheFirstFinishes) {
   // Failing, the server sends the view to an address it cannot load, so the
   // load ends without a page.

@@ -4,6 +4,7 @@
 
 #include "features/mine/ZQRFeedbackVC.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/Application.h"
@@ -141,17 +142,26 @@ TEST_F(ZQRFeedbackVCTest, AFailureKeepsTheTextAndTheForm) {
   EXPECT_TRUE(page->mScrollView->superview());
 }
 
-TEST_F(ZQRFeedbackVCTest, HotlinesAskBeforeDialingAndCloseDismisses) {
+TEST_F(ZQRFeedbackVCTest, HotlinesOfTheStringTableAskBeforeDialingAndCloseDismisses) {
   auto page = present();
   ASSERT_TRUE(page);
-  tapText("400-820-9898");
+  // The same numbers as the help page and the footers show.
+  const std::string left = platform::Bundle::main().localizedString("hotline_left");
+  const std::string right = platform::Bundle::main().localizedString("hotline_right");
+  ASSERT_NE(left, "hotline_left");
+  ASSERT_NE(right, "hotline_right");
+  tapText(left);
   EXPECT_TRUE(shows("客服电话"));
   tapText("取消");
-  tapText("021-6088-1234");
+  tapText(right);
   EXPECT_TRUE(shows("客服电话"));
   tapText("呼叫");
   ASSERT_FALSE(uikit::Application::shared().openedURLs().empty());
-  EXPECT_EQ(uikit::Application::shared().openedURLs().back(), "tel:02160881234");
+  std::string digits;
+  for (char c : right) {
+    if (c != '-') digits += c;
+  }
+  EXPECT_EQ(uikit::Application::shared().openedURLs().back(), "tel:" + digits);
   tapText("关闭");
   EXPECT_FALSE(nav->topViewController()->presentedViewController());
 }

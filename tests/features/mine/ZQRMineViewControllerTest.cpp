@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TouchInjector.h"
+#include "session/SafeHandle.h"
 #include "session/ZQRSafeVC.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "session/ZQRUserInfoModel.h"
@@ -53,7 +56,18 @@ json threeSubs() { return json::array({mineSub("活期", 4), mineSub("定期", 1
 
 class ZQRMineViewControllerTest : public MinePageFixture {
  protected:
+  void SetUp() override {
+    MinePageFixture::SetUp();
+    backend().setDefault([this](const qf::testing::RecordedRequest& r) {
+      if (r.path.rfind("/api/user/userInfo/", 0) == 0) {
+        std::unique_lock lock(infoGate_.mutex);
+        infoGate_.cv.wait(lock, [this] { return !infoGate_.held; });
+      }
+      return answer(r);
+    });
+  }
   void TearDown() override {
+    releaseUserInfo();
     mine.reset();
     session::ZQRUserInfoCenter::share()->eyeClose = false;
     MinePageFixture::TearDown();
@@ -104,7 +118,27 @@ class ZQRMineViewControllerTest : public MinePageFixture {
     settle();
   }
 
+  // The user-info answer waits until the test lets it go.
+  void holdUserInfo() {
+    std::lock_guard lock(infoGate_.mutex);
+    infoGate_.held = true;
+  }
+  void releaseUserInfo() {
+    {
+      std::lock_guard lock(infoGate_.mutex);
+      infoGate_.held = false;
+    }
+    infoGate_.cv.notify_all();
+  }
+
   std::shared_ptr<ZQRMineViewController> mine;
+
+ private:
+  struct {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool held = false;
+  } infoGate_;
 };
 
 TEST_F(ZQRMineViewControllerTest, TheFirstReplyBuildsHeaderRowsAndGridCaptions) {
@@ -301,6 +335,69 @@ TEST_F(ZQRMineViewControllerTest, TheGridHasNineEntriesUntilTheUserBringsAServic
   EXPECT_EQ(card(9)->frame().x(), cell + 0.5);
   EXPECT_EQ(caption(0), "3张") << "the counts are filled in again";
   EXPECT_EQ(mine->nameLabel->text(), "张三");
+}
+
+TEST_F(ZQRMineViewControllerTest, CountsAreFilledInAgainWhenTheUserInfoLandsAfterThePagesReply) {
+  reply(kMinePage, mineReply(json::array()));
+  openMine();
+  ASSERT_EQ(gridTitles().size(), 9u);
+  EXPECT_EQ(caption(0), "3张");
+
+  // The page's new counts land first; the user info, bringing a service
+  // address and so a new grid, is held until after them.
+  json counts = mineReply(json::array());
+  counts["cardNumbers"] = 5;
+  counts["couponNumbers"] = 6;
+  reply(kMinePage, counts);
+  replyUserInfo({{"customUrl", "https://kf.example/chat"}});
+  holdUserInfo();
+  const size_t infos = requestsTo("/api/user/userInfo/").size();
+  tabs->setSelectedIndex(0);
+  runUntilIdle();
+  tabs->setSelectedIndex(3);
+  session::ZQRUserInfoCenter::share()->requestData();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] {
+    runUntilIdle();
+    return caption(0) == "5张" && requestsTo("/api/user/userInfo/").size() > infos;
+  })) << caption(0);
+  ASSERT_EQ(gridTitles().size(), 9u) << "the user info is held";
+  releaseUserInfo();
+  settle();
+  advance(0.5);
+  settle();
+  ASSERT_EQ(gridTitles().size(), 10u);
+  EXPECT_EQ(card(8)->titleLab->text(), "客服中心");
+  EXPECT_EQ(caption(0), "5张");
+  EXPECT_EQ(caption(1), "6张");
+}
+
+TEST_F(ZQRMineViewControllerTest, AfterALoginThroughTheGateThePageHidesItsBar) {
+  reply(kMinePage, mineReply(json::array()));
+  openMine();
+  logOutThroughKit();
+  settle();
+  // A page over it left the bar showing; coming back to the tab keeps it.
+  nav->setNavigationBarHidden(false, false);
+  tabs->setSelectedIndex(0);
+  settle();
+  tabs->setSelectedIndex(3);
+  settle();
+  ASSERT_FALSE(nav->isNavigationBarHidden());
+
+  // A login through the gate, elsewhere: the tab shown within the two
+  // seconds that follow has no bar.
+  tabs->setSelectedIndex(0);
+  settle();
+  session::SafeHandle::presentWithStep(1, [](int, const json&) {});
+  settle();
+  ASSERT_EQ(presentedClassName(), "TestLoginScreen");
+  logIn("u1", "tk123");
+  auto screen = login->last.lock();
+  ASSERT_TRUE(screen);
+  screen->close();
+  ASSERT_TRUE(session::SafeHandle::share()->loginSuccessMark());
+  tabs->setSelectedIndex(3);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
 }
 
 struct ActionCase {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "features/mine/ZQRAboutVc.h"
 #include "features/mine/ZQRSetViewController.h"
 #include "features/mine/base/ItemView.h"
 #include "network/Functions.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TouchInjector.h"
 #include "session/ZQRUserInfoCenter.h"
+#include "session/ZQRWebViewSSOInjector.h"
 #include "tests/features/mine/MinePageFixture.h"
 #include "web/ZQRWebViewUtils.h"
 
@@ -84,7 +86,11 @@ TEST_F(ZQRSetViewControllerTest, CleaningWaitsForAllThreeParts) {
   EXPECT_TRUE(loader->clears.empty());
 
   tapText("清理缓存");
+  // The web pages' login lived in the cookies the cleaning takes.
+  auto sso = session::ZQRWebViewSSOInjector::share();
+  sso->setReady(true);
   tapText("清理");
+  EXPECT_FALSE(sso->isReady()) << "the web login is set up again";
   ASSERT_EQ(loader->clears.size(), 1u);
   ASSERT_EQ(loader->removals.size(), 1u);
   EXPECT_EQ(web::ZQRWebViewUtils::getWebViewCacheSize(), 0u);
@@ -100,6 +106,15 @@ TEST_F(ZQRSetViewControllerTest, CleaningWaitsForAllThreeParts) {
   EXPECT_TRUE(ScreenDriver::findByClassName("ZQRLoadingView").empty());
   EXPECT_EQ(rightText(page->item), "0M");
   EXPECT_FALSE(page->clearOk || page->cleanOk || page->webCleanOk);
+}
+
+TEST_F(ZQRSetViewControllerTest, AboutUsOpensTheAboutPage) {
+  auto page = open();
+  tapText("关于我们");
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZQRAboutVc>(nav->topViewController())) << nav->topViewController()->className();
+  const auto& pages = nav->viewControllers();
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages[pages.size() - 2], page);
 }
 
 TEST_F(ZQRSetViewControllerTest, LogoutOnlyOnConfirmation) {

@@ -230,6 +230,32 @@ TEST_F(ZQRTradingRecordVCTest, TheFirstPageFillsTheTableAndAPullUpAsksForTheNext
   EXPECT_EQ(statistics("ZQRTradingRecordVC"), exposures + 1);
 }
 
+TEST_F(ZQRTradingRecordVCTest, AReplyWithoutANextPageAsksNoPageOnAPullUp) {
+  // Not marked as the last page, but naming no next page either (or page 0).
+  json withoutNext = page(records("定期", 10), false);
+  withoutNext.erase("nextPage");
+  json pageZero = page(records("活期", 10), false, 0);
+  list("fixed/1", withoutNext);
+  list("sub/1", pageZero);
+  open();
+  const double w = uikit::Screen::width();
+  ASSERT_EQ(rows(screen->tableDingqi), 10);
+  EXPECT_EQ(screen->footerDingqi->state(), RefreshState::NoMoreData);
+
+  drag({w / 2, 500}, {w / 2, 100});
+  EXPECT_EQ(listRequests().size(), 1u) << "page 1 is not asked a second time";
+  EXPECT_EQ(rows(screen->tableDingqi), 10);
+  EXPECT_EQ(screen->footerDingqi->state(), RefreshState::NoMoreData);
+
+  tapView(screen->huoqiButton);
+  ASSERT_EQ(listRequests().size(), 2u);
+  ASSERT_EQ(rows(screen->tableHuoqi), 10);
+  EXPECT_EQ(screen->footerHuoqi->state(), RefreshState::NoMoreData);
+  drag({w / 2, 500}, {w / 2, 100});
+  EXPECT_EQ(listRequests().size(), 2u);
+  EXPECT_EQ(rows(screen->tableHuoqi), 10);
+}
+
 TEST_F(ZQRTradingRecordVCTest, EachFilterReplyFillsItsOwnList) {
   list("sub/1", page(records("申购", 2), true));
   list("red/1", page(records("赎回", 3), true));

@@ -85,12 +85,12 @@ TEST_F(ImagePickerControllerTest, ASubclassSetsItsSourceAndTheShowingPickerIsFou
   advance(1);
   EXPECT_TRUE(picker->refusedCamera);
   EXPECT_EQ(picker->sourceType(), ImagePickerController::SourceType::SavedPhotosAlbum);
-  EXPECT_FALSE(ScreenDriver::findByText("Moments").empty()) << ScreenDriver::dump();
+  EXPECT_FALSE(ScreenDriver::findByText("时刻").empty()) << ScreenDriver::dump();
   EXPECT_EQ(ImagePickerController::showingPicker(), picker);
 
-  // With no delegate of its own, Cancel takes the picker away as the
+  // With no delegate of its own, cancel takes the picker away as the
   // phone's does.
-  ASSERT_TRUE(ScreenDriver::tap("Cancel")) << ScreenDriver::dump();
+  ASSERT_TRUE(ScreenDriver::tap("取消")) << ScreenDriver::dump();
   advance(1);
   EXPECT_FALSE(root->presentedViewController());
   EXPECT_FALSE(ImagePickerController::showingPicker());
@@ -129,7 +129,7 @@ TEST_F(ImagePickerControllerTest, APickedFileReachesTheDelegateDecoded) {
 
 TEST_F(ImagePickerControllerTest, CancelIsTappedAndOnlyAShowingPickerAnswers) {
   auto picker = present();
-  ASSERT_TRUE(ScreenDriver::tap("Cancel")) << ScreenDriver::dump();
+  ASSERT_TRUE(ScreenDriver::tap("取消")) << ScreenDriver::dump();
   advance(1);
   EXPECT_EQ(recorder->cancels, 1);
   EXPECT_FALSE(root->presentedViewController());

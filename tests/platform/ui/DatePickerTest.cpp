@@ -2,6 +2,7 @@
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -49,6 +50,38 @@ TEST_F(DatePickerTest, PickerRowsHaveHeightsAndViews) {
   EXPECT_FALSE(picker->viewFor(0, 0));
   EXPECT_TRUE(picker->viewFor(1, 0));
   EXPECT_FALSE(picker->viewFor(2, 0));
+}
+
+TEST_F(DatePickerTest, ColumnsShareTheWidthUnlessTheDelegateSetsItAndRowLabelsAreWhatTheRowShows) {
+  struct Source : PickerView::DataSource, PickerView::Delegate {
+    int numberOfComponents(PickerView&) override { return 2; }
+    int numberOfRows(PickerView&, int) override { return 2; }
+    std::string titleForRow(PickerView&, int row, int component) override {
+      return "t" + std::to_string(component) + std::to_string(row);
+    }
+    double widthForComponent(PickerView& picker, int component) override {
+      return component == 0 ? width : PickerView::Delegate::widthForComponent(picker, component);
+    }
+    std::shared_ptr<View> viewForRow(PickerView&, int row, int component) override {
+      if (component != 1 || row != 0) return nullptr;
+      auto label = std::make_shared<Label>();
+      label->setText("shown");
+      return label;
+    }
+    double width = 100;
+  };
+  auto source = std::make_shared<Source>();
+  auto picker = std::make_shared<PickerView>(Rect{0, 0, 300, 216});
+  EXPECT_EQ(picker->widthForComponent(0), 300) << "without a delegate one wheel has the whole width";
+  picker->setDataSource(source);
+  picker->setDelegate(source);
+  picker->reloadAllComponents();
+  EXPECT_EQ(picker->widthForComponent(0), 100);
+  EXPECT_EQ(picker->widthForComponent(1), 150);
+  EXPECT_EQ(picker->shownTitleFor(0, 1), "shown");
+  EXPECT_EQ(picker->shownTitleFor(1, 1), "t11") << "a row without a label of its own shows its title";
+  EXPECT_EQ(picker->describeContent(), "selected=[\"t00\",\"shown\"]");
+  EXPECT_EQ(picker->visibleTexts(), (std::vector<std::string>{"t00", "shown"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "features/buy/ZQRInvestmentViewController.h"
 #include "features/buy/ZQRPayTrantsManager.h"
@@ -12,6 +13,7 @@
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/ui/GradientLayer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/TouchInjector.h"
@@ -111,6 +113,28 @@ TEST_F(FixedFinancialPagesTest, WithoutAProductNothingIsSentAndTheTitleFollowsTh
   title = titleFrameOnBar("首页精选");
   ASSERT_TRUE(title) << ScreenDriver::dump();
   EXPECT_NEAR(title->midX(), w / 2, 0.01);
+}
+
+TEST_F(FixedFinancialPagesTest, TheHeadersFiguresEachHaveTheirCaptionUnderThem) {
+  auto page = open(issue());
+  auto header = page->produceTableHeardView;
+  ASSERT_TRUE(header);
+  const std::pair<const char*, std::shared_ptr<uikit::Label>> figures[] = {
+      {"预期年化", header->yearRateLable},
+      {"理财期限(天)", header->limitDateFinancial},
+      {"起投金额(元)", header->beginningAmountLable},
+      {"风险等级", header->raskLabel}};
+  for (const auto& [caption, value] : figures) {
+    SCOPED_TRACE(caption);
+    EXPECT_FALSE(value->text().empty());
+    auto found = ScreenDriver::findByText(caption);
+    ASSERT_EQ(found.size(), 1u) << ScreenDriver::dump();
+    EXPECT_EQ(found[0]->superview(), header);
+    const auto under = found[0]->frame();
+    EXPECT_DOUBLE_EQ(under.midX(), value->frame().midX());
+    EXPECT_GE(under.y(), value->frame().maxY());
+    EXPECT_LT(under.y(), value->frame().maxY() + 8);
+  }
 }
 
 TEST_F(FixedFinancialPagesTest, ServerDatesShowTheDayTheyWereWrittenWhateverTheDevicesZone) {
