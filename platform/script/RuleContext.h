@@ -64,6 +64,10 @@ class RuleContext {
   // kMemoryCap).
   bool valid() const;
 
+  // What the heap spent so far (tests read the work charged between looks
+  // at the clock).
+  const ScriptBudget& budget() const;
+
   // The engine's callbacks reach the heap's state through this.
   struct Heap;
 
