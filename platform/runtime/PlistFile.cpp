@@ -47,7 +47,7 @@ std::optional<PlistValue> valueOf(const xmlNode* n) {
       auto key = leafText(k);
       auto item = valueOf(v);
       if (!key || !item) return std::nullopt;
-      value.entries.emplace_back(std::move(*key), std::move(*item));
+      value.entries.push_back({std::move(*key), std::move(*item)});
       k = v;
     }
   } else if (plistElement(n, "array")) {
@@ -75,7 +75,7 @@ void warnRefused(std::string_view name, std::string_view why) {
 
 const PlistValue* PlistValue::find(std::string_view key) const {
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->first == key) return &it->second;
+    if (it->key == key) return &it->value;
   }
   return nullptr;
 }

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace qf::platform {
+
+struct PlistEntry;
 
 // One value of an XML property list as the bundle's resource files hold it.
 struct PlistValue {
@@ -19,13 +20,19 @@ struct PlistValue {
   // The text of a leaf (a string, number, date...).
   std::string text;
   // A dictionary's entries in file order (a later equal key comes later).
-  std::vector<std::pair<std::string, PlistValue>> entries;
+  std::vector<PlistEntry> entries;
   // An array's items.
   std::vector<PlistValue> items;
 
   bool isString() const { return kind == Kind::kString; }
   // The last entry of a dictionary under `key`, or null.
   const PlistValue* find(std::string_view key) const;
+};
+
+// One key of a dictionary and its value.
+struct PlistEntry {
+  std::string key;
+  PlistValue value;
 };
 
 // The one reader of the bundle's property lists (help, bank names, emoji

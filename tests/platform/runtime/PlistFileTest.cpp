@@ -49,7 +49,7 @@ TEST_F(PlistFileTest, DictionariesArraysAndTextsReadInFileOrder) {
   ASSERT_TRUE(value);
   ASSERT_EQ(value->kind, PlistValue::Kind::kDict);
   ASSERT_EQ(value->entries.size(), 4u);
-  EXPECT_EQ(value->entries[0].second.text, "x & <y>");
+  EXPECT_EQ(value->entries[0].value.text, "x & <y>");
   EXPECT_EQ(value->find("a")->text, "later") << "the last of equal keys";
   EXPECT_FALSE(value->find("n")->isString());
   EXPECT_EQ(value->find("n")->text, "7");
