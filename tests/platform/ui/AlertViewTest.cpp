@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShownText.h"
 #include "platform/ui/driver/ScreenDriver.h"
@@ -68,6 +71,19 @@ TEST_F(AlertViewTest, AlertsAndTitlesKeepOnlyWhatAScreenCanShow) {
     EXPECT_EQ(titled->title().size(), c.kept);
     EXPECT_EQ(titled->navigationItem().title.size(), c.kept);
   }
+}
+
+TEST_F(AlertViewTest, ABarShowsAtMostWhatAScreenCanShowOfATitleSetOnItsItem) {
+  auto inner = std::make_shared<ViewController>();
+  inner->navigationItem().title = std::string(4 << 20, 't');
+  auto nav = std::make_shared<NavigationController>(inner);
+  auto window = showWindow(nav);
+  window->layoutIfNeeded();
+  size_t longest = 0;
+  for (const auto& view : ScreenDriver::findByClassName("Label")) {
+    if (auto label = std::dynamic_pointer_cast<Label>(view)) longest = std::max(longest, label->text().size());
+  }
+  EXPECT_EQ(longest, kMaxShownCharacters + std::string("…").size());
 }
 
 TEST_F(AlertViewTest, ButtonsAnswerTheirIndexThroughTheDriver) {
