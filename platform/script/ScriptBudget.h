@@ -16,8 +16,8 @@ struct ScriptBudget {
 
   size_t memoryCap = 0;
   // The longest string in bytes and the longest list an array built-in may
-  // walk. One native call runs without a deadline check, so these bound
-  // what a single call can cost; a refusal counts as hitting the cap.
+  // walk, which bound what a single native call can cost; a refusal counts
+  // as hitting the cap.
   size_t textCap = SIZE_MAX;
   size_t listCap = SIZE_MAX;
   size_t used = 0;
