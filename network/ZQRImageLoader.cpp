@@ -71,6 +71,10 @@ void ZQRImageLoader::download(const std::string& url) {
   fs::create_directories(cacheDirectory(), ec);
   // Which pictures a user saw is his own: the folder is owner-only.
   fs::permissions(cacheDirectory(), fs::perms::owner_all, ec);
+  if (!diskStarted_) {
+    diskStarted_ = true;
+    removeLeftoverParts();
+  }
   const fs::path target = cacheFile(url);
   const fs::path partial = target.string() + ".part";
   std::weak_ptr<ZQRImageLoader> weak = weak_from_this();
@@ -99,6 +103,20 @@ void ZQRImageLoader::download(const std::string& url) {
         });
       },
       maxDownloadBytes);
+}
+
+size_t ZQRImageLoader::removeLeftoverParts() {
+  // A download cut short by the process's end (a kill, a crash) leaves its
+  // part file; nothing else would ever remove it.
+  size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(cacheDirectory(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find(".part") == std::string::npos) continue;
+    std::error_code removeError;
+    removed += fs::remove(it->path(), removeError) ? 1 : 0;
+  }
+  return removed;
 }
 
 void ZQRImageLoader::deliver(const std::string& url, const std::shared_ptr<uikit::Image>& image) {

@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShownText.h"
 #include "platform/ui/ViewAnimation.h"
 #include "ui/categories/NSStringMeasure.h"
 
@@ -77,7 +78,8 @@ void TCShortAlertView::removeAtOnce() {
   removeFromSuperview();
 }
 
-void TCShortAlertView::setMessage(const std::string& message) {
+void TCShortAlertView::setMessage(const std::string& text) {
+  const std::string message = uikit::shownText(text);
   messageLabel->setText(message);
   const double textHeight =
       uikit::stringHeightWithFont(message, uikit::Font::system(14), uikit::Screen::width() - 84);

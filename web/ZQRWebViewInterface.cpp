@@ -23,6 +23,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ShownText.h"
 #include "platform/web/WKUserScript.h"
 #include "session/SafeHandle.h"
 #include "session/ZQRUserInfoCenter.h"
@@ -229,7 +230,10 @@ void ZQRWebViewInterface::userContentControllerDidReceiveScriptMessage(uikit::WK
 
 std::string ZQRWebViewInterface::describe(const json* value) {
   if (!value) return "(null)";
-  return foundation::valueText(*value);
+  // An error echoes only the start of what it refuses: the page may send
+  // megabytes, and the echo is shown in an alert.
+  if (value->is_string()) return uikit::shownText(value->get_ref<const std::string&>(), kEchoCharacters);
+  return uikit::shownText(foundation::valueText(*value), kEchoCharacters);
 }
 
 void ZQRWebViewInterface::webBroswerToApp(const json* request) {
@@ -388,7 +392,7 @@ void ZQRWebViewInterface::routeWithParams(const json* params, const json*) {
     });
     return;
   }
-  showJSErrorMessage("原生没有指定的跳转路径" + *url);
+  showJSErrorMessage("原生没有指定的跳转路径" + uikit::shownText(*url, kEchoCharacters));
 }
 
 void ZQRWebViewInterface::backTotoPrevPage() {

@@ -86,8 +86,10 @@ class ZQRWebViewInterface : public uikit::ScriptNativeObject,
   void shareWithParams(const nlohmann::json* params, const nlohmann::json* callback);
   void shareConfigWithParams(const nlohmann::json* params, const nlohmann::json* callback);
 
+  // The most characters of a refused value an error echoes.
+  static constexpr size_t kEchoCharacters = 100;
   // The text a value shows in an error: the text itself, "(null)" when
-  // absent, else its compact form.
+  // absent, else its compact form; cut after kEchoCharacters.
   static std::string describe(const nlohmann::json* value);
 
  private:

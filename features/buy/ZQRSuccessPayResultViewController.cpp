@@ -1,18 +1,13 @@
 #include "features/buy/ZQRSuccessPayResultViewController.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <mutex>
 
 #include "foundation/Decimal.h"
 #include "network/NSStringCommon.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/PlistFile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutResources.h"
 #include "platform/ui/Screen.h"
@@ -31,22 +26,6 @@ constexpr int64_t kWealthTab = 1;
 constexpr int64_t kContinueTag = 1;
 const uikit::Color kPaidBlue = uikit::Color::rgb(37, 145, 255);
 constexpr double kButtonsHeight = 80;
-
-std::string nodeText(xmlNodePtr node) {
-  xmlChar* content = xmlNodeGetContent(node);
-  std::string out = content ? reinterpret_cast<const char*>(content) : "";
-  xmlFree(content);
-  return out;
-}
-
-bool named(xmlNodePtr node, const char* name) {
-  return node && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0;
-}
-
-xmlNodePtr nextElement(xmlNodePtr node) {
-  while (node && node->type != XML_ELEMENT_NODE) node = node->next;
-  return node;
-}
 
 // The page: the step table (its header shows the bank, the card and the
 // amount) above the two buttons.
@@ -125,36 +104,18 @@ void ZQRSuccessPayResultViewController::registerLayout() {
 std::vector<std::pair<std::string, std::string>> ZQRSuccessPayResultViewController::readBankList(
     const std::filesystem::path& path) {
   std::vector<std::pair<std::string, std::string>> banks;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return banks;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxBankListBytes) return banks;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string text = bytes.str();
-  // Data only: no network, no entities, no DTD.
-  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "BankList.plist", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!doc) return banks;
-  xmlNodePtr root = xmlDocGetRootElement(doc);
-  xmlNodePtr array = named(root, "plist") ? nextElement(root->children) : nullptr;
-  if (named(array, "array")) {
-    for (xmlNodePtr dict = nextElement(array->children); dict; dict = nextElement(dict->next)) {
-      if (!named(dict, "dict")) continue;
-      std::string code, name;
-      for (xmlNodePtr key = nextElement(dict->children); key; key = nextElement(key->next)) {
-        xmlNodePtr value = nextElement(key->next);
-        if (!named(key, "key") || !named(value, "string")) continue;
-        const auto k = nodeText(key);
-        if (k == "bankCode") code = nodeText(value);
-        if (k == "BankName") name = nodeText(value);
-        key = value;
-      }
-      banks.emplace_back(code, name);
+  auto plist = platform::PlistFile::read(path, kMaxBankListBytes);
+  if (!plist || plist->kind != platform::PlistValue::Kind::kArray) return banks;
+  for (const auto& bank : plist->items) {
+    if (bank.kind != platform::PlistValue::Kind::kDict) continue;
+    std::string code, name;
+    for (const auto& [key, value] : bank.entries) {
+      if (!value.isString()) continue;
+      if (key == "bankCode") code = value.text;
+      if (key == "BankName") name = value.text;
     }
+    banks.emplace_back(code, name);
   }
-  xmlFreeDoc(doc);
   return banks;
 }
 

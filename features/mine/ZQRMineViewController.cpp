@@ -192,28 +192,22 @@ void ZQRMineViewController::setModel(std::shared_ptr<ZQRMineModel> mineModel) {
   nameLabel->setText(model ? model->realUserName() : "");
 }
 
-std::vector<std::shared_ptr<MineItem>> ZQRMineViewController::rows() const {
-  std::vector<std::shared_ptr<MineItem>> out;
-  for (const auto& v : scroll->subviews())
-    if (auto item = std::dynamic_pointer_cast<MineItem>(v)) out.push_back(item);
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->frame().y() < b->frame().y(); });
-  return out;
-}
+std::vector<std::shared_ptr<MineItem>> ZQRMineViewController::rows() const { return subRows_; }
 
 void ZQRMineViewController::configItems() {
   std::vector<SubAccount> subs;
   if (model && model->accountInfoModel && model->accountInfoModel->subAccount) subs = *model->accountInfoModel->subAccount;
   std::weak_ptr<ZQRMineViewController> weak = self();
   for (size_t i = 0; i < subs.size(); ++i) {
-    const int64_t tag = kRowTagBase + static_cast<int64_t>(i);
-    auto item = std::dynamic_pointer_cast<MineItem>(scroll->viewWithTag(tag));
-    if (!item) {
-      item = MineItem::initWithOriginOff(kHeaderHeight, [weak](const SubAccount& sub) {
+    if (i == subRows_.size()) {
+      auto made = MineItem::initWithOriginOff(kHeaderHeight, [weak](const SubAccount& sub) {
         if (auto page = weak.lock()) page->rowTap(sub);
       });
-      scroll->addSubview(item);
-      item->tag = tag;
+      scroll->addSubview(made);
+      made->tag = kRowTagBase + static_cast<int64_t>(i);
+      subRows_.push_back(std::move(made));
     }
+    const auto& item = subRows_[i];
     SubAccount& sub = subs[i];
     sub.picFile = iconForAccountType(sub.accountType.value_or(0));
     sub.markIndex = static_cast<int64_t>(i);
@@ -225,8 +219,10 @@ void ZQRMineViewController::configItems() {
       cardsBg->setFrame(frame);
     }
   }
-  for (const auto& item : rows()) {
-    if (item->sub.markIndex.value_or(0) >= static_cast<int64_t>(subs.size())) item->removeFromSuperview();
+  // Rows past the reply's go.
+  while (subRows_.size() > subs.size()) {
+    subRows_.back()->removeFromSuperview();
+    subRows_.pop_back();
   }
   if (subs.empty()) {
     // No rows: the grid goes back under the header.

@@ -77,6 +77,9 @@ class ZQRMineViewController : public shell::ZQRMineScrollVc {
 
   std::shared_ptr<ui::ZQRPlRefreshNormalHeader> header_;
   std::vector<std::shared_ptr<platform::ObserverToken>> mineObservers_;
+  // The sub-account rows made so far, top to bottom: a reply reuses them by
+  // position rather than searching the scroll view for each.
+  std::vector<std::shared_ptr<MineItem>> subRows_;
 };
 
 }  // namespace qf::mine

@@ -124,11 +124,15 @@ struct JpegError {
 void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void jpegMessage(j_common_ptr) {}
 
-// The library reports its progress between scans; past the limit the decode
-// ends the way any damaged picture does.
+// The library reports its progress as it reads; past either limit the
+// decode ends the way any damaged picture does.
 void jpegProgress(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
   auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (cinfo->is_decompressor && decompress->input_scan_number > ImageCodec::kMaxJpegScans) jpegFail(cinfo);
+  const uint64_t scans = static_cast<uint64_t>(std::max(decompress->input_scan_number, 1));
+  const uint64_t pixels = static_cast<uint64_t>(decompress->image_width) * decompress->image_height;
+  if (decompress->input_scan_number > ImageCodec::kMaxJpegScans || pixels * scans > ImageCodec::kMaxJpegPixelScans)
+    jpegFail(cinfo);
 }
 
 std::optional<uikit::Bitmap> decodeJpeg(const std::vector<uint8_t>& bytes) {

@@ -22,6 +22,10 @@ class ImageCodec {
   // whole picture again, so a few kilobytes of tiny scans can take minutes.
   // Real encoders write about ten.
   static constexpr int kMaxJpegScans = 100;
+  // The same cost bounded by its product: pixels times scans read. A
+  // picture of the largest size with the usual ten scans fits; a large one
+  // of many scans is refused as soon as the scan that passes it starts.
+  static constexpr uint64_t kMaxJpegPixelScans = 400'000'000;
 
   virtual ~ImageCodec() = default;
   static ImageCodec& shared();

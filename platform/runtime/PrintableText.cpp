@@ -24,6 +24,22 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
   return length;
 }
 
+// The code point of the well-formed sequence of `length` bytes at `i`.
+uint32_t codePointAt(std::string_view text, std::size_t i, std::size_t length) {
+  auto byte = [&](std::size_t k) { return static_cast<uint8_t>(text[k]); };
+  const uint8_t lead = byte(i);
+  uint32_t cp = length == 2 ? (lead & 0x1Fu) : length == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+  return cp;
+}
+
+// The marks and embeddings that reorder what follows them on the line (a
+// right-to-left override makes "gpj.exe" read as "exe.jpg").
+bool isBidiControl(uint32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
 void appendEscaped(std::string& out, uint8_t c) {
   switch (c) {
     case '\n': out += "\\n"; return;
@@ -50,7 +66,14 @@ std::string printableText(std::string_view text, std::size_t maxBytes) {
       return out;
     }
     if (length > 1) {
-      out.append(text.substr(i, length));
+      const uint32_t cp = codePointAt(text, i, length);
+      if (isBidiControl(cp)) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 0xF];
+      } else {
+        out.append(text.substr(i, length));
+      }
       i += length;
       continue;
     }

@@ -99,6 +99,8 @@ bool RuleContext::budgetSpent() const { return heap_->now() >= heap_->countDeadl
 
 bool RuleContext::valid() const { return heap_->ctx != nullptr; }
 
+const ScriptBudget& RuleContext::budget() const { return *heap_; }
+
 RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen) {
   Heap& heap = *heap_;
   if (!heap.ctx) return RuleOutcome::kMemoryCap;

@@ -30,8 +30,10 @@ const char* outcomeName(RuleOutcome outcome);
 // require, no module loader), every call is protected, each evaluation has a
 // wall-clock limit within one budget for the context's whole life (a count),
 // and the heap an allocation cap; a rule that trips either simply fails.
-// Strings and the lists the array built-ins walk have caps of their own, so
-// that no single native call, which the deadline cannot interrupt, runs long.
+// Strings and the lists the array built-ins walk have caps of their own, and
+// the built-ins that walk them charge their work to the budget, which looks
+// at the deadline inside the call: a loop of long native calls ends at the
+// limit like any other loop.
 // Not thread-safe: one context per thread.
 class RuleContext {
  public:
@@ -63,6 +65,10 @@ class RuleContext {
   // False when the heap could not be made (every evaluation then answers
   // kMemoryCap).
   bool valid() const;
+
+  // What the heap spent so far (tests read the work charged between looks
+  // at the clock).
+  const ScriptBudget& budget() const;
 
   // The engine's callbacks reach the heap's state through this.
   struct Heap;

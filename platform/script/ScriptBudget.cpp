@@ -1,5 +1,6 @@
 #include "platform/script/ScriptBudget.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@ bool fits(ScriptBudget& budget, size_t grow) {
 void ScriptBudget::arm(std::chrono::milliseconds limit) {
   refused = false;
   timedOut = false;
+  workSinceCheck = 0;
   deadline = now() + limit;
   armed = true;
 }
@@ -47,9 +49,19 @@ void ScriptBudget::expire() {
 
 bool ScriptBudget::deadlinePassed() {
   if (!armed) return false;
+  longestStretch = std::max(longestStretch, workSinceCheck);
+  workSinceCheck = 0;
   if (deadline != std::chrono::steady_clock::time_point::min() && now() < deadline) return false;
   timedOut = true;
   return true;
+}
+
+bool ScriptBudget::spend(size_t units) {
+  if (!armed) return false;
+  if (timedOut) return true;
+  workCharged += units;
+  workSinceCheck = units > SIZE_MAX - workSinceCheck ? SIZE_MAX : workSinceCheck + units;
+  return workSinceCheck >= workQuantum && deadlinePassed();
 }
 
 void* ScriptBudget::allocate(void* udata, size_t size) {
@@ -88,6 +100,11 @@ void* ScriptBudget::reallocate(void* udata, void* ptr, size_t size) {
 extern "C" int qf_script_deadline_passed(void* udata) {
   auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
   return budget && budget->deadlinePassed() ? 1 : 0;
+}
+
+extern "C" int qf_script_spend(void* udata, unsigned long units) {
+  auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
+  return budget && budget->spend(units) ? 1 : 0;
 }
 
 extern "C" int qf_script_text_fits(void* udata, unsigned long bytes) {

@@ -16,8 +16,8 @@ struct ScriptBudget {
 
   size_t memoryCap = 0;
   // The longest string in bytes and the longest list an array built-in may
-  // walk. One native call runs without a deadline check, so these bound
-  // what a single call can cost; a refusal counts as hitting the cap.
+  // walk, which bound what a single native call can cost; a refusal counts
+  // as hitting the cap.
   size_t textCap = SIZE_MAX;
   size_t listCap = SIZE_MAX;
   size_t used = 0;
@@ -25,6 +25,14 @@ struct ScriptBudget {
   bool armed = false;
   bool timedOut = false;
   std::chrono::steady_clock::time_point deadline;
+  // Native work (bytes and list entries a built-in walks) charged since the
+  // last look at the clock; past `workQuantum` a charge looks at it. The
+  // longest stretch between two looks is kept for tests: it bounds what a
+  // rule can do once its time is up.
+  size_t workQuantum = 64 * 1024;
+  size_t workSinceCheck = 0;
+  size_t longestStretch = 0;
+  uint64_t workCharged = 0;
   // Empty: the steady clock. Tests give a clock that moves per check, so a
   // runaway script ends without waiting out a real limit.
   Clock clock;
@@ -36,6 +44,8 @@ struct ScriptBudget {
   void expire();
   void disarm() { armed = false; }
   bool deadlinePassed();
+  // Charges `units` of a native call's work; true once the deadline passed.
+  bool spend(size_t units);
 
   // duktape's allocator hooks; `udata` is the ScriptBudget.
   static void* allocate(void* udata, size_t size);

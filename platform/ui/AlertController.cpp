@@ -4,6 +4,7 @@
 
 #include "platform/ui/DumpText.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShownText.h"
 
 namespace qf::uikit {
 namespace {
@@ -48,7 +49,7 @@ std::shared_ptr<AlertController> AlertController::make(std::string title, std::s
 }
 
 AlertController::AlertController(std::string title, std::string msg, Style style)
-    : message(std::move(msg)), style_(style) {
+    : message(shownText(msg)), style_(style) {
   ViewController::setTitle(title);
   modalPresentationStyle = ModalPresentationStyle::OverFullScreen;
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/DumpText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShownText.h"
 #include "platform/ui/Window.h"
 
 namespace qf::uikit {
@@ -33,8 +34,8 @@ std::shared_ptr<AlertView> AlertView::make(std::string title, std::string messag
                                            const std::string& cancelButtonTitle,
                                            const std::vector<std::string>& otherButtonTitles) {
   auto alert = std::make_shared<AlertView>();
-  alert->title = std::move(title);
-  alert->message = std::move(message);
+  alert->title = shownText(title);
+  alert->message = shownText(message);
   alert->delegate = std::move(delegate);
   if (!cancelButtonTitle.empty()) alert->setCancelButtonIndex(alert->addButtonWithTitle(cancelButtonTitle));
   for (const auto& t : otherButtonTitles) alert->addButtonWithTitle(t);

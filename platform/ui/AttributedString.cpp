@@ -7,6 +7,9 @@
 #include "platform/ui/Utf16.h"
 
 namespace qf::uikit {
+namespace {
+thread_local uint64_t visitedSpans = 0;
+}  // namespace
 
 TextAttributes TextAttributes::merged(const TextAttributes& over) const {
   TextAttributes r = *this;
@@ -60,6 +63,7 @@ void AttributedString::addCustom(TextRange range, const std::string& key, const 
 
 TextAttributes AttributedString::attributesAt(size_t index) const {
   TextAttributes r;
+  visitedSpans += spans_.size();
   for (const auto& s : spans_) {
     if (index >= s.range.location && index < s.range.end()) r = r.merged(s.attributes);
   }
@@ -88,6 +92,7 @@ std::vector<AttributedString::Run> AttributedString::runs() const {
   // points the same spans apply, merged in the order they were added.
   std::vector<std::pair<size_t, size_t>> edges;  // (position, span index * 2 + 1 for an end)
   edges.reserve(spans_.size() * 2);
+  visitedSpans += spans_.size();
   for (size_t k = 0; k < spans_.size(); ++k) {
     edges.emplace_back(spans_[k].range.location, k * 2);
     edges.emplace_back(spans_[k].range.end(), k * 2 + 1);
@@ -98,6 +103,7 @@ std::vector<AttributedString::Run> AttributedString::runs() const {
   auto emit = [&](size_t from, size_t to) {
     if (from >= to) return;
     TextAttributes a;
+    visitedSpans += active.size();
     for (size_t k : active) a = a.merged(spans_[k].attributes);
     if (!out.empty() && out.back().attributes == a) {
       out.back().range.length += to - from;
@@ -119,6 +125,16 @@ std::vector<AttributedString::Run> AttributedString::runs() const {
   emit(at, length_);
   return out;
 }
+
+const AttributedString::Run* AttributedString::runAt(const std::vector<Run>& runs, size_t index) {
+  auto after = std::upper_bound(runs.begin(), runs.end(), index,
+                                [](size_t i, const Run& run) { return i < run.range.location; });
+  if (after == runs.begin()) return nullptr;
+  const Run& run = *(after - 1);
+  return index < run.range.end() ? &run : nullptr;
+}
+
+uint64_t AttributedString::spansVisited() { return visitedSpans; }
 
 bool AttributedString::runs_equal(const AttributedString& b) const {
   auto ra = runs(), rb = b.runs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +60,14 @@ class AttributedString {
   std::vector<TextRange> linkRanges() const;
   // Maximal runs of equal attributes, covering the whole text in order.
   std::vector<Run> runs() const;
+  // The run of `runs` (as runs() gives them) that holds `index`, found by
+  // bisection; null past the end. Code that reads attributes position by
+  // position over a long text uses this rather than attributesAt(), which
+  // looks at every span.
+  static const Run* runAt(const std::vector<Run>& runs, size_t index);
+  // Spans looked at by attributesAt() and runs() on this thread so far, so
+  // tests can hold a layout to a number of steps.
+  static uint64_t spansVisited();
   const std::vector<Run>& spans() const { return spans_; }
 
   friend bool operator==(const AttributedString& a, const AttributedString& b) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ShownText.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/ToolkitText.h"
 
@@ -152,10 +153,12 @@ void NavigationBar::rebuild() {
     addSubview(tv);
     content_.push_back(tv);
   } else if (!top->title.empty()) {
-    titleLabel_->setText(top->title);
+    // A page may set its item's title directly, past the controller's cut.
+    const std::string title = shownText(top->title);
+    titleLabel_->setText(title);
     if (titleTextAttributes.font) titleLabel_->font = *titleTextAttributes.font;
     if (titleTextAttributes.color) titleLabel_->textColor = *titleTextAttributes.color;
-    double w = std::min(TextMetrics::width(top->title, titleLabel_->font), bounds().width() - 2 * 60);
+    double w = std::min(TextMetrics::width(title, titleLabel_->font), bounds().width() - 2 * 60);
     titleLabel_->setFrame({(bounds().width() - w) / 2, 0, std::max(0.0, w), h});
     addSubview(titleLabel_);
     content_.push_back(titleLabel_);

@@ -11,8 +11,14 @@ TextFrame::TextFrame(const AttributedString& text, const Font& base, Rect rect) 
   const auto cps = utf16::codePoints(text.string());
   std::vector<size_t> unitOf(cps.size() + 1, 0);
   for (size_t i = 0; i < cps.size(); ++i) unitOf[i + 1] = unitOf[i] + utf16::unitsOf(cps[i]);
+  const auto runs = text.runs();
+  const TextAttributes none;
+  auto attributesAt = [&](size_t unit) -> const TextAttributes& {
+    const auto* run = AttributedString::runAt(runs, unit);
+    return run ? run->attributes : none;
+  };
   auto sizeAt = [&](size_t unit) {
-    auto a = text.attributesAt(unit);
+    const auto& a = attributesAt(unit);
     return a.font ? a.font->size : base.size;
   };
 
@@ -46,7 +52,7 @@ TextFrame::TextFrame(const AttributedString& text, const Font& base, Rect rect) 
     top += height;
 
     for (const auto& g : glyphs) {
-      auto attributes = text.attributesAt(g.unit);
+      const auto& attributes = attributesAt(g.unit);
       if (line.runs.empty() || !(line.runs.back().attributes == attributes)) {
         Font f = attributes.font ? *attributes.font : base;
         line.runs.push_back({{g.unit, 0}, TextMetrics::ascent(f), TextMetrics::descent(f), 0, attributes});

@@ -1,6 +1,7 @@
 #include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/Utf16.h"
 
@@ -120,10 +121,15 @@ namespace {
 
 std::vector<Glyph> glyphs(const AttributedString& text, const Font& base) {
   std::vector<Glyph> g;
+  // One pass over the runs alongside the characters: asking each character
+  // for its attributes would look at every span once per character.
+  const auto runs = text.runs();
+  size_t run = 0;
   size_t unit = 0;
   for (char32_t cp : utf16::codePoints(text.string())) {
-    auto attrs = text.attributesAt(unit);
-    double size = attrs.font ? attrs.font->size : base.size;
+    while (run < runs.size() && unit >= runs[run].range.end()) ++run;
+    const auto& font = run < runs.size() ? runs[run].attributes.font : std::optional<Font>{};
+    double size = font ? font->size : base.size;
     g.push_back({cp, TextMetrics::characterWidth(cp, size), size});
     unit += utf16::unitsOf(cp);
   }

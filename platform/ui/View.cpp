@@ -201,7 +201,14 @@ void View::removeAllSubviews() {
   for (auto& s : subs) s->removeFromSuperview();
 }
 
+namespace {
+thread_local uint64_t searchedByTag = 0;
+}  // namespace
+
+uint64_t View::viewsSearchedByTag() { return searchedByTag; }
+
 std::shared_ptr<View> View::viewWithTag(int64_t t) {
+  ++searchedByTag;
   if (tag == t) return sharedView();
   for (auto& s : subviews_) {
     if (auto found = s->viewWithTag(t)) return found;

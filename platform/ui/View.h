@@ -124,6 +124,9 @@ class View : public Responder {
   bool isDescendantOf(const View* ancestor) const;
   // This view when its tag matches, else the first match depth-first.
   std::shared_ptr<View> viewWithTag(int64_t tag);
+  // Views viewWithTag() has looked at on this thread so far, so tests can
+  // hold a page's build to a number of steps.
+  static uint64_t viewsSearchedByTag();
   std::shared_ptr<Window> window() const;
   static std::shared_ptr<View> nearestCommonAncestor(const std::shared_ptr<View>& a, const std::shared_ptr<View>& b);
 

@@ -6,6 +6,7 @@
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShownText.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -44,7 +45,8 @@ void ViewController::setView(std::shared_ptr<View> view) {
 
 void ViewController::loadView() { setView(std::make_shared<View>(Screen::bounds())); }
 
-void ViewController::setTitle(const std::string& title) {
+void ViewController::setTitle(const std::string& text) {
+  const std::string title = shownText(text);
   title_ = title;
   navigationItem().title = title;
   if (tabBarItem_ || parent()) tabBarItem().title = title;

@@ -422,6 +422,8 @@ void WebContentView::loadFile(const platform::HttpRequest& request, uint64_t gen
 
 void WebContentView::send(platform::HttpRequest request, uint64_t generation) {
   std::weak_ptr<WebContentView> weak = weakSelf();
+  // The transport stops a page past the document cap as it comes.
+  request.maxBodyBytes = std::min(request.maxBodyBytes, kMaxDocumentBytes);
   // The transport never completes inside send(), so the task is stored first.
   task_ = platform::HttpTransport::shared().send(std::move(request), [weak, generation](const platform::HttpOutcome& outcome) {
     if (auto self = weak.lock()) self->finish(generation, outcome);
@@ -502,13 +504,16 @@ void WebContentView::finish(uint64_t generation, const platform::HttpOutcome& ou
   if (generation != generation_) return;
   if (outcome.status >= 300 && outcome.status < 400 && followRedirect(generation, outcome)) return;
   task_.reset();
+  // A page past the cap is refused: its load fails as refused (the page
+  // shows its error view), never as an empty page or a cancelled load.
+  if ((outcome.error && outcome.error->code == platform::kHttpErrorTooLarge) ||
+      outcome.body.size() > kMaxDocumentBytes)
+    return failNow(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorTooLarge, "page too large"},
+                   true);
   // A page that answered (any status) is shown; only a load that got no
   // answer fails.
   bool answered = outcome.status >= 100 && (!outcome.error || outcome.error->code != platform::kHttpErrorCancelled);
   if (!answered) return failNow(outcome.error.value_or(platform::HttpError{}), true);
-  if (outcome.body.size() > kMaxDocumentBytes)
-    return failNow(
-        platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorBadServerResponse, "page too large"}, true);
   commitDocument(outcome.effectiveUrl.empty() && request_ ? request_->url : outcome.effectiveUrl, outcome.bodyText());
   // A page script may have started another load.
   if (generation != generation_) return;

@@ -36,8 +36,12 @@ void ZQRStartUpADView::awakeFromNib() {
 }
 
 void ZQRStartUpADView::configWithModel(const std::shared_ptr<home::ZQRBannerItemModel>& model,
-                                       unsigned long countDown) {
-  if (model && !model->pic.empty()) imageView_->setImageUrl(model->pic);
+                                       unsigned long countDown, std::function<void(bool)> pictureLoaded) {
+  if (model && !model->pic.empty()) {
+    imageView_->setImageUrl(model->pic, nullptr, [pictureLoaded](std::shared_ptr<uikit::Image> image) {
+      if (pictureLoaded) pictureLoaded(image != nullptr);
+    });
+  }
   model_ = model ? std::make_shared<home::ZQRBannerItemModel>(*model) : nullptr;
   remaining_ = countDown;
   skipCount_->setText(std::to_string(remaining_));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,9 @@ class ZQRStartUpADView : public uikit::View {
   static std::shared_ptr<ZQRStartUpADView> make(const uikit::Rect& frame);
   void awakeFromNib();
 
-  void configWithModel(const std::shared_ptr<home::ZQRBannerItemModel>& model, unsigned long countDown);
+  // `pictureLoaded` hears whether the ad's picture could be shown.
+  void configWithModel(const std::shared_ptr<home::ZQRBannerItemModel>& model, unsigned long countDown,
+                       std::function<void(bool)> pictureLoaded = {});
   void startCountDown();
   void tapEvent();
   void skipEvent();

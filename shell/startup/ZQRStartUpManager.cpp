@@ -70,6 +70,13 @@ bool ZQRStartUpManager::checkAndStartRetrieveNetworkADData() {
       saveADInfo(nullptr);
       return;
     }
+    // The picture of the ad kept was read when it came: it is not fetched
+    // and decoded again at every start.
+    auto kept = loadADInfo();
+    if (kept && kept->pic == ad->pic) {
+      saveADInfo(ad);
+      return;
+    }
     // The picture must be in the image cache before a start shows the ad;
     // a failed download keeps the old ad.
     auto probe = std::make_shared<uikit::ImageView>();
@@ -104,7 +111,13 @@ void ZQRStartUpManager::showADIfExistWithAnimated(bool animated) {
     fireStartUpEndWithUserChoose(nullptr);
     return;
   }
-  adView_->configWithModel(ad, kAdSeconds);
+  // A kept picture that no longer decodes (damaged, or past the decoder's
+  // bounds) is forgotten, so no later start pays for it again.
+  const std::string pic = ad->pic;
+  adView_->configWithModel(ad, kAdSeconds, [pic](bool loaded) {
+    auto kept = loadADInfo();
+    if (!loaded && kept && kept->pic == pic) saveADInfo(nullptr);
+  });
   if (!animated) {
     if (launchView_) launchView_->removeFromSuperview();
     endView_ = adView_;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,50 @@ TEST_F(ZQRImageLoaderTest, PictureBytesBecomeAnImageOnceAndAreCached) {
   ASSERT_TRUE(wait(cached));
   EXPECT_TRUE(cached.image);
   EXPECT_EQ(restServer().requestCount(), 1u);
+}
+
+TEST_F(ZQRImageLoaderTest, TheFirstDownloadOfARunRemovesThePartFilesOfAnEarlierOne) {
+  // A run killed during downloads leaves part files that nothing else removes.
+  namespace fs = std::filesystem;
+  fs::create_directories(ZQRImageLoader::cacheDirectory());
+  const fs::path kept = ZQRImageLoader::cacheFile("https://img.example/kept.png");
+  std::ofstream(kept, std::ios::binary) << pngBytes();
+  struct Leftover {
+    const char* name;
+    fs::path path;
+  } leftovers[] = {
+      {"a part file", ZQRImageLoader::cacheFile("https://img.example/a.png").string() + ".part"},
+      {"a part file with a suffix", ZQRImageLoader::cacheFile("https://img.example/b.png").string() + ".part.tmp1"},
+      {"an empty one", ZQRImageLoader::cacheFile("https://img.example/c.png").string() + ".part"},
+  };
+  for (const auto& l : leftovers) std::ofstream(l.path, std::ios::binary) << (l.path.string().back() == 't' ? "" : "x");
+
+  auto later = std::make_shared<ZQRImageLoader>();
+  Outcome cached;
+  later->loadImage(std::make_shared<uikit::ImageView>(), "https://img.example/kept.png", nullptr,
+                   [&](std::shared_ptr<uikit::Image> image) {
+                     ++cached.calls;
+                     cached.image = image;
+                   });
+  ASSERT_TRUE(wait(cached));
+  EXPECT_TRUE(cached.image);
+  for (const auto& l : leftovers) EXPECT_TRUE(fs::exists(l.path)) << l.name << ": a cached picture downloads nothing";
+
+  restServer().route("/new.png", qf::testing::Reply::text(pngBytes(), "image/png"));
+  Outcome fetched;
+  later->loadImage(std::make_shared<uikit::ImageView>(), restServer().baseUrl() + "/new.png", nullptr,
+                   [&](std::shared_ptr<uikit::Image> image) {
+                     ++fetched.calls;
+                     fetched.image = image;
+                   });
+  ASSERT_TRUE(wait(fetched));
+  EXPECT_TRUE(fetched.image);
+  for (const auto& l : leftovers) EXPECT_FALSE(fs::exists(l.path)) << l.name;
+  EXPECT_TRUE(fs::exists(kept)) << "finished pictures stay";
+  EXPECT_TRUE(fs::exists(ZQRImageLoader::cacheFile(restServer().baseUrl() + "/new.png")));
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(ZQRImageLoader::cacheDirectory())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u);
 }
 
 TEST_F(ZQRImageLoaderTest, WhatGivesNoImage) {

@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ShownText.h"
 #include "tests/ui/UiComponentsFixture.h"
 #include "ui/DialogView.h"
 #include "ui/TCShortAlertView.h"
@@ -69,6 +70,33 @@ TEST_F(ToastTest, MessageHeightFollowsTheText) {
     ASSERT_TRUE(shown);
     shown->layoutIfNeeded();
     EXPECT_NEAR(shown->messageView->frame().height(), height, 1e-9);
+    advance(2);
+  }
+}
+
+TEST_F(ToastTest, AVeryLongMessageIsCutBeforeItIsLaidOut) {
+  // A reply's message of megabytes was once measured whole.
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t keptBytes;
+  } cases[] = {
+      {"at the limit", std::string(uikit::kMaxShownCharacters, 'x'), uikit::kMaxShownCharacters},
+      {"four megabytes", std::string(4 << 20, 'x'), uikit::kMaxShownCharacters + std::string("…").size()},
+      {"wide characters", [] {
+         std::string wide;
+         for (int i = 0; i < 100000; ++i) wide += "好";
+         return wide;
+       }(), 3 * uikit::kMaxShownCharacters + std::string("…").size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogView::showAlertMessage(window, c.text, nullptr);
+    advance(0);
+    auto shown = toast();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->messageLabel->text().size(), c.keptBytes);
+    EXPECT_EQ(shown->messageLabel->text().substr(0, 30), c.text.substr(0, 30));
     advance(2);
   }
 }

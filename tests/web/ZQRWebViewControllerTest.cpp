@@ -543,6 +543,37 @@ TEST_P(WebPageTest, APageWithoutAddressLoadsNothingAndKeepsItsFitting) {
   EXPECT_EQ(page->titleLabel()->text(), "标题");
 }
 
+TEST_P(WebPageTest, APagePastTheDocumentCapFailsWithTheErrorView) {
+  // Refused pages once showed as empty, loaded ones.
+  struct Case {
+    const char* name;
+    size_t bytes;
+    bool shown;
+  } cases[] = {
+      {"at the cap", uikit::WebContentView::kMaxDocumentBytes, true},
+      {"one byte over", uikit::WebContentView::kMaxDocumentBytes + 1, false},
+      {"far over", 3 * uikit::WebContentView::kMaxDocumentBytes, false},
+  };
+  ready(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string head = "<html><head><title>big</title></head><body>";
+    backend().route("/big", Reply::text(head + std::string(c.bytes - head.size(), 'x'), "text/html"));
+    open(webHost + "/big");
+    ASSERT_TRUE(loaded());
+    advance(0.25);
+    auto presenter = page->presenter();
+    ASSERT_TRUE(presenter);
+    EXPECT_EQ(page->firstLoaded(), c.shown);
+    EXPECT_EQ(presenter->errorView() != nullptr, !c.shown);
+    EXPECT_EQ(content().documentURL() == webHost + "/big", c.shown) << "a refused page is never committed";
+    EXPECT_LE(content().documentText().size(), uikit::WebContentView::kMaxDocumentBytes);
+    navs[0]->popToRoot(false);
+    page.reset();
+    settle();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, WebPageTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& kind) { return kind.param ? "Modern" : "Legacy"; });
 

@@ -176,12 +176,28 @@ TEST_P(ScriptBridgeTest, RequestErrorsShowAsPageAlerts) {
     run("native.webBroswerToApp(" + row.argument + ")");
     EXPECT_EQ(alertsOf(calls()), row.alerts);
   }
-  // A huge request is read whole.
-  json huge = {{"actionType", "nothing"}, {"params", {{"pad", std::string(1 << 20, 'p')}}}};
-  send(huge);
-  auto alerts = alertsOf(calls());
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0].rfind("webBroswerToApp无对应调用：", 0), 0u);
+  // A huge request is read whole, and its error echoes only its start.
+  struct Huge {
+    const char* name;
+    json request;
+    std::string prefix;
+  } huge[] = {
+      {"no such action", {{"actionType", "nothing"}, {"params", {{"pad", std::string(1 << 20, 'p')}}}},
+       "webBroswerToApp无对应调用："},
+      {"no such route", {{"actionType", "route"}, {"params", {{"url", std::string(1 << 20, 'u')}}}},
+       "原生没有指定的跳转路径"},
+      {"callback of many characters", {{"actionType", "share"}, {"params", {{"type", "Wechat"}}},
+                                       {"callback", json::array({std::string(1 << 20, 'c')})}},
+       "callback参数非法："},
+  };
+  for (const auto& h : huge) {
+    SCOPED_TRACE(h.name);
+    send(h.request);
+    auto alerts = alertsOf(calls());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].rfind(h.prefix, 0), 0u);
+    EXPECT_LE(alerts[0].size(), h.prefix.size() + ZQRWebViewInterface::kEchoCharacters + std::string("…").size());
+  }
 
   // toHomePage ignores its params; a share message of two parts is ignored.
   send({{"actionType", "toHomePage"}, {"params", {{"url", "minePage"}}}});

@@ -1,15 +1,11 @@
 #include "web/chat/ZQRExpressionTable.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <system_error>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include "platform/runtime/Bundle.h"
+#include "platform/runtime/PlistFile.h"
 
 namespace qf::web::chat {
 namespace {
@@ -20,22 +16,6 @@ constexpr const char* kExpressionCodeText =
     "[疑问],[嘘],[晕],[疯了],[衰],[敲打],[再见],[擦汗],[抠鼻],[糗大了],[坏笑],[左哼哼],[右哼哼],[哈欠],[鄙视],"
     "[委屈],[快哭了],[阴险],[亲亲],[吓],[可怜],[拥抱],[月亮],[太阳],[炸弹],[骷髅],[菜刀],[猪头],[西瓜],[咖啡],"
     "[饭],[爱心],[强],[弱],[握手],[胜利],[抱拳],[勾引],[OK],[NO],[玫瑰],[凋谢],[嘴唇],[爱情],[飞吻]";
-
-bool isExpressionElement(xmlNodePtr node, const char* name) {
-  return node && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
-}
-
-xmlNodePtr nextExpressionElement(xmlNodePtr node) {
-  while (node && node->type != XML_ELEMENT_NODE) node = node->next;
-  return node;
-}
-
-std::string expressionNodeText(xmlNodePtr node) {
-  xmlChar* text = xmlNodeGetContent(node);
-  std::string out = text ? reinterpret_cast<const char*>(text) : "";
-  xmlFree(text);
-  return out;
-}
 
 }  // namespace
 
@@ -79,29 +59,12 @@ std::map<std::string, std::string> ZQRExpressionTable::load() {
 }
 
 std::map<std::string, std::string> ZQRExpressionTable::readFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.empty()) return {};
-  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "Expression.plist", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!doc) return {};
   std::map<std::string, std::string> table;
-  xmlNodePtr root = xmlDocGetRootElement(doc);
-  xmlNodePtr dict = isExpressionElement(root, "plist") ? nextExpressionElement(root->children) : nullptr;
-  if (isExpressionElement(dict, "dict")) {
-    for (xmlNodePtr key = nextExpressionElement(dict->children); key;) {
-      xmlNodePtr value = nextExpressionElement(key->next);
-      if (!value) break;
-      if (isExpressionElement(key, "key") && isExpressionElement(value, "string"))
-        table[expressionNodeText(key)] = expressionNodeText(value);
-      key = nextExpressionElement(value->next);
-    }
+  auto plist = platform::PlistFile::read(path, kMaxFileBytes);
+  if (!plist || plist->kind != platform::PlistValue::Kind::kDict) return table;
+  for (const auto& [code, name] : plist->entries) {
+    if (name.isString()) table[code] = name.text;
   }
-  xmlFreeDoc(doc);
   return table;
 }
 

@@ -92,7 +92,10 @@ void ZQRJSObjectManagement::loadURLHtml() {
 }
 
 void ZQRJSObjectManagement::connectService() {
-  if (mWebView_) mWebView_->evaluateJavaScript("Chat.connect()", [](const std::string&) {});
+  if (!mWebView_) return;
+  // A new connection: its opening is answered once more.
+  openAnswered_ = false;
+  mWebView_->evaluateJavaScript("Chat.connect()", [](const std::string&) {});
 }
 
 void ZQRJSObjectManagement::webViewDidFinishLoad(ZQRWebView& webView) {
@@ -101,7 +104,10 @@ void ZQRJSObjectManagement::webViewDidFinishLoad(ZQRWebView& webView) {
 }
 
 void ZQRJSObjectManagement::wsOnOpen() {
-  if (!mWebView_) return;
+  // One login per connection asked for: a page that says it opened again
+  // and again gets nothing more.
+  if (!mWebView_ || openAnswered_) return;
+  openAnswered_ = true;
   auto info = session::ZQRUserInfoCenter::share()->userModel;
   std::string name = info->realUserName();
   if (name.empty()) name = info->phoneNumber();

@@ -96,6 +96,8 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   std::optional<std::string> htmlUrl_;
   std::optional<std::string> strsessionId_;
   bool isConnect_ = false;
+  // The page's opening of the connection asked for last was answered.
+  bool openAnswered_ = false;
   std::optional<std::string> sessionId_;
 };
 

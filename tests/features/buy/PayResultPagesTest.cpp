@@ -7,6 +7,7 @@
 
 #include "features/buy/ZQRNomoalPayResultsViewController.h"
 #include "features/buy/ZQRSuccessPayResultViewController.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/Color.h"
 #include <fstream>
@@ -334,6 +335,19 @@ TEST_F(PayResultPagesTest, AMissingOrMalformedBankListGivesNoNames) {
   EXPECT_TRUE(ZQRSuccessPayResultViewController::readBankList(bad).empty());
   EXPECT_TRUE(ZQRSuccessPayResultViewController::readBankList(dir / "none.plist").empty());
   EXPECT_TRUE(ZQRSuccessPayResultViewController::readBankList(dir).empty()) << "a folder is no file";
+
+  // Nested entities expand a kilobyte into a gigabyte: the list is refused
+  // whole, with one warning.
+  const auto entities = dir / "entities.plist";
+  std::ofstream(entities) << "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"一行\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                             "<plist><array><dict><key>bankCode</key><string>B1</string><key>BankName</key>"
+                             "<string>&b;&b;</string></dict></array></plist>";
+  platform::Runtime::clearReports();
+  EXPECT_TRUE(ZQRSuccessPayResultViewController::readBankList(entities).empty());
+  size_t refusals = 0;
+  for (const auto& report : platform::Runtime::reports())
+    refusals += report.message.find("entities.plist refused: it declares entities") != std::string::npos;
+  EXPECT_EQ(refusals, 1u);
 }
 
 TEST_F(PayResultPagesTest, TheHotlineButtonOffersToCallItsNumber) {

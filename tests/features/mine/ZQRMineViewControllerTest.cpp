@@ -215,6 +215,40 @@ TEST_F(ZQRMineViewControllerTest, FewerRowsOrNoneMoveTheGridUpAndFailuresKeepRow
   EXPECT_EQ(mine->off, mine->scroll->contentSize().height);
 }
 
+TEST_F(ZQRMineViewControllerTest, ManySubAccountsBuildWithoutSearchingTheTabForEachRow) {
+  // Each row was once found by a search of the whole tab, so a reply of
+  // many sub-accounts cost the square of their number.
+  struct Case {
+    size_t first;
+    size_t second;
+  } cases[] = {{2000, 2000}, {2000, 3000}, {3000, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+    auto many = [](size_t count) {
+      json subs = json::array();
+      for (size_t i = 0; i < count; ++i) subs.push_back(mineSub("账户" + std::to_string(i), 1));
+      return subs;
+    };
+    reply(kMinePage, mineReply(many(c.first)));
+    const uint64_t before = uikit::View::viewsSearchedByTag();
+    openMine();
+    ASSERT_EQ(mine->rows().size(), c.first);
+    const auto firstRow = mine->rows().front();
+    reply(kMinePage, mineReply(many(c.second)));
+    reappear();
+    const uint64_t searched = uikit::View::viewsSearchedByTag() - before;
+    ASSERT_EQ(mine->rows().size(), c.second);
+    EXPECT_EQ(mine->rows().front(), firstRow) << "the rows made are kept";
+    EXPECT_EQ(mine->rows().back()->frame().y(), 159 + 60.0 * static_cast<double>(c.second - 1));
+    EXPECT_EQ(mine->cardsBg->frame().y(), mine->rows().back()->frame().maxY());
+    EXPECT_FALSE(mine->scroll->viewWithTag(100 + static_cast<int64_t>(c.second)));
+    // Each row looks inside itself and the grid inside its own few views: a
+    // number of views in proportion to the rows, not the square of it.
+    EXPECT_LE(searched, 16 * (c.first + c.second) + 2000);
+    mine.reset();
+  }
+}
+
 TEST_F(ZQRMineViewControllerTest, APullDownAsksAgainAndNothingIsAskedLoggedOut) {
   reply(kMinePage, mineReply(threeSubs()));
   openMine();

@@ -69,7 +69,7 @@ TEST(ImageCodecTest, RedrawMakesAScaleOneBitmapOfThePointSize) {
 // A valid progressive grey JPEG of exactly `scans` scans: the DC scan, then
 // one coefficient band after another sent in two successive-approximation
 // passes, as far as the count asks.
-std::vector<uint8_t> progressiveJpeg(int scans) {
+std::vector<uint8_t> progressiveJpeg(int scans, unsigned width = 32, unsigned height = 32) {
   std::vector<jpeg_scan_info> script;
   script.push_back({1, {0}, 0, 0, 0, 0});
   for (int band = 1; band <= 63 && static_cast<int>(script.size()) < scans; ++band) {
@@ -83,17 +83,17 @@ std::vector<uint8_t> progressiveJpeg(int scans) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = 32;
-  cinfo.image_height = 32;
+  cinfo.image_width = width;
+  cinfo.image_height = height;
   cinfo.input_components = 1;
   cinfo.in_color_space = JCS_GRAYSCALE;
   jpeg_set_defaults(&cinfo);
   cinfo.scan_info = script.data();
   cinfo.num_scans = static_cast<int>(script.size());
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(32);
+  std::vector<uint8_t> row(width);
   while (cinfo.next_scanline < cinfo.image_height) {
-    for (int x = 0; x < 32; ++x) row[x] = static_cast<uint8_t>((x * 7 + cinfo.next_scanline * 3) % 256);
+    for (unsigned x = 0; x < width; ++x) row[x] = static_cast<uint8_t>((x * 7 + cinfo.next_scanline * 3) % 256);
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&cinfo, &p, 1);
   }
@@ -116,6 +116,36 @@ TEST(ImageCodecTest, AProgressiveJpegOfTooManyScansIsRefused) {
     EXPECT_EQ(image != nullptr, c.decodes);
     if (image) {
       EXPECT_EQ(image->pixelWidth(), 32);
+    }
+  }
+}
+
+TEST(ImageCodecTest, AProgressiveJpegIsBoundedByPixelsTimesScans) {
+  // Under the scan cap, but each scan passes over the whole picture: a large
+  // picture of many scans once cost every start seconds and hundreds of
+  // megabytes. 4096 x 1024 pixels: 95 scans stay under the ceiling, 96 pass it.
+  ImageCodec codec;
+  const uint64_t pixels = 4096 * 1024;
+  ASSERT_LE(pixels * 95, ImageCodec::kMaxJpegPixelScans);
+  ASSERT_GT(pixels * 96, ImageCodec::kMaxJpegPixelScans);
+  struct Case {
+    int scans;
+    unsigned width;
+    unsigned height;
+    bool decodes;
+  } cases[] = {
+      {ImageCodec::kMaxJpegScans, 32, 32, true},
+      {10, 4096, 1024, true},
+      {95, 4096, 1024, true},
+      {96, 4096, 1024, false},
+      {ImageCodec::kMaxJpegScans, 4096, 1024, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scans) + " scans of " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    auto image = codec.decode(progressiveJpeg(c.scans, c.width, c.height));
+    EXPECT_EQ(image != nullptr, c.decodes);
+    if (image) {
+      EXPECT_EQ(image->pixelWidth(), static_cast<int>(c.width));
     }
   }
 }

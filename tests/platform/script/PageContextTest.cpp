@@ -17,12 +17,14 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 // A clock that moves one millisecond each time the engine looks at it: a
-// runaway page meets a 20 ms limit after 20 checks, whatever the machine.
+// runaway page meets a 400 ms limit after 400 checks, whatever the machine
+// (the engine looks every few thousand instructions, so the pages here that
+// build deep values need a few hundred looks).
 PageLimits steppingLimits(size_t cap = size_t{2} << 20) {
   auto ticks = std::make_shared<std::atomic<int64_t>>(0);
   PageLimits limits;
   limits.memoryCap = cap;
-  limits.timeLimit = 20ms;
+  limits.timeLimit = 400ms;
   limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
   return limits;
 }

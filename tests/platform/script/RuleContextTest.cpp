@@ -120,6 +120,49 @@ TEST(RuleContextTest, ARegexpThatBacktracksLooksAtTheDeadline) {
             RuleOutcome::kTimeLimit);
 }
 
+TEST(RuleContextTest, LoopsOfNativeCallsOnTheLongestTextsEndAtTheLimit) {
+  // Each call is cheap to write and walks a text or list near its cap; a
+  // loop of them once ran for many minutes between two looks at the clock.
+  // Every rule must end at the limit, with a bounded amount of work charged
+  // between two looks and in all.
+  const std::string kTexts =
+      "var h='a'; while(h.length<65536) h+=h; h=h.substring(0,65535); var n=h.substring(0,32767)+'b';"
+      "var u='%41%42%43%44%45%46%47%48'; while(u.length<49152) u+=u;"
+      "var l=[]; l.length=65535; for(var j=0;j<4096;j++) l[j]=h; ";
+  struct Case {
+    const char* name;
+    const char* loop;
+  } cases[] = {
+      {"indexOf", "for(;;){h.indexOf(n)}"},
+      {"lastIndexOf", "for(;;){h.lastIndexOf(n)}"},
+      {"includes", "for(;;){h.includes(n)}"},
+      {"split", "for(;;){h.split(n)}"},
+      {"replace", "for(;;){h.replace(n,'x')}"},
+      {"decodeURIComponent", "for(;;){decodeURIComponent(u)}"},
+      {"decodeURIComponent that throws", "var b=u+'%'; for(;;){try{decodeURIComponent(b)}catch(e){}}"},
+      {"encodeURIComponent", "for(;;){encodeURIComponent(h.substring(0,20000))}"},
+      {"unescape", "for(;;){unescape(u)}"},
+      {"toUpperCase", "for(;;){h.toUpperCase()}"},
+      {"comparison", "var g=h.substring(0,65534)+'b'; for(;;){h<g}"},
+      {"array indexOf", "for(;;){l.indexOf(1)}"},
+      {"array join of empties", "var e=[]; e.length=65535; for(;;){e.join('')}"},
+      {"sort of long equal texts", "for(;;){l.slice(0,4096).sort()}"},
+      {"JSON round trip", "for(;;){JSON.parse(JSON.stringify(n))}"},
+      {"caught timeouts", "for(;;){try{for(;;){h.indexOf(n)}}catch(e){}}"},
+  };
+  constexpr size_t kStretchCeiling = 256 * 1024;
+  constexpr uint64_t kWorkCeiling = 256ull * 1024 * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuleContext context(RuleContext::kDefaultTimeLimit, RuleContext::kDefaultMemoryCap, 1000ms,
+                        RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap, steppingClock());
+    EXPECT_EQ(outcomeName(context.evaluateRule(kTexts + "function check(a){" + c.loop + "}", 1)),
+              std::string(outcomeName(RuleOutcome::kTimeLimit)));
+    EXPECT_LE(context.budget().longestStretch, kStretchCeiling);
+    EXPECT_LE(context.budget().workCharged, kWorkCeiling);
+  }
+}
+
 TEST(RuleContextTest, AContextHasOneBudgetForAllItsRules) {
   RuleContext context(10ms, kTestCap, 25ms, RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap,
                       steppingClock());

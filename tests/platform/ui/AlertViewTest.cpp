@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShownText.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -33,6 +38,53 @@ class AlertViewTest : public UiFixture {
     page->view()->addSubview(below);
   }
 };
+
+TEST_F(AlertViewTest, AlertsAndTitlesKeepOnlyWhatAScreenCanShow) {
+  // Megabytes from a reply were once measured and laid out whole.
+  const std::string huge(4 << 20, 'm');
+  std::string wide;
+  for (int i = 0; i < 50000; ++i) wide += "\xF0\x9F\x98\x80";  // four bytes each
+  const size_t ellipsis = std::string("…").size();
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t kept;
+  } cases[] = {
+      {"short", "提示", std::string("提示").size()},
+      {"at the limit", std::string(kMaxShownCharacters, 'm'), kMaxShownCharacters},
+      {"four megabytes", huge, kMaxShownCharacters + ellipsis},
+      {"wide characters", wide, 4 * kMaxShownCharacters + ellipsis},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto controller = AlertController::make(c.text, c.text, AlertController::Style::Alert);
+    EXPECT_EQ(controller->title().size(), c.kept);
+    EXPECT_EQ(controller->message.size(), c.kept);
+    auto alert = AlertView::make(c.text, c.text, delegate, "取消", {});
+    EXPECT_EQ(alert->title.size(), c.kept);
+    EXPECT_EQ(alert->message.size(), c.kept);
+    alert->show();
+    EXPECT_EQ(ScreenDriver::findByClassName("AlertView").size(), 1u);
+    alert->dismissWithClickedButtonIndex(0, false);
+    auto titled = std::make_shared<ViewController>();
+    titled->setTitle(c.text);
+    EXPECT_EQ(titled->title().size(), c.kept);
+    EXPECT_EQ(titled->navigationItem().title.size(), c.kept);
+  }
+}
+
+TEST_F(AlertViewTest, ABarShowsAtMostWhatAScreenCanShowOfATitleSetOnItsItem) {
+  auto inner = std::make_shared<ViewController>();
+  inner->navigationItem().title = std::string(4 << 20, 't');
+  auto nav = std::make_shared<NavigationController>(inner);
+  auto window = showWindow(nav);
+  window->layoutIfNeeded();
+  size_t longest = 0;
+  for (const auto& view : ScreenDriver::findByClassName("Label")) {
+    if (auto label = std::dynamic_pointer_cast<Label>(view)) longest = std::max(longest, label->text().size());
+  }
+  EXPECT_EQ(longest, kMaxShownCharacters + std::string("…").size());
+}
 
 TEST_F(AlertViewTest, ButtonsAnswerTheirIndexThroughTheDriver) {
   struct Case {

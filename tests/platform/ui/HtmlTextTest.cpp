@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/HtmlText.h"
+#include "platform/ui/TextFrame.h"
+#include "platform/ui/TextMetrics.h"
 #include "tests/support/ui/RecordingImageLoader.h"
 
 namespace qf::uikit::test {
@@ -87,6 +90,45 @@ TEST(HtmlTextBoundsTest, HostileDescriptionsEndWithinBounds) {
   // A cut never splits a character.
   const std::string wide = repeated("价", HtmlText::kMaxDocumentBytes / 3 + 10);
   EXPECT_EQ(HtmlText::toAttributedString(wide).string(), repeated("价", HtmlText::kMaxDocumentBytes / 3));
+}
+
+TEST(HtmlTextBoundsTest, MeasuringADescriptionWalksItsSpansOnce) {
+  // Measured and laid out as a label does; asking each character for its
+  // attributes once took minutes here, as every ask looked at every span.
+  struct Case {
+    const char* name;
+    std::string html;
+  } cases[] = {
+      {"paragraphs up to the cap", repeated("<p>x", HtmlText::kMaxDocumentBytes / 4 - 16)},
+      {"bold and plain", repeated("<b>x</b>y", HtmlText::kMaxDocumentBytes / 9 - 16)},
+      {"a font size per character",
+       repeated("<span style=\"font-size:20px\">x</span>", HtmlText::kMaxDocumentBytes / 37 - 16)},
+      {"one long paragraph", "<p>" + repeated("word ", HtmlText::kMaxDocumentBytes / 5 - 16)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.html.size(), HtmlText::kMaxDocumentBytes);
+    const auto text = HtmlText::toAttributedString(c.html, Font::system(15));
+    const uint64_t spans = text.spans().size();
+    const uint64_t before = AttributedString::spansVisited();
+    const auto size = TextMetrics::measure(text, Font::system(15), 300);
+    TextFrame frame(text, Font::system(15), {0, 0, 300, TextMetrics::kUnbounded});
+    EXPECT_GT(size.height, 0);
+    EXPECT_EQ(frame.lines().size(), TextMetrics::lineRanges(text, Font::system(15), 300).size());
+    EXPECT_LE(AttributedString::spansVisited() - before, 8 * spans + 8) << spans << " spans";
+  }
+}
+
+TEST(HtmlTextBoundsTest, MeasuringKeepsTheLastFontOfOverlappingSpans) {
+  AttributedString text("abcd");
+  text.addFont({0, 4}, Font::system(10));
+  text.addFont({2, 1}, Font::system(20));
+  // 5 + 5 + 10 + 5 wide; the line as high as its largest character.
+  EXPECT_EQ(TextMetrics::measure(text, Font::system(30)), (Size{25, 24}));
+  TextFrame frame(text, Font::system(30), {0, 0, 100, 100});
+  ASSERT_EQ(frame.lines().size(), 1u);
+  ASSERT_EQ(frame.lines()[0].runs.size(), 3u);
+  EXPECT_EQ(frame.lines()[0].runs[1].width, 10);
 }
 
 TEST(HtmlTextBoundsTest, AnElementWithTooManyAttributesIsNotParsed) {

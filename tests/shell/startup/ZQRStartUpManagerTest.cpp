@@ -240,6 +240,10 @@ TEST_F(ZQRStartUpManagerTest, StartPageRepliesRefreshTheCachedAd) {
       {"data of the wrong type", Reply::json({{"result", 1}, {"data", "x"}}), std::nullopt, "https://ads/cached.png"},
       {"picture downloads", Reply::json({{"result", 1}, {"data", newAd}}), picture, "https://ads/new.png"},
       {"picture fails", Reply::json({{"result", 1}, {"data", newAd}}), nullptr, "https://ads/cached.png"},
+      // The kept picture was read when it came; it is not asked for again.
+      {"the kept picture again", Reply::json({{"result", 1}, {"data", {{"pic", "https://ads/cached.png"},
+                                                                        {"title", "T"}}}}),
+       std::nullopt, "https://ads/cached.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +268,9 @@ TEST_F(ZQRStartUpManagerTest, StartPageRepliesRefreshTheCachedAd) {
     }
     auto cached = ZQRStartUpManager::loadADInfo();
     EXPECT_EQ(cached ? cached->pic : "", c.cachedPic);
+    if (!c.download) {
+      EXPECT_EQ(loader->pendingCount(), 0u) << "no picture asked for";
+    }
     if (c.cachedPic == "https://ads/new.png") {
       EXPECT_EQ(cached->httpUrl, "https://ads/page");
       EXPECT_EQ(defaults().stringForKey("startup_adnativeurl"), "");
@@ -275,6 +282,28 @@ TEST_F(ZQRStartUpManagerTest, StartPageRepliesRefreshTheCachedAd) {
       }
     }
   }
+}
+
+TEST_F(ZQRStartUpManagerTest, AKeptAdWhosePictureNoLongerDecodesIsForgotten) {
+  // The start page's reply changes nothing here.
+  startPageReply = Reply::text("busy", "text/plain", 500);
+  markGuideShown();
+  cacheAd();
+  start(0);
+  ASSERT_TRUE(shows(manager->adView()));
+  // The picture in the cache is past the decoder's bounds (or damaged): the
+  // loader answers without an image.
+  EXPECT_GE(loader->deliver("https://ads/cached.png", nullptr), 1u);
+  runUntilIdle();
+  EXPECT_FALSE(ZQRStartUpManager::loadADInfo()) << "the next start neither shows nor decodes it";
+  manager->clean();
+
+  cacheAd();
+  start(0);
+  EXPECT_GE(loader->deliver("https://ads/cached.png", uikit::Image::solid(uikit::Color::black(), {10, 10})), 1u);
+  runUntilIdle();
+  ASSERT_TRUE(ZQRStartUpManager::loadADInfo()) << "a picture that shows keeps its ad";
+  manager->clean();
 }
 
 TEST_F(ZQRStartUpManagerTest, GuideGeometryPagesAndButton) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -162,6 +164,27 @@ TEST_F(ZQREmojiViewTest, AMissingOrDamagedTableLeavesKeysWithoutImagesThatStillR
   EXPECT_FALSE(keyboard->keys()[0]->currentImage());
   ASSERT_TRUE(keyboard->keys()[1]->currentImage());
   EXPECT_EQ(keyboard->keys()[1]->currentImage()->name(), "OriginalExpression.bundle/E2");
+}
+
+TEST_F(ZQREmojiViewTest, ATableThatDeclaresEntitiesIsRefusedWithOneWarning) {
+  // Nested entities expand a kilobyte into a gigabyte; the table is refused
+  // whole, as the other bundle lists are.
+  const auto dir = sandboxRoot() / "bundle";
+  std::filesystem::create_directories(dir / "Attachments");
+  std::filesystem::copy_file(std::filesystem::path(QORFINITY_SOURCE_DIR) / "tests/fixtures/plist/nested-entities.plist",
+                             dir / "Attachments/Expression.plist",
+                             std::filesystem::copy_options::overwrite_existing);
+  platform::Bundle::main().setRoot(dir);
+  platform::Runtime::clearReports();
+  EXPECT_TRUE(ZQRExpressionTable::load().empty());
+  EXPECT_TRUE(ZQRExpressionTable::load().empty()) << "read once while the file stays";
+  size_t refusals = 0;
+  for (const auto& report : platform::Runtime::reports())
+    refusals += report.message.find("Expression.plist refused: it declares entities") != std::string::npos;
+  EXPECT_EQ(refusals, 1u);
+  useScreen(375);
+  auto keyboard = showKeyboard();
+  EXPECT_FALSE(keyboard->keys()[0]->currentImage());
 }
 
 }  // namespace

@@ -264,6 +264,34 @@ TEST_F(ZQRJSObjectManagementTest, SendingWhileNotConnectedOffersToReconnect) {
   EXPECT_EQ(callsOf("login").size(), 1u);
 }
 
+TEST_F(ZQRJSObjectManagementTest, APageThatOpensAgainAndAgainLogsInOncePerConnection) {
+  // A page once looped the client through thousands of logins.
+  for (Kind kind : {Kind::Legacy, Kind::Modern}) {
+    SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
+    open(kind);
+    struct Step {
+      const char* name;
+      std::string script;
+      size_t logins;
+    } steps[] = {
+        {"the first opening", "jsObject.wsOnOpen()", 1},
+        {"two thousand more", "for (var i = 0; i < 2000; i++) jsObject.wsOnOpen()", 1},
+        {"closed and errors in between", "jsObject.wsOnClose(); jsObject.wsOnError(); jsObject.wsOnOpen()", 1},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.name);
+      page(step.script);
+      EXPECT_EQ(count("login"), step.logins);
+    }
+    // The client's next connection is answered once again.
+    engine_->connectService();
+    turns();
+    page("for (var i = 0; i < 100; i++) jsObject.wsOnOpen()");
+    EXPECT_EQ(count("login"), 2u);
+    engine_->closeChat();
+  }
+}
+
 TEST_F(ZQRJSObjectManagementTest, SentTextsReachTheEncoderAndTheServerUnchanged) {
   for (Kind kind : {Kind::Legacy, Kind::Modern}) {
     SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
