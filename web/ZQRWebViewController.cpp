@@ -268,11 +268,9 @@ void ZQRWebViewController::interceptWebLogin(const std::string& loginUrl) {
   const std::string nextAction = network::parseQueryComponentValue(loginUrl, "next_action");
   const std::string nextUrl = network::parseQueryComponentValue(nextAction, "nextUrl");
   std::weak_ptr<ZQRWebViewController> weak = sharedPage();
-  loginPending_ = true;
   session::SafeHandle::presentWithStep(1, [weak, nextAction, nextUrl](int outcome, const nlohmann::json&) {
     auto self = weak.lock();
     if (!self) return;
-    self->loginPending_ = false;
     if (outcome != 1) {
       // The page stays where it was; a first load it ended stays failed.
       self->loadRefused();
@@ -315,9 +313,10 @@ void ZQRWebViewController::didFailLoadWithError(ZQRWebView&, const platform::Htt
 }
 
 void ZQRWebViewController::loadRefused() {
-  // The client's login the refusal opened decides; a load already under
-  // way (the refusal's own continuation) is no end.
-  if (loginPending_ || (webView_ && webView_->isLoading())) return;
+  // A load already under way (the refusal's own continuation) is no end. A
+  // login that passes later loads the next page over the error view, whose
+  // first finish clears it.
+  if (webView_ && webView_->isLoading()) return;
   showFirstLoadError();
 }
 

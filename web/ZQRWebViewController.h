@@ -96,10 +96,10 @@ class ZQRWebViewController : public shell::ZQRBaseViewController,
   // one of the SSO hosts (http or https, the path in any case).
   static bool isWebLoginPage(const std::string& url);
 
-  // A load refused on its way (a redirect the navigation policy or the
-  // client's login refused, a page the view would not take): before the
-  // first finished load, and with no other load under way or a login still
-  // to decide, the error view with its retry shows; otherwise nothing.
+  // A load refused on its way (a redirect the navigation policy refused, the
+  // web login page among them, a page the view would not take): before the
+  // first finished load, with no other load under way, the error view with
+  // its retry shows; otherwise nothing.
   void loadRefused();
 
   // ZQRWebViewDelegate
@@ -143,7 +143,6 @@ class ZQRWebViewController : public shell::ZQRBaseViewController,
   bool isInviteFriendsAction_ = false;
   bool firstLoaded_ = false;
   bool ownLoad_ = false;       // the page's own load is being asked of the policy
-  bool loginPending_ = false;  // a web login page was replaced by the client's login
   std::shared_ptr<ZQRWebView> webView_;
   std::shared_ptr<uikit::Button> closeBtn_;
   std::shared_ptr<network::ZQRNetworkStatePresenter> presenter_;
