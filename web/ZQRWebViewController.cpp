@@ -253,10 +253,13 @@ bool ZQRWebViewController::isWebLoginPage(const std::string& url) {
 }
 
 bool ZQRWebViewController::shouldStartLoadWithRequest(ZQRWebView& webView, const platform::HttpRequest& request,
-                                                      uikit::WebViewNavigationType) {
-  // The page's own loads (its address, the bundled page) are its to choose;
-  // the content never leaves the web for a local file or a foreign scheme.
-  if (!ownLoad_ && !mayContentOpen(webView.webView()->documentURL(), request.url)) return false;
+                                                      uikit::WebViewNavigationType navigationType) {
+  // The page's own loads (its address, the bundled page) and its history
+  // are its to choose; the content never leaves the web for a local file or
+  // a foreign scheme.
+  if (!ownLoad_ && navigationType != uikit::WebViewNavigationType::BackForward &&
+      !mayContentOpen(webView.webView()->documentURL(), request.url))
+    return false;
   if (isWebLoginPage(request.url)) {
     interceptWebLogin(request.url);
     return false;

@@ -728,6 +728,12 @@ TEST_P(WebPageTest, TheContentNeverLeavesTheWebButForTheAppsOwnScheme) {
   page->webViewLoginInjection(testPage, false);
   ASSERT_TRUE(loaded());
   EXPECT_EQ(content().documentURL(), testPage);
+  // And back to it from a web page it led to.
+  ASSERT_TRUE(driver.navigate(webHost + "/q"));
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(ScreenDriver::tapView(leftContainer()->subviews()[0]));
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(content().documentURL(), testPage);
 }
 
 // A plain http page the link rule admits opens at once while the web login
