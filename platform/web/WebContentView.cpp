@@ -325,8 +325,9 @@ bool WebContentView::startNavigation(WebNavigation navigation) {
   // stays reachable.
   if (navigation.type != WebViewNavigationType::BackForward && !mayNavigate(documentURL_, navigation.request.url))
     return false;
+  const std::string asWritten = navigation.request.url;
   readAddress(navigation.request);
-  if (navigation.mainFrame) navigation.mainDocumentURL = navigation.request.url;
+  if (navigation.mainDocumentURL == asWritten) navigation.mainDocumentURL = navigation.request.url;
   if (!decideNavigation(navigation, false)) return false;
   proceed(std::move(navigation));
   return true;
