@@ -281,6 +281,12 @@ TEST_P(WebPageTest, TheWebLoginPageIsReplacedByTheClientsLogin) {
       {"http://" + sso2 + "/user/mloginhome", true},
       {"https://" + sso1 + "/user/other", false},
       {webHost + "/user/mloginhome", false},
+      // The address as every fetch reads it.
+      {"https://" + sso1 + "\\user\\mloginhome", true},
+      {"https:\\\\" + sso1 + "/user/mloginhome", true},
+      {"https://someone@" + sso1 + "/user/mloginhome", true},
+      {"https://127%2E0%2E0%2E1:" + sso1.substr(sso1.find(':') + 1) + "/user/mloginhome", true},
+      {"https://" + sso1 + "\\@" + network::serverConfig().h5ServerURL() + "/user/mloginhome", false},
   };
   for (const auto& c : intercepts) {
     SCOPED_TRACE(c.url);
