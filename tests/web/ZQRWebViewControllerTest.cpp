@@ -243,8 +243,10 @@ TEST_P(WebPageTest, AnEmptySsoHostLoadsTheAddressWithoutTheWebLogin) {
 }
 
 TEST_P(WebPageTest, OnlyWebAddressesAndTheBundledPageLoad) {
+  // Web addresses that cannot be read are no web addresses either.
   for (const std::string url : {"javascript:alert(1)", "data:text/html,<b>x</b>", "file:///etc/passwd",
-                                "qorfinity://home", "www.x.cn", ""}) {
+                                "qorfinity://home", "www.x.cn", "", "https://bad host/p", "https://x.example:99999/p",
+                                "https://x.example%40y.example/p"}) {
     SCOPED_TRACE(url);
     ready(true);
     open(url);
