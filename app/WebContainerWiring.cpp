@@ -1,11 +1,13 @@
 // Installs the web container that the session's pages, the routing and the
-// start-up open web pages through, and what its script bridge pays and
-// starts the card flows with.
+// start-up open web pages through, what its script bridge pays and starts
+// the card flows with, and the pinning of the platform's own web pages.
 
 #include "app/LaunchHooks.h"
 #include "features/buy/ZQRBridgePayments.h"
 #include "features/cards/ZQRBankCardChangeHandle.h"
+#include "network/ZQRNetworkManager.h"
 #include "platform/web/WKWebsiteDataStore.h"
+#include "platform/web/WebContentView.h"
 #include "session/WebContainer.h"
 #include "web/BridgeCardFlows.h"
 #include "web/BridgePayments.h"
@@ -21,6 +23,9 @@ const LaunchHooks::Registrar kWebContainerWiring([] {
     // views from here on are of the modern kind.
     uikit::WKWebsiteDataStore::setAvailable(true);
     web::UIWebViewJavaScriptAlert::install();
+    // Every web view, the web login's hidden ones too, reaches the
+    // platform's hosts only under the pins the client's requests use.
+    uikit::WebContentView::setConnectionPolicy(&network::ZQRNetworkManager::pinWebPageRequest);
     session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
     web::setBridgePayments(std::make_shared<buy::ZQRBridgePayments>());
     web::setBridgeCardFlows(cards::ZQRBankCardChangeHandle::bridgeCardFlows());

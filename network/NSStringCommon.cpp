@@ -20,6 +20,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/net/PercentEncoding.h"
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/BoundedJson.h"
 
 namespace qf::network {
@@ -201,28 +202,13 @@ bool matchesPattern(const char16_t* pattern, OptionalText text) {
 
 // ---------------------------------------------------------------- URLs
 
-// Host of an absolute https URL, lower-cased and without port or user info;
-// nothing for another scheme or a text that is no such URL.
+// Host of an absolute https URL as every fetch reads it (lower-cased,
+// without port or user info); nothing for another scheme or a text that is
+// no such URL.
 std::optional<std::string> httpsHost(std::string_view url) {
-  const size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string_view::npos) return std::nullopt;
-  if (lowerAscii(url.substr(0, schemeEnd)) != "https") return std::nullopt;
-  std::string_view authority = url.substr(schemeEnd + 3);
-  // A backslash ends the authority too: browsers read it as "/" in web links.
-  const size_t end = authority.find_first_of("/?#\\");
-  if (end != std::string_view::npos) authority = authority.substr(0, end);
-  const size_t at = authority.rfind('@');
-  if (at != std::string_view::npos) authority = authority.substr(at + 1);
-  std::string_view host = authority;
-  if (!host.empty() && host.front() == '[') {
-    const size_t close = host.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    host = host.substr(0, close + 1);
-  } else {
-    host = host.substr(0, host.find(':'));
-  }
-  if (host.empty()) return std::nullopt;
-  return lowerAscii(host);
+  const auto parts = platform::parseUrl(url);
+  if (!parts || parts->scheme != "https") return std::nullopt;
+  return parts->host;
 }
 
 // A configured host ("host", "host:port", "[v6]:port") lower-cased without its port.
@@ -595,18 +581,18 @@ std::optional<std::string> sha1(std::string_view text) {
   return platform::crypto::sha1Hex(bytes);
 }
 
+bool isPlatformHost(std::string_view host) {
+  if (host.empty()) return false;
+  const ServerConfig& config = serverConfig();
+  if (configuredHost(config.restServerURL()) == host || configuredHost(config.h5ServerURL()) == host) return true;
+  const auto& trusted = platform::AppSettings::shared().trustedHosts;
+  return std::any_of(trusted.begin(), trusted.end(),
+                     [&](const std::string& candidate) { return configuredHost(candidate) == host; });
+}
+
 bool mayReceiveSession(std::string_view url) {
   const auto host = httpsHost(url);
-  if (!host) return false;
-  std::vector<std::string> allowed;
-  const ServerConfig& config = serverConfig();
-  allowed.push_back(configuredHost(config.restServerURL()));
-  allowed.push_back(configuredHost(config.h5ServerURL()));
-  for (const std::string& trusted : platform::AppSettings::shared().trustedHosts) {
-    allowed.push_back(configuredHost(trusted));
-  }
-  return std::any_of(allowed.begin(), allowed.end(),
-                     [&](const std::string& candidate) { return !candidate.empty() && candidate == *host; });
+  return host && isPlatformHost(*host);
 }
 
 }  // namespace qf::network

@@ -61,8 +61,12 @@ std::optional<std::vector<std::uint8_t>> JosnChangeDataFile(std::string_view tex
 // value the session lacks, the query items holding a variable are dropped.
 std::string replaceUrlPredifinedVariable(std::string_view url);
 // Whether the URL may carry the user's session: https to the REST host, the
-// web host or a trusted host (the host compared without port, any case).
+// web host or a trusted host (the host compared without port, any case), the
+// host read as every fetch reads it (platform::parseUrl).
 bool mayReceiveSession(std::string_view url);
+// Whether a host (lower case, without port) is the REST host, the web host or
+// a trusted host.
+bool isPlatformHost(std::string_view host);
 // Decoded value of the first "key=value" query item, or the empty text.
 std::string parseQueryComponentValue(std::string_view url, std::string_view key);
 

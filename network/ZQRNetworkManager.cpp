@@ -309,6 +309,30 @@ std::optional<std::vector<uint8_t>> ZQRNetworkManager::loadPolicyFile(const std:
   return der;
 }
 
+std::optional<platform::HttpError> ZQRNetworkManager::pinWebPageRequest(platform::HttpRequest& request,
+                                                                       const platform::UrlParts& address) {
+  if (!pinningInEffect(serverConfig().boolAuthSslCertificate(), platform_developerToolsBuild())) return std::nullopt;
+  const auto& settings = platform::AppSettings::shared();
+  auto isSsoHost = [&](const std::string& configured) {
+    const auto sso = platform::parseUrl("https://" + configured);
+    return sso && sso->host == address.host;
+  };
+  if (!isPlatformHost(address.host) && !isSsoHost(settings.ssoPrimaryHost()) && !isSsoHost(settings.ssoSecondaryHost()))
+    return std::nullopt;
+  if (address.scheme != "https") {
+    // Nothing proves the peer of a plain connection to be the platform.
+    request.cookies = nullptr;
+    return std::nullopt;
+  }
+  std::string host = address.host;
+  if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+  std::string reason;
+  auto pin = loadPolicyFile(host, &reason);
+  if (!pin) return platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorCertificateRefused, reason};
+  request.pins = {std::move(*pin)};
+  return std::nullopt;
+}
+
 std::string ZQRNetworkManager::requestUrl(const std::string& path, bool pinned) {
   if (startsWith(path, "https://") || startsWith(path, "http://")) return upgradeIfPinned(path, pinned);
   return std::string(pinned ? "https://" : "http://") + serverConfig().restServerURL() + "/" + path;

@@ -13,6 +13,7 @@
 #include "model/ZQRNetworkModel.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/net/UrlParts.h"
 
 namespace qf::network {
 
@@ -102,6 +103,14 @@ class ZQRNetworkManager {
   // None (with a reason naming the setting, never its content) when it
   // cannot be read or is no certificate.
   static std::optional<std::vector<uint8_t>> loadPolicyFile(const std::string& host, std::string* error = nullptr);
+  // A web page's connection held to what the client's own requests hold:
+  // with pinning in effect, https to a platform host (the REST, web and
+  // trusted hosts, and the SSO web hosts) carries that host's pin and is
+  // refused (with the reason) when the pin cannot be read, and plain http to
+  // one of them carries none of the shared jar's cookies; any other host
+  // keeps the system's trust.
+  static std::optional<platform::HttpError> pinWebPageRequest(platform::HttpRequest& request,
+                                                              const platform::UrlParts& address);
 
   // A reply body as the JSON value reply handling takes (null for an empty
   // body), or none with the failure to report in `error`.

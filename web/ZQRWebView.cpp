@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/net/PercentEncoding.h"
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
@@ -333,7 +334,8 @@ uikit::WKNavigationActionPolicy ZQRWebView::decidePolicyForNavigationAction(uiki
   const std::string& url = action.request.url;
   auto& application = uikit::Application::shared();
   const bool telephone = lowerCased(url.substr(0, url.find(':'))) == "tel" && url.find(':') != std::string::npos;
-  const bool store = url.find(kAppStoreWebHost) != std::string::npos;
+  const auto address = platform::parseUrl(url);
+  const bool store = address && address->isWeb() && address->host == kAppStoreWebHost;
   if ((telephone || store) && application.canOpenURL(url)) {
     application.openURL(url);
     return Policy::Cancel;

@@ -5,6 +5,8 @@
 
 #include "network/NSStringCommon.h"
 #include "network/ZQRNetworkStatePresenter.h"
+#include "platform/net/UrlParts.h"
+#include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/settings/AppSettings.h"
@@ -33,10 +35,6 @@ std::string lowerText(std::string_view text) {
   return out;
 }
 
-bool beginsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
 // A host name or address with an optional port, nothing else.
 bool isUsableSsoHost(const std::string& host) {
   if (host.empty() || host.size() > 255) return false;
@@ -52,7 +50,12 @@ ZQRWebViewController::ZQRWebViewController(std::string url, std::string title)
 
 bool ZQRWebViewController::isLoadableAddress(const std::string& url) {
   if (url.empty()) return false;
-  if (shell::ZQRBannerClickHandler::isWebAddress(url)) return true;
+  // A web address opens only when it can be read the one way every check
+  // and the fetch read it.
+  if (shell::ZQRBannerClickHandler::isWebAddress(url)) {
+    const auto address = platform::parseUrl(url);
+    return address && address->isWeb();
+  }
   const std::string testPage = shell::ZQRBannerClickHandler::webAddress(shell::ZQRBannerClickHandler::kTestPage);
   return !testPage.empty() && url == testPage;
 }
@@ -205,29 +208,61 @@ void ZQRWebViewController::webViewLoginInjection(const std::string& target, bool
   // Links from outside (the page's address, the web content, the bridge)
   // open only when they are web addresses or the bundled test page.
   if (!webView_ || !isLoadableAddress(target)) return;
+  const auto address = platform::parseUrl(target);
   platform::HttpRequest plain;
-  plain.url = target;
-  if (beginsWith(lowerText(target), "file://") ||
-      (!ignoreUserStatus && ZQRWebViewUtils().isUserStatusReadyForWebView())) {
-    webView_->loadRequest(plain);
+  // The SSO page continues to the address as it was read here.
+  plain.url = address && address->isWeb() ? address->href : target;
+  // The web login only matters to pages that may receive it: a plain http
+  // page opens without it (the SSO page would not send it back there).
+  const bool web = address && address->isWeb();
+  if (!web || address->scheme == "http" || (!ignoreUserStatus && ZQRWebViewUtils().isUserStatusReadyForWebView())) {
+    loadOwn(plain);
     return;
   }
-  auto request = setStatusRequest(target);
-  webView_->loadRequest(request ? *request : plain);
+  auto request = setStatusRequest(plain.url);
+  loadOwn(request ? *request : plain);
 }
 
-bool ZQRWebViewController::shouldStartLoadWithRequest(ZQRWebView&, const platform::HttpRequest& request,
-                                                      uikit::WebViewNavigationType) {
-  const std::string lowered = lowerText(request.url);
+void ZQRWebViewController::loadOwn(const platform::HttpRequest& request) {
+  ownLoad_ = true;
+  webView_->loadRequest(request);
+  ownLoad_ = false;
+}
+
+bool ZQRWebViewController::mayContentOpen(const std::string& documentURL, const std::string& url) {
+  const std::string from = platform::urlScheme(documentURL);
+  if (from != "http" && from != "https") return true;
+  const std::string scheme = platform::urlScheme(url);
+  if (scheme == "http" || scheme == "https") return true;
+  const auto own = platform::Bundle::main().urlSchemes();
+  return !scheme.empty() && std::any_of(own.begin(), own.end(),
+                                        [&](const std::string& registered) { return lowerText(registered) == scheme; });
+}
+
+bool ZQRWebViewController::isWebLoginPage(const std::string& url) {
+  const auto address = platform::parseUrl(url);
+  if (!address || !address->isWeb()) return false;
+  if (lowerText(address->path).rfind(kLoginPagePath, 0) != 0) return false;
   const auto& settings = platform::AppSettings::shared();
   for (const std::string& host : {settings.ssoPrimaryHost(), settings.ssoSecondaryHost()}) {
     if (host.empty()) continue;
-    for (const char* scheme : {"https://", "http://"}) {
-      if (beginsWith(lowered, std::string(scheme) + lowerText(host) + kLoginPagePath)) {
-        interceptWebLogin(request.url);
-        return false;
-      }
-    }
+    const auto sso = platform::parseUrl(address->scheme + "://" + host);
+    if (sso && sso->hostAndPort() == address->hostAndPort()) return true;
+  }
+  return false;
+}
+
+bool ZQRWebViewController::shouldStartLoadWithRequest(ZQRWebView& webView, const platform::HttpRequest& request,
+                                                      uikit::WebViewNavigationType navigationType) {
+  // The page's own loads (its address, the bundled page) and its history
+  // are its to choose; the content never leaves the web for a local file or
+  // a foreign scheme.
+  if (!ownLoad_ && navigationType != uikit::WebViewNavigationType::BackForward &&
+      !mayContentOpen(webView.webView()->documentURL(), request.url))
+    return false;
+  if (isWebLoginPage(request.url)) {
+    interceptWebLogin(request.url);
+    return false;
   }
   return true;
 }
@@ -238,16 +273,26 @@ void ZQRWebViewController::interceptWebLogin(const std::string& loginUrl) {
   std::weak_ptr<ZQRWebViewController> weak = sharedPage();
   session::SafeHandle::presentWithStep(1, [weak, nextAction, nextUrl](int outcome, const nlohmann::json&) {
     auto self = weak.lock();
-    if (!self || outcome != 1) return;
-    // The token goes only to https pages of the platform's own hosts; for
-    // any other next page the web login page's own continuation loads.
+    if (!self) return;
+    if (outcome != 1) {
+      // The page stays where it was; a first load it ended stays failed.
+      self->loadRefused();
+      return;
+    }
+    // The token goes only to https pages of the platform's own hosts, to
+    // the address as every fetch reads it; for any other next page the web
+    // login page's own continuation loads.
     std::string target = nextAction;
     if (!nextUrl.empty() && network::mayReceiveSession(nextUrl)) {
+      const std::string next = platform::parseUrl(nextUrl)->href;
       const std::string token = session::ZQRUserInfoCenter::share()->token().value_or("");
-      target = nextUrl + (nextUrl.find('?') != std::string::npos ? "&token=" : "?token=") + network::encode(token);
+      target = next + (next.find('?') != std::string::npos ? "&token=" : "?token=") + network::encode(token);
     }
     // A local file or another scheme is never where the content sends the user.
-    if (!shell::ZQRBannerClickHandler::isWebAddress(target)) return;
+    if (!shell::ZQRBannerClickHandler::isWebAddress(target)) {
+      self->loadRefused();
+      return;
+    }
     self->webViewLoginInjection(target, true);
   });
 }
@@ -262,7 +307,24 @@ void ZQRWebViewController::webViewDidFinishLoad(ZQRWebView& webView) {
 
 void ZQRWebViewController::didFailLoadWithError(ZQRWebView&, const platform::HttpError& error) {
   // A load the page itself cancelled or replaced is no failure to show.
-  if (firstLoaded_ || !presenter_ || error.code == platform::kHttpErrorCancelled) return;
+  if (error.code == platform::kHttpErrorCancelled) return;
+  if (error.domain == uikit::kWebKitErrorDomain && error.code == uikit::kWebErrorFrameLoadInterruptedByPolicyChange) {
+    loadRefused();
+    return;
+  }
+  showFirstLoadError();
+}
+
+void ZQRWebViewController::loadRefused() {
+  // A load already under way (the refusal's own continuation) is no end. A
+  // login that passes later loads the next page over the error view, whose
+  // first finish clears it.
+  if (webView_ && webView_->isLoading()) return;
+  showFirstLoadError();
+}
+
+void ZQRWebViewController::showFirstLoadError() {
+  if (firstLoaded_ || !presenter_) return;
   presenter_->showErrorWithAnimation(kOverlayFade);
 }
 

@@ -86,9 +86,21 @@ class ZQRWebViewController : public shell::ZQRBaseViewController,
   // The page's own address, with the loading overlay until a first load.
   void loadRequestUrl();
 
-  // Whether a web page may open the address: http and https, and the
-  // bundled test page.
+  // Whether a web page may open the address: http and https addresses that
+  // platform::parseUrl reads, and the bundled test page.
   static bool isLoadableAddress(const std::string& url);
+  // Whether content shown from `documentURL` may open `url`: from an http(s)
+  // page only http, https and the app's own URL schemes.
+  static bool mayContentOpen(const std::string& documentURL, const std::string& url);
+  // Whether the address, as every fetch reads it, is the web login page on
+  // one of the SSO hosts (http or https, the path in any case).
+  static bool isWebLoginPage(const std::string& url);
+
+  // A load refused on its way (a redirect the navigation policy refused, the
+  // web login page among them, a page the view would not take): before the
+  // first finished load, with no other load under way, the error view with
+  // its retry shows; otherwise nothing.
+  void loadRefused();
 
   // ZQRWebViewDelegate
   void webViewDidFinishLoad(ZQRWebView& webView) override;
@@ -118,6 +130,10 @@ class ZQRWebViewController : public shell::ZQRBaseViewController,
   std::optional<platform::HttpRequest> setStatusRequest(const std::string& target) const;
   // The client's login for a web login page the content navigated to.
   void interceptWebLogin(const std::string& loginUrl);
+  // The page's own load, which the navigation policy lets through.
+  void loadOwn(const platform::HttpRequest& request);
+  // The error view with its retry while the first load has not finished.
+  void showFirstLoadError();
   void doShare();
 
   std::string url_;
@@ -126,6 +142,7 @@ class ZQRWebViewController : public shell::ZQRBaseViewController,
   bool isAddRightBtn_ = false;
   bool isInviteFriendsAction_ = false;
   bool firstLoaded_ = false;
+  bool ownLoad_ = false;       // the page's own load is being asked of the policy
   std::shared_ptr<ZQRWebView> webView_;
   std::shared_ptr<uikit::Button> closeBtn_;
   std::shared_ptr<network::ZQRNetworkStatePresenter> presenter_;

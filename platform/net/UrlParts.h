@@ -6,17 +6,39 @@
 
 namespace qf::platform {
 
-// What cookies and logs look at in an absolute
-// "scheme://[user@]host[:port]/path?query#fragment" address: the scheme and
-// the host in lower case (an IPv6 host keeps its brackets, no port), and the
-// path without query or fragment ("/" when there is none).
+// One reading of an absolute address, the one every host test and every
+// fetch uses. http and https addresses are read the way browsers read them:
+// tabs and line breaks dropped, leading and trailing blanks trimmed, a
+// backslash read as "/", the user info ending at the last "@" of the
+// authority, the host percent-decoded, lower-cased and checked (an IPv4
+// address in any of its numeric spellings written in dotted decimal), the
+// default port dropped, and what may not stand in a request line
+// percent-encoded. Other schemes keep their text; only a "scheme://host"
+// form gives them a host.
 struct UrlParts {
-  std::string scheme;
-  std::string host;
-  std::string path = "/";
+  std::string scheme;    // lower case
+  std::string userInfo;  // "user[:password]", as written (encoded)
+  std::string host;      // lower case; an IPv6 host keeps its brackets
+  std::optional<int> port;  // none: the scheme's default
+  std::string path = "/";   // without query or fragment
+  std::optional<std::string> query;     // without the "?"
+  std::optional<std::string> fragment;  // without the "#"
+  // The address written back from the parts: what a fetch is handed.
+  std::string href;
+
+  bool isWeb() const { return scheme == "http" || scheme == "https"; }
+  // "host" or "host:port" when the port is not the default one.
+  std::string hostAndPort() const;
 };
 
-// Nothing when the address has no scheme or no host.
+// The scheme of an absolute address as browsers read it (blanks before it,
+// tabs and line breaks inside it ignored), lower-cased; "" when the text
+// starts with no scheme.
+std::string urlScheme(std::string_view url);
+
+// Nothing when the address cannot be read: no scheme, an http(s) address
+// without a usable host or port, or another scheme's "scheme://" form
+// without a host.
 std::optional<UrlParts> parseUrl(std::string_view url);
 
 }  // namespace qf::platform

@@ -3,10 +3,19 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/net/UrlParts.h"
+
 namespace qf::uikit {
 
 WKSecurityOrigin WKFrameInfo::originOf(const std::string& url) {
   WKSecurityOrigin origin;
+  // A web document's origin is where it was fetched from.
+  if (const auto address = platform::parseUrl(url); address && address->isWeb()) {
+    origin.protocol = address->scheme;
+    origin.host = address->host;
+    origin.port = address->port.value_or(0);
+    return origin;
+  }
   auto colon = url.find(':');
   if (colon == std::string::npos) return origin;
   for (size_t i = 0; i < colon; ++i) origin.protocol += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));

@@ -16,7 +16,8 @@ struct WKFrameInfo {
   bool mainFrame = true;
   WKSecurityOrigin securityOrigin;
 
-  // The origin of a document address ("https://h:8443/p" gives https, h, 8443).
+  // The origin of a document address ("https://h:8443/p" gives https, h,
+  // 8443), an http(s) address read as platform::parseUrl reads it.
   static WKSecurityOrigin originOf(const std::string& url);
 };
 

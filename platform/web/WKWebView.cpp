@@ -115,8 +115,13 @@ bool WKWebView::decideNavigation(const WebNavigation& navigation, bool) {
   return !d || d->decidePolicyForNavigationAction(*this, action) == WKNavigationActionPolicy::Allow;
 }
 
-bool WKWebView::playNavigation(const WKNavigationAction& action) {
+bool WKWebView::playNavigation(const WKNavigationAction& played) {
   auto keep = sharedView();
+  // The same file rule as every navigation a page starts, new windows too.
+  if (played.navigationType != WKNavigationType::BackForward && !mayNavigate(documentURL(), played.request.url))
+    return false;
+  WKNavigationAction action = played;
+  readAddress(action.request);
   if (auto d = navigationDelegate()) {
     if (d->decidePolicyForNavigationAction(*this, action) != WKNavigationActionPolicy::Allow) return false;
   }

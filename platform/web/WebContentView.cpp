@@ -27,6 +27,7 @@ std::optional<std::filesystem::path> gTrustedCaBundle;
 std::map<std::string, std::string> gPageScripts;
 platform::script::PageLimits gScriptLimits;
 WebContentView::MisuseHandler gMisuseHandler;
+WebContentView::ConnectionPolicy gConnectionPolicy;
 
 bool sameHeaderName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -125,6 +126,10 @@ std::optional<std::filesystem::path> filePathOf(const std::string& url) {
   return std::filesystem::path(path);
 }
 
+std::string schemeOf(const std::string& url) { return platform::urlScheme(url); }
+
+bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
+
 std::string withoutFragment(const std::string& url) {
   auto hash = url.find('#');
   return hash == std::string::npos ? url : url.substr(0, hash);
@@ -179,6 +184,15 @@ void WebContentView::setScriptLimits(platform::script::PageLimits limits) {
 platform::script::PageLimits WebContentView::scriptLimits() {
   std::lock_guard<std::mutex> lock(gWebStateMutex);
   return gScriptLimits;
+}
+
+void WebContentView::setConnectionPolicy(ConnectionPolicy policy) {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  gConnectionPolicy = std::move(policy);
+}
+
+bool WebContentView::mayNavigate(const std::string& documentURL, const std::string& url) {
+  return !isWebScheme(schemeOf(documentURL)) || schemeOf(url) != "file";
 }
 
 void WebContentView::setMisuseHandler(MisuseHandler handler) {
@@ -293,7 +307,13 @@ void WebContentView::loadHTMLString(const std::string& html, const std::string& 
   });
 }
 
+void WebContentView::readAddress(platform::HttpRequest& request) {
+  if (!isWebScheme(schemeOf(request.url))) return;
+  if (const auto address = platform::parseUrl(request.url); address && address->isWeb()) request.url = address->href;
+}
+
 void WebContentView::loadRequest(platform::HttpRequest request, URLRequestCachePolicy cachePolicy) {
+  readAddress(request);
   WebNavigation navigation;
   navigation.mainDocumentURL = request.url;
   navigation.request = std::move(request);
@@ -306,6 +326,13 @@ void WebContentView::loadRequest(platform::HttpRequest request, URLRequestCacheP
 bool WebContentView::startNavigation(WebNavigation navigation) {
   assertMainThread("WebContentView::startNavigation");
   auto keep = sharedView();
+  // A page on the web never opens local files, in no frame; its history
+  // stays reachable.
+  if (navigation.type != WebViewNavigationType::BackForward && !mayNavigate(documentURL_, navigation.request.url))
+    return false;
+  const std::string asWritten = navigation.request.url;
+  readAddress(navigation.request);
+  if (navigation.mainDocumentURL == asWritten) navigation.mainDocumentURL = navigation.request.url;
   if (!decideNavigation(navigation, false)) return false;
   proceed(std::move(navigation));
   return true;
@@ -368,23 +395,52 @@ void WebContentView::loadMainFrame(platform::HttpRequest request, URLRequestCach
   }
   documentAgent_ = userAgent();
   if (!hasHeader(request, "User-Agent")) request.headers.emplace_back("User-Agent", documentAgent_);
-  loads_.push_back({request.url, request.method, request.headers, cachePolicy, request.timeout});
-  request_ = request;
   redirects_ = 0;
   uint64_t generation = ++generation_;
-  if (hasScheme(request.url, "http://") || hasScheme(request.url, "https://")) {
-    {
-      std::lock_guard<std::mutex> lock(gWebStateMutex);
-      if (gTrustedCaBundle && request.pins.empty()) request.caBundle = gTrustedCaBundle;
-    }
-    if (!request.cookies) request.cookies = platform::CookieJar::shared();
+  if (isWebScheme(schemeOf(request.url))) {
+    jar_ = request.cookies ? request.cookies : platform::CookieJar::shared();
+    request.cookies = jar_;
     request.followRedirects = false;
+    const auto refused = prepareWebRequest(request);
+    loads_.push_back({request.url, request.method, request.headers, cachePolicy, request.timeout});
     request_ = request;
-    send(std::move(request), generation);
+    if (refused) {
+      platform::HttpOutcome outcome;
+      outcome.effectiveUrl = request.url;
+      outcome.error = *refused;
+      completeLater(std::move(outcome), generation);
+    } else {
+      send(std::move(request), generation);
+    }
   } else {
+    loads_.push_back({request.url, request.method, request.headers, cachePolicy, request.timeout});
+    request_ = request;
     loadFile(request, generation);
   }
   loadDidStart();
+}
+
+std::optional<platform::HttpError> WebContentView::prepareWebRequest(platform::HttpRequest& request) {
+  const auto address = platform::parseUrl(request.url);
+  if (!address || !address->isWeb())
+    return platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorBadURL, "unreadable address"};
+  // Every check before this one read the address this way: the fetch goes
+  // exactly where they looked.
+  request.url = address->href;
+  request.pins.clear();
+  request.caBundle.reset();
+  ConnectionPolicy policy;
+  std::optional<std::filesystem::path> trusted;
+  {
+    std::lock_guard<std::mutex> lock(gWebStateMutex);
+    policy = gConnectionPolicy;
+    trusted = gTrustedCaBundle;
+  }
+  if (policy) {
+    if (auto refused = policy(request, *address)) return refused;
+  }
+  if (trusted && request.pins.empty()) request.caBundle = trusted;
+  return std::nullopt;
 }
 
 void WebContentView::loadFile(const platform::HttpRequest& request, uint64_t generation) {
@@ -410,6 +466,10 @@ void WebContentView::loadFile(const platform::HttpRequest& request, uint64_t gen
       outcome.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
   }
+  completeLater(std::move(outcome), generation);
+}
+
+void WebContentView::completeLater(platform::HttpOutcome outcome, uint64_t generation) {
   pending_ = true;
   std::weak_ptr<WebContentView> weak = weakSelf();
   platform::RunLoop::main().post([weak, generation, outcome = std::move(outcome)] {
@@ -438,10 +498,17 @@ bool WebContentView::followRedirect(uint64_t generation, const platform::HttpOut
     return true;
   };
   if (redirects_ >= kMaxRedirects) return fail("The server redirected the request too many times.");
-  const std::string& target = outcome.redirectUrl;
-  bool toHttps = hasScheme(target, "https://");
-  if (!toHttps && !hasScheme(target, "http://")) return fail("The server redirected the request to an address that is not valid.");
-  if (hasScheme(request_->url, "https://") && !toHttps)
+  // An absolute Location is read as the page's own links are; a relative
+  // one as the transport resolved it.
+  std::string target = outcome.redirectUrl;
+  for (const auto& [name, value] : outcome.headers) {
+    if (sameHeaderName(name, "Location") && !schemeOf(value).empty()) target = value;
+  }
+  const std::string scheme = schemeOf(target);
+  // Like any navigation of a web page, a redirect never leads to a local
+  // file or another scheme.
+  if (!isWebScheme(scheme)) return fail("The server redirected the request to an address that is not valid.");
+  if (schemeOf(request_->url) == "https" && scheme != "https")
     return fail("The server redirected the request away from a secure connection.");
   ++redirects_;
   platform::HttpRequest next = *request_;
@@ -451,15 +518,26 @@ bool WebContentView::followRedirect(uint64_t generation, const platform::HttpOut
   next.formFields.clear();
   next.parts.clear();
   next.bytes.clear();
+  next.cookies = jar_;
   // What the page's first request carried for its own host (a token, a
   // signature) never follows a redirect.
   std::erase_if(next.headers, [](const auto& header) { return !sameHeaderName(header.first, "User-Agent"); });
+  if (auto refused = prepareWebRequest(next)) {
+    task_.reset();
+    loadDidFail(*refused, true);
+    return true;
+  }
   WebNavigation navigation;
   navigation.request = next;
-  navigation.mainDocumentURL = target;
+  navigation.mainDocumentURL = next.url;
   task_.reset();
   if (!decideNavigation(navigation, true)) {
-    loadDidFail(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorCancelled, "cancelled"}, true);
+    // A policy that started a load of its own replaced this one.
+    if (generation != generation_) {
+      loadDidFail(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorCancelled, "cancelled"}, true);
+    } else {
+      refuseLoad("The navigation policy refused the redirect.");
+    }
     return true;
   }
   if (generation != generation_) return true;  // the policy started another load
@@ -469,6 +547,12 @@ bool WebContentView::followRedirect(uint64_t generation, const platform::HttpOut
   request_ = next;
   send(std::move(next), generation);
   return true;
+}
+
+void WebContentView::refuseLoad(const std::string& why) {
+  task_.reset();
+  historyTarget_.reset();
+  loadDidFail(platform::HttpError{kWebKitErrorDomain, kWebErrorFrameLoadInterruptedByPolicyChange, why}, true);
 }
 
 void WebContentView::stopLoading() {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/net/HttpTransport.h"
+#include "platform/net/UrlParts.h"
 #include "platform/script/PageContext.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -23,6 +24,10 @@ class ScriptFiber;
 inline constexpr int kWebErrorUnsupportedURL = -1002;
 // A file the load may not read.
 inline constexpr int kWebErrorNoPermissionsToReadFile = -1102;
+// A load the view refused on its way (its navigation policy said no to a
+// redirect, or the view itself would not follow it); no load replaced it.
+inline constexpr const char* kWebKitErrorDomain = "WebKitErrorDomain";
+inline constexpr int kWebErrorFrameLoadInterruptedByPolicyChange = 102;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
@@ -56,7 +61,10 @@ struct WebLoadRecord {
 // https through the shared transport with the shared cookie jar, file URLs
 // from disk), every load and redirect asked of the kind's navigation
 // policy, at most kMaxRedirects redirects followed by the view itself (only
-// the User-Agent goes along), history, and a scroll view.
+// the User-Agent goes along), history, and a scroll view. An http(s)
+// address is fetched as platform::parseUrl reads it (an address it cannot
+// read fails), under the connection policy; a page shown from http(s) never
+// navigates to a file URL.
 //
 // Each main-frame document gets a fresh PageContext before its load
 // finishes. It offers only `window`/`self`, `document.title`,
@@ -146,6 +154,17 @@ class WebContentView : public View {
   // `provisional`: before any document arrived.
   void failLoad(const platform::HttpError& error, bool provisional);
 
+  // What the deployment asks of each http(s) connection of a page, load or
+  // redirect, before it is sent: the policy may set the request's pins or
+  // take its cookie jar away, or refuse it with the error the load fails
+  // with. None: every host keeps the system's trust.
+  using ConnectionPolicy =
+      std::function<std::optional<platform::HttpError>(platform::HttpRequest&, const platform::UrlParts&)>;
+  static void setConnectionPolicy(ConnectionPolicy policy);
+  // Whether a page shown from `documentURL` may navigate to `url`: an
+  // http(s) page never reaches a local file.
+  static bool mayNavigate(const std::string& documentURL, const std::string& url);
+
   // The CA bundle (PEM) that replaces the system's trust anchors; none
   // restores them.
   static void setTrustedCaBundle(std::optional<std::filesystem::path> bundle);
@@ -229,6 +248,9 @@ class WebContentView : public View {
   platform::script::PageRunResult runPageTask(const std::string& script,
                                               std::function<void(const platform::script::PageRunResult&)> done);
 
+  // A readable http(s) address of a request written as it will be fetched,
+  // so the policy sees what the fetch will reach.
+  static void readAddress(platform::HttpRequest& request);
   // A navigation the policy allowed: the main frame's loads, a sub-frame's
   // is recorded.
   void proceed(WebNavigation navigation);
@@ -253,6 +275,13 @@ class WebContentView : public View {
   void finish(uint64_t generation, const platform::HttpOutcome& outcome);
   bool followRedirect(uint64_t generation, const platform::HttpOutcome& outcome);
   void failNow(const platform::HttpError& error, bool provisional);
+  // Ends the load under way as refused on its way (no other load replaces it).
+  void refuseLoad(const std::string& why);
+  // A load's outcome reported on a later turn, as the transport would.
+  void completeLater(platform::HttpOutcome outcome, uint64_t generation);
+  // The request as it is sent: the address as read, the jar, the policy's
+  // pins; the error when it may not be sent.
+  std::optional<platform::HttpError> prepareWebRequest(platform::HttpRequest& request);
   void commitDocument(const std::string& url, std::string text);
   void cancelUnderway();
   // A panel's call from the page: the answer, at once or after the run
@@ -288,6 +317,7 @@ class WebContentView : public View {
   long historyIndex_ = -1;
   std::optional<long> historyTarget_;
   int redirects_ = 0;
+  std::shared_ptr<platform::CookieJar> jar_;  // the first request's, for its redirects
   std::shared_ptr<ScrollView> scrollView_;
   struct PageTask {
     std::string script;

@@ -62,6 +62,17 @@ TEST_F(UrlVariables, SubstitutesOnlyForHttpsLinksToOwnOrTrustedHosts) {
       {"https://api.example.com.evil.net/p?t={{token}}", "https://api.example.com.evil.net/p"},
       {"https://api.example.com@evil.net/p?t={{token}}", "https://api.example.com@evil.net/p"},
       {"https://evil.net\\@api.example.com/p?t={{token}}", "https://evil.net\\@api.example.com/p"},
+      // The host as every fetch reads it: a backslash is "/", user info ends
+      // at the last "@", escapes in the host are decoded.
+      {"https://api.example.com\\@evil.net/p?t={{token}}", "https://api.example.com\\@evil.net/p?t=tok"},
+      {"https://m.example.com\\evil.net?t={{token}}", "https://m.example.com\\evil.net?t=tok"},
+      {"https:\\\\m.example.com/p?t={{token}}", "https:\\\\m.example.com/p?t=tok"},
+      {"https://u:pw@m.example.com/p?t={{token}}", "https://u:pw@m.example.com/p?t=tok"},
+      {"https://m.example.com:pw@evil.net/p?t={{token}}", "https://m.example.com:pw@evil.net/p"},
+      {"https://m.example.com%5C@evil.net/p?t={{token}}", "https://m.example.com%5C@evil.net/p"},
+      {"https://m%2Eexample%2Ecom/p?t={{token}}", "https://m%2Eexample%2Ecom/p?t=tok"},
+      {"https://evil.net%40m.example.com/p?t={{token}}", "https://evil.net%40m.example.com/p"},
+      {"https://m.example.com:99999/p?t={{token}}", "https://m.example.com:99999/p"},
       // A variable outside the query of a foreign link stays as it is.
       {"https://evil.example.net/{{token}}", "https://evil.example.net/{{token}}"},
       {"https://evil.example.net/{{token}}/p?a=1&t={{token}}", "https://evil.example.net/{{token}}/p?a=1"},

@@ -5,6 +5,7 @@
 #include "network/SessionSource.h"
 #include "network/Functions.h"
 #include "network/ServerConfig.h"
+#include "network/ZQRNetworkManager.h"
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -104,6 +105,8 @@ void SessionFixture::SetUp() {
   platform::AppSettings::setShared(settings);
   network::setServerConfig(shell::ZQRConstant::share());
   uikit::WebView::setTrustedCaBundle(certificate().certFile);
+  // Web views reach the platform's hosts under the pins, as the app wires them.
+  uikit::WebView::setConnectionPolicy(&network::ZQRNetworkManager::pinWebPageRequest);
   network::setSessionSource(ZQRUserInfoCenter::share());
   network::setSessionGate(std::make_shared<LazyGate>());
   login = std::make_shared<TestLoginPage>();
@@ -171,6 +174,7 @@ void SessionFixture::TearDown() {
   network::setServerConfig(nullptr);
   setLoginPage(nullptr);
   uikit::WebView::setTrustedCaBundle(std::nullopt);
+  uikit::WebView::setConnectionPolicy(nullptr);
   platform::ClassRegistry::shared().restore(registeredClasses_);
   navs.clear();
   tabs.reset();

@@ -4,8 +4,11 @@
 #include "platform/net/Reachability.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/web/WebView.h"
 #include "session/ZQRWebViewSSOInjector.h"
+#include "shell/services/ZQRConstant.h"
 #include "tests/session/SessionFixture.h"
+#include "tests/support/net/CertificateFactory.h"
 #include "tests/support/net/PumpUntil.h"
 
 namespace qf::session::test {
@@ -97,6 +100,44 @@ TEST_F(WebSessionSyncTest, ALoginIsReadyAtTheFirstPoll) {
   ASSERT_TRUE(blank);
   EXPECT_EQ(blank->path, "/mquplatform/util/blank.html");
   EXPECT_FALSE(blank->hasHeader("SSOTK")) << "the token never follows the redirect";
+}
+
+// The token goes to the SSO host only under its pin: a server there with
+// another certificate, even one the system trusts, hears nothing; with https
+// off the system's trust decides.
+TEST_F(WebSessionSyncTest, TheTokenGoesOnlyToAnSsoHostPresentingThePin) {
+  auto ca = qf::testing::CertificateFactory::testCa();
+  qf::testing::CertificateFactory::write(ca, sandboxRoot(), "system-ca");
+  auto other = qf::testing::CertificateFactory::issuedBy(ca, {});
+  qf::testing::CertificateFactory::write(other, sandboxRoot(), "impostor");
+  auto impostor = qf::testing::LoopbackServer::tls(other);
+  impostor->route(ZQRWebViewSSOInjector::kSetStatusPath, Reply::text("<html></html>", "text/html"));
+  uikit::WebView::setTrustedCaBundle(ca.certFile);
+  saveSession("u1", "tk-sso");
+  for (const bool https : {true, false}) {
+    SCOPED_TRACE(https ? "https on" : "https off");
+    shell::ZQRConstant::share()->setBool_auth_ssl_certificate(https);
+    useSsoHost(impostor->hostAndPort("localhost"), impostor->hostAndPort("localhost"), "");
+    injector()->update();
+    loaded();
+    advance(2);
+    if (https) {
+      EXPECT_EQ(impostor->requestCount(), 0u);
+      EXPECT_FALSE(injector()->isReady());
+    } else {
+      ASSERT_EQ(impostor->requestCount(), 1u);
+      EXPECT_EQ(impostor->lastRequest()->header("SSOTK"), "tk-sso");
+    }
+  }
+  shell::ZQRConstant::share()->setBool_auth_ssl_certificate(true);
+  // The pinned SSO host, which the system does not trust, gets it.
+  useSsoHost(sso_->hostAndPort(), sso_->hostAndPort(), "");
+  injector()->update();
+  loaded();
+  advance(2);
+  ASSERT_TRUE(sso_->lastRequest());
+  EXPECT_EQ(sso_->lastRequest()->header("SSOTK"), "tk-sso");
+  EXPECT_TRUE(injector()->isReady());
 }
 
 TEST_F(WebSessionSyncTest, ALogoutPollsEachSecondUntilTheCookieIsGone) {

@@ -10,8 +10,10 @@
 #include "network/ServerConfig.h"
 #include "network/UiComponents.h"
 #include "network/ZQRNetworkStatePresenter.h"
+#include "platform/net/CookieJar.h"
 #include "platform/net/Reachability.h"
 #include "platform/partners/ShareService.h"
+#include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/settings/AppSettings.h"
@@ -241,8 +243,10 @@ TEST_P(WebPageTest, AnEmptySsoHostLoadsTheAddressWithoutTheWebLogin) {
 }
 
 TEST_P(WebPageTest, OnlyWebAddressesAndTheBundledPageLoad) {
+  // Web addresses that cannot be read are no web addresses either.
   for (const std::string url : {"javascript:alert(1)", "data:text/html,<b>x</b>", "file:///etc/passwd",
-                                "qorfinity://home", "www.x.cn", ""}) {
+                                "qorfinity://home", "www.x.cn", "", "https://bad host/p", "https://x.example:99999/p",
+                                "https://x.example%40y.example/p"}) {
     SCOPED_TRACE(url);
     ready(true);
     open(url);
@@ -279,6 +283,12 @@ TEST_P(WebPageTest, TheWebLoginPageIsReplacedByTheClientsLogin) {
       {"http://" + sso2 + "/user/mloginhome", true},
       {"https://" + sso1 + "/user/other", false},
       {webHost + "/user/mloginhome", false},
+      // The address as every fetch reads it.
+      {"https://" + sso1 + "\\user\\mloginhome", true},
+      {"https:\\\\" + sso1 + "/user/mloginhome", true},
+      {"https://someone@" + sso1 + "/user/mloginhome", true},
+      {"https://127%2E0%2E0%2E1:" + sso1.substr(sso1.find(':') + 1) + "/user/mloginhome", true},
+      {"https://" + sso1 + "\\@" + network::serverConfig().h5ServerURL() + "/user/mloginhome", false},
   };
   for (const auto& c : intercepts) {
     SCOPED_TRACE(c.url);
@@ -347,12 +357,25 @@ TEST_P(WebPageTest, TheSsoPageSendingToTheWebLoginOpensTheLoginAndNothingOnARefu
   advance(1);
   ASSERT_EQ(login->presented, 1) << "the SSO page's redirect to the web login was intercepted";
   const size_t requests = primary_->requestCount() + secondary_->requestCount() + backend().requestCount();
-  // Refused: the page stays.
+  // The first load ended there: under the login the error view shows
+  // instead of the loading overlay.
+  auto error = page->presenter()->errorView();
+  ASSERT_TRUE(error);
+  EXPECT_DOUBLE_EQ(error->alpha, 1.0);
+  EXPECT_DOUBLE_EQ(page->presenter()->loadingView()->alpha, 0.0);
+  // Refused: the page stays on it, and its retry goes through the SSO page
+  // again.
   login->last.lock()->close();
   settle();
   advance(1);
   EXPECT_EQ(navs[0]->topViewController(), page);
   EXPECT_EQ(primary_->requestCount() + secondary_->requestCount() + backend().requestCount(), requests);
+  EXPECT_DOUBLE_EQ(error->alpha, 1.0);
+  ASSERT_TRUE(ScreenDriver::tapView(std::static_pointer_cast<uikit::View>(error))) << ScreenDriver::dump();
+  ASSERT_TRUE(loaded());
+  settle();
+  advance(1);
+  EXPECT_EQ(login->presented, 2) << "retried through the SSO page to the web login";
 }
 
 TEST_P(WebPageTest, TheOverlayShowsUntilTheFirstFinishAndItsErrorViewRetries) {
@@ -572,6 +595,242 @@ TEST_P(WebPageTest, APagePastTheDocumentCapFailsWithTheErrorView) {
     page.reset();
     settle();
   }
+}
+
+// The web login's next page gets the token only where the address, as every
+// fetch reads it, is a platform page; the other server hears nothing.
+TEST_P(WebPageTest, TheNextPageGetsTheTokenOnlyWhereItIsFetched) {
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u7", "tk 1", "0000000000000000"));
+  auto other = qf::testing::LoopbackServer::tls(certificate());
+  other->route("/steal", Reply::text("<title>stolen</title>", "text/html"));
+  ready(true);
+  open(webHost + "/p");
+  ASSERT_TRUE(loaded());
+  uikit::WebPageDriver driver(page->webView()->webView());
+  const std::string web = network::serverConfig().h5ServerURL();
+  const std::string port = web.substr(web.find(':') + 1);
+  const std::string q = other->hostAndPort("localhost");
+  const std::string nextAction = webHost + "/back?from=web";
+  struct Row {
+    const char* name;
+    std::string nextUrl;
+    std::string fetched;  // the platform page given the token; "" the web login's own continuation
+  };
+  const Row rows[] = {
+      {"backslash then @", "https://" + web + "\\@" + q + "/steal", "/@" + q + "/steal"},
+      {"backslash", "https://" + web + "\\steal", "/steal"},
+      {"@", "https://" + web + "@" + q + "/steal", ""},
+      {"the other host, backslash then @", "https://" + q + "\\@" + web + "/steal", ""},
+      {"user info naming the other host", "https://" + q + "%5C@" + web + "/steal", "/steal"},
+      {"percent-encoded host", "https://127%2E0%2E0%2E1:" + port + "/steal", "/steal"},
+      {"percent-encoded @ in the authority", "https://" + web + "%40" + q + "/steal", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string action = nextAction + "&nextUrl=" + network::encode(row.nextUrl);
+    ready(true);
+    EXPECT_FALSE(driver.navigate("https://" + primary_->hostAndPort() + "/user/mloginhome?next_action=" +
+                                 network::encode(action)));
+    settle();
+    advance(1);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(other->requestCount(), 0u) << "the other server heard nothing";
+    const auto fetched = backend().lastRequest();
+    ASSERT_TRUE(fetched);
+    if (row.fetched.empty()) {
+      EXPECT_EQ(fetched->path, "/back");
+      EXPECT_EQ(fetched->paramMap().count("token"), 0u);
+      continue;
+    }
+    EXPECT_EQ(fetched->path, row.fetched);
+    EXPECT_EQ(fetched->paramMap()["token"], "tk 1");
+    // The SSO page was asked to continue to the address as it was read.
+    const auto status = requests(*secondary_, ZQRWebViewController::kSetStatusPath);
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back().paramMap()["next_action"], content().documentURL());
+  }
+}
+
+// With https on, the platform's pages (and the SSO page with its header)
+// load only from a server presenting the pin, even one the system does not
+// trust; a plain http page of a platform host gets none of the jar's
+// cookies; foreign hosts keep the system's trust.
+TEST_P(WebPageTest, PlatformPagesArePinnedLikeTheClientsRequests) {
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u7", "tk 1", "0000000000000000"));
+  // The system trusts one CA, which issued the impostor's certificate.
+  auto ca = qf::testing::CertificateFactory::testCa();
+  qf::testing::CertificateFactory::write(ca, sandboxRoot(), "system-ca");
+  auto impostorCertificate = qf::testing::CertificateFactory::issuedBy(ca, {});
+  qf::testing::CertificateFactory::write(impostorCertificate, sandboxRoot(), "impostor");
+  auto impostor = qf::testing::LoopbackServer::tls(impostorCertificate);
+  impostor->route("/p", Reply::text("<title>impostor</title>", "text/html"));
+  auto plain = qf::testing::LoopbackServer::http();
+  plain->route("/p", Reply::text("<title>plain</title>", "text/html"));
+  uikit::WebView::setTrustedCaBundle(ca.certFile);
+  platform::CookieJar::shared()->setCookieFromHeader(webHost + "/", "platform=1; Path=/");
+  platform::CookieJar::shared()->setCookieFromHeader("https://localhost/", "foreign=2; Path=/");
+  const auto settingsBefore = platform::AppSettings::shared();
+  struct Row {
+    const char* name;
+    std::string address;
+    bool ready;
+    bool https;
+    std::string ssoHost;  // "" as configured
+    bool loads;
+  };
+  ASSERT_TRUE(shell::ZQRConstant::share()->bool_auth_ssl_certificate());
+  const Row rows[] = {
+      {"pinned platform page", webHost + "/p", true, true, "", true},
+      {"platform host, another certificate", impostor->baseUrl("127.0.0.1") + "/p", true, true, "", false},
+      {"foreign host, the system's trust", impostor->baseUrl("localhost") + "/p", true, true, "", true},
+      {"foreign host the system does not trust", backend().baseUrl("localhost") + "/p", true, true, "", false},
+      {"SSO host with another certificate", webHost + "/p", false, true, impostor->hostAndPort("localhost"), false},
+      {"https off: the system's trust", impostor->baseUrl("127.0.0.1") + "/p", true, false, "", true},
+      {"plain http on a platform host", plain->baseUrl("127.0.0.1") + "/p", true, true, "", true},
+      {"plain http on a foreign host", plain->baseUrl("localhost") + "/p", true, true, "", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto settings = settingsBefore;
+    if (!row.ssoHost.empty()) settings.ssoWeb.secondaryHost = row.ssoHost;
+    platform::AppSettings::setShared(settings);
+    shell::ZQRConstant::share()->setBool_auth_ssl_certificate(row.https);
+    const size_t heard = impostor->requestCount();
+    const size_t plainHeard = plain->requestCount();
+    ready(row.ready);
+    open(row.address);
+    ASSERT_TRUE(loaded());
+    settle();
+    EXPECT_EQ(content().documentURL(), row.loads ? row.address : "");
+    if (!row.loads) {
+      EXPECT_EQ(impostor->requestCount(), heard) << "nothing, no header, reached the impostor";
+      ASSERT_TRUE(page->presenter());
+      EXPECT_TRUE(page->presenter()->errorView());
+    }
+    if (plain->requestCount() > plainHeard) {
+      const auto seen = plain->lastRequest();
+      EXPECT_EQ(seen->header("Cookie").find("platform="), std::string::npos)
+          << "no cookie of the platform over a plain connection";
+      EXPECT_FALSE(seen->hasHeader("SSOTK"));
+    }
+    navs[0]->popToRoot(false);
+    advance(1);
+  }
+  platform::AppSettings::setShared(settingsBefore);
+  shell::ZQRConstant::share()->setBool_auth_ssl_certificate(true);
+}
+
+// Content shown from the web opens no local file and no scheme but http,
+// https and the app's own, in no frame; the page's own bundled page still
+// opens.
+TEST_P(WebPageTest, TheContentNeverLeavesTheWebButForTheAppsOwnScheme) {
+  ready(true);
+  open(webHost + "/p");
+  ASSERT_TRUE(loaded());
+  uikit::WebPageDriver driver(page->webView()->webView());
+  const auto appSchemes = platform::Bundle::main().urlSchemes();
+  ASSERT_FALSE(appSchemes.empty());
+  struct Row {
+    std::string url;
+    bool allowed;
+  };
+  const Row rows[] = {
+      {"file:///etc/passwd", false},
+      {" FILE:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"data:text/html,<b>x</b>", false},
+      {"about:blank", false},
+      {"ftp://" + network::serverConfig().h5ServerURL() + "/x", false},
+      {appSchemes.front() + "://home", true},
+      {webHost + "/q", true},
+  };
+  for (const auto& row : rows) {
+    for (auto frame : {uikit::WebPageDriver::TargetFrame::Main, uikit::WebPageDriver::TargetFrame::Sub}) {
+      SCOPED_TRACE(row.url + (frame == uikit::WebPageDriver::TargetFrame::Main ? " main" : " sub"));
+      const size_t loads = content().loads().size();
+      const size_t frames = content().subFrameNavigations().size();
+      EXPECT_EQ(driver.navigate(row.url, uikit::WebViewNavigationType::LinkClicked, frame), row.allowed);
+      ASSERT_TRUE(loaded());
+      if (!row.allowed) {
+        EXPECT_EQ(content().loads().size(), loads);
+        EXPECT_EQ(content().subFrameNavigations().size(), frames);
+      }
+      if (row.url.rfind(webHost, 0) != 0) {
+        // Back to the web page for the next row.
+        page->webViewLoginInjection(webHost + "/p", false);
+        ASSERT_TRUE(loaded());
+      }
+    }
+  }
+  // The page's own bundled page, a local file, still opens.
+  const std::string testPage = shell::ZQRBannerClickHandler::webAddress(shell::ZQRBannerClickHandler::kTestPage);
+  page->webViewLoginInjection(testPage, false);
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(content().documentURL(), testPage);
+  // And back to it from a web page it led to.
+  ASSERT_TRUE(driver.navigate(webHost + "/q"));
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(ScreenDriver::tapView(leftContainer()->subviews()[0]));
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(content().documentURL(), testPage);
+}
+
+// A plain http page the link rule admits opens at once while the web login
+// is not ready, never through the https SSO page.
+TEST_P(WebPageTest, AnHttpPageOpensWithoutTheWebLogin) {
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u7", "tk 1", "0000000000000000"));
+  auto plain = qf::testing::LoopbackServer::http();
+  plain->route("/plain", Reply::text("<title>plain</title>", "text/html"));
+  ready(false);
+  const size_t status = primary_->requestCount() + secondary_->requestCount();
+  open(plain->baseUrl("localhost") + "/plain");
+  ASSERT_TRUE(loaded());
+  advance(1);
+  EXPECT_EQ(content().documentURL(), plain->baseUrl("localhost") + "/plain");
+  EXPECT_TRUE(page->firstLoaded());
+  EXPECT_EQ(primary_->requestCount() + secondary_->requestCount(), status);
+  ASSERT_EQ(plain->requestCount(), 1u);
+  EXPECT_FALSE(plain->lastRequest()->hasHeader("SSOTK"));
+}
+
+// A first load that a refusal ends, with no load after it, shows the error
+// view with its retry; one the page itself replaces shows none.
+TEST_P(WebPageTest, AFirstLoadEndedByARefusalShowsTheErrorView) {
+  auto plain = qf::testing::LoopbackServer::http();
+  plain->route("/plain", Reply::text("<title>plain</title>", "text/html"));
+  Reply down = Reply::text("", "text/html", 302);
+  down.headers.emplace_back("Location", plain->baseUrl("localhost") + "/plain");
+  backend().route("/down", down);
+  Reply toFile = Reply::text("", "text/html", 302);
+  toFile.headers.emplace_back("Location", "file:///etc/passwd");
+  backend().route("/file", toFile);
+  for (const char* path : {"/down", "/file"}) {
+    SCOPED_TRACE(path);
+    ready(true);
+    open(webHost + path);
+    ASSERT_TRUE(loaded());
+    advance(1);
+    ASSERT_TRUE(page->presenter());
+    auto error = page->presenter()->errorView();
+    ASSERT_TRUE(error) << "the refused redirect ended the first load";
+    EXPECT_DOUBLE_EQ(error->alpha, 1.0);
+    EXPECT_EQ(plain->requestCount(), 0u);
+    navs[0]->popToRoot(false);
+    advance(1);
+  }
+  // Replaced by the page's own next load: no error, the next page shows.
+  ready(true);
+  backend().hold();
+  open(webHost + "/p");
+  ASSERT_TRUE(backend().waitForHeldRequest());
+  uikit::WebPageDriver driver(page->webView()->webView());
+  backend().release();
+  ASSERT_TRUE(driver.navigate(webHost + "/q"));
+  ASSERT_TRUE(loaded());
+  advance(1);
+  EXPECT_FALSE(page->presenter()->errorView());
+  EXPECT_TRUE(page->firstLoaded());
+  EXPECT_EQ(content().documentURL(), webHost + "/q");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WebPageTest, ::testing::Bool(),

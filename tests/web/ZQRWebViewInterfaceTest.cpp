@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/driver/ScreenDriver.h"
@@ -67,6 +68,15 @@ TEST_P(ScriptBridgeTest, ServesOnlyTheMainFrameOfHttpsPlatformPages) {
       {"http web host", std::string("http://") + kWebHost + "/a", true, false},
       {"http trusted host", std::string("http://") + kTrustedHost + "/a", true, false},
       {"https web host again", std::string("https://") + kWebHost + "/b", true, true},
+      // The host as every fetch reads it.
+      {"backslash then @", std::string("https://") + kWebHost + "\\@other.example/a", true, true},
+      {"other host, backslash then @", std::string("https://other.example\\@") + kWebHost + "/a", true, false},
+      {"other host, backslash", std::string("https://other.example\\") + kWebHost + "/a", true, false},
+      {"@", std::string("https://") + kWebHost + "@other.example/a", true, false},
+      {"user info", std::string("https://u:p@") + kWebHost + "/a", true, true},
+      {"encoded backslash in the user info", std::string("https://other.example%5C@") + kWebHost + "/a", true, true},
+      {"percent-encoded host", "https://web%2Eplatform%2Eexample/a", true, true},
+      {"encoded @ in the host", std::string("https://other.example%40") + kWebHost + "/a", true, false},
       {"sub-frame of the web host", std::string("https://") + kWebHost + "/a", false, false},
       {"sub-frame of another host", "https://other.example/a", false, false},
   };
@@ -104,7 +114,9 @@ TEST_P(ScriptBridgeTest, ServesOnlyTheMainFrameOfHttpsPlatformPages) {
     if (!row.served) {
       const auto reports = platform::Runtime::reports();
       ASSERT_FALSE(reports.empty());
-      EXPECT_NE(reports.back().message.find(uikit::WKFrameInfo::originOf(row.url).host), std::string::npos)
+      // An address nobody can read names no host.
+      const auto read = platform::parseUrl(row.url);
+      EXPECT_NE(reports.back().message.find(read ? read->host : "an unknown page"), std::string::npos)
           << reports.back().message;
     }
     if (modern() || row.served) {

@@ -193,6 +193,8 @@ TEST_F(ZQRWebViewTest, ModernNavigationsLeaveForTheSystemOrAskTheDelegate) {
       {store, true, false, true},
       {store, false, true, false},
       {url("/refused"), true, false, false},
+      // The store by its host only, as the fetch would read it.
+      {url("/itunes.apple.com"), true, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url + (c.canOpen ? " openable" : ""));

@@ -156,7 +156,8 @@ TEST_F(ContractLookupTest, ASingleContractFillsThePageWithItsWebView) {
   EXPECT_EQ(table->tableHeaderView(), shown->contractWebView);
   EXPECT_EQ(shown->contractWebView->frame().size, table->bounds().size);
   EXPECT_TRUE(shown->contractWebView->scalesPageToFit());
-  EXPECT_EQ(shown->contractWebView->URL(), "https://c.example/借款协议");
+  // The address as it is fetched: its path percent-encoded.
+  EXPECT_EQ(shown->contractWebView->URL(), "https://c.example/%E5%80%9F%E6%AC%BE%E5%8D%8F%E8%AE%AE");
   EXPECT_EQ(statistics("IdRegularContractShowExpose"), 1u);
 }
 

@@ -151,11 +151,11 @@ TEST_P(WebPageTest, EachRedirectIsAskedAndTheSixthFails) {
   EXPECT_EQ(events_->events, expected);
   EXPECT_EQ(server_->requestCount(), 6u);
 
-  // A refused redirect ends the load as cancelled.
+  // A refused redirect ends the load as refused, which no replacing load is.
   events_->events.clear();
   events_->refuseAt = "/r2";
   load("/r1");
-  EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(platform::kHttpErrorCancelled));
+  EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(uikit::kWebErrorFrameLoadInterruptedByPolicyChange));
   EXPECT_EQ(web_->documentURL(), "") << "nothing was shown";
 }
 

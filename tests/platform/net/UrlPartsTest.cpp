@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/net/UrlParts.h"
+
+namespace qf::platform {
+namespace {
+
+// Each address as a browser reads it: the host every check compares and the
+// address the fetch is handed. "" for an address that cannot be read.
+TEST(UrlPartsTest, ReadsWebAddressesAsBrowsersDo) {
+  struct Row {
+    const char* name;
+    std::string url;
+    std::string host;
+    std::string href;
+  };
+  const Row rows[] = {
+      {"plain", "https://Web.Example/a/b?x=1#f", "web.example", "https://web.example/a/b?x=1#f"},
+      {"no path", "https://web.example", "web.example", "https://web.example/"},
+      {"default port dropped", "HTTPS://web.example:443/p", "web.example", "https://web.example/p"},
+      {"other port kept", "http://web.example:8080/p", "web.example", "http://web.example:8080/p"},
+      {"empty port", "https://web.example:/p", "web.example", "https://web.example/p"},
+      {"backslash then @", "https://web.example\\@evil.example/steal", "web.example",
+       "https://web.example/@evil.example/steal"},
+      {"backslash ends the host", "https://web.example\\evil.example", "web.example",
+       "https://web.example/evil.example"},
+      {"backslashes as slashes", "https:\\\\web.example\\a\\b", "web.example", "https://web.example/a/b"},
+      {"one slash", "https:/web.example/a", "web.example", "https://web.example/a"},
+      {"@ ends the user info", "https://web.example@evil.example/p", "evil.example",
+       "https://web.example@evil.example/p"},
+      {"last @ wins", "https://a@b@evil.example/p", "evil.example", "https://a%40b@evil.example/p"},
+      {"user and password", "https://u:p%20w@web.example/p", "web.example", "https://u:p%20w@web.example/p"},
+      {"encoded backslash stays user info", "https://web.example%5C@evil.example/p", "evil.example",
+       "https://web.example%5C@evil.example/p"},
+      {"percent-encoded host", "https://WEB%2Eexample/p", "web.example", "https://web.example/p"},
+      {"encoded @ in the host", "https://web.example%40evil.example/p", "", ""},
+      {"encoded slash in the host", "https://web.example%2Fevil.example/p", "", ""},
+      {"tab and line break dropped", " https://web.exa\tmple\n/p ", "web.example", "https://web.example/p"},
+      {"numeric IPv4", "http://2130706433:8080/p", "127.0.0.1", "http://127.0.0.1:8080/p"},
+      {"hex and octal IPv4", "http://0x7f.0.0.01/p", "127.0.0.1", "http://127.0.0.1/p"},
+      {"IPv4 out of range", "http://256.0.0.1/p", "", ""},
+      {"IPv6", "https://[::1]:8443/p", "[::1]", "https://[::1]:8443/p"},
+      {"dot segments", "https://web.example/a/./b/../c", "web.example", "https://web.example/a/c"},
+      {"what a request line cannot hold", "https://web.example/a b\"<>?q=1 2", "web.example",
+       "https://web.example/a%20b%22%3C%3E?q=1%202"},
+      {"port too large", "https://web.example:65536/p", "", ""},
+      {"port not a number", "https://web.example:8x/p", "", ""},
+      {"no host", "https://:8080/p", "", ""},
+      {"slashes before the host", "https:///web.example/p", "web.example", "https://web.example/p"},
+      {"host outside ASCII", "https://wéb.example/p", "", ""},
+      {"blank in the host", "https://web example/p", "", ""},
+      {"no scheme", "//web.example/p", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto parts = parseUrl(row.url);
+    if (row.host.empty()) {
+      EXPECT_FALSE(parts) << parts->href;
+      continue;
+    }
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->host, row.host);
+    EXPECT_EQ(parts->href, row.href);
+    // What the fetch is handed reads back as itself.
+    const auto again = parseUrl(parts->href);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->href, parts->href);
+    EXPECT_EQ(again->host, parts->host);
+  }
+}
+
+TEST(UrlPartsTest, OtherSchemesKeepTheirTextAndHaveAHostOnlyAfterTwoSlashes) {
+  const auto file = parseUrl("file://Host\\x/a?b");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->scheme, "file");
+  EXPECT_EQ(file->host, "host\\x");
+  EXPECT_EQ(file->path, "/a");
+  EXPECT_EQ(file->href, "file://Host\\x/a?b");
+  EXPECT_FALSE(parseUrl("file:///etc/passwd")) << "no host";
+  EXPECT_FALSE(parseUrl("about:blank"));
+
+  EXPECT_EQ(urlScheme(" FiLe:///x"), "file");
+  EXPECT_EQ(urlScheme("fi\tle:///x"), "file");
+  EXPECT_EQ(urlScheme("java\nscript:alert(1)"), "javascript");
+  EXPECT_EQ(urlScheme("qorfinity+app://x"), "qorfinity+app");
+  EXPECT_EQ(urlScheme("/relative:path"), "");
+  EXPECT_EQ(urlScheme("1http://x"), "");
+}
+
+}  // namespace
+}  // namespace qf::platform
