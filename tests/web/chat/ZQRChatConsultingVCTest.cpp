@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -891,6 +892,24 @@ TEST_F(ZQRChatConsultingVCTest, EmojiKeysAppendCodesAndTheCloseKeyCutsBackToTheL
   ASSERT_TRUE(ScreenDriver::tapView(panel->keys().front()));
   EXPECT_EQ(page_->inputBoxHeight->constant(), height);
   EXPECT_DOUBLE_EQ(text->contentOffset().y, text->contentHeight() - height + 12);
+}
+
+TEST_F(ZQRChatConsultingVCTest, MessagesArrivingTogetherShowAndAreFiledInTheirOrder) {
+  connect();
+  std::string events;
+  for (const char* text : {"first", "second", "third"}) {
+    events += "jsObject.onReceivedMessage(" +
+              jsStringLiteral(json({{"type", 2007}, {"content", text}, {"sessionId", "S1"}}).dump()) + ");";
+  }
+  driver_->runScript(events);
+  turns(12);
+  std::vector<std::string> shown;
+  for (const auto& row : rows()) shown.push_back(row->content().value_or("-"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"hello", "first", "second", "third"}));
+  EXPECT_EQ(sections(), 4u);
+  std::vector<int64_t> ids;
+  for (const auto& row : rows()) ids.push_back(row->storeId.value_or(0));
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "filed as they came";
 }
 
 TEST_F(ZQRChatConsultingVCTest, TheTableFollowsTheListWhenMessagesCrowdOneTurn) {
