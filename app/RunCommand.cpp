@@ -99,9 +99,17 @@ int runRealTime() {
 // The end of a run is the application's termination, as on the phone.
 void terminateApplication(bool scripted) {
   auto& application = uikit::Application::shared();
-  if (!application.delegate()) return;
-  application.terminate();
-  if (scripted) platform::RunLoop::main().runUntilIdle();
+  if (application.delegate()) {
+    application.terminate();
+    if (scripted) platform::RunLoop::main().runUntilIdle();
+  }
+  // What the main loop still holds (a page waiting to be presented, a
+  // handler's captures) goes now, while everything it reaches on its way
+  // out is there: left to the process's end, the loop would go after the
+  // statics those pages use. A page that goes may post work of its own.
+  for (int round = 0; round < 8 && platform::RunLoop::main().pendingCount() > 0; ++round) {
+    platform::RunLoop::resetMain(platform::RunLoop::main().mode());
+  }
 }
 
 }  // namespace

@@ -596,6 +596,8 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, 
   } else {
     // The given bytes or file are the whole body; parameters have no place in it.
     r.headers.insert(r.headers.begin(), {"Content-Type", "application/octet-stream"});
+    // A silent server must not keep the page that waits on the upload busy for good.
+    r.timeout = kRequestTimeout;
     r.bodyKind = kind == Transfer::DataUpload ? platform::HttpRequest::BodyKind::Bytes
                                               : platform::HttpRequest::BodyKind::File;
   }

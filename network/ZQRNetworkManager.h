@@ -140,7 +140,8 @@ class ZQRNetworkManager {
                             bool sign, bool developerToolsBuild = platform_developerToolsBuild());
   // What a transfer sends apart from its body, progress and destination: the
   // URL as passed (moved to https under pinning), User-Agent and `Extensions`,
-  // and no timeout, Accept header or cookie; a download carries the
+  // and no Accept header or cookie; an upload stops at kRequestTimeout as
+  // other requests do, a download has no time limit and carries the
   // parameters in its query.
   enum class Transfer { DataUpload, FileUpload, Download };
   static Built buildTransferRequest(Transfer kind, const std::string& url, const nlohmann::json& parameters,

@@ -171,11 +171,19 @@ void ZQRCardRelationVc::pressAction(ui::LongPressButton& button) {
           afterOnMain(kErrorDelay, [error] { network::Functions::errorHandle(error); });
         }
         auto model = std::dynamic_pointer_cast<ZQRCardBindModel>(object);
-        if (success && !(model && model->result)) network::Functions::infoHandle(kFailedText);
+        const bool bound = success && model && model->result;
+        if (success && !bound) network::Functions::infoHandle(kFailedText);
         auto page = weak.lock();
-        if (!page || !page->press) return;
+        if (!page || !page->press) {
+          // The card is bound whether or not the page is still there.
+          if (bound) {
+            session::ZQRUserInfoCenter::share()->requestData();
+            cashShow(*model);
+          }
+          return;
+        }
         auto button = page->press;
-        if (success && model && model->result) page->successHandle(*button, model);
+        if (bound) page->successHandle(*button, model);
         button->removeAnimation();
       });
 }

@@ -63,12 +63,13 @@ void ZQRCardVc::listArrived(bool success, const std::shared_ptr<model::ZQRNetwor
     network::Functions::errorHandle(std::dynamic_pointer_cast<network::ZQRNetworkErrorModel>(object));
     return;
   }
-  auto model = std::dynamic_pointer_cast<ZQRMineBankCardsModel>(object);
-  if (!model || !model->result || model->result->empty()) return;
+  // Every good reply is the whole list: cards the server no longer has go.
   handleClear();
-  if (model->result->size() >= kMostCards && press) press->hidden = true;
+  auto model = std::dynamic_pointer_cast<ZQRMineBankCardsModel>(object);
+  cards_ = model && model->result ? *model->result : std::vector<ZQRBankCardModel>{};
+  if (cards_.empty()) return;
+  if (cards_.size() >= kMostCards && press) press->hidden = true;
   off = 10;
-  cards_ = *model->result;
   for (size_t i = 0; i < cards_.size(); ++i) {
     BankCardMaker maker;
     auto card = maker.getBankCardWithModel(cards_[i], off);

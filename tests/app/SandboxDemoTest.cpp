@@ -226,6 +226,20 @@ TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
   EXPECT_TRUE(fs::is_empty(temp));
 }
 
+// A later run on the demo's sandbox trusts no certificate of the demo's (and
+// its backend is gone): the logged-in user's gesture check waits to be shown
+// when the run ends, and the pages left go without harm.
+TEST_F(SandboxDemoTest, ARunOnTheDemosSandboxEndsCleanlyWithPagesStillPending) {
+  const auto first = demo();
+  ASSERT_EQ(first.status, 0) << first.err;
+  for (const char* script : {"quit\n", "dump\nquit\n", "advance 1\nquit\n"}) {
+    SCOPED_TRACE(script);
+    const auto run =
+        ChildProcess::run({QORFINITY_EXE, "run", "--sandbox", (dir_ / "app").string(), "--script", "-"}, script);
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+}
+
 TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
   const fs::path app = dir_ / "app";
   fs::create_directories(app);

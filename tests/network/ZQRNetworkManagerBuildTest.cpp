@@ -144,7 +144,7 @@ TEST_F(ZQRNetworkManagerBuildTest, SessionHeaderAndSsoCookie) {
   EXPECT_EQ(ZQRNetworkManager::extensionsHeaderValue(), "uid=42");
 }
 
-TEST_F(ZQRNetworkManagerBuildTest, TransfersSetNoTimeoutAcceptOrCookie) {
+TEST_F(ZQRNetworkManagerBuildTest, TransfersSetNoAcceptOrCookieAndUploadsStopAtTheRequestLimit) {
   using Transfer = ZQRNetworkManager::Transfer;
   using Kind = platform::HttpRequest::BodyKind;
   using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -167,23 +167,24 @@ TEST_F(ZQRNetworkManagerBuildTest, TransfersSetNoTimeoutAcceptOrCookie) {
     Fields fields;
     const char* sentUrl;
     const char* pinHost;
+    double timeout;
   };
   const Case cases[] = {
       {"data_upload", Transfer::DataUpload, "https://files.example/fdfs/?s=1", true, "POST", Kind::Bytes, upload, {},
-       "https://files.example/fdfs/?s=1", "files.example"},
+       "https://files.example/fdfs/?s=1", "files.example", 20},
       {"file_upload", Transfer::FileUpload, "http://files.example:81/up", true, "POST", Kind::File, upload, {},
-       "https://files.example:81/up", "files.example"},
+       "https://files.example:81/up", "files.example", 20},
       {"download", Transfer::Download, "https://files.example/f", true, "GET", Kind::Form, download, {{"v", "1"}},
-       "https://files.example/f", "files.example"},
+       "https://files.example/f", "files.example", 0},
       {"download_unpinned", Transfer::Download, "http://files.example/f", false, "GET", Kind::Form, download,
-       {{"v", "1"}}, "http://files.example/f", ""},
+       {{"v", "1"}}, "http://files.example/f", "", 0},
   };
   for (const auto& c : cases) {
     config_->pinning = c.switchOn;
     auto built = ZQRNetworkManager::buildTransferRequest(c.kind, c.url, {{"v", 1}}, true);
     EXPECT_EQ(built.http.method, c.method) << c.name;
     EXPECT_EQ(built.http.url, c.sentUrl) << c.name;
-    EXPECT_EQ(built.http.timeout, 0) << c.name;
+    EXPECT_EQ(built.http.timeout, c.timeout) << c.name;
     EXPECT_EQ(built.http.cookies, nullptr) << c.name;
     Headers headers = built.http.headers;
     for (auto& [name, value] : headers) {

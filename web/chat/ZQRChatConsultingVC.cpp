@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "accountkit/service/RQUserModel.h"
 #include "features/cards/addPhotoCover.h"
@@ -277,10 +278,33 @@ void ZQRChatConsultingVC::mTableViewReloadate() {
 }
 
 void ZQRChatConsultingVC::loadLocationData() {
-  auto anchor = arrChatItme.empty() ? ZQRChatAcceptModel::make() : arrChatItme.front();
+  // The anchor is the oldest filed row in the store's own order (time, then
+  // row; rows without a time last): rows never filed (the acceptance prompt)
+  // are no anchor, nor is a row without a time that arrived here, which the
+  // store puts after every timed one. Where the last page ended counts too.
+  auto before = [](const ZQRChatAcceptModel& a, const ZQRChatAcceptModel& b) {
+    if (a.time.has_value() != b.time.has_value()) return !a.time;
+    if (a.time && *a.time != *b.time) return *a.time < *b.time;
+    return a.storeId < b.storeId;
+  };
+  std::shared_ptr<ZQRChatAcceptModel> from = historyEnd_;
+  std::set<int64_t> listed;
+  for (const auto& row : arrChatItme) {
+    if (!row->storeId) continue;
+    listed.insert(*row->storeId);
+    if (row->time && (!from || before(*row, *from))) from = row;
+  }
+  auto anchor = ZQRChatAcceptModel::make();
+  if (from) {
+    anchor->time = from->time;
+    anchor->storeId = from->storeId;
+  }
   anchor->uid = chatPageUid();
   const auto older = dataManager::sharedManager()->selectDataWithUid("1", kHistoryPageSize, *anchor);
+  if (!older.empty()) historyEnd_ = older.back();
   for (const auto& model : older) {
+    // A message that arrived on this page is filed and listed already.
+    if (model->storeId && !listed.insert(*model->storeId).second) continue;
     model->setSendSucessState(1);
     arrChatItme.insert(arrChatItme.begin(), model);
   }

@@ -157,6 +157,8 @@ class ZQRChatConsultingVC : public shell::ZQRBaseViewController,
   std::optional<std::string> baseUrl_;
   std::map<int, double> cellHeights_;
   std::shared_ptr<ui::ZQRPullDownRefreshHeader> refreshHeader_;
+  // The oldest row the history has given so far: no page starts before it.
+  std::shared_ptr<ZQRChatAcceptModel> historyEnd_;
   std::vector<std::shared_ptr<platform::ObserverToken>> observers_;
 };
 

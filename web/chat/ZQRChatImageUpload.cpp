@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "foundation/NSDateCommon.h"
+#include "network/ZQRNetworkManager.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/runtime/BoundedJson.h"
@@ -37,10 +38,7 @@ bool ZQRChatImageUpload::isSuccess(const platform::HttpOutcome& outcome) {
   return reply && reply->is_object() && reply->contains("media_id");
 }
 
-std::shared_ptr<platform::HttpTask> ZQRChatImageUpload::upload(const uikit::Image& picture, double quality,
-                                                               Completion completion) {
-  auto bytes = platform::media::ImageCodec::shared().encodeJPEG(picture, quality);
-  if (bytes.empty()) return nullptr;
+platform::HttpRequest ZQRChatImageUpload::request(std::vector<uint8_t> jpeg) {
   auto engine = ZQRJSObjectManagement::shareJSOCManager();
   platform::HttpRequest request;
   request.method = "POST";
@@ -50,15 +48,24 @@ std::shared_ptr<platform::HttpTask> ZQRChatImageUpload::upload(const uikit::Imag
   part.field = kField;
   part.fileName = partFileName();
   part.contentType = kContentType;
-  part.bytes = std::move(bytes);
+  part.bytes = std::move(jpeg);
   request.parts.push_back(std::move(part));
   request.maxBodyBytes = kUploadReplyMaxBytes;
+  // A silent server ends as a failed upload, as any other request would.
+  request.timeout = network::ZQRNetworkManager::kRequestTimeout;
   {
     std::lock_guard<std::mutex> lock(gUploadCaMutex);
     request.caBundle = gUploadCaBundle;
   }
-  return platform::HttpTransport::shared().send(std::move(request), [completion = std::move(completion)](
-                                                                         const platform::HttpOutcome& outcome) {
+  return request;
+}
+
+std::shared_ptr<platform::HttpTask> ZQRChatImageUpload::upload(const uikit::Image& picture, double quality,
+                                                               Completion completion) {
+  auto bytes = platform::media::ImageCodec::shared().encodeJPEG(picture, quality);
+  if (bytes.empty()) return nullptr;
+  return platform::HttpTransport::shared().send(request(std::move(bytes)), [completion = std::move(completion)](
+                                                                               const platform::HttpOutcome& outcome) {
     if (completion) completion(isSuccess(outcome));
   });
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/net/HttpTransport.h"
 #include "platform/ui/Image.h"
@@ -33,6 +34,9 @@ class ZQRChatImageUpload {
   // A reply succeeds when its body is a JSON object holding "media_id".
   static bool isSuccess(const platform::HttpOutcome& outcome);
 
+  // What carries the picture's JPEG bytes to the base the chat engine uses,
+  // with the engine's session id; it stops at the request time limit.
+  static platform::HttpRequest request(std::vector<uint8_t> jpeg);
   // Sends the picture to the base the chat engine uses, with the engine's
   // session id; nothing goes out (and nothing is reported) for a picture
   // that does not encode.

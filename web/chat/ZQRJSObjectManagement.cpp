@@ -187,6 +187,24 @@ void ZQRJSObjectManagement::send(const std::shared_ptr<ZQRChatAcceptModel>& mode
 
 void ZQRJSObjectManagement::onReceivedMessage(const std::string& text) {
   if (!mWebView_) return;
+  received_.push_back(text);
+  handleReceived();
+}
+
+void ZQRJSObjectManagement::handleReceived() {
+  // A loop rather than a call per message: a burst of them takes no stack,
+  // and a message that arrives while one is handled waits for its turn.
+  if (handling_) return;
+  handling_ = true;
+  while (!decoding_ && !received_.empty() && mWebView_) {
+    const std::string text = std::move(received_.front());
+    received_.pop_front();
+    handleReceived(text);
+  }
+  handling_ = false;
+}
+
+void ZQRJSObjectManagement::handleReceived(const std::string& text) {
   const auto parsed = dictionaryWithJsonString(text);
   const bool object = parsed && parsed->is_object();
   auto model = ZQRChatAcceptModel::initWithDic(object ? *parsed : nlohmann::json::object());
@@ -201,16 +219,28 @@ void ZQRJSObjectManagement::onReceivedMessage(const std::string& text) {
     if (passModelTool_) passModelTool_(model);
     return;
   }
-  auto view = mWebView_;
-  // Another message may be handled while this one waits for its text.
-  const auto decoded =
-      view->stringByEvaluatingJavaScriptFromString("KernelCore.StringDecoder(" + jsStringLiteral(*content) + ")")
-          .value_or("");
   const auto type = model->type.value_or(0);
   if (type != ZQRChatAcceptModel::kTypePrompt && type != ZQRChatAcceptModel::kTypeService &&
       type != ZQRChatAcceptModel::kTypeCustomer) {
     return;
   }
+  // The decoder answers on a later turn of the main loop; the messages
+  // behind this one wait for it.
+  decoding_ = true;
+  std::weak_ptr<ZQRJSObjectManagement> weak = weak_from_this();
+  const uint64_t chat = closedChats_;
+  mWebView_->evaluateJavaScript("KernelCore.StringDecoder(" + jsStringLiteral(*content) + ")",
+                                [weak, chat, model](const std::string& decoded) {
+                                  auto engine = weak.lock();
+                                  if (!engine || engine->closedChats_ != chat) return;
+                                  engine->decoding_ = false;
+                                  engine->finishReceived(model, decoded);
+                                  engine->handleReceived();
+                                });
+}
+
+void ZQRJSObjectManagement::finishReceived(const std::shared_ptr<ZQRChatAcceptModel>& model,
+                                           const std::string& decoded) {
   std::optional<std::string> inner;
   if (auto decodedObject = dictionaryWithJsonString(decoded); decodedObject && decodedObject->is_object()) {
     if (auto it = decodedObject->find("content"); it != decodedObject->end() && !it->is_null()) {
@@ -230,6 +260,10 @@ void ZQRJSObjectManagement::insertChatAcceptModel(const std::shared_ptr<ZQRChatA
 
 void ZQRJSObjectManagement::closeChat() {
   isConnect_ = false;
+  // What the closed chat still had to say goes with it.
+  received_.clear();
+  decoding_ = false;
+  ++closedChats_;
   if (!mWebView_) return;
   auto view = std::move(mWebView_);
   mWebView_.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +75,8 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // The page's events.
   void wsOnOpen();
   void wsOnClose() {}
+  // Messages are handled one at a time in arrival order: one whose text is
+  // being decoded holds back those that came after it.
   void onReceivedMessage(const std::string& text);
   void wsOnError() {}
 
@@ -89,6 +93,11 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // other value.
   static std::optional<std::string> encodedText(ZQRWebView& view, const std::string& script);
   static std::string currentUid();
+  // Takes queued messages in turn until one waits for its decoder or none is left.
+  void handleReceived();
+  void handleReceived(const std::string& text);
+  // A kept message once its text is decoded: filed, then handed to the page.
+  void finishReceived(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& decoded);
 
   std::shared_ptr<ZQRWebView> mWebView_;
   std::shared_ptr<ZQRJSOCInteraction> interaction_;
@@ -99,6 +108,11 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // The page's opening of the connection asked for last was answered.
   bool openAnswered_ = false;
   std::optional<std::string> sessionId_;
+  std::deque<std::string> received_;
+  bool decoding_ = false;
+  bool handling_ = false;
+  // Counts the chats closed: a decoder's answer for an earlier one is dropped.
+  uint64_t closedChats_ = 0;
 };
 
 }  // namespace qf::web::chat

@@ -202,11 +202,15 @@ void dataManager::insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatA
 
 std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::selectDataWithUid(const std::string&, int,
                                                                                 const ZQRChatAcceptModel& anchor) {
+  // Pages follow one order, time then row, newest first, rows without a time
+  // last: an anchor row gives exactly the rows after it, none twice.
   std::string filter = "uid IS ?";
   if (anchor.time && anchor.storeId) {
-    filter += " AND (time < ? OR (time = ? AND id < ?))";
+    filter += " AND (time < ? OR (time = ? AND id < ?) OR time IS NULL)";
   } else if (anchor.time) {
-    filter += " AND time < ?";
+    filter += " AND (time < ? OR time IS NULL)";
+  } else if (anchor.storeId) {
+    filter += " AND time IS NULL AND id < ?";
   }
   pre_ = filter;
   std::vector<std::shared_ptr<ZQRChatAcceptModel>> page;
@@ -222,6 +226,8 @@ std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::selectDataWithUid(
       s.text(3, anchor.time);
       s.integer(4, anchor.storeId);
     }
+  } else if (anchor.storeId) {
+    s.integer(2, anchor.storeId);
   }
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(s.get())) == SQLITE_ROW) page.push_back(readRow(s).toModel());

@@ -38,8 +38,8 @@ class dataManager {
   void insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models);
   // Newest first, at most 15 rows of the anchor's uid older than the
   // anchor: by (time, row id) when the anchor has an id, by time alone when
-  // it has none, the newest when it has no time. The first two arguments
-  // are not read.
+  // it has none, the newest when it has neither. Rows without a time come
+  // after every timed one, by row id. The first two arguments are not read.
   std::vector<std::shared_ptr<ZQRChatAcceptModel>> selectDataWithUid(const std::string& uid, int pageSize,
                                                                      const ZQRChatAcceptModel& anchor);
   // The purge.

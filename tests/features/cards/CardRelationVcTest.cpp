@@ -422,14 +422,18 @@ TEST_F(CardRelationVcTest, TheSmsButtonSendsToTheTypedPhoneAndAReleasedPageLetsG
   EXPECT_FALSE(field->isFirstResponder());
 }
 
-TEST_F(CardRelationVcTest, AReplyAfterThePageHasGoneTouchesNothingOfIt) {
+TEST_F(CardRelationVcTest, AReplyAfterThePageHasGoneTouchesNothingOfItButABindStillCounts) {
   struct Case {
     const char* name;
     Reply reply;
     std::string message;
+    bool bound;
   } cases[] = {
-      {"failure", refused("网络超时"), "网络超时"},
-      {"bound, with a promotion", ok({{"result", true}, {"bank", card(7)}, {"promotionInfo", {{"money", 500}}}}), ""},
+      {"failure", refused("网络超时"), "网络超时", false},
+      {"refused", ok({{"result", false}}), "绑卡失败", false},
+      {"bound, with a promotion",
+       ok({{"result", true}, {"bank", card(7)}, {"promotionInfo", {{"name", "绑卡体验金"}, {"money", 500}}}}), "",
+       true},
   };
   for (const auto& c : cases) {
     bindReply = c.reply;
@@ -443,6 +447,7 @@ TEST_F(CardRelationVcTest, AReplyAfterThePageHasGoneTouchesNothingOfIt) {
     page.reset();
     runUntilIdle();
     EXPECT_TRUE(weak.expired()) << c.name;
+    const size_t infos = requestsTo(kUserInfo);
     backend().release();
     finish();
     EXPECT_TRUE(handed.empty()) << c.name << ": no opener's block for a page gone";
@@ -450,6 +455,17 @@ TEST_F(CardRelationVcTest, AReplyAfterThePageHasGoneTouchesNothingOfIt) {
       EXPECT_TRUE(shows(c.message)) << c.name << ": the message still shows on the window";
     }
     EXPECT_EQ(nav->topViewController(), mark) << c.name;
+    EXPECT_EQ(requestsTo(kUserInfo), infos + (c.bound ? 1 : 0)) << c.name << ": the new card is in the user info";
+    advance(0.6);
+    settle();
+    auto box = cashBox();
+    EXPECT_EQ(box != nullptr, c.bound) << c.name << ": the experience money still shows";
+    if (box) {
+      EXPECT_EQ(box->moneyLabel->text(), "5元");
+      auto close = ScreenDriver::findByTag(ZQRCashBox::kCloseIconTag);
+      ASSERT_FALSE(close.empty());
+      ASSERT_TRUE(ScreenDriver::tapView(close.front()).ok);
+    }
     advance(5);
     finish();
   }

@@ -119,7 +119,7 @@ TEST_F(CardVcTest, OpeningLoadsTheListOnceAndStacksThePictures) {
   EXPECT_GE(page->scroll->contentSize().height, page->press->frame().maxY());
 }
 
-TEST_F(CardVcTest, AnEmptyListLeavesTheButtonWhereItWas) {
+TEST_F(CardVcTest, AnEmptyListClearsThePicturesAndLeavesTheButtonWhereItWas) {
   myCards = ok({{"result", json::array()}});
   open();
   EXPECT_TRUE(pictures().empty());
@@ -130,7 +130,8 @@ TEST_F(CardVcTest, AnEmptyListLeavesTheButtonWhereItWas) {
   myCards = ok({{"result", json::array()}});
   pull();
   EXPECT_EQ(page->press->frame().y(), 150);
-  EXPECT_EQ(pictures().size(), 1u);
+  EXPECT_TRUE(pictures().empty()) << "the server no longer has the card";
+  EXPECT_TRUE(page->cards().empty());
 }
 
 TEST_F(CardVcTest, FiveCardsHideTheButtonForTheRestOfThePage) {

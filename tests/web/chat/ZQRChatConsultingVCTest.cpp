@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -168,7 +169,7 @@ class ZQRChatConsultingVCTest : public uikit::test::WebStandInFixture {
   void pull() {
     auto table = page_->mTableView;
     const uikit::Point from{table->bounds().width() / 2, 40};
-    ASSERT_TRUE(uikit::TouchInjector::began(table, from));
+    ASSERT_TRUE(uikit::TouchInjector::began(table, from)) << ScreenDriver::dump();
     for (int i = 1; i <= 6; ++i) ASSERT_TRUE(uikit::TouchInjector::moved(table, {from.x, from.y + 25.0 * i}));
     ASSERT_TRUE(uikit::TouchInjector::ended(table, uikit::Point{from.x, from.y + 150}));
     loop().advance(1);
@@ -407,6 +408,43 @@ TEST_F(ZQRChatConsultingVCTest, PullingPagesThroughTheStoredHistoryOldestAtTheTo
   EXPECT_EQ(sections(), 40u);
 }
 
+// The first row may never have been filed (the acceptance prompt) or have
+// no time (a message without one): pulls still walk the store once.
+TEST_F(ZQRChatConsultingVCTest, PullsListEveryStoredMessageOnceWhateverTheFirstRowIs) {
+  // The history of an earlier run: five timed messages and one without a time.
+  store({"2026-01-01 10:00:00", "2026-01-01 10:01:00", "2026-01-01 10:02:00", "2026-01-01 10:03:00",
+         "2026-01-01 10:04:00"});
+  auto untimed = ZQRChatAcceptModel::make();
+  untimed->uid = kChatUid;
+  untimed->type = ZQRChatAcceptModel::kTypeService;
+  untimed->setContent("earlier");
+  dataManager::sharedManager()->insertSingleChatData(untimed);
+  // After the restart: the acceptance prompt, then the greeting without a time.
+  open();
+  script("jsObject.wsOnOpen()");
+  receive({{"type", 20141}, {"agentName", "Bo"}, {"sessionId", "S1"}});
+  receive({{"type", 2007}, {"content", "欢迎"}, {"sessionId", "S1"}});
+  ASSERT_EQ(rows().size(), 2u);
+  ASSERT_TRUE(rows().back()->storeId);
+  auto contents = [this] {
+    std::vector<std::string> out;
+    for (const auto& row : rows()) out.push_back(row->content().value_or("-"));
+    return out;
+  };
+  const std::vector<std::string> all{"earlier", "m0", "m1", "m2", "m3", "m4", "您好，客服Bo已经接受了您的请求", "欢迎"};
+  pull();
+  EXPECT_EQ(contents(), all) << "the greeting shows once";
+  EXPECT_EQ(sections(), all.size());
+  pull();
+  EXPECT_EQ(contents(), all) << "nothing is listed again";
+  // A message that arrives later is not history either.
+  receive({{"type", 2007}, {"content", "c2"}, {"sessionId", "S1"}, {"time", "2026-01-01 09:00:00"}});
+  page_->mTableView->setContentOffset({0, 0});
+  pull();
+  EXPECT_EQ(rows().size(), all.size() + 1);
+  EXPECT_EQ(rows().back()->content(), "again");
+}
+
 TEST_F(ZQRChatConsultingVCTest, TimeHeadersMarkTheFirstRowsAndLongPauses) {
   store({"2026-01-01 10:00:00", "2026-01-01 10:00:05", "2026-01-01 10:16:46", "2026-01-01 10:33:25",
          "2026-01-01 10:50:05"});
@@ -499,6 +537,7 @@ TEST_F(ZQRChatConsultingVCTest, APickedPictureShowsAtOnceAndTheUploadDecidesItsS
   const Case cases[] = {
       {"taken", Reply::json({{"media_id", "m1"}}), 1, true},
       {"refused", Reply::json(json::object()), 2, false},
+      {"taken by its words only", Reply::json({{"success", true}, {"id", "m1"}, {"url", "/m1.jpg"}}), 2, false},
   };
   connect();
   int count = 0;
@@ -853,6 +892,24 @@ TEST_F(ZQRChatConsultingVCTest, EmojiKeysAppendCodesAndTheCloseKeyCutsBackToTheL
   ASSERT_TRUE(ScreenDriver::tapView(panel->keys().front()));
   EXPECT_EQ(page_->inputBoxHeight->constant(), height);
   EXPECT_DOUBLE_EQ(text->contentOffset().y, text->contentHeight() - height + 12);
+}
+
+TEST_F(ZQRChatConsultingVCTest, MessagesArrivingTogetherShowAndAreFiledInTheirOrder) {
+  connect();
+  std::string events;
+  for (const char* text : {"first", "second", "third"}) {
+    events += "jsObject.onReceivedMessage(" +
+              jsStringLiteral(json({{"type", 2007}, {"content", text}, {"sessionId", "S1"}}).dump()) + ");";
+  }
+  driver_->runScript(events);
+  turns(12);
+  std::vector<std::string> shown;
+  for (const auto& row : rows()) shown.push_back(row->content().value_or("-"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"hello", "first", "second", "third"}));
+  EXPECT_EQ(sections(), 4u);
+  std::vector<int64_t> ids;
+  for (const auto& row : rows()) ids.push_back(row->storeId.value_or(0));
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "filed as they came";
 }
 
 TEST_F(ZQRChatConsultingVCTest, TheTableFollowsTheListWhenMessagesCrowdOneTurn) {

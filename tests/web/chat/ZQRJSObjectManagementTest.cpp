@@ -1,12 +1,14 @@
 #include "web/chat/ZQRJSObjectManagement.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <regex>
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
+#include "platform/runtime/Sandbox.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "platform/web/WKWebsiteDataStore.h"
 #include "platform/web/WebPageDriver.h"
@@ -51,6 +53,7 @@ var KernelCore = {
   StringDecoder: function(t) {
     calls.push(["decode", t]);
     if (t === "boom") throw new Error("decoder down");
+    if (t.charAt(0) === "#") return "n" + t.substring(1);
     return decoded[t];
   }
 };
@@ -389,26 +392,82 @@ TEST_F(ZQRJSObjectManagementTest, CloseDuringTheEncoderWaitSendsNothing) {
   EXPECT_EQ(count("disconnect"), 1u);
 }
 
-TEST_F(ZQRJSObjectManagementTest, MessageArrivingDuringTheEncoderWaitIsHandledFirst) {
+TEST_F(ZQRJSObjectManagementTest, MessageArrivingDuringTheEncoderWaitIsHandledAfterIt) {
   connect(Kind::Modern);
   driver_->holdEvaluations();
   platform::RunLoop::main().post([this] {
     driver_->runScript("jsObject.onReceivedMessage(" + jsStringLiteral(R"({"type": 2007, "content": "c1", "sessionId": "S1"})") + ")");
   });
   // The message reaches the engine a turn after the page posted it, and
-  // then waits for its own decoding; both answers come with the release.
+  // asks for its decoding; both answers come with the release.
   platform::RunLoop::main().post([this] {
     platform::RunLoop::main().post([this] { platform::RunLoop::main().post([this] { driver_->releaseEvaluations(); }); });
   });
   auto model = engine_->sendMessage("mine");
   ASSERT_TRUE(model);
-  ASSERT_EQ(handed_.size(), 1u);
-  EXPECT_EQ(handed_.front()->content(), "hello");
-  EXPECT_EQ(sendsAtHandOver_.front(), 0u) << "handed over during the wait";
-  EXPECT_EQ(stored("u'42").size(), 2u);
+  EXPECT_TRUE(handed_.empty()) << "not handled inside the wait";
   turns();
   EXPECT_EQ(count("send"), 1u);
   EXPECT_EQ(model->sendSucessState(), 0);
+  ASSERT_EQ(handed_.size(), 1u);
+  EXPECT_EQ(handed_.front()->content(), "hello");
+  EXPECT_EQ(sendsAtHandOver_.front(), 1u);
+  EXPECT_EQ(stored("u'42").size(), 2u);
+}
+
+// Every message reaches the page and the store in the order it arrived,
+// whenever the decoder answers; a prompt without content waits its turn too.
+TEST_F(ZQRJSObjectManagementTest, MessagesCloseTogetherKeepTheirArrivalOrder) {
+  for (Kind kind : {Kind::Legacy, Kind::Modern}) {
+    SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
+    open(kind);
+    handed_.clear();
+    driver_->runScript(R"JS(
+      jsObject.onReceivedMessage('{"type": 2007, "content": "#1", "sessionId": "S1"}');
+      jsObject.onReceivedMessage('{"type": 1008, "content": "#x", "sessionId": "S1"}');
+      jsObject.onReceivedMessage('{"type": 20141, "agentName": "Bo", "sessionId": "S1"}');
+      jsObject.onReceivedMessage('{"type": 1005, "content": "#2", "sessionId": "S1"}');
+      jsObject.onReceivedMessage('{"type": 2007, "content": "#3", "sessionId": "S2"}');
+    )JS");
+    turns(12);
+    std::vector<std::string> shown;
+    for (const auto& m : handed_) shown.push_back(m->content().value_or("-"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"n1", "您好，客服Bo已经接受了您的请求", "n2", "n3"}));
+    EXPECT_EQ(engine_->sessionId(), "S2");
+    // The newest rows, read back oldest first.
+    const auto rows = stored("u'42");
+    ASSERT_GE(rows.size(), 3u);
+    std::vector<std::string> filed;
+    for (size_t i = 0; i < 3; ++i) filed.insert(filed.begin(), rows[i]->content().value_or("-"));
+    EXPECT_EQ(filed, (std::vector<std::string>{"n1", "n2", "n3"})) << "rows in arrival order";
+    engine_->closeChat();
+  }
+}
+
+TEST_F(ZQRJSObjectManagementTest, ABurstOfTenThousandMessagesIsHandledInOrderWithoutDeepCalls) {
+  constexpr int kBurst = 10000;
+  std::vector<ModelPtr> handed;
+  engine_->passModel([&handed](const ModelPtr& model) { handed.push_back(model); });
+  // Another connection holds the store meanwhile: the burst is about the
+  // engine's turns, and filing every row with its own sync would only cost time.
+  dataManager::sharedManager();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open((platform::Sandbox::shared().documents() / dataManager::kFileName).c_str(), &holder),
+            SQLITE_OK);
+  // Closing the connection ends its transaction.
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> held(holder, &sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  open(Kind::Modern);
+  auto result = driver_->runScript(
+      "for (var i = 0; i < " + std::to_string(kBurst) +
+      "; ++i) jsObject.onReceivedMessage('{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i + "
+      "'\"}');");
+  ASSERT_TRUE(result.ok()) << result.error;
+  // Each message costs a turn for its arrival and one for its decoding.
+  for (int turn = 0; turn < 3 * kBurst && handed.size() < kBurst; ++turn) loop().advance(0);
+  ASSERT_EQ(handed.size(), static_cast<size_t>(kBurst));
+  for (int i = 0; i < kBurst; ++i) ASSERT_EQ(handed[i]->content(), "n" + std::to_string(i)) << i;
+  EXPECT_EQ(count("decode"), static_cast<size_t>(kBurst));
 }
 
 TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {

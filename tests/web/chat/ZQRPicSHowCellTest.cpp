@@ -192,6 +192,7 @@ TEST_F(ZQRPicSHowCellTest, TheReplyDecidesSuccess) {
       {"array", Reply::json(nlohmann::json::array({"media_id"})), false},
       {"text", Reply::text("media_id", "text/plain"), false},
       {"no id", Reply::json(nlohmann::json::object()), false},
+      {"other keys", Reply::json({{"success", true}, {"mediaId", "m1"}, {"url", "/m1.jpg"}}), false},
       {"empty body", Reply::text("", "application/json"), false},
       {"not utf-8", Reply::text("{\"media_id\":\"\xff\xfe\"}", "application/json"), false},
       {"too long", Reply::text("{\"media_id\":\"" + std::string(200 * 1024, 'x') + "\"}", "application/json"), false},
@@ -221,6 +222,16 @@ TEST_F(ZQRPicSHowCellTest, TheReplyDecidesSuccess) {
   ZQRChatImageUpload::upload(*picture, 0.1, [&](bool ok) { result = ok; });
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return result.has_value(); }));
   EXPECT_FALSE(*result);
+}
+
+// The transport's time limit runs on the real clock: the request carries the
+// limit the backend's requests have, and the transport turns it into a failure.
+TEST_F(ZQRPicSHowCellTest, TheUploadStopsAtTheRequestTimeLimit) {
+  const auto request = ZQRChatImageUpload::request({1, 2, 3});
+  EXPECT_EQ(request.timeout, 20);
+  EXPECT_EQ(request.url, server->baseUrl() + "/appchat/media/upload?sid=s%201&type=image");
+  ASSERT_EQ(request.parts.size(), 1u);
+  EXPECT_EQ(request.parts[0].bytes, (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(ZQRPicSHowCellTest, AnHttpsBaseIsCheckedAgainstTheTrustedCa) {

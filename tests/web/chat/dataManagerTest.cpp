@@ -120,6 +120,13 @@ TEST_F(dataManagerTest, PagesWalkTheHistoryNewestFirstWithoutLossOrRepeat) {
     dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(100 - i / 2), content));
     all.insert(all.begin(), content);
     if (i % 8 == 0) dataManager::sharedManager()->insertSingleChatData(message("B", timeAgo(100 - i / 2), "B"));
+    // Messages without a time come after every timed one, the last filed first.
+    if (i % 20 == 0) {
+      auto untimed = message("A", "", "U" + std::to_string(i));
+      untimed->time.reset();
+      dataManager::sharedManager()->insertSingleChatData(untimed);
+      all.insert(all.end() - i / 20, "U" + std::to_string(i));
+    }
   }
   auto store = dataManager::sharedManager();
   auto first = store->selectDataWithUid("1", 15, *anchor("A"));
@@ -128,7 +135,9 @@ TEST_F(dataManagerTest, PagesWalkTheHistoryNewestFirstWithoutLossOrRepeat) {
 
   std::vector<std::string> seen = contents(first);
   auto page = first;
-  while (!page.empty()) {
+  // 42 rows make three pages: a fourth that is not empty repeats one.
+  for (int pages = 1; !page.empty(); ++pages) {
+    ASSERT_LE(pages, 3) << "the walk does not end";
     auto next = store->selectDataWithUid("1", 50, *page.back());
     EXPECT_LE(next.size(), 15u);
     for (const auto& c : contents(next)) seen.push_back(c);
@@ -141,7 +150,10 @@ TEST_F(dataManagerTest, PagesWalkTheHistoryNewestFirstWithoutLossOrRepeat) {
   byTime->time = first.back()->time;
   auto older = store->selectDataWithUid("1", 15, *byTime);
   ASSERT_FALSE(older.empty());
-  for (const auto& m : older) EXPECT_LT(*m->time, *byTime->time);
+  for (const auto& m : older) {
+    ASSERT_TRUE(m->time);
+    EXPECT_LT(*m->time, *byTime->time);
+  }
 
   auto b = store->selectDataWithUid("1", 15, *anchor("B"));
   EXPECT_EQ(b.size(), 5u);
