@@ -31,9 +31,6 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
   size_t maxDownloadBytes = kDefaultMaxDownloadBytes;
   size_t memoryBudgetBytes = kDefaultMemoryBudgetBytes;
 
-  void loadImage(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
-                 std::shared_ptr<uikit::Image> placeholder,
-                 std::function<void(std::shared_ptr<uikit::Image>)> completion) override;
   uint64_t diskCacheSize() const override;
   void clearDisk(std::function<void()> done) override;
   void removeExpiredDisk(std::function<void()> done) override;
@@ -43,6 +40,11 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
 
   static std::filesystem::path cacheDirectory();
   static std::filesystem::path cacheFile(const std::string& url);
+
+ protected:
+  void startLoad(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
+                 std::shared_ptr<uikit::Image> placeholder,
+                 std::function<void(std::shared_ptr<uikit::Image>)> completion) override;
 
  private:
   struct Waiter {
