@@ -100,22 +100,24 @@ TEST_F(ResourceImagesTest, ANamedImageHasTheSizeItsFileGivesOverTheScaleOfItsNam
   EXPECT_EQ(Image::named("arrow")->size(), (Size{3, 3}));
 }
 
-// The app's own resources: each image there has a size, so no view sized by
-// its image is invisible for want of one.
+// The app's own resources and the account kit's: each image there has a
+// size, so no view sized by its image is invisible for want of one.
 TEST_F(ResourceImagesTest, EveryImageOfTheAppsResourcesHasASize) {
   platform::Bundle::main().setRoot(saved_);
-  const fs::path images = saved_ / "Images";
-  ASSERT_TRUE(fs::is_directory(images)) << images;
   size_t seen = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(images)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
-    const std::string relative = fs::relative(entry.path(), images).generic_string();
-    SCOPED_TRACE(relative);
-    auto image = Image::resourceFile(relative, entry.path());
-    ASSERT_TRUE(image);
-    EXPECT_GE(image->size().width, 1) << "a placeholder of one pixel is no phone image";
-    EXPECT_GE(image->size().height, 1);
-    ++seen;
+  for (const char* folder : {"Images", "QuorLoginSDKResources"}) {
+    const fs::path images = saved_ / folder;
+    ASSERT_TRUE(fs::is_directory(images)) << images;
+    for (const auto& entry : fs::recursive_directory_iterator(images)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
+      const std::string relative = fs::relative(entry.path(), saved_).generic_string();
+      SCOPED_TRACE(relative);
+      auto image = Image::resourceFile(relative, entry.path());
+      ASSERT_TRUE(image);
+      EXPECT_GE(image->size().width, 1) << "a placeholder of one pixel is no phone image";
+      EXPECT_GE(image->size().height, 1);
+      ++seen;
+    }
   }
   EXPECT_GT(seen, 100u);
   EXPECT_EQ(platform::Runtime::reports().size(), 0u);
