@@ -31,7 +31,7 @@ fs::path ZQRImageLoader::cacheDirectory() { return platform::Sandbox::shared().c
 
 fs::path ZQRImageLoader::cacheFile(const std::string& url) { return cacheDirectory() / platform::crypto::sha1Hex(url); }
 
-void ZQRImageLoader::loadImage(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
+void ZQRImageLoader::startLoad(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
                                std::shared_ptr<uikit::Image> placeholder,
                                std::function<void(std::shared_ptr<uikit::Image>)> completion) {
   if (view) view->setImage(placeholder);
@@ -40,7 +40,7 @@ void ZQRImageLoader::loadImage(const std::shared_ptr<uikit::ImageView>& view, co
     return;
   }
   if (auto image = remembered(url)) {
-    if (view && view->imageUrl() == url) view->setImage(image);
+    if (view) view->setImage(image);
     post(completion ? std::function<void()>([completion, image] { completion(image); }) : nullptr);
     return;
   }

@@ -31,9 +31,6 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
   size_t maxDownloadBytes = kDefaultMaxDownloadBytes;
   size_t memoryBudgetBytes = kDefaultMemoryBudgetBytes;
 
-  void loadImage(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
-                 std::shared_ptr<uikit::Image> placeholder,
-                 std::function<void(std::shared_ptr<uikit::Image>)> completion) override;
   uint64_t diskCacheSize() const override;
   void clearDisk(std::function<void()> done) override;
   void removeExpiredDisk(std::function<void()> done) override;
@@ -46,6 +43,11 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
   // Removes the part files downloads of an earlier run left in the cache
   // folder; the first download of a loader does it first. How many went.
   static size_t removeLeftoverParts();
+
+ protected:
+  void startLoad(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
+                 std::shared_ptr<uikit::Image> placeholder,
+                 std::function<void(std::shared_ptr<uikit::Image>)> completion) override;
 
  private:
   struct Waiter {

@@ -1,9 +1,12 @@
 #include "platform/ui/Image.h"
 
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <mutex>
 
 #include "platform/runtime/Bundle.h"
+#include "platform/runtime/Runtime.h"
 
 namespace qf::uikit {
 namespace {
@@ -18,6 +21,70 @@ std::map<std::string, std::shared_ptr<Image>>& namedImages() {
   return r;
 }
 
+// The resources' images by name and file, read once: their size is all a
+// page needs of them.
+std::map<std::pair<std::string, std::string>, std::shared_ptr<Image>>& resourceImages() {
+  static std::map<std::pair<std::string, std::string>, std::shared_ptr<Image>> r;
+  return r;
+}
+
+// Pixels per point from the file's name: "arrow@2x.png" is drawn at 2.
+double scaleOfFile(const std::filesystem::path& file) {
+  const std::string stem = file.stem().string();
+  if (stem.ends_with("@3x")) return 3;
+  if (stem.ends_with("@2x")) return 2;
+  return 1;
+}
+
+// Width and height from a PNG's header (its signature, then the IHDR chunk
+// first); absent for anything else.
+std::optional<std::pair<uint32_t, uint32_t>> pngPixelSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::array<unsigned char, 24> head{};
+  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+  static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(kSignature.begin(), kSignature.end(), head.begin())) return std::nullopt;
+  if (std::string_view(reinterpret_cast<const char*>(head.data()) + 12, 4) != "IHDR") return std::nullopt;
+  auto big = [&](size_t at) {
+    return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 | uint32_t{head[at + 3]};
+  };
+  const uint32_t width = big(16), height = big(20);
+  if (width == 0 || height == 0) return std::nullopt;
+  return std::make_pair(width, height);
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::resourceFile(const std::string& name, const std::filesystem::path& file) {
+  const auto key = std::make_pair(name, file.string());
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto it = resourceImages().find(key);
+    if (it != resourceImages().end()) return it->second;
+  }
+  const double scale = scaleOfFile(file);
+  const auto pixels = pngPixelSize(file);
+  Size size;
+  if (pixels) size = {pixels->first / scale, pixels->second / scale};
+  auto image = std::make_shared<Image>(name, size, scale, std::nullopt);
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    // Another thread may have read it meanwhile: the first one stays.
+    auto [it, inserted] = resourceImages().emplace(key, image);
+    image = it->second;
+    first = inserted;
+  }
+  if (first && !pixels) {
+    qf::platform::Runtime::report(qf::platform::Runtime::Severity::Warning,
+                                  "image \"" + name + "\": " + file.filename().string() +
+                                      " is no readable PNG; it has no size");
+  }
+  return image;
+}
+
+namespace {
+
 uint8_t channel(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
 }  // namespace
@@ -29,7 +96,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     auto it = namedImages().find(name);
     if (it != namedImages().end()) return it->second;
   }
-  if (qf::platform::Bundle::main().imageExists(name)) return std::make_shared<Image>(name, Size{}, 1, std::nullopt);
+  if (auto file = qf::platform::Bundle::main().imagePath(name)) return resourceFile(name, *file);
   return nullptr;
 }
 

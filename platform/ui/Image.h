@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,10 +29,15 @@ class Image {
   enum class Orientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
 
   // A named image of the app's resources: one registered with
-  // registerNamed(), else one the bundle reports (no pixels then, and the
-  // size registered for it or zero). Absent when neither knows the name.
+  // registerNamed(), else the bundle's file of that name, with no pixels but
+  // the size its PNG header gives (pixels over the @2x/@3x scale of the file's
+  // name), read once per name; a file that is no readable PNG has size zero
+  // and is reported once. Absent when neither knows the name.
   static std::shared_ptr<Image> named(const std::string& name);
   static bool exists(const std::string& name) { return named(name) != nullptr; }
+  // A resource file as an image of that name, sized as named() sizes it
+  // (for resources found outside the bundle's Images folder).
+  static std::shared_ptr<Image> resourceFile(const std::string& name, const std::filesystem::path& file);
   static void registerNamed(const std::string& name, std::shared_ptr<Image> image);
   static void clearRegistered();
 

@@ -12,7 +12,13 @@ namespace {
 // and nothing after it. It says so once, so a missing wiring is seen.
 class PlaceholderImageLoader : public ImageLoader {
  public:
-  void loadImage(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
+  uint64_t diskCacheSize() const override { return 0; }
+  void clearDisk(std::function<void()> done) override { finish(std::move(done)); }
+  void removeExpiredDisk(std::function<void()> done) override { finish(std::move(done)); }
+  void clearMemory() override {}
+
+ protected:
+  void startLoad(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
                  std::function<void(std::shared_ptr<Image>)>) override {
     if (view) view->setImage(std::move(placeholder));
     if (!warned_.exchange(true)) {
@@ -20,10 +26,6 @@ class PlaceholderImageLoader : public ImageLoader {
                                     "no network image loader is installed: images from URLs show their placeholder");
     }
   }
-  uint64_t diskCacheSize() const override { return 0; }
-  void clearDisk(std::function<void()> done) override { finish(std::move(done)); }
-  void removeExpiredDisk(std::function<void()> done) override { finish(std::move(done)); }
-  void clearMemory() override {}
 
  private:
   static void finish(std::function<void()> done) {
@@ -38,6 +40,12 @@ std::shared_ptr<ImageLoader>& slot() {
 }
 
 }  // namespace
+
+void ImageLoader::loadImage(const std::shared_ptr<ImageView>& view, const std::string& url,
+                            std::shared_ptr<Image> placeholder, std::function<void(std::shared_ptr<Image>)> completion) {
+  if (view) view->markWaitingFor(url);
+  startLoad(view, url, std::move(placeholder), std::move(completion));
+}
 
 ImageLoader& ImageLoader::shared() { return *slot(); }
 

@@ -22,14 +22,21 @@ class ImageLoader {
   static void setShared(std::shared_ptr<ImageLoader> loader);
 
   // Shows the placeholder at once, then the image when it arrives (only if
-  // the view still wants that URL and still exists).
-  virtual void loadImage(const std::shared_ptr<ImageView>& view, const std::string& url,
-                         std::shared_ptr<Image> placeholder,
-                         std::function<void(std::shared_ptr<Image>)> completion) = 0;
+  // the view still wants that URL and still exists). The view is marked as
+  // waiting for `url` here, whoever calls, so the last address asked for a
+  // view wins and a caller cannot forget to say which one it wants.
+  void loadImage(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
+                 std::function<void(std::shared_ptr<Image>)> completion);
   virtual uint64_t diskCacheSize() const = 0;
   virtual void clearDisk(std::function<void()> done) = 0;
   virtual void removeExpiredDisk(std::function<void()> done) = 0;
   virtual void clearMemory() = 0;
+
+ protected:
+  // The loader's own work, once the view waits for `url`.
+  virtual void startLoad(const std::shared_ptr<ImageView>& view, const std::string& url,
+                         std::shared_ptr<Image> placeholder,
+                         std::function<void(std::shared_ptr<Image>)> completion) = 0;
 };
 
 }  // namespace qf::uikit

@@ -19,7 +19,6 @@ void ImageView::setImage(std::shared_ptr<Image> image) {
 void ImageView::setImageUrl(const std::string& url, std::shared_ptr<Image> placeholder,
                             std::function<void(std::shared_ptr<Image>)> completion) {
   assertMainThread("ImageView::setImageUrl");
-  url_ = url;
   ImageLoader::shared().loadImage(std::static_pointer_cast<ImageView>(sharedView()), url, std::move(placeholder),
                                   std::move(completion));
 }
@@ -31,8 +30,11 @@ std::optional<Size> ImageView::intrinsicContentSize() const {
 
 std::string ImageView::describeContent() const {
   std::string s;
-  if (image_) {
+  if (image_ && !image_->name().empty()) {
     s = "image=" + dumpQuote(image_->name());
+  } else if (image_ && image_->hasPixels()) {
+    // A picture from an address has no name: its pixels say that it arrived.
+    s = "image=" + std::to_string(image_->pixelWidth()) + "x" + std::to_string(image_->pixelHeight()) + "px";
   }
   if (!url_.empty()) {
     s += s.empty() ? "" : " ";

@@ -23,6 +23,7 @@ class ImageView : public View {
   // delivers. The completion gets the image (absent on failure).
   void setImageUrl(const std::string& url, std::shared_ptr<Image> placeholder = nullptr,
                    std::function<void(std::shared_ptr<Image>)> completion = nullptr);
+  // The address the view waits for, set by every load into it.
   const std::string& imageUrl() const { return url_; }
   // The view no longer wants its URL: a late delivery leaves it alone.
   void clearImageUrl() { url_.clear(); }
@@ -31,6 +32,9 @@ class ImageView : public View {
   std::string describeContent() const override;
 
  private:
+  friend class ImageLoader;
+  void markWaitingFor(const std::string& url) { url_ = url; }
+
   std::shared_ptr<Image> image_;
   std::string url_;
 };

@@ -56,15 +56,20 @@ TEST_F(ZQRImageLoaderTest, PictureBytesBecomeAnImageOnceAndAreCached) {
   restServer().route("/ad.png", qf::testing::Reply::text(pngBytes(), "image/png"));
   const std::string url = restServer().baseUrl() + "/ad.png";
   const mode_t previousMask = ::umask(022);
+  // Handed straight to the loader, as the pages do, the view gets its picture.
   auto view = std::make_shared<uikit::ImageView>();
   loader->loadImage(view, url, nullptr, nullptr);
+  EXPECT_EQ(view->imageUrl(), url);
   Outcome shared;
   auto other = std::make_shared<uikit::ImageView>();
   load(other, url, shared);
   ASSERT_TRUE(wait(shared));
   ASSERT_TRUE(shared.image);
   EXPECT_EQ(shared.image->size().width, 4);
+  EXPECT_EQ(view->image(), shared.image);
   EXPECT_EQ(other->image(), shared.image);
+  EXPECT_NE(view->describeContent().find("image=4x3px url=\"" + url + "\""), std::string::npos)
+      << view->describeContent();
   EXPECT_EQ(restServer().requestCount(), 1u) << "one download for both";
   EXPECT_TRUE(std::filesystem::exists(ZQRImageLoader::cacheFile(url)));
   EXPECT_GT(loader->diskCacheSize(), 0u);
@@ -131,6 +136,42 @@ TEST_F(ZQRImageLoaderTest, TheFirstDownloadOfARunRemovesThePartFilesOfAnEarlierO
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(ZQRImageLoader::cacheDirectory())) files += entry.is_regular_file();
   EXPECT_EQ(files, 2u);
+}
+
+TEST_F(ZQRImageLoaderTest, TheLastAddressAskedForAViewWins) {
+  restServer().route("/first.png", qf::testing::Reply::text(pngBytes(), "image/png"));
+  auto second = uikit::Image::solid(uikit::Color::white(), {2, 5});
+  const auto bytes = platform::media::ImageCodec::shared().encodePNG(*second);
+  restServer().route("/second.png", qf::testing::Reply::text(std::string(bytes.begin(), bytes.end()), "image/png"));
+  const std::string first = restServer().baseUrl() + "/first.png";
+  const std::string later = restServer().baseUrl() + "/second.png";
+  struct Case {
+    const char* name;
+    bool firstArrivesFirst;  // the first picture is in memory before the second is asked
+  } cases[] = {{"both on their way", false}, {"the first one kept", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    loader->clearMemory();
+    loader->clearDisk(nullptr);
+    runUntilIdle();
+    auto view = std::make_shared<uikit::ImageView>();
+    Outcome one, two;
+    if (c.firstArrivesFirst) {
+      load(std::make_shared<uikit::ImageView>(), first, one);
+      ASSERT_TRUE(wait(one));
+      one = {};
+    }
+    load(view, first, one);
+    loader->loadImage(view, later, nullptr, [&two](std::shared_ptr<uikit::Image> image) {
+      ++two.calls;
+      two.image = std::move(image);
+    });
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return one.calls > 0 && two.calls > 0; }));
+    ASSERT_TRUE(one.image && two.image);
+    EXPECT_EQ(view->imageUrl(), later);
+    EXPECT_EQ(view->image(), two.image);
+    EXPECT_EQ(view->image()->pixelHeight(), 5);
+  }
 }
 
 TEST_F(ZQRImageLoaderTest, WhatGivesNoImage) {

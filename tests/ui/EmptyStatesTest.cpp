@@ -77,13 +77,13 @@ TEST_F(EmptyStatesTest, TouchesColourTheViewAndARetryRunsOncePerRelease) {
 }
 
 TEST_F(EmptyStatesTest, NoRecordViewChangesOnlyItsHint) {
-  uikit::Image::registerNamed("coupon_empty", uikit::Image::solid(uikit::Color::white(), {100, 80}));
-  auto empty = ZQRNoRecordView::initWithFrame({0, 0, 375, 500}, uikit::Image::named("coupon_empty"), "暂无优惠券");
+  // The coupons' own empty picture, 110 x 90 points.
+  auto empty = ZQRNoRecordView::initWithFrame({0, 0, 375, 500}, uikit::Image::named("image_nocoupon"), "暂无优惠券");
   page->view()->addSubview(empty);
   auto picture = empty->subviews().front();
-  EXPECT_EQ(picture->frame(), (uikit::Rect{137.5, 90, 100, 80}));
+  EXPECT_EQ(picture->frame(), (uikit::Rect{132.5, 90, 110, 90}));
   auto hint = std::static_pointer_cast<uikit::Label>(empty->viewWithTag(ZQRNoRecordView::kHintTag));
-  EXPECT_EQ(hint->frame(), (uikit::Rect{0, 190, 375, 18}));
+  EXPECT_EQ(hint->frame(), (uikit::Rect{0, 200, 375, 18}));
   empty->setHintText("暂无可用优惠券");
   EXPECT_EQ(hint->text(), "暂无可用优惠券");
   EXPECT_EQ(empty->subviews().front(), picture);

@@ -224,10 +224,9 @@ TEST_F(RefreshControlsTest, FooterImageChangesOnlyForAnImageThatExists) {
   EXPECT_EQ(footer->imageCricle()->image(), original);
   footer->setStrImage(std::nullopt);
   EXPECT_EQ(footer->imageCricle()->image(), original);
-  uikit::Image::registerNamed("white_circle", uikit::Image::solid(Color::white(), {22, 22}));
-  footer->setStrImage("white_circle");
-  EXPECT_EQ(footer->imageCricle()->image()->name(), "white_circle");
-  uikit::Image::clearRegistered();
+  footer->setStrImage("refresh3");
+  EXPECT_EQ(footer->imageCricle()->image()->name(), "refresh3");
+  EXPECT_EQ(footer->imageCricle()->image()->size(), (uikit::Size{22, 22}));
 }
 
 TEST_F(RefreshControlsTest, SloganHeaderRidesUpAndFillsWithThePull) {

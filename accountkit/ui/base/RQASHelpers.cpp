@@ -32,7 +32,7 @@ std::shared_ptr<uikit::Image> RQAS_imageNamed(const std::string& name) {
       return nullptr;
     std::error_code ec;
     if (std::filesystem::is_regular_file(*bundle / file, ec))
-      return std::make_shared<uikit::Image>(folder + "/" + file, uikit::Size{}, 1, std::nullopt);
+      return uikit::Image::resourceFile(folder + "/" + file, *bundle / file);
   }
   return nullptr;
 }

@@ -57,8 +57,6 @@ class AccountHistoryTest : public ProfileFixture {
   void SetUp() override {
     ProfileFixture::SetUp();
     Authenticator::install(authenticator);
-    for (const char* name : {"pullup", "pulldown"})
-      uikit::Image::registerNamed(name, uikit::Image::fromBitmap(uikit::Bitmap(1, 1), 1, name));
     server().route("/SdkAccount/checkTk", [this](const qf::testing::RecordedRequest& r) {
       auto p = accountkit::test::AccountServiceServer::parameters(r);
       checked.push_back(p["tk"]);
@@ -195,7 +193,7 @@ TEST_F(AccountHistoryTest, HeightsFooterAndTheMoreControlFollowTheNumberOfAccoun
       tapPull();
       EXPECT_TRUE(screen->showOrNot());
       EXPECT_EQ(screen->pullLabel()->text(), "收起");
-      EXPECT_EQ(screen->pullImageView()->image()->name(), "pullup");
+      EXPECT_EQ(kitImageName(screen->pullImageView()->image()), "pullup");
       EXPECT_TRUE(table->scrollEnabled);
       EXPECT_EQ(table->rectForRow({0, 2})->height(), 47);
       ASSERT_TRUE(cell(2));

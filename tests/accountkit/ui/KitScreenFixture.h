@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "accountkit/ui/web/RQASKitWebScreenPresenter.h"
 #include "accountkit/ui/widgets/RQASRegVerifyTimer.h"
 #include "accountkit/ui/widgets/RQASToastView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
 #include "platform/ui/driver/ScreenDriver.h"
@@ -49,6 +51,15 @@ class KitScreenFixture : public accountkit::test::AccountKitFixture {
     host.reset();
     ToolkitReset::resetToolkit();
     AccountKitFixture::TearDown();
+  }
+  // A kit image's name as its file is called, without the kit's folder and
+  // the file's ending ("" for none), so a test reads which one shows.
+  static std::string kitImageName(const std::shared_ptr<uikit::Image>& image) {
+    if (!image) return "";
+    const std::string folder = "QuorLoginSDKResources/";
+    const std::string& name = image->name();
+    if (name.rfind(folder, 0) != 0) return name;
+    return std::filesystem::path(name.substr(folder.size())).stem().string();
   }
   // Lets a transition or animation of the virtual clock end.
   void finishAnimations() { advance(uikit::ViewController::kTransitionDuration + 0.01); }

@@ -40,14 +40,9 @@ class LoginFlowFixture : public ProfileFixture {
     secret(RQAS_md5(kPassword));
     secret(kSsoToken);
     observeSessionNotifications();
-    // The app's own stand-ins for the kit's icons, so a test reads which one shows.
-    for (const char* name : {"sdk_mobile_disable", "sdk_mobile_enable", "account_icon_disable", "account_icon_enable",
-                             "sdk_pwd_enable", "sdk_pwd_disable", "captcha_icon_enable", "captcha_icon_disable",
-                             "sdk_pwdswitch", "sdk_pwdswitch_mingwen", "country_CHN", "message_register_icon"})
-      uikit::Image::registerNamed(name, uikit::Image::fromBitmap(uikit::Bitmap(1, 1), 1, name));
   }
   static std::string imageName(const std::shared_ptr<uikit::ImageView>& view) {
-    return view && view->image() ? view->image()->name() : "";
+    return view ? kitImageName(view->image()) : "";
   }
   void TearDown() override {
     uikit::ImageLoader::setShared(nullptr);

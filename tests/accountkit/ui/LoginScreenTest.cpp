@@ -298,10 +298,10 @@ TEST_F(LoginScreenTest, ThePasswordSwitchShowsAndHidesTheText) {
   ASSERT_TRUE(password->secureTextEntry);
   tap(login->pwdSwitchBtn());
   EXPECT_FALSE(password->secureTextEntry);
-  EXPECT_EQ(login->pwdSwitchBtn()->imageForState(uikit::Normal)->name(), "sdk_pwdswitch_mingwen");
+  EXPECT_EQ(kitImageName(login->pwdSwitchBtn()->imageForState(uikit::Normal)), "sdk_pwdswitch_mingwen");
   tap(login->pwdSwitchBtn());
   EXPECT_TRUE(password->secureTextEntry);
-  EXPECT_EQ(login->pwdSwitchBtn()->imageForState(uikit::Normal)->name(), "sdk_pwdswitch");
+  EXPECT_EQ(kitImageName(login->pwdSwitchBtn()->imageForState(uikit::Normal)), "sdk_pwdswitch");
 }
 
 class LoginFailureTest : public LoginScreenTest {};

@@ -21,8 +21,6 @@ class RegisterScreenTest : public LoginFlowFixture {
   void SetUp() override {
     LoginFlowFixture::SetUp();
     scriptCaptcha("cap-1");
-    for (const char* name : {"check_button", "uncheck_button", "show_password", "show_password_selected"})
-      uikit::Image::registerNamed(name, uikit::Image::fromBitmap(uikit::Bitmap(1, 1), 1, name));
     server().route("/SdkAccount/clientSendCode", json{{"status", 1}});
     server().route("/SdkAccount/reg", json{{"status", 1}, {"bean", {{"ssouid", "42"}, {"sso_tk", "reg-token"}}}});
     secret("reg-token");
@@ -203,7 +201,7 @@ TEST_F(RegisterScreenTest, RegisterChecksInOrderAndTheAgreementBox) {
   screen->codeField()->setText("1");
   ASSERT_TRUE(ScreenDriver::tapView(screen->protocolBtn()));
   EXPECT_EQ(screen->protocolFlag(), 0);
-  EXPECT_EQ(screen->protocolBtn()->imageForState(uikit::Normal)->name(), "uncheck_button");
+  EXPECT_EQ(kitImageName(screen->protocolBtn()->imageForState(uikit::Normal)), "uncheck_button");
   screen->registerButtonAction();
   EXPECT_EQ(toastOnScreen(), "请同意并勾选珂垣用户使用协议");
   settle();

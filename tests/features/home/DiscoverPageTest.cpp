@@ -28,6 +28,7 @@
 #include "shell/services/NSObjectZQR_Statistic.h"
 #include "shell/services/ZQRConstant.h"
 #include "tests/features/home/HomeTabsFixture.h"
+#include "tests/support/net/ServedPictures.h"
 #include "ui/PlDIYAutoFooter.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 #include "web/ZQRWebViewController.h"
@@ -524,6 +525,32 @@ TEST_F(DiscoverPageTest, TheGuideAndRiskTilesOpenTheGuideAndTheQuestionnaire) {
     EXPECT_EQ(presentedClassName(), "");
     token.reset();
   }
+}
+
+// The banner and the news rows show what the server sends, with the app's
+// own loader, in place of the placeholder they start with.
+TEST_F(DiscoverPageTest, TheBannerAndTheNewsRowsShowThePicturesTheServerSends) {
+  qf::testing::RealImageLoader real;
+  const std::string base = backend().baseUrl();
+  answer("/pics/banner", qf::testing::pictureReply(750, 300));
+  answer("/pics/news", qf::testing::pictureReply(160, 120));
+  json page = finderPage(1);
+  page["banners"] = json::array({{{"pic", base + "/pics/banner.png"}, {"httpUrl", "https://b.example/0"}}});
+  for (size_t i = 0; i < page["messageNewsPage"]["dataList"].size(); ++i)
+    page["messageNewsPage"]["dataList"][i]["titlePic"] = base + "/pics/news" + std::to_string(i) + ".png";
+  answer(kFinder, ok(page));
+  openFinder();
+  const std::vector<std::string> shown = {
+      qf::testing::shownPicture(750, 300, base + "/pics/banner.png"),
+      qf::testing::shownPicture(160, 120, base + "/pics/news0.png"),
+  };
+  auto allShown = [&] {
+    const std::string dump = ScreenDriver::dump();
+    for (const auto& s : shown)
+      if (dump.find(s) == std::string::npos) return false;
+    return true;
+  };
+  EXPECT_TRUE(qf::testing::pumpUntil(allShown)) << ScreenDriver::dump();
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ class FuncEntryGridTest : public HomeBlocksFixture {
  protected:
   void SetUp() override {
     HomeBlocksFixture::SetUp();
-    uikit::Image::registerNamed("home_current", uikit::Image::solid(uikit::Color::white(), {53, 53}));
     grid = ZQRHomePageFuncEntryContainerView::initWithFrame(Rect{0, 60, 375, 79},
                                                                std::vector<ZQRBannerItemModel>(2));
     show(grid);

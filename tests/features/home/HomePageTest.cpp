@@ -21,6 +21,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "shell/services/ZQRConstant.h"
 #include "tests/features/home/HomeTabsFixture.h"
+#include "tests/support/net/ServedPictures.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 #include "shell/services/NSObjectZQR_Statistic.h"
 #include "web/ZQRWebViewController.h"
@@ -470,8 +471,6 @@ TEST_F(HomePageTest, ServerEntriesThePromptStripAndTheEye) {
 }
 
 TEST_F(HomePageTest, TheBarTheLogoTheTableAndTheClassHeadersSitWhereDrawn) {
-  uikit::Image::registerNamed("home_nav_logo", uikit::Image::solid(uikit::Color::white(), {100, 24}));
-  uikit::Image::registerNamed("disclosure-indicator", uikit::Image::solid(uikit::Color::white(), {8, 13}));
   answer(kHome, ok({{"productClassList",
                      json::array({classOf("活期", 3, json::array({productOf("C1", 4), productOf("C2", 4)})),
                                   classOf("定期", 1, json::array({productOf("F1", 1)}))})}}));
@@ -521,7 +520,6 @@ TEST_F(HomePageTest, TheBarTheLogoTheTableAndTheClassHeadersSitWhereDrawn) {
     EXPECT_EQ(!more->hidden, c.more);
     EXPECT_EQ(!arrow->hidden, c.more);
   }
-  uikit::Image::clearRegistered();
 }
 
 TEST_F(HomePageTest, TheLoginButtonRunsTheGateAndOnlyAPassAsksForTheFigures) {
@@ -839,6 +837,36 @@ TEST_F(HomePageTest, TheActivitySectionIsAsHighAsItsTilesNeed) {
     ASSERT_TRUE(table.headerView(3));
     EXPECT_GE(table.headerView(3)->frame().y(), shown->frame().maxY());
   }
+}
+
+// The entries' icons and the activity tiles show what the server sends, with
+// the app's own loader: every picture arrives in the view that asked for it.
+TEST_F(HomePageTest, TheEntriesAndTheTilesShowThePicturesTheServerSends) {
+  qf::testing::RealImageLoader real;
+  const std::string base = backend().baseUrl();
+  answer("/pics/entry", qf::testing::pictureReply(106, 106));
+  answer("/pics/tile", qf::testing::pictureReply(375, 160));
+  logIn("U1", "tk1");
+  answer(kHome, ok({{"functions", {{"perNumber", 4},
+                                   {"funcList", json::array({{{"title", "甲"}, {"pic", base + "/pics/entry1.png"}},
+                                                             {{"title", "乙"}, {"pic", base + "/pics/entry2.png"}}})}}},
+                    {"activities", json::array({{{"pic", base + "/pics/tile1.png"}, {"httpUrl", "https://h.example/a"}},
+                                                {{"pic", base + "/pics/tile2.png"}, {"httpUrl", "https://h.example/b"}}})},
+                    {"assets", {{"assets", 100}}}}));
+  openHome();
+  const std::vector<std::string> shown = {
+      qf::testing::shownPicture(106, 106, base + "/pics/entry1.png"),
+      qf::testing::shownPicture(106, 106, base + "/pics/entry2.png"),
+      qf::testing::shownPicture(375, 160, base + "/pics/tile1.png"),
+      qf::testing::shownPicture(375, 160, base + "/pics/tile2.png"),
+  };
+  auto allShown = [&] {
+    const std::string dump = ScreenDriver::dump();
+    for (const auto& s : shown)
+      if (dump.find(s) == std::string::npos) return false;
+    return true;
+  };
+  EXPECT_TRUE(qf::testing::pumpUntil(allShown)) << ScreenDriver::dump();
 }
 
 }  // namespace

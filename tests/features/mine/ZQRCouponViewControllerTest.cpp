@@ -66,7 +66,6 @@ class ZQRCouponViewControllerTest : public MinePageFixture {
   }
   void TearDown() override {
     screen.reset();
-    if (stampImage) uikit::Image::registerNamed("image_coupon_used", stampImage);
     MinePageFixture::TearDown();
     platform::Device::resetCurrent();
   }
@@ -158,7 +157,6 @@ class ZQRCouponViewControllerTest : public MinePageFixture {
   std::shared_ptr<ZQRCouponViewController> screen;
   std::map<std::string, Reply> lists;
   // The bundle's stamp, put back after a test registered its own.
-  std::shared_ptr<uikit::Image> stampImage;
 };
 
 TEST_F(ZQRCouponViewControllerTest, EmptyTabsShowTheirOwnHintAndAHistorySwitchLoadsOnce) {
@@ -273,8 +271,6 @@ TEST_F(ZQRCouponViewControllerTest, OnlyTheLatestRequestsPathMatches) {
 }
 
 TEST_F(ZQRCouponViewControllerTest, RowsAreLaidOutForTheTableWidth) {
-  stampImage = uikit::Image::named("image_coupon_used");
-  uikit::Image::registerNamed("image_coupon_used", uikit::Image::solid(Color::black(), {60, 40}));
   for (const double width : {375.0, 320.0}) {
     SCOPED_TRACE(width);
     platform::Device::current().screen = {width, 568, 2};
@@ -297,7 +293,8 @@ TEST_F(ZQRCouponViewControllerTest, RowsAreLaidOutForTheTableWidth) {
     const double gap = width > 320 ? 39 : 29;
     EXPECT_EQ(remark->frame(), (uikit::Rect{115 + gap, 21.5, t - 30 - 115 - gap - 15, 50}));
     EXPECT_EQ(expiry->frame(), (uikit::Rect{115 + gap, 65, remark->frame().width(), 17}));
-    EXPECT_EQ(stamp->frame(), (uikit::Rect{t - 30 - 60, 110 - 40, 60, 40}));
+    // The app's stamp is 60 points square.
+    EXPECT_EQ(stamp->frame(), (uikit::Rect{t - 30 - 60, 110 - 60, 60, 60}));
     ASSERT_TRUE(background->image());
     EXPECT_EQ(background->image()->name(), "image_coupon_bg");
     EXPECT_EQ(background->image()->resizingMode, uikit::Image::ResizingMode::Stretch);

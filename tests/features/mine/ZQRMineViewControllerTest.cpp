@@ -29,6 +29,7 @@
 #include "shell/services/ZQRConstant.h"
 #include "shell/services/ZQRStatistic.h"
 #include "tests/features/mine/MinePageFixture.h"
+#include "tests/support/net/ServedPictures.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 #include "web/ZQRWebViewController.h"
 #include "web/chat/ZQRChatConsultingVC.h"
@@ -606,6 +607,36 @@ TEST_F(ZQRMineViewControllerTest, HeaderAndRowViewsOnTheirOwn) {
   ASSERT_TRUE(ScreenDriver::tapView(blank)) << ScreenDriver::dump();
   blank->removeFromSuperview();
   EXPECT_EQ(tapped, std::vector<int64_t>{-1});
+}
+
+// The rows' icons and the avatar are what the server sends, with the app's
+// own loader, in place of the placeholders they start with.
+TEST_F(ZQRMineViewControllerTest, TheRowsAndTheAvatarShowThePicturesTheServerSends) {
+  qf::testing::RealImageLoader real;
+  const std::string base = backend().baseUrl();
+  {
+    std::lock_guard lock(mutex);
+    replies["/pics/row"] = qf::testing::pictureReply(66, 66);
+    replies["/pics/avatar"] = qf::testing::pictureReply(200, 200);
+  }
+  auto user = session::ZQRUserInfoCenter::share()->userModel->user();
+  ASSERT_TRUE(user);
+  user->avatar200 = base + "/pics/avatar.png";
+  reply(kMinePage, mineReply(json::array({mineSub("活期", 4, {{"picUrl", base + "/pics/row1.png"}}),
+                                          mineSub("定期", 1, {{"picUrl", base + "/pics/row2.png"}})})));
+  openMine();
+  const std::vector<std::string> shown = {
+      qf::testing::shownPicture(66, 66, base + "/pics/row1.png"),
+      qf::testing::shownPicture(66, 66, base + "/pics/row2.png"),
+      qf::testing::shownPicture(200, 200, base + "/pics/avatar.png"),
+  };
+  auto allShown = [&] {
+    const std::string dump = ScreenDriver::dump();
+    for (const auto& s : shown)
+      if (dump.find(s) == std::string::npos) return false;
+    return true;
+  };
+  EXPECT_TRUE(qf::testing::pumpUntil(allShown)) << ScreenDriver::dump();
 }
 
 }  // namespace

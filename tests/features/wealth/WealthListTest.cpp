@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "tests/features/wealth/WealthPagesFixture.h"
+#include "tests/support/net/ServedPictures.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 #include "web/ZQRWebViewController.h"
 
@@ -333,6 +334,31 @@ TEST_F(WealthListTest, AReplyForAPageThatIsGoneDoesNothing) {
   release(kWealthList, 0);
   drain();
   EXPECT_TRUE(records("ZQRWealthListViewController").empty());
+}
+
+// The top card's and a picture card's backgrounds are what the server sends,
+// with the app's own loader.
+TEST_F(WealthListTest, TheTopAndPictureCardsShowThePicturesTheServerSends) {
+  qf::testing::RealImageLoader real;
+  const std::string base = backend().baseUrl();
+  answer("/pics/top", qf::testing::pictureReply(750, 460));
+  answer("/pics/card", qf::testing::pictureReply(710, 300));
+  auto list = openList(json::array({
+      section(1, "", 1, json::array({productOf("T1", 1, {{"backgroundUrl", base + "/pics/top.png"}})})),
+      section(2, "", 1, json::array({productOf("P1", 1, {{"isEmpty", true}, {"backgroundUrl", base + "/pics/card.png"}})})),
+  }));
+  ASSERT_TRUE(list);
+  const std::vector<std::string> shown = {
+      qf::testing::shownPicture(750, 460, base + "/pics/top.png"),
+      qf::testing::shownPicture(710, 300, base + "/pics/card.png"),
+  };
+  auto allShown = [&] {
+    const std::string dump = uikit::driver::ScreenDriver::dump();
+    for (const auto& s : shown)
+      if (dump.find(s) == std::string::npos) return false;
+    return true;
+  };
+  EXPECT_TRUE(qf::testing::pumpUntil(allShown)) << uikit::driver::ScreenDriver::dump();
 }
 
 }  // namespace

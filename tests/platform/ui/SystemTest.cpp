@@ -20,7 +20,6 @@ class SystemTest : public UiFixture {};
 TEST_F(SystemTest, ImageLoaderSeamShowsPlaceholderAndDeliversOnlyWhatIsStillWanted) {
   auto loader = std::make_shared<RecordingImageLoader>();
   ImageLoader::setShared(loader);
-  Image::registerNamed("public_default_head", Image::solid(Color::rgb(180, 180, 180), {67.5, 67.5}));
   auto view = std::make_shared<ImageView>(Rect{0, 0, 67.5, 67.5});
   std::vector<bool> completions;
   view->setImageUrl("https://img.test/a.png", Image::named("public_default_head"),

@@ -338,10 +338,11 @@ TEST_F(ZQRStartUpManagerTest, GuideGeometryPagesAndButton) {
     EXPECT_NEAR(frame.size.width, c.button.size.width, 1e-9);
     EXPECT_NEAR(frame.size.height, c.button.size.height, 1e-9);
     EXPECT_EQ(button->superview()->frame().origin.x, 3 * w) << "on the last page";
-    // The bundle carries the guide for 375 x 667 only; other sizes show blank pages.
+    // Each screen has the guide's pages drawn at its own size.
     auto lastPage = std::dynamic_pointer_cast<uikit::ImageView>(button->superview());
-    ASSERT_TRUE(lastPage);
-    EXPECT_EQ(lastPage->image() != nullptr, c.suffix == "-375x667");
+    ASSERT_TRUE(lastPage && lastPage->image());
+    EXPECT_EQ(lastPage->image()->name(), "Default04" + c.suffix);
+    EXPECT_EQ(lastPage->image()->size(), (uikit::Size{w, uikit::Screen::height()}));
 
     guide->scrollView()->setContentOffset({w * 2.6, 0});
     EXPECT_EQ(guide->pageControl()->currentPage, 3);

@@ -6,7 +6,7 @@
 
 namespace qf::uikit {
 
-void RecordingImageLoader::loadImage(const std::shared_ptr<ImageView>& view, const std::string& url,
+void RecordingImageLoader::startLoad(const std::shared_ptr<ImageView>& view, const std::string& url,
                                      std::shared_ptr<Image> placeholder,
                                      std::function<void(std::shared_ptr<Image>)> completion) {
   requests_.push_back({url, placeholder ? placeholder->name() : "", placeholder != nullptr});

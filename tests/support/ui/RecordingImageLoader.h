@@ -19,8 +19,6 @@ class RecordingImageLoader : public ImageLoader {
     bool hadPlaceholder = false;
   };
 
-  void loadImage(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
-                 std::function<void(std::shared_ptr<Image>)> completion) override;
   uint64_t diskCacheSize() const override { return diskBytes_; }
   void clearDisk(std::function<void()> done) override;
   void removeExpiredDisk(std::function<void()> done) override;
@@ -35,6 +33,10 @@ class RecordingImageLoader : public ImageLoader {
   int diskClears() const { return diskClears_; }
   int expiredRemovals() const { return expiredRemovals_; }
   int memoryClears() const { return memoryClears_; }
+
+ protected:
+  void startLoad(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
+                 std::function<void(std::shared_ptr<Image>)> completion) override;
 
  private:
   struct Pending {
