@@ -28,6 +28,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/web/WebContentView.h"
 #include "platform/web/WebView.h"
+#include "web/chat/ZQRChatImageUpload.h"
 #include "web/chat/ZQRJSObjectManagement.h"
 
 namespace qf::app {
@@ -36,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr char kDemoUsage[] = "usage: qorfinity demo [--sandbox DIR] [--script FILE|-]";
+constexpr char kDemoUsage[] = "usage: qorfinity demo [--sandbox DIR] [--script FILE|-] [--verbose]";
 constexpr int kReadySeconds = 10;
 
 // The first start of the demo's app sandbox: the guide, the tabs, a login
@@ -334,7 +335,12 @@ json demoSettings(const json& ready) {
 int demoCommand(const std::vector<std::string>& args) {
   std::optional<fs::path> appSandbox;
   std::optional<std::string> script;
+  bool verbose = false;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--verbose" || args[i] == "-v") {
+      verbose = true;
+      continue;
+    }
     if (args[i] == "--help" || args[i] == "-h") {
       std::cout << kDemoUsage << "\n";
       return kExitOk;
@@ -380,6 +386,7 @@ int demoCommand(const std::vector<std::string>& args) {
   const fs::path pem = sandbox->ready.value("pem", "");
   accountkit::RQASNetworkManager::setTrustedCaBundle(pem);
   uikit::WebView::setTrustedCaBundle(pem);
+  web::chat::ZQRChatImageUpload::setTrustedCaBundle(pem);
   // The web stand-in runs no script that comes with a page, so the chat
   // server's own is attached to the address its page is served from.
   uikit::WebContentView::attachPageScript(
@@ -394,7 +401,9 @@ int demoCommand(const std::vector<std::string>& args) {
     std::ofstream(builtIn) << text;
     script = builtIn.string();
   }
-  const int status = runCommand({"--sandbox", appSandbox->string(), "--script", *script});
+  std::vector<std::string> runArgs{"--sandbox", appSandbox->string(), "--script", *script};
+  if (verbose) runArgs.push_back("--verbose");
+  const int status = runClient("demo", runArgs);
   stopSandbox(*sandbox);
   // A sandbox of the demo's own making goes with it.
   if (temporary) fs::remove_all(*appSandbox, ec);

@@ -126,7 +126,7 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   const auto chatBack = first.out.find("> back", chatTap);
   const std::string chat = first.out.substr(chatTap, chatBack - chatTap);
   for (const char* shown : {"text=\"在线客服\"", "您好，客服小秋已经接受了您的请求",
-                            "text=\"您好，138****0000，请问有什么可以帮您？\"",
+                            "text=\"您好，王晓明，请问有什么可以帮您？\"",
                             "text=\"请问定期产品可以提前赎回吗？\"",
                             "text=\"已收到您的留言：请问定期产品可以提前赎回吗？\""}) {
     EXPECT_NE(chat.find(shown), std::string::npos) << shown << "\n" << chat;
@@ -143,6 +143,12 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   for (const char* shown : {"text=\"支付结果\"", "text=\"支付完成\"", "text=\"已支付：1000.00元\"", "text=\"尾号 1234\""}) {
     EXPECT_NE(result.find(shown), std::string::npos) << shown << "\n" << result;
   }
+  // The bank of the card the app chose, named and shown by the pay service's answer.
+  const auto paidCard = result.find("text=\"尾号 1234\"");
+  ASSERT_NE(paidCard, std::string::npos);
+  const std::string paidBank = result.substr(paidCard - std::min<size_t>(paidCard, 200), 200);
+  EXPECT_NE(paidBank.find("image=\"Wallet.bundle/ICBC\""), std::string::npos) << paidBank;
+  EXPECT_NE(paidBank.find("text=\"工商银行\""), std::string::npos) << paidBank;
   EXPECT_NE(first.err.find("POST /api/order/orderBuy"), std::string::npos);
   EXPECT_NE(first.err.find("GET /api/order/getPayParams/"), std::string::npos);
 
@@ -192,6 +198,14 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(whileShown.find("分享结果 0 demo"), std::string::npos) << whileShown;
   EXPECT_EQ(thirdLast.find("分享结果 0 demo"), std::string::npos) << "closed: " << thirdLast;
   for (const auto* run : {&first, &second, &third}) EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
+  // Standard error holds the sandbox's request lines, each whole on its own
+  // line, and no statistics or account kit lines unless asked for.
+  for (const auto* run : {&first, &second, &third}) {
+    std::istringstream lines(run->err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.rfind("GET /", 0) == 0 || line.rfind("POST /", 0) == 0) << line;
+    }
+  }
   for (const auto* run : {&first, &second, &third}) {
     EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;
   }
@@ -208,6 +222,38 @@ TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("<ZQRStartUpGuideView>"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// The demo's own script faults carry its name, not that of the `run` it
+// plays the script with.
+TEST_F(SandboxDemoTest, AScriptTheDemoCannotReadIsNamedAsTheDemos) {
+  const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string(), "--script",
+                                    dir_.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("qorfinity demo: cannot read script " + dir_.string() + ": it is a directory"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("qorfinity run"), std::string::npos) << r.err;
+}
+
+// The statistics' and the account kit's info lines are a developer's: they
+// show with --verbose only.
+TEST_F(SandboxDemoTest, InfoLinesOfTheClientShowOnlyWhenVerbose) {
+  // The guide closed, then a login through the kit.
+  const std::string script =
+      "idle\ndrag 300,300 40,300\ndrag 300,300 40,300\ndrag 300,300 40,300\ntap #welcome_button\nadvance 2\n"
+      "tap 我的\nidle\nadvance 1\ntap #accountTextField\ntype 13800000000\ntap #passwordTextField\n"
+      "type sandbox123\ntap #loginButton\nidle\nadvance 1\nidle\nquit\n";
+  const auto quiet = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "quiet").string(), "--script", "-"},
+                                       script);
+  const auto verbose = ChildProcess::run(
+      {QORFINITY_EXE, "demo", "--verbose", "--sandbox", (dir_ / "loud").string(), "--script", "-"}, script);
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  for (const char* line : {"Olvan_Version:", "--- LoginSDK ---"}) {
+    EXPECT_EQ(quiet.err.find(line), std::string::npos) << quiet.err;
+    EXPECT_NE(verbose.err.find(line), std::string::npos) << verbose.err;
+  }
 }
 
 TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
@@ -235,7 +281,9 @@ TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
   std::ofstream(dir_ / "fixtures" / "b.json") << R"({"at":"{{sandbox}}/x","again":"{{sandbox}}"})";
   std::ofstream(dir_ / "fixtures" / "routes.json")
       << R"([{"path":"/api/","file":"a.json"},{"path":"/api/app/","file":"b.json","status":201},)"
-      << R"({"method":"POST","path":"/api/app/startPage/","file":"a.json"}])";
+      << R"({"method":"POST","path":"/api/app/startPage/","file":"a.json"},)"
+      << R"({"path":"/api/app/projectPage/","file":"a.json","status":202},)"
+      << R"({"path":"/api/app/projectPage/","contains":"/F2/","file":"a.json","status":203}])";
   std::string error;
   auto routes = sandbox::SandboxRoutes::load(dir_ / "fixtures", &error);
   ASSERT_TRUE(routes) << error;
@@ -246,13 +294,35 @@ TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
   };
   for (const Case& c : {Case{"GET", "/api/x", 200}, Case{"GET", "/api/app/startPage/v3", 201},
                         Case{"POST", "/api/app/startPage/v3", 200}, Case{"POST", "/api/x", 0},
-                        Case{"GET", "/other", 0}}) {
+                        Case{"GET", "/other", 0}, Case{"GET", "/api/app/projectPage/v3/k/F1/V1", 202},
+                        Case{"GET", "/api/app/projectPage/v3/k/F2/V1", 203},
+                        Case{"GET", "/api/app/F2/projectPage/", 201}}) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
     const auto* route = routes->find(c.method, c.path);
     EXPECT_EQ(route ? route->status : 0, c.status);
   }
-  EXPECT_EQ(sandbox::SandboxRoutes::expand(routes->find("GET", "/api/app/")->body, "https://h:1"),
+  EXPECT_EQ(sandbox::SandboxRoutes::expand(routes->find("GET", "/api/app/")->body, "https://h:1", 0),
             R"({"at":"https://h:1/x","again":"https://h:1"})");
+}
+
+// Fixtures give dates around the sandbox's clock; text that only looks like
+// a marker stays as it is.
+TEST_F(SandboxDemoTest, DatesInRepliesFollowTheSandboxsClock) {
+  ::setenv("TZ", "Asia/Shanghai", 1);
+  ::tzset();
+  const std::time_t now = 1797292800;  // 2026-12-15 08:00 in Shanghai
+  struct Case {
+    const char* body;
+    const char* expanded;
+  };
+  for (const Case& c : {Case{"{{date:0}}", "2026-12-15"}, Case{"{{date:-20}}", "2026-11-25"},
+                        Case{"{{time:+31}}", "2027-01-15 10:00:00"}, Case{"{{ms:0}}", "1797300000000"},
+                        Case{"{{date:x}} {{when:1}} {{date:1", "{{date:x}} {{when:1}} {{date:1"},
+                        Case{"{\"a\":{\"b\":\"{{date:1}}\"}}", "{\"a\":{\"b\":\"2026-12-16\"}}"}}) {
+    EXPECT_EQ(sandbox::SandboxRoutes::expand(c.body, "https://h:1", now), c.expanded) << c.body;
+  }
+  ::unsetenv("TZ");
+  ::tzset();
 }
 
 // The request log shows paths as the client's own logs do: the session token
