@@ -46,6 +46,85 @@ class SandboxDemoTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// One page the first start shows: the script line that opens it, what the
+// first dump after that line must hold, and the requests the run must make
+// for it.
+struct DemoPage {
+  const char* step;
+  std::vector<const char*> shown;
+  std::vector<const char*> requests = {};
+};
+
+// The pages of the first start, in the script's order.
+const std::vector<DemoPage>& firstStartPages() {
+  static const std::vector<DemoPage> pages = {
+      {"tap #welcome_button", {"text=\"活动专区\"", "text=\"登录查看您的资产\"", "<ZQRHomePageFinancialTableViewCell>"}},
+      {"tap 我的", {"id=\"accountTextField\""}, {"GET /sdkAccount/getCurCountryInfo"}},
+      {"tap #loginButton", {"text=\"设置手势密码\""}, {"POST /SdkAccount/login", "GET /api/user/userInfo/"}},
+      {"tap 理财", {"text=\"理财产品\"", "text=\"8.0%\"", "text=\"理财期限 30天\""}, {"GET /api/app/projectsPage/v4/"}},
+      {"tap 稳盈精选",
+       {"text=\"项目名称\"", "text=\"到期一次还本付息\"", "text=\"产品简介\"", "text=\"投资列表\"", "title=\"立即购买\""},
+       {"GET /api/app/projectPage/v1/"}},
+      {"tap 产品简介", {"text=\"稳盈精选详情\"", "title=\"产品信息\" selected", "稳盈精选是珂垣金融精选的定期理财产品"}},
+      {"tap 投资列表",
+       {"title=\"投资列表\" selected", "text=\"李*华\"", "text=\"50,000元\"", "text=\"12,345.60元\""},
+       {"GET /api/app/displayProjectInvestments/v1/"}},
+      {"tap 起投金额1,000元递增金额1,000元",
+       {"text=\"1张优惠券可用\"", "text=\"投资限额：100,000元\"", "text=\"尾号1234\""},
+       {"GET /api/app/buyPageStep1/v2/"}},
+      {"tap 1张优惠券可用",
+       {"text=\"选择优惠券\"", "text=\"新客加息券\"", "text=\"有效期至2026-12-31\""},
+       {"GET /promotion/coupon/benefitlist/v1/"}},
+      {"tap 新客加息券", {"text=\"0.5% 新客加息券\"", "text=\"预期收益(元): 17.99\""}},
+      {"tap 下一步", {"text=\"确认购买\"", "text=\"0.5% 新客加息券\"", "《产品服务协议》"}, {"GET /api/app/buyPageStep2/v1/"}},
+      {"tap #nextBtn", {"id=\"amount\" text=\"1000.00\""}, {"POST /api/order/orderBuy", "GET /api/order/getPayParams/"}},
+      // The bank of the card the app chose comes back in the pay service's answer.
+      {"wallet pay",
+       {"text=\"支付结果\"", "text=\"支付完成\"", "text=\"已支付：1000.00元\"", "text=\"尾号 1234\"",
+        "image=\"Wallet.bundle/ICBC\"", "text=\"工商银行\""}},
+      {"tap 发现",
+       {"text=\"新手专区\"", "text=\"珂垣金融说\"", "text=\"如何挑选定期产品\""},
+       {"GET /api/app/finderPage/"}},
+      {"tap 我的",
+       {"text=\"王晓明\"", "text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
+        "text=\"2张\"", "text=\"3张\""},
+       {"GET /apiadapter/my/myselfPage/v4/"}},
+      {"tap 我的银行卡", {"text=\"工商银行\"", "text=\"建设银行\""}, {"GET /api/user/myCards/v3/"}},
+      {"tap 定期理财",
+       {"title=\"持有中\" selected", "text=\"96,000.00\"", "text=\"3,180.00\"", "text=\"稳盈精选第0期\"",
+        "text=\"季季盈第8期\""},
+       {"GET /api/app/myProjectPage/"}},
+      {"tap 优惠券",
+       {"text=\"新客加息券\"", "text=\"理财周红包\"", "text=\"单笔投资满5000元可用\"", "text=\"有效期至2027-01-15\""},
+       {"GET /promotion/coupon/availablelist/"}},
+      {"tap 会员中心",
+       {"text=\"会员成长体系\"", "成长值：580", "text=\"成长值：500\"", "text=\"成长值：2000\""},
+       {"GET /foundation/member/queryAllLevel2"}},
+      {"tap 成长值：580",
+       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"2026-11-01\""},
+       {"GET /foundation/member/queryMemberDetailByAccountType"}},
+      // The chat server's page is the sandbox's; the agent greets the user by
+      // name, and a question sent comes back confirmed and answered.
+      {"tap 客服中心",
+       {"text=\"在线客服\"", "您好，客服小秋已经接受了您的请求", "text=\"您好，王晓明，请问有什么可以帮您？\""},
+       {"GET /appchat/sdk/index.html"}},
+      {"tap 发送", {"text=\"请问定期产品可以提前赎回吗？\"", "text=\"已收到您的留言：请问定期产品可以提前赎回吗？\""}},
+      {"tap 首页",
+       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
+        "text=\"昨日收益 27.50元 | 累计收益 3,560.00元\""},
+       {"GET /api/app/homeAccountInfo/"}},
+  };
+  return pages;
+}
+
+// The first dump after `from`: from there to the command after that dump.
+std::string firstDumpAfter(const std::string& out, size_t from) {
+  const auto dump = out.find("\n> dump\n", from);
+  if (dump == std::string::npos) return out.substr(from);
+  const auto next = out.find("\n> ", dump + 1);
+  return out.substr(from, next == std::string::npos ? std::string::npos : next - from);
+}
+
 TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   const auto first = demo();
   ASSERT_EQ(first.status, 0) << first.err;
@@ -53,104 +132,25 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   for (const char* title : {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\""}) {
     EXPECT_GE(count(first.out, title), 2u) << title;
   }
-  EXPECT_NE(first.out.find("id=\"accountTextField\""), std::string::npos) << "the kit's login screen";
-  EXPECT_NE(first.out.find("text=\"设置手势密码\""), std::string::npos) << "the gesture-set page";
+  size_t from = 0;
+  for (const auto& page : firstStartPages()) {
+    SCOPED_TRACE(page.step);
+    const auto step = first.out.find(std::string("\n> ") + page.step + "\n", from);
+    ASSERT_NE(step, std::string::npos) << first.out.substr(from);
+    from = step + 1;
+    const std::string dump = firstDumpAfter(first.out, from);
+    for (const char* shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
+    for (const char* request : page.requests) EXPECT_NE(first.err.find(request), std::string::npos) << request;
+  }
+  // No page shows the error view, and every request has its fixture.
+  EXPECT_EQ(first.out.find("网络不给力"), std::string::npos) << first.out;
+  EXPECT_EQ(first.err.find("no fixture"), std::string::npos) << first.err;
   // Home, logged in: the last screen shows the tabs and no page above them.
   const std::string last = first.out.substr(first.out.rfind("> dump"));
-  EXPECT_NE(last.find("title=\"首页\" image=\"tabbar_home_focus\" selected"), std::string::npos) << last;
   EXPECT_EQ(last.find("GestureLockView"), std::string::npos) << last;
   EXPECT_EQ(last.find("accountTextField"), std::string::npos) << last;
   EXPECT_NE(first.err.find("GET /api/extra/systemParams/v3/"), std::string::npos);
-  EXPECT_NE(first.err.find("POST /SdkAccount/login"), std::string::npos);
-  EXPECT_NE(first.err.find("GET /api/user/userInfo/"), std::string::npos);
-  EXPECT_EQ(first.err.find("no fixture"), std::string::npos) << first.err;
-  // Home shows the sandbox's entries, activities and products logged out and
-  // in; the Discover tab its tiles, column and news.
-  EXPECT_GE(count(first.out, "text=\"活动专区\""), 2u);
-  EXPECT_GE(count(first.out, "text=\"登录查看您的资产\""), 1u);
-  EXPECT_GE(count(first.out, "<ZQRHomePageFinancialTableViewCell>"), 2u);
-  EXPECT_NE(first.err.find("GET /api/app/homeAccountInfo/"), std::string::npos);
-  const auto discover = first.out.find("> tap 发现");
-  ASSERT_NE(discover, std::string::npos);
-  const auto mineTab = first.out.find("> tap 我的", discover);
-  ASSERT_NE(mineTab, std::string::npos);
-  const std::string discoverDump = first.out.substr(discover, mineTab - discover);
-  for (const char* shown : {"text=\"新手专区\"", "text=\"珂垣金融说\"", "text=\"如何挑选定期产品\""})
-    EXPECT_NE(discoverDump.find(shown), std::string::npos) << shown << "\n" << discoverDump;
   EXPECT_EQ(first.err.find("GET /api/app/startPage/"), std::string::npos) << "the first start shows the guide";
-  // The Mine tab: the sandbox's assets and sub-accounts, then the user's
-  // cards from its grid.
-  const auto cardsTap = first.out.find("> tap 我的银行卡", mineTab);
-  ASSERT_NE(cardsTap, std::string::npos);
-  const std::string mineDump = first.out.substr(mineTab, cardsTap - mineTab);
-  for (const char* shown : {"text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
-                            "text=\"2张\"", "text=\"3张\""})
-    EXPECT_NE(mineDump.find(shown), std::string::npos) << shown << "\n" << mineDump;
-  const std::string cardsDump = first.out.substr(cardsTap, first.out.find("> back", cardsTap) - cardsTap);
-  EXPECT_NE(cardsDump.find("工商银行"), std::string::npos) << cardsDump;
-  EXPECT_NE(first.err.find("GET /apiadapter/my/myselfPage/v4/"), std::string::npos);
-  // Pages reached from the Mine tab, in the script's order: each dump shows
-  // the sandbox's rows for it, fetched from its own route.
-  struct Reached {
-    const char* tap;
-    const char* request;
-    std::vector<const char*> shown;
-  };
-  const std::vector<Reached> reached = {
-      {"定期理财", "GET /api/app/myProjectPage/",
-       {"title=\"持有中\" selected", "text=\"96,000.00\"", "text=\"3,180.00\"", "text=\"稳盈精选第0期\"",
-        "text=\"季季盈第8期\""}},
-      {"优惠券", "GET /promotion/coupon/availablelist/",
-       {"text=\"新客加息券\"", "text=\"理财周红包\"", "text=\"单笔投资满5000元可用\"", "text=\"有效期至2027-01-15\""}},
-      {"会员中心", "GET /foundation/member/queryAllLevel2",
-       {"text=\"会员成长体系\"", "成长值：580", "text=\"成长值：500\"", "text=\"成长值：2000\""}},
-      {"成长值：580", "GET /foundation/member/queryMemberDetailByAccountType",
-       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"2026-11-01\""}},
-  };
-  size_t from = cardsTap;
-  for (const auto& page : reached) {
-    SCOPED_TRACE(page.tap);
-    const auto tapped = first.out.find(std::string("> tap ") + page.tap + "\n", from);
-    ASSERT_NE(tapped, std::string::npos) << first.out.substr(from);
-    from = tapped + 1;
-    const auto until = std::min(first.out.find("> back", from), first.out.find("> tap", from));
-    const std::string dump = first.out.substr(tapped, until - tapped);
-    for (const char* shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
-    EXPECT_NE(first.err.find(page.request), std::string::npos);
-  }
-  // The customer-service chat from the Mine tab: the chat server's page is
-  // the sandbox's, the agent greets the user, and a question sent comes back
-  // confirmed and answered.
-  const auto chatTap = first.out.find("> tap 客服中心", from);
-  ASSERT_NE(chatTap, std::string::npos) << first.out.substr(from);
-  const auto chatBack = first.out.find("> back", chatTap);
-  const std::string chat = first.out.substr(chatTap, chatBack - chatTap);
-  for (const char* shown : {"text=\"在线客服\"", "您好，客服小秋已经接受了您的请求",
-                            "text=\"您好，王晓明，请问有什么可以帮您？\"",
-                            "text=\"请问定期产品可以提前赎回吗？\"",
-                            "text=\"已收到您的留言：请问定期产品可以提前赎回吗？\""}) {
-    EXPECT_NE(chat.find(shown), std::string::npos) << shown << "\n" << chat;
-  }
-  EXPECT_NE(first.err.find("GET /appchat/sdk/index.html"), std::string::npos);
-
-  // A fixed-term product bought to its result page: the wallet's pay page
-  // shows the order's amount, and the script's answer reaches the result page.
-  const auto answered = first.out.find("> wallet pay");
-  ASSERT_NE(answered, std::string::npos) << first.out;
-  const std::string payPage = first.out.substr(0, answered).substr(first.out.rfind("> dump", answered));
-  EXPECT_NE(payPage.find("id=\"amount\" text=\"1000.00\""), std::string::npos) << payPage;
-  const std::string result = first.out.substr(answered, first.out.find("> tap", answered) - answered);
-  for (const char* shown : {"text=\"支付结果\"", "text=\"支付完成\"", "text=\"已支付：1000.00元\"", "text=\"尾号 1234\""}) {
-    EXPECT_NE(result.find(shown), std::string::npos) << shown << "\n" << result;
-  }
-  // The bank of the card the app chose, named and shown by the pay service's answer.
-  const auto paidCard = result.find("text=\"尾号 1234\"");
-  ASSERT_NE(paidCard, std::string::npos);
-  const std::string paidBank = result.substr(paidCard - std::min<size_t>(paidCard, 200), 200);
-  EXPECT_NE(paidBank.find("image=\"Wallet.bundle/ICBC\""), std::string::npos) << paidBank;
-  EXPECT_NE(paidBank.find("text=\"工商银行\""), std::string::npos) << paidBank;
-  EXPECT_NE(first.err.find("POST /api/order/orderBuy"), std::string::npos);
-  EXPECT_NE(first.err.find("GET /api/order/getPayParams/"), std::string::npos);
 
   // Every host the settings name is the sandbox's.
   std::ifstream in(dir_ / "app" / "settings.json");
