@@ -90,6 +90,15 @@ const std::vector<DemoPage>& firstStartPages() {
         "text=\"2张\"", "text=\"3张\""},
        {"GET /apiadapter/my/myselfPage/v4/"}},
       {"tap 我的银行卡", {"text=\"工商银行\"", "text=\"建设银行\""}, {"GET /api/user/myCards/v3/"}},
+      // The card binding road: the supported banks, the form with the
+      // certified name and ID number, the SMS code and the bound card.
+      {"tap 添加银行卡",
+       {"text=\"增加银行卡\"", "text=\"王晓明\"", "text=\"3101**********1234\"", "placeholder=\"输入储蓄卡号\""}},
+      {"tap 查看支持银行", {"text=\"支持银行及限额\"", "text=\"农业银行\"", "text=\"50万元\""},
+       {"GET /api/pay/bankCardLimits/v3/"}},
+      {"tap 获取验证码", {"text=\"6222 0202 0011 2233 445\"", "title=\"59秒\" disabled"}, {"POST /api/user/sendMessageCode"}},
+      {"tap 同意并确认", {"text=\"绑卡成功\"", "text=\"银行卡增加成功\"", "text=\"**** **** **** 3445\""},
+       {"POST /api/user/bindCard"}},
       {"tap 定期理财",
        {"title=\"持有中\" selected", "text=\"96,000.00\"", "text=\"3,180.00\"", "text=\"稳盈精选第0期\"",
         "text=\"季季盈第8期\""},
