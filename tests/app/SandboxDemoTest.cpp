@@ -93,7 +93,7 @@ const std::vector<DemoPage>& firstStartPages() {
       // The card binding road: the supported banks, the form with the
       // certified name and ID number, the SMS code and the bound card.
       {"tap 添加银行卡",
-       {"text=\"增加银行卡\"", "text=\"王晓明\"", "text=\"3101**********1234\"", "placeholder=\"输入储蓄卡号\""}},
+       {"text=\"增加银行卡\"", "text=\"王晓明\"", "text=\"1101**********1234\"", "placeholder=\"输入储蓄卡号\""}},
       {"tap 查看支持银行", {"text=\"支持银行及限额\"", "text=\"农业银行\"", "text=\"50万元\""},
        {"GET /api/pay/bankCardLimits/v3/"}},
       {"tap 获取验证码", {"text=\"6222 0202 0011 2233 445\"", "title=\"59秒\" disabled"}, {"POST /api/user/sendMessageCode"}},
@@ -153,6 +153,26 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 立即投资", {"text=\"8,888元体验金\"", "text=\"预期收益6.41元\"", "title=\"确认投资\""},
        {"GET /promotion/taste/order/v1/"}},
       {"tap 确认投资", {"text=\"投资成功，可在体验金页面查看收益\""}},
+      // The Mine tab's web pages are the sandbox's own.
+      {"tap 订单记录", {"text=\"订单记录\"", "/mquplatform/myorder/orderlist.html\""},
+       {"GET /mquplatform/myorder/orderlist.html"}},
+      {"tap 帮助中心", {"text=\"帮助中心\"", "/mquplatform/usercenter/help-center.html\"", "title=\"意见反馈\""},
+       {"GET /mquplatform/usercenter/help-center.html"}},
+      // The card change road, from the help centre's link: the cards, the old
+      // card's number, the region, the reason and four photos from the camera
+      // and the photo library, uploaded with the application.
+      {"page native.webBroswerToApp(JSON.stringify({actionType: \"toChangeCard\"}))",
+       {"text=\"提交换卡信息\"", "text=\"1101**********1234\"", "placeholder=\"选择原银行卡\""}},
+      {"tap **** **** **** 5678", {"text=\"工商银行(尾号1234)\"", "text=\"建设银行(尾号5678)\""}},
+      {"tap 下一步", {"text=\"输入原银行卡完整卡号\""}},
+      {"tap 下一步", {"text=\"您注册珂垣账户的所在地是?\""}, {"GET /api/user/cardCertification"}},
+      {"tap 完成", {"text=\"北京市 北京市\""}, {"GET /api/extra/map"}},
+      {"tap 下一步", {"text=\"请选择您的换卡原因\"", "text=\"原卡已损坏\""}},
+      {"tap 拍照", {"title=\"取消\""}},
+      {"drag 187.5,620 187.5,620", {"title=\"重拍\"", "title=\"使用照片\""}},
+      {"tap 从手机相册选择", {"id=\"imagePickerCancel\""}},
+      {"tap 下一步", {"text=\"点击添加本人身份证正面照片\"", "title=\"提交\" disabled"}, {"POST /fdfs/uploadfile/"}},
+      {"tap 提交", {"text=\"提交成功\"", "您的换卡申请将在3-5个工作日处理完成"}, {"POST /api/user/changeBindCard"}},
       {"tap 首页",
        {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
         "text=\"昨日收益 27.50元 | 累计收益 3,560.00元\""},
