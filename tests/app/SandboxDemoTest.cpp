@@ -85,6 +85,7 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 发现",
        {"text=\"新手专区\"", "text=\"珂垣金融说\"", "text=\"如何挑选定期产品\""},
        {"GET /api/app/finderPage/"}},
+      {"tap 如何挑选定期产品", {"text=\"资讯详情\"", "/sandbox/news-11.html\""}, {"GET /sandbox/news-11.html"}},
       {"tap 我的",
        {"text=\"王晓明\"", "text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
         "text=\"2张\"", "text=\"3张\""},
@@ -173,6 +174,27 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 从手机相册选择", {"id=\"imagePickerCancel\""}},
       {"tap 下一步", {"text=\"点击添加本人身份证正面照片\"", "title=\"提交\" disabled"}, {"POST /fdfs/uploadfile/"}},
       {"tap 提交", {"text=\"提交成功\"", "您的换卡申请将在3-5个工作日处理完成"}, {"POST /api/user/changeBindCard"}},
+      // Account safety from the user's name: the gesture changed, the trade
+      // password changed with an SMS code; the settings and about pages,
+      // feedback and the risk questionnaire.
+      {"drag 60,42 60,42",
+       {"text=\"账户安全\"", "text=\"138****0000\"", "text=\"已完成\"", "text=\"已设置\"", "text=\"修改密码\""}},
+      {"tap 更改手势密码", {"text=\"请输入原手势密码\"", "<GestureLockView>"}},
+      {"drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5", {"text=\"请绘制新的手势密码\""}},
+      {"drag 102.5,286.5 187.5,286.5 272.5,286.5 272.5,371.5", {"text=\"请再次绘制新手势密码\""}},
+      {"tap 修改密码", {"text=\"修改支付密码\"", "title=\"忘记支付密码?\""}},
+      {"tap 下一步", {"text=\"请设置支付密码\""}, {"GET /api/pay/verifyTradePassword"}},
+      {"tap 确认修改", {"text=\"请输入验证码\""}, {"POST /api/pay/sendMessageCode"}},
+      {"tap 确定", {"text=\"更改支付密码成功\""}, {"POST /api/pay/setupTradePassword"}},
+      {"tap 关于我们", {"text=\"关于APP\"", "text=\"欢迎页\"", "text=\"评价我们\""}},
+      {"tap 关于我们", {"/mquplatform/usercenter/aboutus.html\""}, {"GET /mquplatform/usercenter/aboutus.html"}},
+      {"tap 意见反馈", {"text=\"意见反馈\"", "text=\"请描述您遇到的问题或建议\""}},
+      {"tap 提交", {"text=\"感谢您的反馈！\""}, {"GET /api/content/feedback"}},
+      {"tap 风险测评", {"text=\"风险测评结果\"", "text=\"平衡型\""}},
+      {"tap 重新测评", {"text=\"您的年龄是？\"", "text=\"31-50岁\""},
+       {"GET /api/app/riskRate/v1/"}},
+      {"tap 提交", {"text=\"风险测评结果\"", "text=\"平衡型\"", "title=\"立即投资\""},
+       {"POST /api/user/saveRiskRateApp/"}},
       {"tap 首页",
        {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
         "text=\"昨日收益 27.50元 | 累计收益 3,560.00元\""},
@@ -262,12 +284,14 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_NE(whileShown.find("分享结果 0 demo"), std::string::npos) << whileShown;
   EXPECT_EQ(thirdLast.find("分享结果 0 demo"), std::string::npos) << "closed: " << thirdLast;
   for (const auto* run : {&first, &second, &third}) EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
-  // Standard error holds the sandbox's request lines, each whole on its own
-  // line, and no statistics or account kit lines unless asked for.
+  // Standard error holds the sandbox's request lines and the client's
+  // warnings, each whole on its own line, and no statistics or account kit
+  // lines unless asked for.
   for (const auto* run : {&first, &second, &third}) {
     std::istringstream lines(run->err);
     for (std::string line; std::getline(lines, line);) {
-      EXPECT_TRUE(line.rfind("GET /", 0) == 0 || line.rfind("POST /", 0) == 0) << line;
+      EXPECT_TRUE(line.rfind("GET /", 0) == 0 || line.rfind("POST /", 0) == 0 || line.rfind("qorfinity ", 0) == 0)
+          << line;
     }
   }
   for (const auto* run : {&first, &second, &third}) {
