@@ -7,6 +7,7 @@
 #ifdef QORFINITY_SANDBOX_EXE
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,9 +52,24 @@ class SandboxDemoTest : public ::testing::Test {
 // for it.
 struct DemoPage {
   const char* step;
-  std::vector<const char*> shown;
+  std::vector<std::string> shown;
   std::vector<const char*> requests = {};
 };
+
+// The day `days` from today, as the sandbox dates its replies.
+std::string dayFromToday(int days) {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  ::localtime_r(&now, &day);
+  day.tm_mday += days;
+  day.tm_hour = 10;
+  day.tm_isdst = -1;
+  const std::time_t at = std::mktime(&day);
+  ::localtime_r(&at, &day);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+  return text;
+}
 
 // The pages of the first start, in the script's order.
 const std::vector<DemoPage>& firstStartPages() {
@@ -73,7 +89,7 @@ const std::vector<DemoPage>& firstStartPages() {
        {"text=\"1张优惠券可用\"", "text=\"投资限额：100,000元\"", "text=\"尾号1234\""},
        {"GET /api/app/buyPageStep1/v2/"}},
       {"tap 1张优惠券可用",
-       {"text=\"选择优惠券\"", "text=\"新客加息券\"", "text=\"有效期至2026-12-31\""},
+       {"text=\"选择优惠券\"", "text=\"新客加息券\"", "text=\"有效期至" + dayFromToday(16) + "\""},
        {"GET /promotion/coupon/benefitlist/v1/"}},
       {"tap 新客加息券", {"text=\"0.5% 新客加息券\"", "text=\"预期收益(元): 17.99\""}},
       {"tap 下一步", {"text=\"确认购买\"", "text=\"0.5% 新客加息券\"", "《产品服务协议》"}, {"GET /api/app/buyPageStep2/v1/"}},
@@ -105,13 +121,14 @@ const std::vector<DemoPage>& firstStartPages() {
         "text=\"季季盈第8期\""},
        {"GET /api/app/myProjectPage/"}},
       {"tap 优惠券",
-       {"text=\"新客加息券\"", "text=\"理财周红包\"", "text=\"单笔投资满5000元可用\"", "text=\"有效期至2027-01-15\""},
+       {"text=\"新客加息券\"", "text=\"理财周红包\"", "text=\"单笔投资满5000元可用\"",
+        "text=\"有效期至" + dayFromToday(31) + "\""},
        {"GET /promotion/coupon/availablelist/"}},
       {"tap 会员中心",
        {"text=\"会员成长体系\"", "成长值：580", "text=\"成长值：500\"", "text=\"成长值：2000\""},
        {"GET /foundation/member/queryAllLevel2"}},
       {"tap 成长值：580",
-       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"2026-11-01\""},
+       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"" + dayFromToday(-44) + "\""},
        {"GET /foundation/member/queryMemberDetailByAccountType"}},
       // The chat server's page is the sandbox's; the agent greets the user by
       // name, and a question sent comes back confirmed and answered.
@@ -197,7 +214,7 @@ const std::vector<DemoPage>& firstStartPages() {
        {"POST /api/user/saveRiskRateApp/"}},
       {"tap 首页",
        {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
-        "text=\"昨日收益 27.50元 | 累计收益 3,560.00元\""},
+        "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\""},
        {"GET /api/app/homeAccountInfo/"}},
   };
   return pages;
@@ -225,7 +242,7 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
     ASSERT_NE(step, std::string::npos) << first.out.substr(from);
     from = step + 1;
     const std::string dump = firstDumpAfter(first.out, from);
-    for (const char* shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
+    for (const auto& shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
     for (const char* request : page.requests) EXPECT_NE(first.err.find(request), std::string::npos) << request;
   }
   // No page shows the error view, and every request has its fixture.
