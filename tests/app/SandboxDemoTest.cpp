@@ -136,6 +136,8 @@ const std::vector<DemoPage>& firstStartPages() {
        {"text=\"在线客服\"", "您好，客服小秋已经接受了您的请求", "text=\"您好，王晓明，请问有什么可以帮您？\""},
        {"GET /appchat/sdk/index.html"}},
       {"tap 发送", {"text=\"请问定期产品可以提前赎回吗？\"", "text=\"已收到您的留言：请问定期产品可以提前赎回吗？\""}},
+      // A picture from the photo library reaches the chat server's upload.
+      {"tap 从手机相册选择", {"<ZQRPicShowHengCell>"}, {"POST /appchat/media/upload"}},
       // The current deposit: the product, a purchase paid through the
       // wallet, then the user's own deposit and a redemption confirmed by
       // the trade password and an SMS code.
