@@ -40,14 +40,16 @@ using nlohmann::json;
 constexpr char kDemoUsage[] = "usage: qorfinity demo [--sandbox DIR] [--script FILE|-] [--verbose]";
 constexpr int kReadySeconds = 10;
 
-// The first start of the demo's app sandbox: the guide, the tabs, a login
-// through the kit's login screen and the gesture set twice (points 1, 4, 7,
-// 8 of the grid), the Wealth tab with the sandbox's products, one fixed-term
-// product bought to its result page (the wallet's pay page answered as paid),
-// the Discover tab, the Mine tab and from it the bank cards, the fixed-term
-// holdings, the coupons, the member centre and its growth records, the
-// customer-service chat (the agent's greeting, a question typed and sent from
-// the emoji panel's send key, its echo and the answer), then Home logged in.
+// The first start of the demo's app sandbox, in the order a person would walk
+// the app (examples/demo-first-start.script says it page by page): login and
+// gesture, a fixed-term product's detail and its purchase with a coupon,
+// Discover and a news item, the Mine tab's pages with the card binding road
+// and the chat, the current deposit with a purchase and a redemption, the
+// transfer zone, experience money, the card change road from the help centre,
+// account safety with the gesture and trade-password changes, settings,
+// about, feedback and the risk questionnaire, then Home logged in.
+// "{{fixtures}}" stands for the sandbox's fixture folder, where the camera's
+// and the photo library's pictures are.
 constexpr char kFirstStartScript[] =
     "idle\n"
     "dump\n"
