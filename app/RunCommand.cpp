@@ -150,8 +150,8 @@ int runClient(const std::string& command, const std::vector<std::string>& args) 
       if (!directory) scriptFile.open(*options->script);
       if (directory || !scriptFile) {
         const int why = errno;
-        std::cerr << prefix << "cannot read script " << platform::printableText(*options->script) << ": "
-                  << (directory ? "it is a directory" : why ? std::strerror(why) : "it cannot be opened") << "\n";
+        std::cerr << (prefix + "cannot read script " + platform::printableText(*options->script) + ": " +
+                      (directory ? "it is a directory" : why ? std::strerror(why) : "it cannot be opened") + "\n");
         return kExitFailure;
       }
       script = &scriptFile;
@@ -173,11 +173,12 @@ int runClient(const std::string& command, const std::vector<std::string>& args) 
   }
   if (context.settingsFile) {
     if (auto failure = AppSettings::loadFile(*context.settingsFile)) {
-      std::cerr << prefix << platform::printableText(*failure, 4096) << "\n";
+      std::cerr << (prefix + platform::printableText(*failure, 4096) + "\n");
       return kExitFailure;
     }
   }
-  for (const auto& warning : AppSettings::shared().warnings) std::cerr << prefix << warning << "\n";
+  // Each line in one write: the sandbox of `demo` shares the terminal.
+  for (const auto& warning : AppSettings::shared().warnings) std::cerr << (prefix + warning + "\n");
 
   if (!context.scripted) {
     const sigset_t signals = quitSignals();
@@ -207,7 +208,7 @@ int runClient(const std::string& command, const std::vector<std::string>& args) 
       failure = e.what();
     }
     if (failure) {
-      std::cerr << prefix << "start-up step " << step.name << " failed: " << *failure << "\n";
+      std::cerr << (prefix + "start-up step " + step.name + " failed: " + *failure + "\n");
       return kExitFailure;
     }
   }

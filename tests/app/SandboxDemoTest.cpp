@@ -332,8 +332,8 @@ TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
 }
 
 // The demo's own script faults carry its name, not that of the `run` it
-// plays the script with.
-TEST_F(SandboxDemoTest, AScriptTheDemoCannotReadIsNamedAsTheDemos) {
+// plays the script with, and a failing line is not lost among other lines.
+TEST_F(SandboxDemoTest, TheDemosScriptFaultsAreItsOwnAndStandOnTheirOwnLines) {
   const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string(), "--script",
                                     dir_.string()});
   EXPECT_EQ(r.status, 1);
@@ -341,6 +341,18 @@ TEST_F(SandboxDemoTest, AScriptTheDemoCannotReadIsNamedAsTheDemos) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("qorfinity run"), std::string::npos) << r.err;
+
+  // A failing line of a script the sandbox answers requests for meanwhile
+  // stands on its own line, not buried in the client's logging.
+  const auto failed = ChildProcess::run(
+      {QORFINITY_EXE, "demo", "--sandbox", (dir_ / "failing").string(), "--script", "-"}, "idle\ntap 不存在的按钮\n");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("\nscript line 2: nothing on screen shows \"不存在的按钮\""), std::string::npos) << failed.err;
+  std::istringstream lines(failed.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.rfind("GET /", 0) == 0 || line.rfind("POST /", 0) == 0 || line.rfind("script line 2:", 0) == 0)
+        << line;
+  }
 }
 
 // The statistics' and the account kit's info lines are a developer's: they
