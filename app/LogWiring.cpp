@@ -11,8 +11,8 @@ namespace {
 
 const LaunchHooks::Registrar kLogLevels([] {
   LaunchHooks::registerStartupStep(0, "log levels", [](const LaunchContext& context) -> std::optional<std::string> {
-    using namespace accountkit;
-    RQASLogger::setShownTypes(context.verbose ? ~0u : unsigned{RQASLogTypeWarning | RQASLogTypeError});
+    accountkit::RQASLogger::setShownTypes(
+        context.verbose ? ~0u : unsigned{accountkit::RQASLogTypeWarning | accountkit::RQASLogTypeError});
     // The statistics' lines carry no level: all of them are diagnostics.
     if (context.verbose) tracker::setLogSink(nullptr);
     else tracker::setLogSink([](const std::string&) {});
