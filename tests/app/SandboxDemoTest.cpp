@@ -302,7 +302,10 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   const std::string whileShown = third.out.substr(asked, closed - asked);
   EXPECT_NE(whileShown.find("分享结果 0 demo"), std::string::npos) << whileShown;
   EXPECT_EQ(thirdLast.find("分享结果 0 demo"), std::string::npos) << "closed: " << thirdLast;
-  for (const auto* run : {&first, &second, &third}) EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
+  for (const auto* run : {&first, &second, &third}) {
+    EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
+    EXPECT_EQ(run->out.find("网络不给力"), std::string::npos) << run->out;
+  }
   // Standard error holds the sandbox's request lines and the client's
   // warnings, each whole on its own line, and no statistics or account kit
   // lines unless asked for.
