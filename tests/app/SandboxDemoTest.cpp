@@ -247,9 +247,6 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
     for (const auto& shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
     for (const char* request : page.requests) EXPECT_NE(first.err.find(request), std::string::npos) << request;
   }
-  // No page shows the error view, and every request has its fixture.
-  EXPECT_EQ(first.out.find("网络不给力"), std::string::npos) << first.out;
-  EXPECT_EQ(first.err.find("no fixture"), std::string::npos) << first.err;
   // Home, logged in: the last screen shows the tabs and no page above them.
   const std::string last = first.out.substr(first.out.rfind("> dump"));
   EXPECT_EQ(last.find("GestureLockView"), std::string::npos) << last;
@@ -304,7 +301,8 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_EQ(thirdLast.find("分享结果 0 demo"), std::string::npos) << "closed: " << thirdLast;
   for (const auto* run : {&first, &second, &third}) {
     EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
-    EXPECT_EQ(run->out.find("网络不给力"), std::string::npos) << run->out;
+    // The error view and the toast of a failed request.
+    for (const char* failed : {"网络不给力", "网络连接失败"}) EXPECT_EQ(run->out.find(failed), std::string::npos) << run->out;
   }
   // Standard error holds the sandbox's request lines and the client's
   // warnings, each whole on its own line, and no statistics or account kit
