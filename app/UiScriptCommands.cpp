@@ -54,7 +54,9 @@ nlohmann::json paidAnswer(const platform::partners::WalletStandIn& wallet) {
         if (arguments.contains(key) && arguments[key].is_string()) paid["card_no"] = arguments[key];
       }
       // The result page names the bank and shows its icon by this code.
-      if (arguments.contains("bankCode") && arguments["bankCode"].is_string()) paid["bank_code"] = arguments["bankCode"];
+      if (arguments.contains("bankCode") && arguments["bankCode"].is_string()) {
+        paid["bank_code"] = arguments["bankCode"];
+      }
     }
   }
   return paid;
