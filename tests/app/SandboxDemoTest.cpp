@@ -500,6 +500,7 @@ TEST_F(SandboxDemoTest, MalformedFixturesStopTheSandboxNamingTheFile) {
       {"no path", R"([{"file":"x.json"}])", "routes.json"},
       {"missing reply file", R"([{"path":"/a","file":"missing.json"}])", "missing.json"},
       {"file outside", R"([{"path":"/a","file":"../secret"}])", "routes.json"},
+      {"contains not text", R"([{"path":"/a","contains":7}])", "routes.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
