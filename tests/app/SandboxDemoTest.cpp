@@ -216,7 +216,7 @@ const std::vector<DemoPage>& firstStartPages() {
        {"POST /api/user/saveRiskRateApp/"}},
       {"tap 首页",
        {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
-        "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\""},
+        "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""},
        {"GET /api/app/homeAccountInfo/"}},
   };
   return pages;
