@@ -13,6 +13,8 @@ namespace qf::app {
 using SubcommandFn = int (*)(const std::vector<std::string>& args);
 
 int runCommand(const std::vector<std::string>& args);
+// `run` on behalf of `command`, whose name its messages carry.
+int runClient(const std::string& command, const std::vector<std::string>& args);
 int requestCommand(const std::vector<std::string>& args);
 int demoCommand(const std::vector<std::string>& args);
 
@@ -24,11 +26,11 @@ struct Subcommand {
 };
 
 inline constexpr Subcommand kSubcommands[] = {
-    {"run", runCommand, "run [--settings FILE] [--sandbox DIR] [--script FILE|-]",
+    {"run", runCommand, "run [--settings FILE] [--sandbox DIR] [--script FILE|-] [--verbose]",
      "start the client headless and drive it from a script"},
     {"request", requestCommand, "request [--settings FILE] [--sandbox DIR] [--post] [--signed] PATH [key=value ...]",
      "send one backend request and print its outcome"},
-    {"demo", demoCommand, "demo [--sandbox DIR] [--script FILE|-]",
+    {"demo", demoCommand, "demo [--sandbox DIR] [--script FILE|-] [--verbose]",
      "run the client against a local sandbox backend"},
 };
 

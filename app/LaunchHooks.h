@@ -17,6 +17,7 @@ struct LaunchContext {
   std::filesystem::path sandboxRoot;
   std::optional<std::filesystem::path> settingsFile;  // none: built-in values
   bool scripted = false;                               // virtual clock when true
+  bool verbose = false;                                // the subsystems' info lines on standard error
 };
 
 struct ScriptContext {

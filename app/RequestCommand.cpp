@@ -100,6 +100,23 @@ std::string oneLine(const std::string& text) { return platform::printableText(te
 }  // namespace
 
 int requestCommand(const std::vector<std::string>& args) {
+  // Only before PATH: after it every word is a parameter.
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kRequestUsage << "\n"
+                << "  --settings FILE  settings file (default: settings.json in the sandbox, if present)\n"
+                << "  --sandbox DIR    the app's data folder, whose logged-in session the request carries\n"
+                << "  --post           a POST request (default: GET)\n"
+                << "  --signed         signs the parameters as the client's signed requests do\n"
+                << "  PATH             the request's path on the configured rest host\n"
+                << "  key=value        a request parameter\n"
+                << "prints \"ok\" and the reply's data, or \"error CODE MESSAGE\"\n";
+      return kExitOk;
+    }
+    if (arg.rfind("--", 0) != 0) break;
+    if (arg == "--settings" || arg == "--sandbox") ++i;
+  }
   std::string error;
   auto options = parseRequestOptions(args, &error);
   if (!options) {

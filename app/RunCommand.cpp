@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <pthread.h>
@@ -23,12 +25,13 @@ namespace {
 
 using platform::AppSettings;
 
-constexpr char kRunUsage[] = "usage: qorfinity run [--settings FILE] [--sandbox DIR] [--script FILE|-]";
+constexpr char kRunUsage[] = "usage: qorfinity run [--settings FILE] [--sandbox DIR] [--script FILE|-] [--verbose]";
 
 struct RunOptions {
   std::optional<std::filesystem::path> settings;
   std::optional<std::filesystem::path> sandbox;
   std::optional<std::string> script;
+  bool verbose = false;
 };
 
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string* error) {
@@ -36,7 +39,9 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (arg == "--settings" || arg == "--sandbox" || arg == "--script") {
+    if (arg == "--verbose" || arg == "-v") {
+      options.verbose = true;
+    } else if (arg == "--settings" || arg == "--sandbox" || arg == "--script") {
       if (!hasValue || args[i + 1].empty()) {
         *error = arg + " needs a value";
         return std::nullopt;
@@ -114,7 +119,10 @@ void terminateApplication(bool scripted) {
 
 }  // namespace
 
-int runCommand(const std::vector<std::string>& args) {
+int runCommand(const std::vector<std::string>& args) { return runClient("run", args); }
+
+int runClient(const std::string& command, const std::vector<std::string>& args) {
+  const std::string prefix = "qorfinity " + command + ": ";
   for (const auto& arg : args) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kRunUsage << "\n"
@@ -122,6 +130,7 @@ int runCommand(const std::vector<std::string>& args) {
                 << "  --sandbox DIR    the app's data folder (default: " << platform::Sandbox::defaultRoot().string()
                 << ")\n"
                 << "  --script FILE|-  run the driver commands of FILE (or standard input) on a virtual clock\n"
+                << "  --verbose        also the statistics' and the account kit's info lines on standard error\n"
                 << "script commands: advance SECONDS, dump, quit";
       for (const auto& command : LaunchHooks::scriptCommands()) std::cout << ", " << command.usage;
       std::cout << "\n";
@@ -131,7 +140,7 @@ int runCommand(const std::vector<std::string>& args) {
   std::string error;
   const auto options = parseRunOptions(args, &error);
   if (!options) {
-    std::cerr << "qorfinity run: " << error << "\n" << kRunUsage << "\n";
+    std::cerr << prefix << error << "\n" << kRunUsage << "\n";
     return kExitUsage;
   }
 
@@ -145,10 +154,12 @@ int runCommand(const std::vector<std::string>& args) {
       // empty script.
       std::error_code ec;
       const bool directory = std::filesystem::is_directory(*options->script, ec);
+      errno = 0;
       if (!directory) scriptFile.open(*options->script);
       if (directory || !scriptFile) {
-        std::cerr << "qorfinity run: cannot read script " << platform::printableText(*options->script)
-                  << (directory ? ": it is a directory" : "") << "\n";
+        const int why = errno;
+        std::cerr << (prefix + "cannot read script " + platform::printableText(*options->script) + ": " +
+                      (directory ? "it is a directory" : why ? std::strerror(why) : "it cannot be opened") + "\n");
         return kExitFailure;
       }
       script = &scriptFile;
@@ -157,6 +168,7 @@ int runCommand(const std::vector<std::string>& args) {
 
   LaunchContext context;
   context.scripted = script != nullptr;
+  context.verbose = options->verbose;
   context.sandboxRoot = options->sandbox ? *options->sandbox : platform::Sandbox::defaultRoot();
 
   // Settings come first: a bad file stops the start before anything is touched.
@@ -169,11 +181,12 @@ int runCommand(const std::vector<std::string>& args) {
   }
   if (context.settingsFile) {
     if (auto failure = AppSettings::loadFile(*context.settingsFile)) {
-      std::cerr << "qorfinity run: " << platform::printableText(*failure, 4096) << "\n";
+      std::cerr << (prefix + platform::printableText(*failure, 4096) + "\n");
       return kExitFailure;
     }
   }
-  for (const auto& warning : AppSettings::shared().warnings) std::cerr << "qorfinity run: " << warning << "\n";
+  // Each line in one write: the sandbox of `demo` shares the terminal.
+  for (const auto& warning : AppSettings::shared().warnings) std::cerr << (prefix + warning + "\n");
 
   if (!context.scripted) {
     const sigset_t signals = quitSignals();
@@ -203,7 +216,7 @@ int runCommand(const std::vector<std::string>& args) {
       failure = e.what();
     }
     if (failure) {
-      std::cerr << "qorfinity run: start-up step " << step.name << " failed: " << *failure << "\n";
+      std::cerr << (prefix + "start-up step " + step.name + " failed: " + *failure + "\n");
       return kExitFailure;
     }
   }

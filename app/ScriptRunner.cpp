@@ -96,6 +96,11 @@ std::optional<std::vector<std::string>> ScriptRunner::splitWords(std::string_vie
   return words;
 }
 
+void ScriptRunner::fail(int lineNumber, const std::string& why) {
+  err_ << ("script line " + std::to_string(lineNumber) + ": " + why + "\n");
+  err_.flush();
+}
+
 int ScriptRunner::run(std::istream& script) {
   auto& loop = platform::RunLoop::main();
   loop.runUntilIdle();
@@ -106,13 +111,13 @@ int ScriptRunner::run(std::istream& script) {
     if (read == LineRead::End) break;
     ++lineNumber;
     if (read == LineRead::TooLong) {
-      err_ << "script line " << lineNumber << ": longer than " << kMaxLineBytes << " bytes\n";
+      fail(lineNumber, "longer than " + std::to_string(kMaxLineBytes) + " bytes");
       return 1;
     }
     std::string error;
     const auto words = splitWords(line, &error);
     if (!words) {
-      err_ << "script line " << lineNumber << ": " << platform::printableText(error, kMaxPrintedLine) << "\n";
+      fail(lineNumber, platform::printableText(error, kMaxPrintedLine));
       return 1;
     }
     if (words->empty()) continue;
@@ -120,7 +125,7 @@ int ScriptRunner::run(std::istream& script) {
     bool quit = false;
     line_ = line;
     if (auto failure = execute(*words, &quit)) {
-      err_ << "script line " << lineNumber << ": " << platform::printableText(*failure, kMaxPrintedLine) << "\n";
+      fail(lineNumber, platform::printableText(*failure, kMaxPrintedLine));
       return 1;
     }
     // Whatever the command set going (a tap, a request) runs before the next line.

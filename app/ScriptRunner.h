@@ -30,6 +30,9 @@ class ScriptRunner {
 
  private:
   std::optional<std::string> execute(const std::vector<std::string>& words, bool* quit);
+  // "script line N: why" in one write: the sandbox of `demo` writes its lines
+  // to the same terminal meanwhile.
+  void fail(int lineNumber, const std::string& why);
 
   std::ostream& out_;
   std::ostream& err_;

@@ -37,7 +37,8 @@ std::optional<std::string> outcome(const DriverResult& r) {
 }
 
 // What the pay service reports for a paid order: the order's amount and the
-// card the app preselected for it, from what the app asked of the wallet.
+// card the app preselected for it (its number and bank), from what the app
+// asked of the wallet.
 nlohmann::json paidAnswer(const platform::partners::WalletStandIn& wallet) {
   nlohmann::json paid = nlohmann::json::object();
   for (const auto& call : wallet.calls()) {
@@ -51,6 +52,10 @@ nlohmann::json paidAnswer(const platform::partners::WalletStandIn& wallet) {
     } else if (call.name == "setSelectBankCardInfo:" && arguments.is_object()) {
       for (const char* key : {"lastNo", "bankCardNoMask"}) {
         if (arguments.contains(key) && arguments[key].is_string()) paid["card_no"] = arguments[key];
+      }
+      // The result page names the bank and shows its icon by this code.
+      if (arguments.contains("bankCode") && arguments["bankCode"].is_string()) {
+        paid["bank_code"] = arguments["bankCode"];
       }
     }
   }

@@ -1,13 +1,14 @@
 #include "accountkit/service/RQASLogger.h"
 
 #include <atomic>
-#include <iostream>
+#include <cstdio>
 #include <mutex>
 
 namespace qf::accountkit {
 namespace {
 
 std::atomic<unsigned> gMask{0};
+std::atomic<unsigned> gShown{~0u};
 
 std::mutex& sinkMutex() {
   static std::mutex m;
@@ -37,7 +38,7 @@ unsigned RQASLogger::logType() { return gMask.load(); }
 void RQASLogger::logWithType(unsigned type, std::string_view message) {
   unsigned expected = 0;
   gMask.compare_exchange_strong(expected, 14u);
-  if ((type & gMask.load()) == 0 || type == RQASLogTypeVerbose) return;
+  if ((type & gMask.load() & gShown.load()) == 0 || type == RQASLogTypeVerbose) return;
   std::string line = "--- LoginSDK --- \n";
   line += typeName(type);
   line += " --> ";
@@ -46,9 +47,15 @@ void RQASLogger::logWithType(unsigned type, std::string_view message) {
   if (sink()) {
     sink()(line);
   } else {
-    std::cerr << line << std::endl;
+    // One write, so that another process's lines on the same terminal never
+    // land inside it.
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
   }
 }
+
+void RQASLogger::setShownTypes(unsigned mask) { gShown.store(mask); }
 
 void RQASLogger::setSink(Sink s) {
   std::lock_guard<std::mutex> lock(sinkMutex());

@@ -19,6 +19,10 @@ class RQASLogger {
   static unsigned logType();
   static void logWithType(unsigned type, std::string_view message);
 
+  // Which of the logged types reach the sink (all unless set): the host
+  // keeps the kit's per-request info lines off a user's terminal.
+  static void setShownTypes(unsigned mask);
+
   // Where lines go; by default the process's standard error (the system log
   // of this platform). Passing an empty sink restores the default.
   static void setSink(Sink sink);

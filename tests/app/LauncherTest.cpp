@@ -49,6 +49,14 @@ TEST_F(LauncherTest, HelpListsTheSubcommands) {
   const auto runHelp = ChildProcess::run({QORFINITY_EXE, "run", "--help"});
   EXPECT_EQ(runHelp.status, 0);
   EXPECT_NE(runHelp.out.find("advance SECONDS, dump, quit"), std::string::npos) << runHelp.out;
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{QORFINITY_EXE, "request", "--help"},
+        std::vector<std::string>{QORFINITY_EXE, "request", "--settings", "none.json", "-h"}}) {
+    const auto requestHelp = ChildProcess::run(words);
+    EXPECT_EQ(requestHelp.status, 0) << requestHelp.err;
+    EXPECT_NE(requestHelp.out.find("usage: qorfinity request"), std::string::npos) << requestHelp.out;
+    EXPECT_NE(requestHelp.out.find("--signed"), std::string::npos) << requestHelp.out;
+  }
 }
 
 TEST_F(LauncherTest, BadCommandLinesAreUsageErrors) {
@@ -59,7 +67,7 @@ TEST_F(LauncherTest, BadCommandLinesAreUsageErrors) {
   const Case cases[] = {
       {{}, "usage: qorfinity COMMAND"},
       {{"launch"}, "unknown command \"launch\""},
-      {{"run", "--verbose"}, "unknown option \"--verbose\""},
+      {{"run", "--loud"}, "unknown option \"--loud\""},
       {{"run", "--settings"}, "--settings needs a value"},
       {{"run", "--script", ""}, "--script needs a value"},
   };
@@ -135,7 +143,18 @@ TEST_F(LauncherTest, ScriptEndWithoutQuitEndsTheRun) {
   const auto missing = ChildProcess::run(
       {QORFINITY_EXE, "run", "--sandbox", (dir_ / "sandbox").string(), "--script", (dir_ / "none").string()});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("cannot read script"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("qorfinity run: cannot read script " + (dir_ / "none").string() +
+                             ": No such file or directory"),
+            std::string::npos)
+      << missing.err;
+  if (::geteuid() != 0) {
+    const auto locked = write("locked.script", "quit\n");
+    fs::permissions(locked, fs::perms::none);
+    const auto unreadable = ChildProcess::run(
+        {QORFINITY_EXE, "run", "--sandbox", (dir_ / "sandbox").string(), "--script", locked.string()});
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_NE(unreadable.err.find(locked.string() + ": Permission denied"), std::string::npos) << unreadable.err;
+  }
 
   // A folder reads as nothing at all; it must not pass for an empty script.
   const auto folder = ChildProcess::run(

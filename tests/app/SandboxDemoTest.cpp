@@ -7,6 +7,7 @@
 #ifdef QORFINITY_SANDBOX_EXE
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,189 @@ class SandboxDemoTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// One page the first start shows: the script line that opens it, what the
+// first dump after that line must hold, and the requests the run must make
+// for it.
+struct DemoPage {
+  const char* step;
+  std::vector<std::string> shown;
+  std::vector<const char*> requests = {};
+};
+
+// The day `days` from today, as the sandbox dates its replies.
+std::string dayFromToday(int days) {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  ::localtime_r(&now, &day);
+  day.tm_mday += days;
+  day.tm_hour = 10;
+  day.tm_isdst = -1;
+  const std::time_t at = std::mktime(&day);
+  ::localtime_r(&at, &day);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+  return text;
+}
+
+// The pages of the first start, in the script's order.
+const std::vector<DemoPage>& firstStartPages() {
+  static const std::vector<DemoPage> pages = {
+      {"tap #welcome_button", {"text=\"活动专区\"", "text=\"登录查看您的资产\"", "<ZQRHomePageFinancialTableViewCell>"}},
+      {"tap 我的", {"id=\"accountTextField\""}, {"GET /sdkAccount/getCurCountryInfo"}},
+      {"tap #loginButton", {"text=\"设置手势密码\""}, {"POST /SdkAccount/login", "GET /api/user/userInfo/"}},
+      {"tap 理财", {"segments=[\"理财产品\",\"转让专区\"] selected=0", "text=\"8.0%\"", "text=\"理财期限 30天\""}, {"GET /api/app/projectsPage/v4/"}},
+      {"tap 稳盈精选",
+       {"text=\"项目名称\"", "text=\"到期一次还本付息\"", "text=\"产品简介\"", "text=\"投资列表\"", "title=\"立即购买\""},
+       {"GET /api/app/projectPage/v1/"}},
+      {"tap 产品简介", {"text=\"稳盈精选详情\"", "title=\"产品信息\" selected", "稳盈精选是珂垣金融精选的定期理财产品"}},
+      {"tap 投资列表",
+       {"title=\"投资列表\" selected", "text=\"李*华\"", "text=\"50,000元\"", "text=\"12,345.60元\""},
+       {"GET /api/app/displayProjectInvestments/v1/"}},
+      {"tap 起投金额1,000元递增金额1,000元",
+       {"text=\"1张优惠券可用\"", "text=\"投资限额：100,000元\"", "text=\"尾号1234\""},
+       {"GET /api/app/buyPageStep1/v2/"}},
+      {"tap 1张优惠券可用",
+       {"text=\"选择优惠券\"", "text=\"新客加息券\"", "text=\"有效期至" + dayFromToday(16) + "\""},
+       {"GET /promotion/coupon/benefitlist/v1/"}},
+      {"tap 新客加息券", {"text=\"0.5% 新客加息券\"", "text=\"预期收益(元): 17.99\""}},
+      {"tap 下一步", {"text=\"确认购买\"", "text=\"0.5% 新客加息券\"", "《产品服务协议》"}, {"GET /api/app/buyPageStep2/v1/"}},
+      {"tap #nextBtn", {"id=\"amount\" text=\"1000.00\""}, {"POST /api/order/orderBuy", "GET /api/order/getPayParams/"}},
+      // The bank of the card the app chose comes back in the pay service's answer.
+      {"wallet pay",
+       {"text=\"支付结果\"", "text=\"支付完成\"", "text=\"已支付：1000.00元\"", "text=\"尾号 1234\"",
+        "image=\"Wallet.bundle/ICBC\"", "text=\"工商银行\""}},
+      {"tap 发现",
+       {"text=\"新手专区\"", "text=\"珂垣金融说\"", "text=\"如何挑选定期产品\""},
+       {"GET /api/app/finderPage/"}},
+      {"tap 如何挑选定期产品", {"text=\"资讯详情\"", "/sandbox/news-11.html\""}, {"GET /sandbox/news-11.html"}},
+      {"tap 我的",
+       {"text=\"王晓明\"", "text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
+        "text=\"2张\"", "text=\"3张\""},
+       {"GET /apiadapter/my/myselfPage/v4/"}},
+      {"tap 我的银行卡", {"text=\"工商银行\"", "text=\"建设银行\""}, {"GET /api/user/myCards/v3/"}},
+      // The card binding road: the supported banks, the form with the
+      // certified name and ID number, the SMS code and the bound card.
+      {"tap 添加银行卡",
+       {"text=\"增加银行卡\"", "text=\"王晓明\"", "text=\"1101**********1234\"", "placeholder=\"输入储蓄卡号\""}},
+      {"tap 查看支持银行", {"text=\"支持银行及限额\"", "text=\"农业银行\"", "text=\"50万元\""},
+       {"GET /api/pay/bankCardLimits/v3/"}},
+      {"tap 获取验证码", {"text=\"6222 0202 0011 2233 445\"", "title=\"59秒\" disabled"}, {"POST /api/user/sendMessageCode"}},
+      {"tap 同意并确认", {"text=\"绑卡成功\"", "text=\"银行卡增加成功\"", "text=\"**** **** **** 3445\""},
+       {"POST /api/user/bindCard"}},
+      {"tap 定期理财",
+       {"title=\"持有中\" selected", "text=\"96,000.00\"", "text=\"3,180.00\"", "text=\"稳盈精选第0期\"",
+        "text=\"季季盈第8期\""},
+       {"GET /api/app/myProjectPage/"}},
+      {"tap 优惠券",
+       {"text=\"新客加息券\"", "text=\"理财周红包\"", "text=\"单笔投资满5000元可用\"",
+        "text=\"有效期至" + dayFromToday(31) + "\""},
+       {"GET /promotion/coupon/availablelist/"}},
+      {"tap 会员中心",
+       {"text=\"会员成长体系\"", "成长值：580", "text=\"成长值：500\"", "text=\"成长值：2000\""},
+       {"GET /foundation/member/queryAllLevel2"}},
+      {"tap 成长值：580",
+       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"" + dayFromToday(-44) + "\""},
+       {"GET /foundation/member/queryMemberDetailByAccountType"}},
+      // The chat server's page is the sandbox's; the agent greets the user by
+      // name, and a question sent comes back confirmed and answered.
+      {"tap 客服中心",
+       {"text=\"在线客服\"", "您好，客服小秋已经接受了您的请求", "text=\"您好，王晓明，请问有什么可以帮您？\""},
+       {"GET /appchat/sdk/index.html"}},
+      {"tap 发送", {"text=\"请问定期产品可以提前赎回吗？\"", "text=\"已收到您的留言：请问定期产品可以提前赎回吗？\""}},
+      // A picture from the photo library reaches the chat server's upload.
+      {"tap 从手机相册选择", {"<ZQRPicShowHengCell>"}, {"POST /appchat/media/upload"}},
+      // The current deposit: the product, a purchase paid through the
+      // wallet, then the user's own deposit and a redemption confirmed by
+      // the trade password and an SMS code.
+      {"tap 随心存",
+       {"text=\"3.5%~4.5%\"", "text=\"持有时间越长，理财收益率越高\"", "text=\"90天\"", "text=\"4.5%\""},
+       {"GET /api/app/currentProjectPage/v4/"}},
+      {"tap 立即购买", {"text=\"昨日年化：3.5%~4.5%\"", "text=\"尾号1234\"", "《随心存服务协议》"},
+       {"GET /apiadapter/buy/currentBook/v1/"}},
+      {"wallet pay", {"text=\"份额确认\"", "text=\"已支付：1000.00元\"", "text=\"工商银行\""}},
+      {"tap 活期理财",
+       {"text=\"5,000.00\"", "text=\"128.00\"", "text=\"1~29天\"", "text=\"2,000.00\"", "title=\"赎回\""},
+       {"GET /api/app/currentFinancialPage/v4/"}},
+      {"tap 赎回", {"text=\"处理中金额\"", "text=\"1,000.00元\"", "placeholder=\"最小1元,最大5,000.00元\""}},
+      {"tap 下一步", {"text=\"500.00\"", "text=\"请输入珂垣金融支付密码\""}},
+      {"tap 0", {"text=\"密码正确\""}, {"GET /api/pay/verifyTradePassword"}},
+      {"tap 确认", {"text=\"请输入验证码\"", "placeholder=\"输入短信验证码\""}, {"POST /api/order/sendMessageCode/"}},
+      {"tap 确定", {"text=\"赎回结果\"", "text=\"赎回申请已受理\"", "text=\"赎回:500.00元\""},
+       {"POST /api/order/redeem/"}},
+      // The transfer zone, open to the white-listed user: its list and one
+      // transfer with its product's description and investments.
+      {"tap 转让专区",
+       {"text=\"季季盈第6期\"", "text=\"转让金额20,060元\"", "text=\"剩余期限58天\"", "text=\"月月盈第12期\""},
+       {"GET /api/user/app/whiteListValidate", "GET /transfer/list/v1/"}},
+      {"tap 季季盈第6期",
+       {"text=\"实付金额：20,060元\"", "text=\"持有后30天\"", "《债权转让协议》", "季季盈期限90天"},
+       {"GET /transfer/detail/v1/"}},
+      {"tap 投资记录", {"title=\"投资记录\" selected", "text=\"李*华\"", "text=\"50,000元\""}},
+      // Experience money: the unused coupon, its project, the order and its result.
+      {"route qorfinity://Promotion/Experience", {"text=\"体验金\"", "text=\"您有一张体验金券未使用\"", "text=\"8,888.00\""},
+       {"GET /promotion/taste/profit/v1/"}},
+      {"tap 您有一张体验金券未使用", {"text=\"体验金项目\"", "text=\"8.8%\"", "text=\"8888元起投\"", "title=\"立即投资\""},
+       {"GET /promotion/taste/project/v1/"}},
+      {"tap 立即投资", {"text=\"8,888元体验金\"", "text=\"预期收益6.41元\"", "title=\"确认投资\""},
+       {"GET /promotion/taste/order/v1/"}},
+      {"tap 确认投资", {"text=\"投资成功，可在体验金页面查看收益\""}},
+      // The Mine tab's web pages are the sandbox's own.
+      {"tap 订单记录", {"text=\"订单记录\"", "/mquplatform/myorder/orderlist.html\""},
+       {"GET /mquplatform/myorder/orderlist.html"}},
+      {"tap 帮助中心", {"text=\"帮助中心\"", "/mquplatform/usercenter/help-center.html\"", "title=\"意见反馈\""},
+       {"GET /mquplatform/usercenter/help-center.html"}},
+      // The card change road, from the help centre's link: the cards, the old
+      // card's number, the region, the reason and four photos from the camera
+      // and the photo library, uploaded with the application.
+      {"page native.webBroswerToApp(JSON.stringify({actionType: \"toChangeCard\"}))",
+       {"text=\"提交换卡信息\"", "text=\"1101**********1234\"", "placeholder=\"选择原银行卡\""}},
+      {"tap **** **** **** 5678", {"text=\"工商银行(尾号1234)\"", "text=\"建设银行(尾号5678)\""}},
+      {"tap 下一步", {"text=\"输入原银行卡完整卡号\""}},
+      {"tap 下一步", {"text=\"您注册珂垣账户的所在地是?\""}, {"GET /api/user/cardCertification"}},
+      {"tap 完成", {"text=\"北京市 北京市\""}, {"GET /api/extra/map"}},
+      {"tap 下一步", {"text=\"请选择您的换卡原因\"", "text=\"原卡已损坏\""}},
+      {"tap 拍照", {"title=\"取消\""}},
+      {"drag 187.5,620 187.5,620", {"title=\"重拍\"", "title=\"使用照片\""}},
+      {"tap 从手机相册选择", {"id=\"imagePickerCancel\""}},
+      {"tap 下一步", {"text=\"点击添加本人身份证正面照片\"", "title=\"提交\" disabled"}, {"POST /fdfs/uploadfile/"}},
+      {"tap 提交", {"text=\"提交成功\"", "您的换卡申请将在3-5个工作日处理完成"}, {"POST /api/user/changeBindCard"}},
+      // Account safety from the user's name: the gesture changed, the trade
+      // password changed with an SMS code; the settings and about pages,
+      // feedback and the risk questionnaire.
+      {"drag 60,42 60,42",
+       {"text=\"账户安全\"", "text=\"138****0000\"", "text=\"已完成\"", "text=\"已设置\"", "text=\"修改密码\""}},
+      {"tap 更改手势密码", {"text=\"请输入原手势密码\"", "<GestureLockView>"}},
+      {"drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5", {"text=\"请绘制新的手势密码\""}},
+      {"drag 102.5,286.5 187.5,286.5 272.5,286.5 272.5,371.5", {"text=\"请再次绘制新手势密码\""}},
+      {"tap 修改密码", {"text=\"修改支付密码\"", "title=\"忘记支付密码?\""}},
+      {"tap 下一步", {"text=\"请设置支付密码\""}, {"GET /api/pay/verifyTradePassword"}},
+      {"tap 确认修改", {"text=\"请输入验证码\""}, {"POST /api/pay/sendMessageCode"}},
+      {"tap 确定", {"text=\"更改支付密码成功\""}, {"POST /api/pay/setupTradePassword"}},
+      {"tap 关于我们", {"text=\"关于APP\"", "text=\"欢迎页\"", "text=\"评价我们\""}},
+      {"tap 关于我们", {"/mquplatform/usercenter/aboutus.html\""}, {"GET /mquplatform/usercenter/aboutus.html"}},
+      {"tap 意见反馈", {"text=\"意见反馈\"", "text=\"请描述您遇到的问题或建议\""}},
+      {"tap 提交", {"text=\"感谢您的反馈！\""}, {"GET /api/content/feedback"}},
+      {"tap 风险测评", {"text=\"风险测评结果\"", "text=\"平衡型\""}},
+      {"tap 重新测评", {"text=\"您的年龄是？\"", "text=\"31-50岁\""},
+       {"GET /api/app/riskRate/v1/"}},
+      {"tap 提交", {"text=\"风险测评结果\"", "text=\"平衡型\"", "title=\"立即投资\""},
+       {"POST /api/user/saveRiskRateApp/"}},
+      {"tap 首页",
+       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
+        "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""},
+       {"GET /api/app/homeAccountInfo/"}},
+  };
+  return pages;
+}
+
+// The first dump after `from`: from there to the command after that dump.
+std::string firstDumpAfter(const std::string& out, size_t from) {
+  const auto dump = out.find("\n> dump\n", from);
+  if (dump == std::string::npos) return out.substr(from);
+  const auto next = out.find("\n> ", dump + 1);
+  return out.substr(from, next == std::string::npos ? std::string::npos : next - from);
+}
+
 TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   const auto first = demo();
   ASSERT_EQ(first.status, 0) << first.err;
@@ -53,98 +237,22 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   for (const char* title : {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\""}) {
     EXPECT_GE(count(first.out, title), 2u) << title;
   }
-  EXPECT_NE(first.out.find("id=\"accountTextField\""), std::string::npos) << "the kit's login screen";
-  EXPECT_NE(first.out.find("text=\"设置手势密码\""), std::string::npos) << "the gesture-set page";
+  size_t from = 0;
+  for (const auto& page : firstStartPages()) {
+    SCOPED_TRACE(page.step);
+    const auto step = first.out.find(std::string("\n> ") + page.step + "\n", from);
+    ASSERT_NE(step, std::string::npos) << first.out.substr(from);
+    from = step + 1;
+    const std::string dump = firstDumpAfter(first.out, from);
+    for (const auto& shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
+    for (const char* request : page.requests) EXPECT_NE(first.err.find(request), std::string::npos) << request;
+  }
   // Home, logged in: the last screen shows the tabs and no page above them.
   const std::string last = first.out.substr(first.out.rfind("> dump"));
-  EXPECT_NE(last.find("title=\"首页\" image=\"tabbar_home_focus\" selected"), std::string::npos) << last;
   EXPECT_EQ(last.find("GestureLockView"), std::string::npos) << last;
   EXPECT_EQ(last.find("accountTextField"), std::string::npos) << last;
   EXPECT_NE(first.err.find("GET /api/extra/systemParams/v3/"), std::string::npos);
-  EXPECT_NE(first.err.find("POST /SdkAccount/login"), std::string::npos);
-  EXPECT_NE(first.err.find("GET /api/user/userInfo/"), std::string::npos);
-  EXPECT_EQ(first.err.find("no fixture"), std::string::npos) << first.err;
-  // Home shows the sandbox's entries, activities and products logged out and
-  // in; the Discover tab its tiles, column and news.
-  EXPECT_GE(count(first.out, "text=\"活动专区\""), 2u);
-  EXPECT_GE(count(first.out, "text=\"登录查看您的资产\""), 1u);
-  EXPECT_GE(count(first.out, "<ZQRHomePageFinancialTableViewCell>"), 2u);
-  EXPECT_NE(first.err.find("GET /api/app/homeAccountInfo/"), std::string::npos);
-  const auto discover = first.out.find("> tap 发现");
-  ASSERT_NE(discover, std::string::npos);
-  const auto mineTab = first.out.find("> tap 我的", discover);
-  ASSERT_NE(mineTab, std::string::npos);
-  const std::string discoverDump = first.out.substr(discover, mineTab - discover);
-  for (const char* shown : {"text=\"新手专区\"", "text=\"珂垣金融说\"", "text=\"如何挑选定期产品\""})
-    EXPECT_NE(discoverDump.find(shown), std::string::npos) << shown << "\n" << discoverDump;
   EXPECT_EQ(first.err.find("GET /api/app/startPage/"), std::string::npos) << "the first start shows the guide";
-  // The Mine tab: the sandbox's assets and sub-accounts, then the user's
-  // cards from its grid.
-  const auto cardsTap = first.out.find("> tap 我的银行卡", mineTab);
-  ASSERT_NE(cardsTap, std::string::npos);
-  const std::string mineDump = first.out.substr(mineTab, cardsTap - mineTab);
-  for (const char* shown : {"text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
-                            "text=\"2张\"", "text=\"3张\""})
-    EXPECT_NE(mineDump.find(shown), std::string::npos) << shown << "\n" << mineDump;
-  const std::string cardsDump = first.out.substr(cardsTap, first.out.find("> back", cardsTap) - cardsTap);
-  EXPECT_NE(cardsDump.find("工商银行"), std::string::npos) << cardsDump;
-  EXPECT_NE(first.err.find("GET /apiadapter/my/myselfPage/v4/"), std::string::npos);
-  // Pages reached from the Mine tab, in the script's order: each dump shows
-  // the sandbox's rows for it, fetched from its own route.
-  struct Reached {
-    const char* tap;
-    const char* request;
-    std::vector<const char*> shown;
-  };
-  const std::vector<Reached> reached = {
-      {"定期理财", "GET /api/app/myProjectPage/",
-       {"title=\"持有中\" selected", "text=\"96,000.00\"", "text=\"3,180.00\"", "text=\"稳盈精选第0期\"",
-        "text=\"季季盈第8期\""}},
-      {"优惠券", "GET /promotion/coupon/availablelist/",
-       {"text=\"新客加息券\"", "text=\"理财周红包\"", "text=\"单笔投资满5000元可用\"", "text=\"有效期至2027-01-15\""}},
-      {"会员中心", "GET /foundation/member/queryAllLevel2",
-       {"text=\"会员成长体系\"", "成长值：580", "text=\"成长值：500\"", "text=\"成长值：2000\""}},
-      {"成长值：580", "GET /foundation/member/queryMemberDetailByAccountType",
-       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"2026-11-01\""}},
-  };
-  size_t from = cardsTap;
-  for (const auto& page : reached) {
-    SCOPED_TRACE(page.tap);
-    const auto tapped = first.out.find(std::string("> tap ") + page.tap + "\n", from);
-    ASSERT_NE(tapped, std::string::npos) << first.out.substr(from);
-    from = tapped + 1;
-    const auto until = std::min(first.out.find("> back", from), first.out.find("> tap", from));
-    const std::string dump = first.out.substr(tapped, until - tapped);
-    for (const char* shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
-    EXPECT_NE(first.err.find(page.request), std::string::npos);
-  }
-  // The customer-service chat from the Mine tab: the chat server's page is
-  // the sandbox's, the agent greets the user, and a question sent comes back
-  // confirmed and answered.
-  const auto chatTap = first.out.find("> tap 客服中心", from);
-  ASSERT_NE(chatTap, std::string::npos) << first.out.substr(from);
-  const auto chatBack = first.out.find("> back", chatTap);
-  const std::string chat = first.out.substr(chatTap, chatBack - chatTap);
-  for (const char* shown : {"text=\"在线客服\"", "您好，客服小秋已经接受了您的请求",
-                            "text=\"您好，138****0000，请问有什么可以帮您？\"",
-                            "text=\"请问定期产品可以提前赎回吗？\"",
-                            "text=\"已收到您的留言：请问定期产品可以提前赎回吗？\""}) {
-    EXPECT_NE(chat.find(shown), std::string::npos) << shown << "\n" << chat;
-  }
-  EXPECT_NE(first.err.find("GET /appchat/sdk/index.html"), std::string::npos);
-
-  // A fixed-term product bought to its result page: the wallet's pay page
-  // shows the order's amount, and the script's answer reaches the result page.
-  const auto answered = first.out.find("> wallet pay");
-  ASSERT_NE(answered, std::string::npos) << first.out;
-  const std::string payPage = first.out.substr(0, answered).substr(first.out.rfind("> dump", answered));
-  EXPECT_NE(payPage.find("id=\"amount\" text=\"1000.00\""), std::string::npos) << payPage;
-  const std::string result = first.out.substr(answered, first.out.find("> tap", answered) - answered);
-  for (const char* shown : {"text=\"支付结果\"", "text=\"支付完成\"", "text=\"已支付：1000.00元\"", "text=\"尾号 1234\""}) {
-    EXPECT_NE(result.find(shown), std::string::npos) << shown << "\n" << result;
-  }
-  EXPECT_NE(first.err.find("POST /api/order/orderBuy"), std::string::npos);
-  EXPECT_NE(first.err.find("GET /api/order/getPayParams/"), std::string::npos);
 
   // Every host the settings name is the sandbox's.
   std::ifstream in(dir_ / "app" / "settings.json");
@@ -207,7 +315,21 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_EQ(steps[1].find("第二个提示"), std::string::npos) << "the second alert waits: " << steps[1];
   EXPECT_NE(steps[2].find("message=\"第二个提示\""), std::string::npos) << steps[2];
   EXPECT_EQ(thirdLast.find("AlertControllerView"), std::string::npos) << "all answered: " << thirdLast;
-  for (const auto* run : {&first, &second, &third}) EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
+  for (const auto* run : {&first, &second, &third}) {
+    EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
+    // The error view and the toast of a failed request.
+    for (const char* failed : {"网络不给力", "网络连接失败"}) EXPECT_EQ(run->out.find(failed), std::string::npos) << run->out;
+  }
+  // Standard error holds the sandbox's request lines and the client's
+  // warnings, each whole on its own line, and no statistics or account kit
+  // lines unless asked for.
+  for (const auto* run : {&first, &second, &third}) {
+    std::istringstream lines(run->err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.rfind("GET /", 0) == 0 || line.rfind("POST /", 0) == 0 || line.rfind("qorfinity ", 0) == 0)
+          << line;
+    }
+  }
   for (const auto* run : {&first, &second, &third}) {
     EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;
   }
@@ -240,6 +362,50 @@ TEST_F(SandboxDemoTest, ARunOnTheDemosSandboxEndsCleanlyWithPagesStillPending) {
   }
 }
 
+// The demo's own script faults carry its name, not that of the `run` it
+// plays the script with, and a failing line is not lost among other lines.
+TEST_F(SandboxDemoTest, TheDemosScriptFaultsAreItsOwnAndStandOnTheirOwnLines) {
+  const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string(), "--script",
+                                    dir_.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("qorfinity demo: cannot read script " + dir_.string() + ": it is a directory"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("qorfinity run"), std::string::npos) << r.err;
+
+  // A failing line of a script the sandbox answers requests for meanwhile
+  // stands on its own line, not buried in the client's logging.
+  const auto failed = ChildProcess::run(
+      {QORFINITY_EXE, "demo", "--sandbox", (dir_ / "failing").string(), "--script", "-"}, "idle\ntap 不存在的按钮\n");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("\nscript line 2: nothing on screen shows \"不存在的按钮\""), std::string::npos) << failed.err;
+  std::istringstream lines(failed.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.rfind("GET /", 0) == 0 || line.rfind("POST /", 0) == 0 || line.rfind("script line 2:", 0) == 0)
+        << line;
+  }
+}
+
+// The statistics' and the account kit's info lines are a developer's: they
+// show with --verbose only.
+TEST_F(SandboxDemoTest, InfoLinesOfTheClientShowOnlyWhenVerbose) {
+  // The guide closed, then a login through the kit.
+  const std::string script =
+      "idle\ndrag 300,300 40,300\ndrag 300,300 40,300\ndrag 300,300 40,300\ntap #welcome_button\nadvance 2\n"
+      "tap 我的\nidle\nadvance 1\ntap #accountTextField\ntype 13800000000\ntap #passwordTextField\n"
+      "type sandbox123\ntap #loginButton\nidle\nadvance 1\nidle\nquit\n";
+  const auto quiet = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "quiet").string(), "--script", "-"},
+                                       script);
+  const auto verbose = ChildProcess::run(
+      {QORFINITY_EXE, "demo", "--verbose", "--sandbox", (dir_ / "loud").string(), "--script", "-"}, script);
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  for (const char* line : {"Olvan_Version:", "--- LoginSDK ---"}) {
+    EXPECT_EQ(quiet.err.find(line), std::string::npos) << quiet.err;
+    EXPECT_NE(verbose.err.find(line), std::string::npos) << verbose.err;
+  }
+}
+
 TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
   const fs::path app = dir_ / "app";
   fs::create_directories(app);
@@ -265,7 +431,9 @@ TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
   std::ofstream(dir_ / "fixtures" / "b.json") << R"({"at":"{{sandbox}}/x","again":"{{sandbox}}"})";
   std::ofstream(dir_ / "fixtures" / "routes.json")
       << R"([{"path":"/api/","file":"a.json"},{"path":"/api/app/","file":"b.json","status":201},)"
-      << R"({"method":"POST","path":"/api/app/startPage/","file":"a.json"}])";
+      << R"({"method":"POST","path":"/api/app/startPage/","file":"a.json"},)"
+      << R"({"path":"/api/app/projectPage/","file":"a.json","status":202},)"
+      << R"({"path":"/api/app/projectPage/","contains":"/F2/","file":"a.json","status":203}])";
   std::string error;
   auto routes = sandbox::SandboxRoutes::load(dir_ / "fixtures", &error);
   ASSERT_TRUE(routes) << error;
@@ -276,13 +444,35 @@ TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
   };
   for (const Case& c : {Case{"GET", "/api/x", 200}, Case{"GET", "/api/app/startPage/v3", 201},
                         Case{"POST", "/api/app/startPage/v3", 200}, Case{"POST", "/api/x", 0},
-                        Case{"GET", "/other", 0}}) {
+                        Case{"GET", "/other", 0}, Case{"GET", "/api/app/projectPage/v3/k/F1/V1", 202},
+                        Case{"GET", "/api/app/projectPage/v3/k/F2/V1", 203},
+                        Case{"GET", "/api/app/F2/projectPage/", 201}}) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
     const auto* route = routes->find(c.method, c.path);
     EXPECT_EQ(route ? route->status : 0, c.status);
   }
-  EXPECT_EQ(sandbox::SandboxRoutes::expand(routes->find("GET", "/api/app/")->body, "https://h:1"),
+  EXPECT_EQ(sandbox::SandboxRoutes::expand(routes->find("GET", "/api/app/")->body, "https://h:1", 0),
             R"({"at":"https://h:1/x","again":"https://h:1"})");
+}
+
+// Fixtures give dates around the sandbox's clock; text that only looks like
+// a marker stays as it is.
+TEST_F(SandboxDemoTest, DatesInRepliesFollowTheSandboxsClock) {
+  ::setenv("TZ", "Asia/Shanghai", 1);
+  ::tzset();
+  const std::time_t now = 1797292800;  // 2026-12-15 08:00 in Shanghai
+  struct Case {
+    const char* body;
+    const char* expanded;
+  };
+  for (const Case& c : {Case{"{{date:0}}", "2026-12-15"}, Case{"{{date:-20}}", "2026-11-25"},
+                        Case{"{{time:+31}}", "2027-01-15 10:00:00"}, Case{"{{ms:0}}", "1797300000000"},
+                        Case{"{{date:x}} {{when:1}} {{date:1", "{{date:x}} {{when:1}} {{date:1"},
+                        Case{"{\"a\":{\"b\":\"{{date:1}}\"}}", "{\"a\":{\"b\":\"2026-12-16\"}}"}}) {
+    EXPECT_EQ(sandbox::SandboxRoutes::expand(c.body, "https://h:1", now), c.expanded) << c.body;
+  }
+  ::unsetenv("TZ");
+  ::tzset();
 }
 
 // The request log shows paths as the client's own logs do: the session token
@@ -340,6 +530,7 @@ TEST_F(SandboxDemoTest, MalformedFixturesStopTheSandboxNamingTheFile) {
       {"no path", R"([{"file":"x.json"}])", "routes.json"},
       {"missing reply file", R"([{"path":"/a","file":"missing.json"}])", "missing.json"},
       {"file outside", R"([{"path":"/a","file":"../secret"}])", "routes.json"},
+      {"contains not text", R"([{"path":"/a","contains":7}])", "routes.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

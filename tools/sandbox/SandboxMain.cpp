@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -29,9 +30,16 @@ constexpr char kUsage[] = "usage: qorfinity-sandbox --fixtures DIR --state DIR";
 
 std::mutex gLogMutex;
 
+// The client writes to the same terminal: each line goes out in one write,
+// which a pipe or terminal never splits by another process's output.
 void log(const std::string& line) {
+  const std::string whole = line + "\n";
   std::lock_guard lock(gLogMutex);
-  std::cerr << line << std::endl;
+  for (size_t done = 0; done < whole.size();) {
+    const ssize_t n = ::write(STDERR_FILENO, whole.data() + done, whole.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
 }
 
 LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, const std::string& baseUrl) {
@@ -44,10 +52,11 @@ LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, const std::strin
     }
     const bool text = route->contentType.find("json") != std::string::npos ||
                       route->contentType.find("text") != std::string::npos;
-    Reply reply = Reply::text(text ? SandboxRoutes::expand(route->body, baseUrl) : route->body, route->contentType,
-                              route->status);
+    const std::time_t now = std::time(nullptr);
+    Reply reply = Reply::text(text ? SandboxRoutes::expand(route->body, baseUrl, now) : route->body,
+                              route->contentType, route->status);
     for (const auto& [name, value] : route->headers) {
-      reply.headers.emplace_back(name, SandboxRoutes::expand(value, baseUrl));
+      reply.headers.emplace_back(name, SandboxRoutes::expand(value, baseUrl, now));
     }
     return reply;
   };

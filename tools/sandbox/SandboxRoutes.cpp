@@ -56,6 +56,40 @@ std::string percentDecoded(const std::string& text) {
   return out;
 }
 
+// A marker's text, or none for text that only looks like one.
+std::optional<std::string> tokenText(const std::string& token, const std::string& baseUrl, std::time_t now) {
+  if (token == "sandbox") return baseUrl;
+  const size_t colon = token.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::string kind = token.substr(0, colon);
+  const std::string offset = token.substr(colon + 1);
+  if (offset.empty() || offset.size() > 5 ||
+      !std::all_of(offset.begin() + (offset[0] == '-' || offset[0] == '+'), offset.end(),
+                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    return std::nullopt;
+  }
+  std::tm day{};
+  ::localtime_r(&now, &day);
+  day.tm_mday += std::stoi(offset);
+  day.tm_hour = 10;
+  day.tm_min = 0;
+  day.tm_sec = 0;
+  day.tm_isdst = -1;
+  const std::time_t at = std::mktime(&day);
+  ::localtime_r(&at, &day);
+  char text[32];
+  if (kind == "date") {
+    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+  } else if (kind == "time") {
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &day);
+  } else if (kind == "ms") {
+    return std::to_string(static_cast<long long>(at) * 1000);
+  } else {
+    return std::nullopt;
+  }
+  return std::string(text);
+}
+
 }  // namespace
 
 std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::string* error) {
@@ -76,6 +110,10 @@ std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::
     Route route;
     route.method = entry.value("method", "GET");
     route.prefix = entry["path"].get<std::string>();
+    if (auto contains = entry.find("contains"); contains != entry.end()) {
+      if (!contains->is_string()) return bad(where + ": contains is not text");
+      route.contains = contains->get<std::string>();
+    }
     route.status = entry.value("status", 200);
     route.contentType = entry.value("contentType", "application/json");
     if (auto headers = entry.find("headers"); headers != entry.end()) {
@@ -106,7 +144,11 @@ const Route* SandboxRoutes::find(const std::string& method, const std::string& p
   const Route* best = nullptr;
   for (const auto& route : routes) {
     if (route.method != method || path.rfind(route.prefix, 0) != 0) continue;
-    if (!best || route.prefix.size() > best->prefix.size()) best = &route;
+    if (!route.contains.empty() && path.find(route.contains, route.prefix.size()) == std::string::npos) continue;
+    if (!best || route.prefix.size() > best->prefix.size() ||
+        (route.prefix.size() == best->prefix.size() && best->contains.empty() && !route.contains.empty())) {
+      best = &route;
+    }
   }
   return best;
 }
@@ -128,13 +170,21 @@ std::string SandboxRoutes::loggablePath(const std::string& path) const {
   return out;
 }
 
-std::string SandboxRoutes::expand(const std::string& body, const std::string& baseUrl) {
-  static const std::string kMarker = "{{sandbox}}";
+std::string SandboxRoutes::expand(const std::string& body, const std::string& baseUrl, std::time_t now) {
+  static const std::string kOpen = "{{";
   std::string out;
   size_t from = 0;
-  for (size_t at; (at = body.find(kMarker, from)) != std::string::npos; from = at + kMarker.size()) {
+  for (size_t at; (at = body.find(kOpen, from)) != std::string::npos;) {
     out.append(body, from, at - from);
-    out += baseUrl;
+    const size_t close = body.find("}}", at);
+    const std::string token = close == std::string::npos ? std::string() : body.substr(at + 2, close - at - 2);
+    if (auto text = tokenText(token, baseUrl, now)) {
+      out += *text;
+      from = close + 2;
+    } else {
+      out += kOpen;
+      from = at + kOpen.size();
+    }
   }
   out.append(body, from, std::string::npos);
   return out;

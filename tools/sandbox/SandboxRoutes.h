@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,10 +10,13 @@
 namespace qf::sandbox {
 
 // One canned answer: a method and path prefix (the longest prefix wins),
-// the status, content type, extra headers and the reply body.
+// the status, content type, extra headers and the reply body. A route with
+// `contains` answers only paths holding that text (a product's code among
+// the signed path's elements, say) and wins over one without.
 struct Route {
   std::string method;
   std::string prefix;
+  std::string contains;
   int status = 200;
   std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
@@ -27,8 +31,11 @@ class SandboxRoutes {
 
   // The route for a request, or none.
   const Route* find(const std::string& method, const std::string& path) const;
-  // The body with "{{sandbox}}" replaced by the base URL.
-  static std::string expand(const std::string& body, const std::string& baseUrl);
+  // The body with "{{sandbox}}" replaced by the base URL, and dates around
+  // `now`, N days off (N may be negative or 0), in local time:
+  // "{{date:N}}" as 2026-12-15, "{{time:N}}" as 2026-12-15 10:00:00 (the
+  // time of day fixed at 10:00), "{{ms:N}}" as milliseconds since 1970.
+  static std::string expand(const std::string& body, const std::string& baseUrl, std::time_t now);
   // A request path as the request log shows it: every element equal to a
   // session token the replies hand out is "***", as in the client's own logs.
   std::string loggablePath(const std::string& path) const;
