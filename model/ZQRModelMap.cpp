@@ -1,5 +1,6 @@
 #include "model/ZQRModelMap.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -35,6 +36,11 @@ void ZQRModelMap::add(std::string name, std::string keyPath, const void* field, 
   p.offset = reinterpret_cast<const std::byte*>(field) - base_;
   p.read = std::move(read);
   p.write = std::move(write);
+  p.firstKeyEnd = std::min(p.keyPath.find('.'), p.keyPath.size());
+  const std::string_view first = p.firstKey();
+  auto at = std::upper_bound(byFirstKey_.begin(), byFirstKey_.end(), first,
+                             [this](std::string_view key, std::size_t index) { return key < properties_[index].firstKey(); });
+  byFirstKey_.insert(at, properties_.size());
   properties_.push_back(std::move(p));
 }
 

@@ -54,6 +54,13 @@ class ZQRModelMap {
     Kind kind = Kind::Other;
     // Text fields that can hold no value: gives them the empty text.
     std::function<void(void* field)> fillEmptyText;
+    // Where the key path's first key ends (its length when it has one key).
+    std::size_t firstKeyEnd = 0;
+
+    std::string_view firstKey() const { return std::string_view(keyPath).substr(0, firstKeyEnd); }
+    // Whether the key path goes on after its first key, and what follows the dot.
+    bool hasRest() const { return firstKeyEnd < keyPath.size(); }
+    std::string_view rest() const { return std::string_view(keyPath).substr(firstKeyEnd + 1); }
 
     // This property's field in `model`, an instance of the table's class.
     void* in(ZQRNetworkModel& model) const { return reinterpret_cast<std::byte*>(&model) + offset; }
@@ -98,6 +105,10 @@ class ZQRModelMap {
   void add(std::string name, std::string keyPath, const void* field, Reader read, Writer write,
            Kind kind = Kind::Other);
   const std::vector<Property>& properties() const { return properties_; }
+  // Indexes into properties(), ordered by first key as a JSON object orders
+  // its keys (properties with the same first key in the order they were
+  // added), so one walk over an object's members meets every property.
+  const std::vector<std::size_t>& byFirstKey() const { return byFirstKey_; }
 
   // Conversions shared by the field kinds and by models' own transformers.
   static std::optional<std::string> textOf(const nlohmann::json& value);
@@ -110,6 +121,7 @@ class ZQRModelMap {
  private:
   const std::byte* base_;
   std::vector<Property> properties_;
+  std::vector<std::size_t> byFirstKey_;
   int level_ = 0;
 };
 
@@ -145,6 +157,7 @@ void ZQRModelMap::models(std::string name, std::optional<std::vector<M>>& ref, s
           return false;
         }
         std::vector<M> items;
+        items.reserve(value.size());
         for (const auto& element : value) {
           if (!element.is_object()) {
             if (error) *error = "an item of \"" + name + "\" is not an object";

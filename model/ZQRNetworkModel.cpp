@@ -1,10 +1,14 @@
 #include "model/ZQRNetworkModel.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "model/NSObjectDic.h"
 #include "model/ZQRModelMap.h"
@@ -21,10 +25,27 @@ const ZQRModelMap& ZQRNetworkModel::propertyTable() const {
   // finds its table.
   static auto* mutex = new std::shared_mutex;
   static auto* tables = new std::unordered_map<std::type_index, std::unique_ptr<const ZQRModelMap>>;
-  const std::type_index type(typeid(*this));
+  // A list maps many models of a few classes in a row: the tables this
+  // thread used last are found without the lock or hashing the class's
+  // name. Tables are never dropped, so the pointers stay good.
+  struct Recent {
+    const std::type_info* type = nullptr;
+    const ZQRModelMap* table = nullptr;
+  };
+  thread_local std::array<Recent, 4> recent{};
+  thread_local std::size_t nextRecent = 0;
+  const std::type_info& info = typeid(*this);
+  for (const Recent& r : recent) {
+    if (r.type == &info) return *r.table;
+  }
+  auto remember = [&](const ZQRModelMap& table) -> const ZQRModelMap& {
+    recent[nextRecent++ % recent.size()] = {&info, &table};
+    return table;
+  };
+  const std::type_index type(info);
   {
     std::shared_lock lock(*mutex);
-    if (auto it = tables->find(type); it != tables->end()) return *it->second;
+    if (auto it = tables->find(type); it != tables->end()) return remember(*it->second);
   }
   // Taken outside the lock; when two threads race, both tables are alike and
   // the first one stays.
@@ -32,7 +53,7 @@ const ZQRModelMap& ZQRNetworkModel::propertyTable() const {
   // describe() only records where the fields lie; nothing is written here.
   const_cast<ZQRNetworkModel*>(this)->describe(*map);
   std::unique_lock lock(*mutex);
-  return *tables->try_emplace(type, std::move(map)).first->second;
+  return remember(*tables->try_emplace(type, std::move(map)).first->second);
 }
 
 bool ZQRNetworkModel::initWithDictionary(const json& dictionary, std::string* error) {
@@ -41,9 +62,31 @@ bool ZQRNetworkModel::initWithDictionary(const json& dictionary, std::string* er
     return false;
   }
   try {
-    for (const auto& property : propertyTable().properties()) {
-      const json* value = ZQRModelMap::lookup(dictionary, property.keyPath);
+    const ZQRModelMap& table = propertyTable();
+    const auto& properties = table.properties();
+    // Each property's value, found in one walk over the object's members in
+    // their order, then read in the properties' own order.
+    std::array<const json*, 32> nearby{};
+    std::vector<const json*> many;
+    const json** values = nearby.data();
+    if (properties.size() > nearby.size()) {
+      many.assign(properties.size(), nullptr);
+      values = many.data();
+    }
+    const auto& members = dictionary.get_ref<const json::object_t&>();
+    auto member = members.begin();
+    for (std::size_t index : table.byFirstKey()) {
+      const ZQRModelMap::Property& property = properties[index];
+      const std::string_view first = property.firstKey();
+      while (member != members.end() && std::string_view(member->first) < first) ++member;
+      if (member == members.end()) break;
+      if (member->first != first) continue;
+      values[index] = property.hasRest() ? ZQRModelMap::lookup(member->second, property.rest()) : &member->second;
+    }
+    for (std::size_t index = 0; index < properties.size(); ++index) {
+      const json* value = values[index];
       if (!value || value->is_null()) continue;
+      const ZQRModelMap::Property& property = properties[index];
       if (!property.read(property.in(*this), *value, error)) return false;
     }
     didMap();

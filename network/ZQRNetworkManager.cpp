@@ -43,7 +43,7 @@ ZQRError coreError(int code, std::string description) {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string lowerMime(std::optional<std::string> contentType) {
+std::string lowerMime(const std::optional<std::string>& contentType) {
   if (!contentType) return {};
   std::string mime = contentType->substr(0, contentType->find(';'));
   mime.erase(0, mime.find_first_not_of(" \t"));

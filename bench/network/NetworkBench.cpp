@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,7 @@
 #include "network/SessionSource.h"
 #include "network/ZQRCacheDataManager.h"
 #include "network/ZQRNetworkManager.h"
+#include "network/ZQRNetworkRawResponse.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/runtime/RunLoop.h"
@@ -483,14 +485,18 @@ std::string productListReply() {
   return reply.dump();
 }
 
-// The reply's bytes as the transport hands them to the request core, which
-// reads them with its depth guard and gives `data` to the models.
+// The reply's bytes and content type as the transport hands them to the
+// request core, taken as its completion takes them: the guarded read of the
+// bytes, then the moved reply into the envelope and the page model.
+const std::optional<std::string> kReplyContentType("application/json");
+
 std::shared_ptr<BenchProductPage> oursDecode(const std::vector<uint8_t>& body) {
   std::shared_ptr<BenchProductPage> page;
   qf::network::ZQRError error;
-  auto reply = ZQRNetworkManager::decodeReply(body, std::string("application/json"), &error);
-  if (!reply) return page;
-  ZQRNetworkManager::handleResponseObject(std::move(*reply), ZQRModelClass::of<BenchProductPage>(),
+  auto decoded = ZQRNetworkManager::decodeReply(body, kReplyContentType, &error);
+  if (!decoded) return page;
+  json reply = std::move(*decoded);
+  ZQRNetworkManager::handleResponseObject(std::move(reply), ZQRModelClass::of<BenchProductPage>(),
                                           [&](bool ok, std::shared_ptr<ZQRNetworkModel> object) {
                                             if (ok) page = std::dynamic_pointer_cast<BenchProductPage>(object);
                                           });
@@ -531,6 +537,77 @@ void BM_ModelDecode_Raw(benchmark::State& state) {
 
 BENCHMARK(BM_ModelDecode_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelDecode_Raw)->Unit(benchmark::kMicrosecond);
+
+// The list row cut into its steps. Every iteration runs one side's whole
+// path and reports the time of one step alone, read off the steady clock
+// (one benchmark per step, a fixed count of passes). Ours takes the steps
+// handleResponseObject takes, in its order: the guarded read (content type,
+// blank check, the parse with its depth guard), the envelope on the moved
+// reply, the page model made and filled, then the reply's value and the page
+// freed. The raw side: the bare parse and its value freed.
+enum class DecodeStep { Parse, Envelope, Mapping, ReplyFreed, PageFreed };
+
+using StepClock = std::chrono::steady_clock;
+
+double lap(StepClock::time_point& mark) {
+  const auto now = StepClock::now();
+  const double seconds = std::chrono::duration<double>(now - mark).count();
+  mark = now;
+  return seconds;
+}
+
+void BM_ModelDecodeStep_Ours(benchmark::State& state, DecodeStep step) {
+  const std::string bytes = productListReply();
+  if (!decodingAgrees(state, bytes)) return;
+  const std::vector<uint8_t> body(bytes.begin(), bytes.end());
+  const ZQRModelClass pageClass = ZQRModelClass::of<BenchProductPage>();
+  size_t wrong = 0;
+  for (auto _ : state) {
+    double seconds[5] = {};
+    auto mark = StepClock::now();
+    qf::network::ZQRError error;
+    auto decoded = ZQRNetworkManager::decodeReply(body, kReplyContentType, &error);
+    seconds[0] = lap(mark);
+    auto reply = decoded ? qf::network::ZQRNetworkRawResponse::initWithResponseObject(std::move(*decoded))
+                         : std::nullopt;
+    seconds[1] = lap(mark);
+    std::shared_ptr<ZQRNetworkModel> page = pageClass.make();
+    if (!reply || !reply->isValid() || reply->result() != 1 || !page->initWithDictionary(reply->data())) ++wrong;
+    seconds[2] = lap(mark);
+    reply.reset();
+    decoded.reset();
+    seconds[3] = lap(mark);
+    page.reset();
+    seconds[4] = lap(mark);
+    state.SetIterationTime(seconds[static_cast<int>(step)]);
+  }
+  if (wrong > 0) state.SkipWithError("a step of the request core's decoding failed");
+}
+
+void BM_ModelDecodeStep_Raw(benchmark::State& state, DecodeStep step) {
+  const std::string bytes = productListReply();
+  if (!decodingAgrees(state, bytes)) return;
+  const std::vector<uint8_t> body(bytes.begin(), bytes.end());
+  for (auto _ : state) {
+    double seconds[2] = {};
+    auto mark = StepClock::now();
+    std::optional<json> value = json::parse(body);
+    seconds[0] = lap(mark);
+    value.reset();
+    seconds[1] = lap(mark);
+    state.SetIterationTime(seconds[step == DecodeStep::Parse ? 0 : 1]);
+  }
+}
+
+// A fixed count: the time a run takes is the whole path's, not the step's.
+constexpr int kStepPasses = 2000;
+BENCHMARK_CAPTURE(BM_ModelDecodeStep_Ours, parse, DecodeStep::Parse)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModelDecodeStep_Ours, envelope, DecodeStep::Envelope)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModelDecodeStep_Ours, mapping, DecodeStep::Mapping)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModelDecodeStep_Ours, reply_freed, DecodeStep::ReplyFreed)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModelDecodeStep_Ours, page_freed, DecodeStep::PageFreed)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModelDecodeStep_Raw, parse, DecodeStep::Parse)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ModelDecodeStep_Raw, reply_freed, DecodeStep::ReplyFreed)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
 
 // --- response cache ------------------------------------------------------------------
 

@@ -94,11 +94,14 @@ class GuardedDomBuilder {
     return dom_.start_object(elements);
   }
   bool key(std::string& name) {
-    lastKey_ = name;
     if (refuseDuplicateKeys_ && !openObjects_.empty() && !openObjects_.back().insert(name).second && !duplicate_) {
       duplicate_ = name;
     }
-    return dom_.key(name);
+    const bool kept = dom_.key(name);
+    // `name` is the lexer's own buffer, which it clears before its next
+    // token: trading buffers keeps the key without copying it once more.
+    lastKey_.swap(name);
+    return kept;
   }
   bool end_object() {
     --depth_;

@@ -79,6 +79,35 @@ class TextsChild : public Kinds {
   }
 };
 
+// Keys that sort otherwise than they are declared, one key feeding two
+// fields, a key that begins another, a key path through an object that other
+// properties read too, a key outside ASCII, and more properties than one
+// model's mapping keeps beside it without allocating.
+class Crowded : public ZQRNetworkModel {
+ public:
+  std::string zeta, alpha, issuer, issuerName, issuerNameAgain, rating, accented;
+  std::optional<ZQRGHUser> second, first;
+  json issuerInfo;
+  int64_t numbers[40] = {};
+
+ protected:
+  void describe(ZQRModelMap& map) override {
+    ZQRNetworkModel::describe(map);
+    map.beginClass();
+    for (int i = 39; i >= 0; --i) map.field("n" + std::to_string(i), numbers[i]);
+    map.field("zeta", zeta);
+    map.field("issuerName", issuerName, "issuerInfo.name");
+    map.field("issuer", issuer);
+    map.field("rating", rating, "issuerInfo.rating");
+    map.field("issuerInfo", issuerInfo);
+    map.field("issuerNameAgain", issuerNameAgain, "issuerInfo.name");
+    map.field("alpha", alpha);
+    map.field("accented", accented, "\u00e9t\u00e9");
+    map.model("second", second);
+    map.model("first", first);
+  }
+};
+
 const foundation::Date kMarch5 = sys_days{2017y / March / 5};
 
 class ZQRNetworkModelTest : public qf::testing::RuntimeFixture {};
@@ -176,6 +205,43 @@ TEST_F(ZQRNetworkModelTest, RenamedKeysKeyPathsNestedModelsAndLists) {
     EXPECT_FALSE(broken.initWithDictionary(json::parse(bad), &error)) << bad;
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST_F(ZQRNetworkModelTest, EveryPropertyFindsItsKeyWhateverTheOrder) {
+  json reply = {{"zeta", "z"},        {"alpha", "a"},        {"issuer", "plain"},
+                {"issuerInfo", {{"name", "named"}, {"rating", "AAA"}}},
+                {"\u00e9t\u00e9", "summer"}, {"first", {{"name", "one"}}}, {"second", {{"name", "two"}}}};
+  for (int i = 0; i < 40; ++i) reply["n" + std::to_string(i)] = i * 10;
+  Crowded model;
+  ASSERT_TRUE(model.initWithDictionary(reply));
+  EXPECT_EQ(model.zeta, "z");
+  EXPECT_EQ(model.alpha, "a");
+  EXPECT_EQ(model.issuer, "plain");
+  EXPECT_EQ(model.issuerName, "named");
+  EXPECT_EQ(model.issuerNameAgain, "named");
+  EXPECT_EQ(model.rating, "AAA");
+  EXPECT_EQ(model.issuerInfo, reply["issuerInfo"]);
+  EXPECT_EQ(model.accented, "summer");
+  ASSERT_TRUE(model.first && model.second);
+  EXPECT_EQ(model.first->name, "one");
+  EXPECT_EQ(model.second->name, "two");
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(model.numbers[i], i * 10) << i;
+
+  // Keys missing at either end of the order, and a path through a text.
+  Crowded sparse;
+  ASSERT_TRUE(sparse.initWithDictionary({{"n0", 1}, {"issuerInfo", "flat"}, {"zeta", "last"}}));
+  EXPECT_EQ(sparse.numbers[0], 1);
+  EXPECT_EQ(sparse.numbers[39], 0);
+  EXPECT_EQ(sparse.zeta, "last");
+  EXPECT_EQ(sparse.issuerName, "");
+  EXPECT_EQ(sparse.issuerInfo, "flat");
+
+  // Properties are read in the order they are declared: the first declared
+  // of two broken models names the error.
+  Crowded broken;
+  std::string error;
+  EXPECT_FALSE(broken.initWithDictionary({{"first", 1}, {"second", 2}}, &error));
+  EXPECT_EQ(error, "\"second\" is not an object");
 }
 
 TEST_F(ZQRNetworkModelTest, PagingModels) {
