@@ -1,6 +1,7 @@
 #include "shell/startup/ZQRMainViewController.h"
 
 #include <charconv>
+#include <limits>
 #include <string>
 
 #include "accountkit/service/RQASUserManager.h"
@@ -33,9 +34,17 @@ namespace {
 using nlohmann::json;
 
 std::optional<long long> integerOf(const json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<unsigned long long>();
+    if (n > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return std::nullopt;
+    return static_cast<long long>(n);
+  }
   if (value.is_number_integer()) return value.get<long long>();
   if (value.is_number_float()) {
     double d = value.get<double>();
+    // A number past the integer range (a payload's type of twenty digits)
+    // has no integer to read; converting it would be undefined.
+    if (!(d >= -0x1p63 && d < 0x1p63)) return std::nullopt;
     if (d != static_cast<double>(static_cast<long long>(d))) return std::nullopt;
     return static_cast<long long>(d);
   }

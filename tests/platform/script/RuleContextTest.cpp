@@ -97,7 +97,9 @@ TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RuleContext context(kTestLimit, kTestCap, RuleContext::kDefaultCountBudget, 64 * 1024, 64 * 1024);
+    // The caps, not the clock, end these rules: a time limit that a loaded
+    // sanitizer build cannot reach while it builds the long texts.
+    RuleContext context(10s, kTestCap, 20s, 64 * 1024, 64 * 1024);
     EXPECT_EQ(outcomeName(context.evaluateRule(c.script, 1)), std::string(outcomeName(c.expected)));
   }
 }

@@ -596,6 +596,8 @@ TEST_F(AppDelegateTest, OpenedNotificationPayloads) {
       {"current deposit without code", {{"transtype", "native"}, {"type", 3}, {"param", param(json::object())}}, ""},
       {"other native type", {{"transtype", "native"}, {"type", 5}, {"param", param(json::object())}}, ""},
       {"type not a number", {{"transtype", "native"}, {"type", "zero"}, {"param", param({{"displayCode", "D"}})}}, ""},
+      {"type past every integer", {{"transtype", "native"}, {"type", 1.8446744073709552e20}, {"param", param({{"displayCode", "D"}})}}, ""},
+      {"type past the signed range", {{"transtype", "native"}, {"type", 18446744073709551615ull}, {"param", param({{"displayCode", "D"}})}}, ""},
       {"no param", {{"transtype", "native"}, {"type", 0}}, ""},
       {"param not JSON", {{"transtype", "native"}, {"type", 0}, {"param", "{oops"}}, ""},
       {"param an array", {{"transtype", "native"}, {"type", 0}, {"param", "[1]"}}, ""},

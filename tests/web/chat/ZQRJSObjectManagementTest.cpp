@@ -457,6 +457,17 @@ TEST_F(ZQRJSObjectManagementTest, ABurstOfTenThousandMessagesIsHandledInOrderWit
   // Closing the connection ends its transaction.
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> held(holder, &sqlite3_close);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  // Ten thousand host calls in one page script outlast the page's second
+  // under the sanitizers; the burst is about order and depth, not time.
+  struct GenerousLimits {
+    platform::script::PageLimits kept = uikit::WebContentView::scriptLimits();
+    GenerousLimits() {
+      auto generous = kept;
+      generous.timeLimit = std::chrono::minutes(2);
+      uikit::WebContentView::setScriptLimits(generous);
+    }
+    ~GenerousLimits() { uikit::WebContentView::setScriptLimits(kept); }
+  } generousLimits;
   open(Kind::Modern);
   auto result = driver_->runScript(
       "for (var i = 0; i < " + std::to_string(kBurst) +
