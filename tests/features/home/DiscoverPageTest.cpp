@@ -544,13 +544,9 @@ TEST_F(DiscoverPageTest, TheBannerAndTheNewsRowsShowThePicturesTheServerSends) {
       qf::testing::shownPicture(750, 300, base + "/pics/banner.png"),
       qf::testing::shownPicture(160, 120, base + "/pics/news0.png"),
   };
-  auto allShown = [&] {
-    const std::string dump = ScreenDriver::dump();
-    for (const auto& s : shown)
-      if (dump.find(s) == std::string::npos) return false;
-    return true;
-  };
-  EXPECT_TRUE(qf::testing::pumpUntil(allShown)) << ScreenDriver::dump();
+  EXPECT_TRUE(qf::testing::pumpUntil([&] {
+    return qf::testing::showsAll(ScreenDriver::dump(), shown);
+  })) << ScreenDriver::dump();
 }
 
 }  // namespace

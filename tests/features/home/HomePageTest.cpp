@@ -860,13 +860,9 @@ TEST_F(HomePageTest, TheEntriesAndTheTilesShowThePicturesTheServerSends) {
       qf::testing::shownPicture(375, 160, base + "/pics/tile1.png"),
       qf::testing::shownPicture(375, 160, base + "/pics/tile2.png"),
   };
-  auto allShown = [&] {
-    const std::string dump = ScreenDriver::dump();
-    for (const auto& s : shown)
-      if (dump.find(s) == std::string::npos) return false;
-    return true;
-  };
-  EXPECT_TRUE(qf::testing::pumpUntil(allShown)) << ScreenDriver::dump();
+  EXPECT_TRUE(qf::testing::pumpUntil([&] {
+    return qf::testing::showsAll(ScreenDriver::dump(), shown);
+  })) << ScreenDriver::dump();
 }
 
 }  // namespace

@@ -630,13 +630,9 @@ TEST_F(ZQRMineViewControllerTest, TheRowsAndTheAvatarShowThePicturesTheServerSen
       qf::testing::shownPicture(66, 66, base + "/pics/row2.png"),
       qf::testing::shownPicture(200, 200, base + "/pics/avatar.png"),
   };
-  auto allShown = [&] {
-    const std::string dump = ScreenDriver::dump();
-    for (const auto& s : shown)
-      if (dump.find(s) == std::string::npos) return false;
-    return true;
-  };
-  EXPECT_TRUE(qf::testing::pumpUntil(allShown)) << ScreenDriver::dump();
+  EXPECT_TRUE(qf::testing::pumpUntil([&] {
+    return qf::testing::showsAll(ScreenDriver::dump(), shown);
+  })) << ScreenDriver::dump();
 }
 
 }  // namespace

@@ -352,13 +352,9 @@ TEST_F(WealthListTest, TheTopAndPictureCardsShowThePicturesTheServerSends) {
       qf::testing::shownPicture(750, 460, base + "/pics/top.png"),
       qf::testing::shownPicture(710, 300, base + "/pics/card.png"),
   };
-  auto allShown = [&] {
-    const std::string dump = uikit::driver::ScreenDriver::dump();
-    for (const auto& s : shown)
-      if (dump.find(s) == std::string::npos) return false;
-    return true;
-  };
-  EXPECT_TRUE(qf::testing::pumpUntil(allShown)) << uikit::driver::ScreenDriver::dump();
+  EXPECT_TRUE(qf::testing::pumpUntil([&] {
+    return qf::testing::showsAll(uikit::driver::ScreenDriver::dump(), shown);
+  })) << uikit::driver::ScreenDriver::dump();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "network/ZQRImageLoader.h"
 #include "platform/media/ImageCodec.h"
@@ -30,6 +31,13 @@ inline Reply pictureReply(int width, int height) { return Reply::text(pngPicture
 // picture of that many pixels.
 inline std::string shownPicture(int width, int height, const std::string& url) {
   return "image=" + std::to_string(width) + "x" + std::to_string(height) + "px url=" + uikit::dumpQuote(url);
+}
+
+// Whether a dump shows every one of these pictures.
+inline bool showsAll(const std::string& dump, const std::vector<std::string>& shown) {
+  for (const auto& picture : shown)
+    if (dump.find(picture) == std::string::npos) return false;
+  return true;
 }
 
 // The app's image loader installed while this lives; the placeholder loader
