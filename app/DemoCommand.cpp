@@ -99,14 +99,6 @@ constexpr char kFirstStartScript[] =
     "back\n"
     "idle\n"
     "advance 1\n"
-    // Back from the introduction the detail page's buy button lies below its
-    // shrunken view; the product is opened again from the list.
-    "back\n"
-    "idle\n"
-    "advance 1\n"
-    "tap 稳盈精选\n"
-    "idle\n"
-    "advance 1\n"
     "idle\n"
     "tap 立即购买\n"
     "idle\n"
