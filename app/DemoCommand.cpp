@@ -44,10 +44,11 @@ constexpr int kReadySeconds = 10;
 // the app (examples/demo-first-start.script says it page by page): login and
 // gesture, a fixed-term product's detail and its purchase with a coupon,
 // Discover and a news item, the Mine tab's pages with the card binding road
-// and the chat, the current deposit with a purchase and a redemption, the
-// transfer zone, experience money, the card change road from the help centre,
-// account safety with the gesture and trade-password changes, settings,
-// about, feedback and the risk questionnaire, then Home logged in.
+// and the chat, the current deposit with its agreements, a purchase and a
+// redemption, the transfer zone, experience money, the card change road from
+// the help centre, account safety with the gesture and trade-password
+// changes, settings, about, feedback and the risk questionnaire, then Home
+// logged in.
 // "{{fixtures}}" stands for the sandbox's fixture folder, where the camera's
 // and the photo library's pictures are.
 constexpr char kFirstStartScript[] =
@@ -97,14 +98,6 @@ constexpr char kFirstStartScript[] =
     "idle\n"
     "dump\n"
     "back\n"
-    "idle\n"
-    "advance 1\n"
-    // Back from the introduction the detail page's buy button lies below its
-    // shrunken view; the product is opened again from the list.
-    "back\n"
-    "idle\n"
-    "advance 1\n"
-    "tap 稳盈精选\n"
     "idle\n"
     "advance 1\n"
     "idle\n"
@@ -275,6 +268,11 @@ constexpr char kFirstStartScript[] =
     "advance 1\n"
     "idle\n"
     "tap 随心存\n"
+    "idle\n"
+    "advance 1\n"
+    "idle\n"
+    "dump\n"
+    "tap 相关协议\n"
     "idle\n"
     "advance 1\n"
     "idle\n"

@@ -103,12 +103,25 @@ void ZQRFixedFinacialDetailViewController::viewDidLoad() {
 void ZQRFixedFinacialDetailViewController::viewWillAppear(bool animated) {
   ZQRMyNavigationBarViewController::viewWillAppear(animated);
   setNavHiden(true);
+  // The stack reads the flag before this page appears: back from a page
+  // that shows the stack's bar, the flag was still off, so the bar is
+  // hidden here.
+  if (auto nav = navigationController(); nav && !nav->isNavigationBarHidden())
+    nav->setNavigationBarHidden(true, animated);
   session::ZQRUserInfoCenter::share()->requestData();
   if (firstAppearance_) {
     firstAppearance_ = false;
     return;
   }
   load(false);
+}
+
+void ZQRFixedFinacialDetailViewController::viewDidLayoutSubviews() {
+  ZQRMyNavigationBarViewController::viewDidLayoutSubviews();
+  // The buy button keeps to the bottom of the view, whatever its height.
+  const auto bounds = view()->bounds();
+  if (productTableView) productTableView->setFrame({0, 0, bounds.width(), bounds.height() - 50});
+  if (buyButton) buyButton->setFrame({0, bounds.height() - 50, bounds.width(), 50});
 }
 
 void ZQRFixedFinacialDetailViewController::viewDidDisappear(bool animated) {

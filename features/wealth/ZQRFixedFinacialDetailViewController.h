@@ -36,6 +36,7 @@ class ZQRFixedFinacialDetailViewController : public shell::ZQRMyNavigationBarVie
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
   void viewDidDisappear(bool animated) override;
   void afreshNetWorkRequest(const std::shared_ptr<uikit::View>& tappedView) override { load(true); }
   void buyproductsBtnClcik();

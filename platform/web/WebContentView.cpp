@@ -268,6 +268,11 @@ const std::shared_ptr<ScrollView>& WebContentView::scrollView() {
   return scrollView_;
 }
 
+void WebContentView::layoutSubviews() {
+  View::layoutSubviews();
+  if (scrollView_) scrollView_->setFrame({0, 0, bounds().width(), bounds().height()});
+}
+
 void WebContentView::setScriptAnswer(const std::string& script, std::optional<nlohmann::json> value) {
   answers_[script] = std::move(value);
 }

@@ -128,8 +128,9 @@ class WebContentView : public View {
   const std::vector<std::string>& history() const { return history_; }
 
   // Made on first use; the view's only direct subview besides what a
-  // caller adds.
+  // caller adds. It fills the view, whatever size the view takes later.
   const std::shared_ptr<ScrollView>& scrollView();
+  void layoutSubviews() override;
 
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
   // A run of the shown document waits for a panel's answer.

@@ -144,6 +144,7 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 随心存",
        {"text=\"3.5%~4.5%\"", "text=\"持有时间越长，理财收益率越高\"", "text=\"90天\"", "text=\"4.5%\""},
        {"GET /api/app/currentProjectPage/v4/"}},
+      {"tap 相关协议", {"text=\"随心存服务协议\"", "text=\"风险揭示书\""}},
       {"tap 立即购买", {"text=\"昨日年化：3.5%~4.5%\"", "text=\"尾号1234\"", "《随心存服务协议》"},
        {"GET /apiadapter/buy/currentBook/v1/"}},
       {"wallet pay", {"text=\"份额确认\"", "text=\"已支付：1000.00元\"", "text=\"工商银行\""}},

@@ -191,6 +191,25 @@ TEST_F(CurrentFinancialPagesTest, TheDescriptionLoadsTheUnescapedPageAndMeasures
   EXPECT_EQ(page->mScrollView->contentSize().height, 160 + 54 + 15) << "the shown section follows at once";
 }
 
+// The description's view starts 100 high and takes the page's measured
+// height: a long one shows whole, not its first 100 points.
+TEST_F(CurrentFinancialPagesTest, ALongDescriptionShowsWholeInItsSection) {
+  std::string desc;
+  for (int i = 0; i < 12; ++i) desc += "&lt;p&gt;随心存按日计息，持有越久年化越高，T+1日起可随时赎回。&lt;/p&gt;";
+  auto page = open(product({{"desc", desc}}));
+  ASSERT_TRUE(ScreenDriver::tap("项目详情"));
+  advance(0.5);
+  settle();
+  ASSERT_GT(page->twoHeight, 100);
+  const double w = uikit::Screen::width();
+  EXPECT_EQ(page->webViewInfor->frame(), (uikit::Rect{0, 160 + 54, w, page->twoHeight}));
+  auto inner = page->webViewInfor->webView();
+  EXPECT_EQ(inner->frame(), (uikit::Rect{0, 0, w, page->twoHeight}));
+  const auto shown = inner->scrollView()->frame();
+  EXPECT_EQ(shown, (uikit::Rect{0, 0, w, page->twoHeight})) << ScreenDriver::dump();
+  EXPECT_GE(shown.height(), inner->scrollView()->contentSize().height);
+}
+
 TEST_F(CurrentFinancialPagesTest, AgreementSectionsBySizeAndARowOpensItsPage) {
   const double h = uikit::Screen::height();
   const std::pair<int, double> cases[] = {{1, h - 44}, {2, 325}, {8, 480}};

@@ -395,6 +395,39 @@ TEST_F(FixedFinancialPagesTest, EveryAppearanceAsksForTheUserAndHidesTheBar) {
   EXPECT_EQ(requestsTo(kDetail).size(), 2u);
 }
 
+// The introduction shows the stack's bar and this page hides it: back from
+// the introduction, the bar goes again and the buy button is at the bottom
+// of the page's view, where a tap reaches it.
+TEST_F(FixedFinancialPagesTest, BackFromTheIntroductionTheBuyButtonStillSitsAtTheBottomAndBuys) {
+  user = {{"userProperties", userFlags({1, 2, 6, 7})}, {"riskLevel", 5}};
+  unlock();
+  auto page = open(issue());
+  for (const char* link : {"产品简介", "投资列表"}) {
+    SCOPED_TRACE(link);
+    ASSERT_TRUE(ScreenDriver::tap(link));
+    settle();
+    advance(0.5);
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZQRFixedIntroductionViewController>(nav->topViewController()));
+    ASSERT_TRUE(ScreenDriver::back());
+    settle();
+    advance(0.5);
+    settle();
+    ASSERT_EQ(nav->topViewController(), page);
+    EXPECT_TRUE(nav->isNavigationBarHidden()) << "the page shows its own bar only";
+    const auto bounds = page->view()->bounds();
+    EXPECT_EQ(page->buyButton->frame(), (uikit::Rect{0, bounds.height() - 50, bounds.width(), 50}));
+    EXPECT_EQ(page->productTableView->frame(), (uikit::Rect{0, 0, bounds.width(), bounds.height() - 50}));
+  }
+  auto tapped = ScreenDriver::tap("立即购买");
+  ASSERT_TRUE(tapped) << tapped.error << "\n" << ScreenDriver::dump();
+  settle();
+  advance(0.5);
+  settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<buy::ZQRInvestmentViewController>(nav->topViewController()))
+      << ScreenDriver::dump();
+}
+
 class FixedIntroductionTest : public WealthPageFixture {
  protected:
   std::shared_ptr<ZQRFixedIntroductionViewController> open(int64_t tab, const std::string& desc = "稳健的定期产品") {
