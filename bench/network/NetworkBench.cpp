@@ -600,7 +600,16 @@ void BM_ModelDecodeStep_Raw(benchmark::State& state, DecodeStep step) {
 }
 
 // A fixed count: the time a run takes is the whole path's, not the step's.
-constexpr int kStepPasses = 2000;
+// CI's short pass, which only checks that the steps still agree, asks for
+// fewer through QORFINITY_BENCH_STEP_PASSES.
+int stepPasses() {
+  if (const char* text = std::getenv("QORFINITY_BENCH_STEP_PASSES")) {
+    const int passes = std::atoi(text);
+    if (passes > 0) return passes;
+  }
+  return 2000;
+}
+const int kStepPasses = stepPasses();
 BENCHMARK_CAPTURE(BM_ModelDecodeStep_Ours, parse, DecodeStep::Parse)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ModelDecodeStep_Ours, envelope, DecodeStep::Envelope)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ModelDecodeStep_Ours, mapping, DecodeStep::Mapping)->UseManualTime()->Iterations(kStepPasses)->Unit(benchmark::kMicrosecond);
