@@ -141,8 +141,25 @@ endif()
 # its cases run in one process (CI: a sanitizer build's process start costs
 # a quarter of a second, paid once per program instead of once per case).
 # SHARDS n splits a long program into n tests through GoogleTest's sharding,
-# so that the last programs to finish keep every core busy; COST, the
-# program's number of cases per shard, makes ctest start the longest first.
+# so that the last programs to finish keep every core busy.
+#
+# Every program links the case watchdog (tests/support/watchdog): a case that
+# runs past QORFINITY_CASE_SECONDS (240 s) is named and its program ends. A
+# whole program's time-out is four times its measured length in CI
+# (tests/program-seconds.txt, written by scripts/test-seconds), at least the
+# watchdog's limit and a minute more, so a hung case fails in minutes; the
+# measured length is also its COST, so ctest starts the longest first. A
+# program not measured yet counts its cases as its cost and gets 900 s.
+set(QF_CASE_SECONDS 240)
+file(STRINGS "${CMAKE_SOURCE_DIR}/tests/program-seconds.txt" qf_program_seconds_lines REGEX "^[A-Za-z0-9_/]+ [0-9.]+$")
+foreach(line IN LISTS qf_program_seconds_lines)
+  string(REPLACE " " ";" fields "${line}")
+  list(GET fields 0 test_name)
+  list(GET fields 1 seconds)
+  string(REGEX REPLACE "\\..*" "" seconds "${seconds}")
+  set_property(GLOBAL PROPERTY "QF_SECONDS_${test_name}" "${seconds}")
+endforeach()
+
 function(qf_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -151,12 +168,12 @@ function(qf_test name)
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "/.*" "" label "${rel}")
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE qf_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE qf_options ${ARG_DEPS} qf_case_watchdog GTest::gtest GTest::gmock GTest::gtest_main)
   qf_reuse_pch(${name} qf_test_pch)
   if(NOT QORFINITY_WHOLE_TEST_PROGRAMS)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${label}" TIMEOUT 300
+      PROPERTIES LABELS "${label}" TIMEOUT 300 ENVIRONMENT "QORFINITY_CASE_SECONDS=${QF_CASE_SECONDS}"
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     return()
   endif()
@@ -177,14 +194,25 @@ function(qf_test name)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     set(test_name ${name})
-    set(environment "")
+    set(environment "QORFINITY_CASE_SECONDS=${QF_CASE_SECONDS}")
     if(shards GREATER 1)
       set(test_name ${name}/${index})
-      set(environment "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      list(APPEND environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
+    endif()
+    get_property(seconds GLOBAL PROPERTY "QF_SECONDS_${test_name}")
+    set(test_cost ${cost})
+    set(timeout 900)
+    if(seconds)
+      set(test_cost ${seconds})
+      math(EXPR timeout "${seconds} * 4")
+      math(EXPR floor "${QF_CASE_SECONDS} + 60")
+      if(timeout LESS floor)
+        set(timeout ${floor})
+      endif()
     endif()
     add_test(NAME ${test_name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${test_name} PROPERTIES
-      LABELS "${label}" TIMEOUT 1800 COST ${cost} ENVIRONMENT "${environment}")
+      LABELS "${label}" TIMEOUT ${timeout} COST ${test_cost} ENVIRONMENT "${environment}")
   endforeach()
 endfunction()
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ bool ChildProcess::start() {
   pid_ = ::fork();
   if (pid_ < 0) return false;
   if (pid_ == 0) {
+    // A test program ended by its case watchdog must not leave the child behind.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
