@@ -127,11 +127,19 @@ endfunction()
 if(QORFINITY_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # A test's own sources leave out the undefined-behaviour checks on every
+  # pointer use (null, alignment): at -O0 they double the code of a test
+  # unit, made of assertion macros, and a test's own null dereference still
+  # ends in the address sanitizer's report. The client's sources keep them.
+  add_library(qf_test_options INTERFACE)
+  if(QORFINITY_SANITIZE)
+    target_compile_options(qf_test_options INTERFACE -fno-sanitize=alignment,null)
+  endif()
   if(QORFINITY_PCH)
     set(qf_test_pch_source "${CMAKE_BINARY_DIR}/generated/qf_test_pch.cpp")
     file(CONFIGURE OUTPUT "${qf_test_pch_source}" CONTENT "// the tests' precompiled header's owner\n")
     add_library(qf_test_pch STATIC "${qf_test_pch_source}")
-    target_link_libraries(qf_test_pch PRIVATE qf_options nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+    target_link_libraries(qf_test_pch PRIVATE qf_options qf_test_options nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
     target_precompile_headers(qf_test_pch PRIVATE ${QF_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
 endif()
@@ -168,7 +176,8 @@ function(qf_test name)
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "/.*" "" label "${rel}")
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE qf_options ${ARG_DEPS} qf_case_watchdog GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE qf_options qf_test_options ${ARG_DEPS} qf_case_watchdog GTest::gtest GTest::gmock
+    GTest::gtest_main)
   qf_reuse_pch(${name} qf_test_pch)
   if(NOT QORFINITY_WHOLE_TEST_PROGRAMS)
     gtest_discover_tests(${name}
