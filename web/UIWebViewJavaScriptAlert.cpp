@@ -4,11 +4,9 @@
 
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
 #include "web/ZQRWebView.h"
 
@@ -28,18 +26,14 @@ void UIWebViewJavaScriptAlert::runJavaScriptAlertPanel(uikit::WebView& webView, 
     });
     return;
   }
-  const bool inWrapper = std::dynamic_pointer_cast<ZQRWebView>(webView.superview()) != nullptr;
-  if (uikit::AlertController::isAvailable() && inWrapper) {
-    // Out of a window there is no page to show it on, and nothing shows;
-    // the page never waits for this kind's alert.
-    auto presenter = ZQRWebView::findViewController(webView.sharedView());
+  auto wrapper = std::dynamic_pointer_cast<ZQRWebView>(webView.superview());
+  if (uikit::AlertController::isAvailable() && wrapper) {
+    // Only over a page that is on screen and staying, and gone with it; the
+    // page never waits for this kind's alert, so a refused one is just not
+    // shown.
     auto alert = uikit::AlertController::make(ZQRWebView::kPanelTitle, message, uikit::AlertController::Style::Alert);
     alert->addAction(uikit::AlertAction::make(ZQRWebView::kPanelOK, uikit::AlertAction::Style::Cancel));
-    if (presenter) presenter->present(alert, true);
-    if (!presenter || presenter->presentedViewController() != alert)
-      platform::Runtime::report(platform::Runtime::Severity::Warning,
-                                "A page's alert cannot be shown (no page, the page is going away or something is "
-                                "shown over it)");
+    wrapper->presentPanel(alert, "alert", {});
     return;
   }
   uikit::AlertView::make(ZQRWebView::kPanelTitle, message, {}, ZQRWebView::kPanelOK)->show();

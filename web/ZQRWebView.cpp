@@ -24,6 +24,11 @@
 
 namespace qf::web {
 
+struct ZQRWebView::ShownPanel {
+  std::weak_ptr<uikit::AlertController> alert;
+  std::function<void()> dismissed;
+};
+
 namespace {
 
 // Links of the app store's web host leave for the system.
@@ -69,7 +74,10 @@ std::shared_ptr<ZQRWebView> ZQRWebView::init() {
 
 ZQRWebView::ZQRWebView(uikit::Rect frame) : uikit::View(frame) {}
 
-ZQRWebView::~ZQRWebView() = default;
+ZQRWebView::~ZQRWebView() {
+  // The page's panels do not outlive the view that asked for them.
+  dismissPanels();
+}
 
 std::shared_ptr<uikit::WKProcessPool> ZQRWebView::sharedProcessPool() {
   static const auto pool = std::make_shared<uikit::WKProcessPool>();
@@ -380,40 +388,97 @@ std::shared_ptr<uikit::WKWebView> ZQRWebView::createWebView(uikit::WKWebView& we
 
 namespace {
 
-// Shows a page's panel over the wrapper's page; false when it cannot show
-// (no page, the page off screen or going away, something else presented
-// over it), which is said once as a Warning.
-bool presentPanel(const std::shared_ptr<uikit::View>& wrapper, const std::shared_ptr<uikit::AlertController>& alert,
-                  const char* kind) {
-  auto presenter = ZQRWebView::findViewController(wrapper);
-  if (presenter) presenter->present(alert, true);
-  // Presenting refuses silently; only a panel that is up can be answered.
-  if (presenter && presenter->presentedViewController() == alert) return true;
-  platform::Runtime::report(platform::Runtime::Severity::Warning,
-                            std::string("A page's ") + kind +
-                                " panel cannot be shown (no page, the page is going away or something is shown over "
-                                "it); it reads as dismissed");
-  return false;
+// A panel's answer given once, whichever comes first: the person's tap or
+// the page going away.
+template <typename Answer>
+class OnceAnswer {
+ public:
+  explicit OnceAnswer(Answer answer) : answer_(std::make_shared<Answer>(std::move(answer))) {}
+  template <typename... Args>
+  void operator()(Args&&... args) const {
+    if (!*answer_) return;
+    auto answer = std::exchange(*answer_, nullptr);
+    answer(std::forward<Args>(args)...);
+  }
+
+ private:
+  std::shared_ptr<Answer> answer_;
+};
+
+// A page shows panels while it is in a window and neither it nor a page it
+// sits in is on its way off the screen: a panel over a page that leaves
+// would stay over whatever comes next, and nobody could answer it.
+bool takesPanels(const std::shared_ptr<uikit::ViewController>& page) {
+  if (!page || !page->isViewLoaded() || !page->view()->window()) return false;
+  for (auto c = page; c; c = c->parent()) {
+    if (c->appearance() == uikit::ViewController::Appearance::Disappearing) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+bool ZQRWebView::presentPanel(const std::shared_ptr<uikit::AlertController>& alert, const std::string& kind,
+                              std::function<void()> dismissed) {
+  // Panels answered meanwhile are gone from the screen already.
+  std::erase_if(panels_, [](const ShownPanel& panel) {
+    auto shown = panel.alert.lock();
+    return !shown || !shown->presentingViewController();
+  });
+  auto presenter = findViewController(sharedView());
+  if (takesPanels(presenter)) presenter->present(alert, true);
+  // Presenting refuses silently; only a panel that is up can be answered.
+  if (presenter && presenter->presentedViewController() == alert) {
+    panels_.push_back({alert, std::move(dismissed)});
+    return true;
+  }
+  platform::Runtime::report(platform::Runtime::Severity::Warning,
+                            "A page's " + kind +
+                                " panel cannot be shown (no page, the page is off screen or going away, or something "
+                                "is shown over it); it reads as dismissed");
+  return false;
+}
+
+size_t ZQRWebView::shownPanels() const {
+  return static_cast<size_t>(std::count_if(panels_.begin(), panels_.end(), [](const ShownPanel& panel) {
+    auto shown = panel.alert.lock();
+    return shown && shown->presentingViewController();
+  }));
+}
+
+void ZQRWebView::pageWillGoAway() {
+  uikit::View::pageWillGoAway();
+  dismissPanels();
+}
+
+void ZQRWebView::dismissPanels() {
+  auto panels = std::move(panels_);
+  panels_.clear();
+  for (auto& panel : panels) {
+    // Off the screen at once: nothing may stay over the page that comes next.
+    if (auto alert = panel.alert.lock(); alert && alert->presentingViewController()) alert->dismiss(false);
+    if (panel.dismissed) panel.dismissed();
+  }
+}
+
 void ZQRWebView::runJavaScriptAlertPanel(uikit::WKWebView&, const std::string& message, const uikit::WKFrameInfo&,
                                          std::function<void()> completionHandler) {
+  OnceAnswer<std::function<void()>> answer(std::move(completionHandler));
   auto alert = uikit::AlertController::make(kPanelTitle, message, uikit::AlertController::Style::Alert);
-  alert->addAction(uikit::AlertAction::make(kPanelOK, uikit::AlertAction::Style::Cancel,
-                                            [completionHandler](uikit::AlertAction&) { completionHandler(); }));
-  if (!presentPanel(sharedView(), alert, "alert")) completionHandler();
+  alert->addAction(
+      uikit::AlertAction::make(kPanelOK, uikit::AlertAction::Style::Cancel, [answer](uikit::AlertAction&) { answer(); }));
+  if (!presentPanel(alert, "alert", [answer] { answer(); })) answer();
 }
 
 void ZQRWebView::runJavaScriptConfirmPanel(uikit::WKWebView&, const std::string& message, const uikit::WKFrameInfo&,
                                            std::function<void(bool)> completionHandler) {
+  OnceAnswer<std::function<void(bool)>> answer(std::move(completionHandler));
   auto alert = uikit::AlertController::make(kPanelTitle, message, uikit::AlertController::Style::Alert);
   alert->addAction(uikit::AlertAction::make(kPanelOK, uikit::AlertAction::Style::Default,
-                                            [completionHandler](uikit::AlertAction&) { completionHandler(true); }));
+                                            [answer](uikit::AlertAction&) { answer(true); }));
   alert->addAction(uikit::AlertAction::make(kPanelCancel, uikit::AlertAction::Style::Cancel,
-                                            [completionHandler](uikit::AlertAction&) { completionHandler(false); }));
-  if (!presentPanel(sharedView(), alert, "confirm")) completionHandler(false);
+                                            [answer](uikit::AlertAction&) { answer(false); }));
+  if (!presentPanel(alert, "confirm", [answer] { answer(false); })) answer(false);
 }
 
 void ZQRWebView::runJavaScriptTextInputPanel(uikit::WKWebView&, const std::string&, const std::string&,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/net/HttpTransport.h"
 #include "platform/ui/ScrollView.h"
@@ -19,6 +20,7 @@
 #include "platform/web/WebView.h"
 
 namespace qf::uikit {
+class AlertController;
 class ViewController;
 }
 
@@ -132,6 +134,18 @@ class ZQRWebView : public uikit::View,
 
   // The first controller up the responder chain from the view, or none.
   static std::shared_ptr<uikit::ViewController> findViewController(const std::shared_ptr<uikit::View>& view);
+  // Shows a panel of the page shown here over the page holding this view,
+  // only while that page is in a window and neither it nor a page it sits
+  // in is leaving the screen. A shown panel goes when the page goes away or
+  // this view is released: its view leaves the window and `dismissed` runs.
+  // False when it cannot show, said once as a Warning; the caller then
+  // answers the panel as dismissed at once.
+  bool presentPanel(const std::shared_ptr<uikit::AlertController>& alert, const std::string& kind,
+                    std::function<void()> dismissed);
+  // The panels shown now and not yet answered.
+  size_t shownPanels() const;
+
+  void pageWillGoAway() override;
   // The pool every modern view of the run shares.
   static std::shared_ptr<uikit::WKProcessPool> sharedProcessPool();
 
@@ -161,8 +175,11 @@ class ZQRWebView : public uikit::View,
                                    std::function<void(std::optional<std::string>)> completionHandler) override;
 
  private:
+  struct ShownPanel;
   void build(bool usingUIWebView);
   void injectNativeInterfaces();
+  // Takes every shown panel off the screen and answers it as dismissed.
+  void dismissPanels();
   void failed(const platform::HttpError& error);
 
   std::shared_ptr<uikit::WebContentView> webView_;
@@ -175,6 +192,7 @@ class ZQRWebView : public uikit::View,
   // A new-window link already loading here, so the window asked for next
   // does not load it twice.
   std::optional<std::string> windowLoadURL_;
+  std::vector<ShownPanel> panels_;
 };
 
 }  // namespace qf::web

@@ -156,6 +156,10 @@ void TableView::insertSections(const std::vector<int>& sections, RowAnimation an
     }
     return IndexPath{section, ip.row};
   };
+  if (appendSections(sorted)) {
+    tile();
+    return;
+  }
   std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
   for (auto& [ip, cell] : visible_) kept[moved(ip)] = cell;
   visible_ = std::move(kept);
@@ -188,6 +192,51 @@ void TableView::reloadSection(int section, RowAnimation animation) {
   tile();
 }
 
+TableView::Section TableView::layoutSection(DataSource* ds, Delegate* dg, int s, double y, double w) {
+  Section sec;
+  sec.header = dg ? dg->viewForHeader(*this, s) : nullptr;
+  double hh = dg ? dg->heightForHeader(*this, s) : -1;
+  sec.headerH = hh >= 0 ? hh : (sec.header ? std::max(sectionHeaderHeight, sec.header->frame().height()) : sectionHeaderHeight);
+  sec.headerY = y;
+  y += sec.headerH;
+  int rows = ds ? std::max(0, ds->numberOfRows(*this, s)) : 0;
+  for (int r = 0; r < rows; ++r) {
+    double h = dg ? dg->heightForRow(*this, {s, r}) : -1;
+    if (h < 0) h = rowHeight;
+    sec.rowY.push_back(y);
+    sec.rowH.push_back(h);
+    y += h;
+  }
+  sec.footer = dg ? dg->viewForFooter(*this, s) : nullptr;
+  double fh = dg ? dg->heightForFooter(*this, s) : -1;
+  sec.footerH = fh >= 0 ? fh : (sec.footer ? std::max(sectionFooterHeight, sec.footer->frame().height()) : sectionFooterHeight);
+  sec.footerY = y;
+  if (sec.header) {
+    sec.header->setFrame({0, sec.headerY, w, sec.headerH});
+    addSubview(sec.header);
+  }
+  if (sec.footer) {
+    sec.footer->setFrame({0, sec.footerY, w, sec.footerH});
+    addSubview(sec.footer);
+  }
+  return sec;
+}
+
+double TableView::sectionsEnd() const {
+  if (!sections_.empty()) return sections_.back().footerY + sections_.back().footerH;
+  return tableHeader_ ? tableHeader_->frame().height() : 0;
+}
+
+void TableView::placeTableFooter() {
+  const double w = bounds().width();
+  double y = sectionsEnd();
+  if (tableFooter_) {
+    tableFooter_->setFrame({0, y, w, tableFooter_->frame().height()});
+    y += tableFooter_->frame().height();
+  }
+  setContentSize({w, y});
+}
+
 void TableView::computeLayout() {
   dirty_ = false;
   laidOut_ = true;
@@ -197,49 +246,28 @@ void TableView::computeLayout() {
   }
   sections_.clear();
   double w = bounds().width();
-  double y = 0;
-  if (tableHeader_) {
-    tableHeader_->setFrame({0, 0, w, tableHeader_->frame().height()});
-    y += tableHeader_->frame().height();
-  }
+  if (tableHeader_) tableHeader_->setFrame({0, 0, w, tableHeader_->frame().height()});
   auto ds = dataSource_.lock();
   auto dg = delegate_.lock();
   int n = ds ? std::max(0, ds->numberOfSections(*this)) : 0;
-  for (int s = 0; s < n; ++s) {
-    Section sec;
-    sec.header = dg ? dg->viewForHeader(*this, s) : nullptr;
-    double hh = dg ? dg->heightForHeader(*this, s) : -1;
-    sec.headerH = hh >= 0 ? hh : (sec.header ? std::max(sectionHeaderHeight, sec.header->frame().height()) : sectionHeaderHeight);
-    sec.headerY = y;
-    y += sec.headerH;
-    int rows = std::max(0, ds->numberOfRows(*this, s));
-    for (int r = 0; r < rows; ++r) {
-      double h = dg ? dg->heightForRow(*this, {s, r}) : -1;
-      if (h < 0) h = rowHeight;
-      sec.rowY.push_back(y);
-      sec.rowH.push_back(h);
-      y += h;
-    }
-    sec.footer = dg ? dg->viewForFooter(*this, s) : nullptr;
-    double fh = dg ? dg->heightForFooter(*this, s) : -1;
-    sec.footerH = fh >= 0 ? fh : (sec.footer ? std::max(sectionFooterHeight, sec.footer->frame().height()) : sectionFooterHeight);
-    sec.footerY = y;
-    y += sec.footerH;
-    if (sec.header) {
-      sec.header->setFrame({0, sec.headerY, w, sec.headerH});
-      addSubview(sec.header);
-    }
-    if (sec.footer) {
-      sec.footer->setFrame({0, sec.footerY, w, sec.footerH});
-      addSubview(sec.footer);
-    }
-    sections_.push_back(std::move(sec));
+  for (int s = 0; s < n; ++s) sections_.push_back(layoutSection(ds.get(), dg.get(), s, sectionsEnd(), w));
+  placeTableFooter();
+}
+
+bool TableView::appendSections(const std::vector<int>& sorted) {
+  // Sections added after the last one leave every laid-out one where it is:
+  // only the new ones are asked for, whatever the table's length.
+  const int before = numberOfSections();
+  if (dirty_ || sorted.empty() || sorted.front() != before) return false;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    if (sorted[i] != before + static_cast<int>(i)) return false;
   }
-  if (tableFooter_) {
-    tableFooter_->setFrame({0, y, w, tableFooter_->frame().height()});
-    y += tableFooter_->frame().height();
-  }
-  setContentSize({w, y});
+  auto ds = dataSource_.lock();
+  auto dg = delegate_.lock();
+  if (!ds || ds->numberOfSections(*this) != before + static_cast<int>(sorted.size())) return false;
+  for (int s : sorted) sections_.push_back(layoutSection(ds.get(), dg.get(), s, sectionsEnd(), bounds().width()));
+  placeTableFooter();
+  return true;
 }
 
 void TableView::tile() {
@@ -249,8 +277,14 @@ void TableView::tile() {
   auto dg = delegate_.lock();
   Rect visible = bounds();
   std::map<IndexPath, std::shared_ptr<TableViewCell>> next;
-  for (int s = 0; s < numberOfSections(); ++s) {
+  // Sections lie top to bottom: the visible ones are found by their place,
+  // not by walking a long table from its top.
+  auto first = std::partition_point(sections_.begin(), sections_.end(), [&visible](const Section& sec) {
+    return sec.footerY + sec.footerH <= visible.minY();
+  });
+  for (int s = static_cast<int>(first - sections_.begin()); s < numberOfSections(); ++s) {
     const auto& sec = sections_[static_cast<size_t>(s)];
+    if (sec.headerY >= visible.maxY()) break;
     for (size_t r = 0; r < sec.rowY.size(); ++r) {
       IndexPath ip{s, static_cast<int>(r)};
       Rect f{0, sec.rowY[r], bounds().width(), sec.rowH[r]};

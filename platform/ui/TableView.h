@@ -142,6 +142,15 @@ class TableView : public ScrollView {
     std::shared_ptr<View> header, footer;
   };
   void computeLayout();
+  // One section laid out from `y` down; its header and footer views added.
+  Section layoutSection(DataSource* ds, Delegate* dg, int section, double y, double width);
+  // Where the last section ends (the table header's end when there is none).
+  double sectionsEnd() const;
+  // The table footer below the sections, and the content size.
+  void placeTableFooter();
+  // Lays out sections inserted after the last one alone; false when the
+  // insertion is not such an append and the whole table is laid out.
+  bool appendSections(const std::vector<int>& sorted);
   void tile();
   Style style_;
   std::weak_ptr<DataSource> dataSource_;

@@ -159,14 +159,12 @@ TEST_P(PagePanelTest, EveryWayAPanelCanGoUnansweredEndsWithThePagesAnswerAndNoAb
          navs[0]->pop(false);
        },
        true, {}, json::array({"cb 1", "after the alert"}), 1},
-      {"the reply lands while the page is being popped: the alert shows and its tap reaches the page",
+      {"the reply lands while the page is being popped: a page on its way out shows no alert",
        [&] {
          askPayParams();
          navs[0]->pop(true);
        },
-       true, {"结果 1"}, json::array({"cb 1", "after the alert"}), 0},
-      {"the pay callback's alert while the pay flow pops the page, nobody taps",
-       [&] { payThenWalletPays(); }, false, {"结果 0"}, "the page still waits", 0},
+       true, {}, json::array({"cb 1", "after the alert"}), 1},
   };
   for (auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -181,6 +179,70 @@ TEST_P(PagePanelTest, EveryWayAPanelCanGoUnansweredEndsWithThePagesAnswerAndNoAb
     if (page->presentedViewController()) page->dismiss(false);
     pump();
     page.reset();
+    navs[0]->popToRoot(false);
+    pump();
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    page->webView()->loadHTMLString("<html><body>page</body></html>", webPage());
+    pump();
+  }
+}
+
+// A panel never outlives its page: whatever took the page off the screen,
+// nothing of the panel is left over the next one, its answer reached the
+// page, and a person's tap on the tab bar goes through.
+TEST_P(PagePanelTest, APagesPanelsGoWithThePageAndLeaveNothingOverTheNextScreen) {
+  // The Mine tab as the app titles it, for a person's tap.
+  navs[3]->tabBarItem().title = "我的";
+  tabs->setViewControllers({navs[0], navs[1], navs[2], navs[3]});
+  struct Row {
+    const char* name;
+    std::function<void()> play;
+    json heard;
+  } rows[] = {
+      {"the wallet pays and the pay flow takes the page away under the callback's alert",
+       [&] { payThenWalletPays(); }, json::array({"cb 0", "after the alert"})},
+      {"the wallet fails and the pay flow takes the page away under the callback's alert",
+       [&] {
+         send({{"actionType", "pay"},
+               {"params", {{"payParams", {{"sign", "S"}}}, {"repay", 0}, {"busiType", 1}, {"selectedCard", {{"id", 5}}}}},
+               {"callback", "cb"}});
+         pump();
+         ASSERT_TRUE(wallet->hasOpenOrder());
+         wallet->reportResult({{"error_message", "余额不足"}}, 1);
+       },
+       json::array({"cb 1", "after the alert"})},
+      {"the page is popped with its first of two alerts up: the second is not shown",
+       [&] {
+         play("alert('1'); heard.push('1 answered'); alert('2'); heard.push('2 answered')");
+         pump();
+         ASSERT_EQ(ScreenDriver::frontAlert() ? ScreenDriver::frontAlert()->message : "", "1");
+         navs[0]->pop(true);
+       },
+       json::array({"1 answered", "2 answered"})},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::Runtime::clearReports();
+    auto shown = page;
+    row.play();
+    for (int i = 0; i < 4; ++i) {
+      pump();
+      advance(1);
+    }
+    settle();
+    EXPECT_EQ(ScreenDriver::frontAlert(), nullptr) << ScreenDriver::dump();
+    EXPECT_TRUE(ScreenDriver::findByClassName("AlertControllerView").empty()) << ScreenDriver::dump();
+    EXPECT_EQ(shown->webView()->shownPanels(), 0u);
+    auto result = uikit::WebPageDriver(shown->webView()->webView()).runScript("JSON.stringify(heard)");
+    ASSERT_TRUE(result.ok()) << "the page still waits: " << result.error;
+    EXPECT_EQ(json::parse(result.text), row.heard);
+    EXPECT_TRUE(ScreenDriver::tap("我的")) << ScreenDriver::tap("我的").error << "\n" << ScreenDriver::dump();
+    EXPECT_TRUE(misuse.empty()) << misuse.front();
+    // The next row starts on a fresh page on top of Home.
+    settle();
+    shown.reset();
+    page.reset();
+    tabs->setSelectedIndex(0);
     navs[0]->popToRoot(false);
     pump();
     ASSERT_NO_FATAL_FAILURE(openPage());

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/script/PageContext.h"
 #include "platform/web/WKFrameInfo.h"
 #include "web/ZQRWebView.h"
 #include "web/chat/ZQRJSObjectManagement.h"
@@ -70,10 +71,25 @@ std::optional<nlohmann::json> ZQRJSOCInteraction::callFromScript(const std::stri
   std::string text;
   if (arguments.is_array() && !arguments.empty()) text = eventText(arguments.front());
   auto self = shared_from_this();
+  const bool message = method == "onReceivedMessage";
+  if (message) {
+    // The page's call is refused once the engine has as many messages
+    // waiting as it keeps: the page hears so where it called.
+    if (postedMessages_.load() + engineWaiting_->load() >= ZQRJSObjectManagement::kMaxReceived) {
+      platform::RunLoop::main().post([self] {
+        if (auto engine = self->manager.lock()) engine->surplusDropped();
+      });
+      throw platform::script::PageScriptError{"the chat client has " +
+                                              std::to_string(ZQRJSObjectManagement::kMaxReceived) +
+                                              " received messages waiting; this one is dropped"};
+    }
+    ++postedMessages_;
+  }
   // The page's script may run on its own thread: the call goes whole to the
   // main loop a turn later, as the modern kind delivers, and the shown
   // document (the older kind has one frame) says there whose page it is.
-  platform::RunLoop::main().post([self, method, text] {
+  platform::RunLoop::main().post([self, method, text, message] {
+    if (message) --self->postedMessages_;
     auto view = self->webView_.lock();
     self->dispatch(method, text, true, view ? view->webView()->documentURL() : std::string());
   });

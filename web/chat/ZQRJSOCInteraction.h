@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +41,9 @@ class ZQRJSOCInteraction : public uikit::ScriptNativeObject,
   // four message handlers (modern kind).
   void setupWithWebView(const std::shared_ptr<ZQRWebView>& webView);
 
+  // How many received messages the engine holds, as it last said.
+  const std::shared_ptr<std::atomic<size_t>>& engineWaiting() const { return engineWaiting_; }
+
   void wsOnOpen();
   void wsOnClose();
   void onReceivedMessage(const std::string& text);
@@ -57,6 +62,9 @@ class ZQRJSOCInteraction : public uikit::ScriptNativeObject,
   void dispatch(const std::string& name, const std::string& text, bool mainFrame, const std::string& origin);
 
   std::weak_ptr<ZQRWebView> webView_;
+  std::shared_ptr<std::atomic<size_t>> engineWaiting_ = std::make_shared<std::atomic<size_t>>(0);
+  // Messages of the older kind's page on their way to the main loop.
+  std::atomic<size_t> postedMessages_{0};
 };
 
 }  // namespace qf::web::chat

@@ -4,7 +4,9 @@
 #include "foundation/NSDateCommon.h"
 #include "model/ZQRModelMap.h"
 #include "platform/runtime/BoundedJson.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/web/WKFrameInfo.h"
 #include "session/ZQRUserInfoCenter.h"
@@ -80,6 +82,8 @@ void ZQRJSObjectManagement::setupChat(const std::shared_ptr<uikit::View>& view) 
   mWebView_->setDelegate(weak_from_this());
   interaction_ = std::make_shared<ZQRJSOCInteraction>();
   interaction_->manager = weak_from_this();
+  waiting_ = interaction_->engineWaiting();
+  publishWaiting();
   interaction_->setupWithWebView(mWebView_);
   if (view) view->addSubview(mWebView_);
 }
@@ -141,43 +145,64 @@ void ZQRJSObjectManagement::toResend(const std::shared_ptr<ZQRChatAcceptModel>& 
   send(model, model->content().value_or(""));
 }
 
-std::optional<std::string> ZQRJSObjectManagement::encodedText(ZQRWebView& view, const std::string& script) {
+void ZQRJSObjectManagement::encodedText(ZQRWebView& view, const std::string& script,
+                                        std::function<void(const std::optional<std::string>&)> done) {
+  // Neither kind turns the main loop here: a panel the encoder raises
+  // waits for the person, and the answer comes after it.
   auto modern = view.modernWebView();
   if (!modern) {
-    // The older kind answers "" alike for a script that threw, a value that
-    // is no text and an empty text: the page marks a text it gave.
-    auto marked = view.stringByEvaluatingJavaScriptFromString("(function(){var t=" + script +
-                                                              ";return typeof t==='string'?'T'+t:'';})()");
-    if (!marked || marked->empty() || marked->front() != 'T') return std::nullopt;
-    return marked->substr(1);
+    // The older kind answers at once and its alerts never hold a script;
+    // the answer still comes on a later turn, as the modern kind's does. It
+    // answers "" alike for a script that threw, a value that is no text and
+    // an empty text: the page marks a text it gave.
+    const auto marked = view.stringByEvaluatingJavaScriptFromString(
+        "(function(){var t=" + script + ";return typeof t==='string'?'T'+t:'';})()");
+    std::optional<std::string> text;
+    if (marked && !marked->empty() && marked->front() == 'T') text = marked->substr(1);
+    platform::RunLoop::main().post([done, text] { done(text); });
+    return;
   }
   // The modern kind tells a text from any other value: only a text can be
-  // the content the server reads. The wait turns the main loop, as the
-  // wrapper's own synchronous evaluation does.
-  struct Wait {
-    bool done = false;
-    std::optional<std::string> text;
-  };
-  auto wait = std::make_shared<Wait>();
-  modern->evaluateJavaScript(script, [wait](const std::optional<nlohmann::json>& result,
-                                            const std::optional<platform::HttpError>& error) {
-    if (!error && result && result->is_string()) wait->text = result->get<std::string>();
-    wait->done = true;
-  });
-  while (!wait->done) {
-    if (!uikit::WebContentView::runMainLoopOnce()) return std::nullopt;
-  }
-  return wait->text;
+  // the content the server reads. A view released meanwhile answers with
+  // an error.
+  modern->evaluateJavaScript(
+      script, [done](const std::optional<nlohmann::json>& result, const std::optional<platform::HttpError>& error) {
+        if (!error && result && result->is_string()) {
+          done(result->get<std::string>());
+        } else {
+          done(std::nullopt);
+        }
+      });
 }
 
 void ZQRJSObjectManagement::send(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& text) {
+  model->setContent(text);
   auto view = mWebView_;
-  std::optional<std::string> encoded;
-  if (view) encoded = encodedText(*view, "KernelCore.StringEncoder(" + jsStringLiteral(text) + ")");
+  if (!view) {
+    sendEncoded(model, text, nullptr, std::nullopt);
+    return;
+  }
+  std::weak_ptr<ZQRJSObjectManagement> weak = weak_from_this();
+  std::weak_ptr<ZQRWebView> weakView = view;
+  encodedText(*view, "KernelCore.StringEncoder(" + jsStringLiteral(text) + ")",
+              [weak, weakView, model, text](const std::optional<std::string>& encoded) {
+                auto engine = weak.lock();
+                if (!engine) {
+                  model->setSendSucessState(2);
+                  return;
+                }
+                engine->sendEncoded(model, text, weakView.lock(), encoded);
+              });
+}
+
+void ZQRJSObjectManagement::sendEncoded(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& text,
+                                        const std::shared_ptr<ZQRWebView>& view,
+                                        const std::optional<std::string>& encoded) {
   // Closed meanwhile, or no answer: nothing went out, and the page must show it.
   if (!encoded || !view || view != mWebView_) {
     model->setContent(text);
     model->setSendSucessState(2);
+    platform::NotificationCenter::defaultCenter().post(ZQRChatAcceptModel::kTimeOutNotification);
     return;
   }
   model->setContent(*encoded);
@@ -185,23 +210,24 @@ void ZQRJSObjectManagement::send(const std::shared_ptr<ZQRChatAcceptModel>& mode
   model->setContent(text);
 }
 
-void ZQRJSObjectManagement::onReceivedMessage(const std::string& text) {
-  if (!mWebView_) return;
-  received_.push_back(text);
-  handleReceived();
+bool ZQRJSObjectManagement::onReceivedMessage(const std::string& text) {
+  if (!mWebView_) return false;
+  if (received_.size() >= kMaxReceived) {
+    surplusDropped();
+    return false;
+  }
+  handleReceived(text);
+  publishWaiting();
+  return true;
 }
 
-void ZQRJSObjectManagement::handleReceived() {
-  // A loop rather than a call per message: a burst of them takes no stack,
-  // and a message that arrives while one is handled waits for its turn.
-  if (handling_) return;
-  handling_ = true;
-  while (!decoding_ && !received_.empty() && mWebView_) {
-    const std::string text = std::move(received_.front());
-    received_.pop_front();
-    handleReceived(text);
-  }
-  handling_ = false;
+void ZQRJSObjectManagement::surplusDropped() {
+  // Once per burst: the flag clears when the queue has been worked off.
+  if (surplusReported_) return;
+  surplusReported_ = true;
+  platform::Runtime::report(platform::Runtime::Severity::Warning,
+                            "The chat page sent more messages at once than the client keeps waiting (" +
+                                std::to_string(kMaxReceived) + "); the surplus is dropped");
 }
 
 void ZQRJSObjectManagement::handleReceived(const std::string& text) {
@@ -213,10 +239,15 @@ void ZQRJSObjectManagement::handleReceived(const std::string& text) {
   sessionId_ = model->sessionId;
   strsessionId_ = model->sessionId;
   const auto content = model->content();
+  auto entry = std::make_shared<Received>();
+  entry->model = model;
   if (!content) {
     if (model->type != ZQRChatAcceptModel::kTypePrompt) return;
+    // Not filed; it reaches the page after the messages before it.
     model->setContent(fill(kAcceptedPrompt, model->agentName.value_or("")));
-    if (passModelTool_) passModelTool_(model);
+    entry->ready = true;
+    received_.push_back(entry);
+    handOver();
     return;
   }
   const auto type = model->type.value_or(0);
@@ -224,19 +255,45 @@ void ZQRJSObjectManagement::handleReceived(const std::string& text) {
       type != ZQRChatAcceptModel::kTypeCustomer) {
     return;
   }
-  // The decoder answers on a later turn of the main loop; the messages
-  // behind this one wait for it.
-  decoding_ = true;
+  entry->filed = true;
+  received_.push_back(entry);
+  // The decoder answers on a later turn of the main loop, in the order the
+  // decodings were asked for; a burst's answers come one after another and
+  // their rows go into the store together.
   std::weak_ptr<ZQRJSObjectManagement> weak = weak_from_this();
   const uint64_t chat = closedChats_;
   mWebView_->evaluateJavaScript("KernelCore.StringDecoder(" + jsStringLiteral(*content) + ")",
-                                [weak, chat, model](const std::string& decoded) {
+                                [weak, chat, entry](const std::string& decoded) {
                                   auto engine = weak.lock();
                                   if (!engine || engine->closedChats_ != chat) return;
-                                  engine->decoding_ = false;
-                                  engine->finishReceived(model, decoded);
-                                  engine->handleReceived();
+                                  entry->decoded = decoded;
+                                  entry->ready = true;
+                                  engine->handOver();
                                 });
+}
+
+void ZQRJSObjectManagement::handOver() {
+  // The page's receiver may close the chat or bring more messages: the
+  // loop alone takes entries off the queue.
+  if (handingOver_) return;
+  handingOver_ = true;
+  const uint64_t chat = closedChats_;
+  while (!received_.empty() && received_.front()->ready && closedChats_ == chat) {
+    auto entry = received_.front();
+    received_.pop_front();
+    if (entry->filed) {
+      finishReceived(entry->model, entry->decoded.value_or(""));
+    } else if (passModelTool_) {
+      passModelTool_(entry->model);
+    }
+  }
+  handingOver_ = false;
+  if (received_.empty()) surplusReported_ = false;
+  publishWaiting();
+}
+
+void ZQRJSObjectManagement::publishWaiting() {
+  if (waiting_) waiting_->store(received_.size());
 }
 
 void ZQRJSObjectManagement::finishReceived(const std::shared_ptr<ZQRChatAcceptModel>& model,
@@ -262,8 +319,9 @@ void ZQRJSObjectManagement::closeChat() {
   isConnect_ = false;
   // What the closed chat still had to say goes with it.
   received_.clear();
-  decoding_ = false;
+  surplusReported_ = false;
   ++closedChats_;
+  publishWaiting();
   if (!mWebView_) return;
   auto view = std::move(mWebView_);
   mWebView_.reset();

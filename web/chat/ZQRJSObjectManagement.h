@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -37,6 +38,10 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   static constexpr const char* kReconnectCancel = "取消";
   static constexpr const char* kReconnect = "重连";
   static constexpr const char* kAcceptedPrompt = "您好，客服%@已经接受了您的请求";
+  // Received messages not yet handed to the page: a page that sends more
+  // at once loses the surplus (one Warning per burst; on the older kind its
+  // call throws).
+  static constexpr size_t kMaxReceived = 1000;
 
   static std::shared_ptr<ZQRJSObjectManagement> shareJSOCManager();
   // Forgets the engine of this run (a new process starts without one).
@@ -49,8 +54,11 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   void passModel(PassModel receiver) { passModelTool_ = std::move(receiver); }
   void loadURLHtml();
   void connectService();
-  // The model of the sent text; none when not connected (the reconnect
-  // alert is shown instead).
+  // The model of the text being sent (state 0); none when not connected
+  // (the reconnect alert is shown instead). The encoder answers on a later
+  // turn, also after a panel it raised was answered; then the text goes
+  // out, or the model turns failed (state 2) and kTimeOutNotification is
+  // posted so that the page shows it.
   std::shared_ptr<ZQRChatAcceptModel> sendMessage(const std::string& text);
   void toResend(const std::shared_ptr<ZQRChatAcceptModel>& model);
   void insertChatAcceptModel(const std::shared_ptr<ZQRChatAcceptModel>& model);
@@ -75,9 +83,15 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // The page's events.
   void wsOnOpen();
   void wsOnClose() {}
-  // Messages are handled one at a time in arrival order: one whose text is
-  // being decoded holds back those that came after it.
-  void onReceivedMessage(const std::string& text);
+  // Each message is read and its decoding asked for as it arrives; the
+  // page and the store get them in arrival order, one whose text is being
+  // decoded holding back those that came after it. False when the message
+  // was dropped (kMaxReceived wait already).
+  bool onReceivedMessage(const std::string& text);
+  // Received messages not yet handed to the page.
+  size_t receivedWaiting() const { return received_.size(); }
+  // A message beyond the bound was dropped (said once per burst).
+  void surplusDropped();
   void wsOnError() {}
 
   // ZQRWebViewDelegate
@@ -86,16 +100,31 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   void alertViewClickedButtonAtIndex(uikit::AlertView& alertView, int index) override;
 
  private:
-  // Encodes and sends the model's text; state 2 when the encoder gave
-  // nothing or the chat closed meanwhile.
+  // A received message waiting for its turn: a kept one once its text is
+  // decoded, the acceptance prompt at once.
+  struct Received {
+    std::shared_ptr<ZQRChatAcceptModel> model;
+    std::optional<std::string> decoded;
+    bool ready = false;
+    bool filed = false;
+  };
+
+  // Asks the encoder for the model's text; the text goes out when it
+  // answers, else the model turns failed.
   void send(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& text);
-  // The encoder's answer when it is a text; none for a script error or any
-  // other value.
-  static std::optional<std::string> encodedText(ZQRWebView& view, const std::string& script);
+  void sendEncoded(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& text,
+                   const std::shared_ptr<ZQRWebView>& view, const std::optional<std::string>& encoded);
+  // The encoder's answer when it is a text, none for a script error or any
+  // other value, given to `done` on a later turn.
+  static void encodedText(ZQRWebView& view, const std::string& script,
+                          std::function<void(const std::optional<std::string>&)> done);
   static std::string currentUid();
-  // Takes queued messages in turn until one waits for its decoder or none is left.
-  void handleReceived();
+  // Reads the message; a kept one waits in turn for its decoder.
   void handleReceived(const std::string& text);
+  // Hands the messages at the front that are ready, in arrival order.
+  void handOver();
+  // Tells the bridge object how many received messages wait.
+  void publishWaiting();
   // A kept message once its text is decoded: filed, then handed to the page.
   void finishReceived(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& decoded);
 
@@ -108,9 +137,13 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // The page's opening of the connection asked for last was answered.
   bool openAnswered_ = false;
   std::optional<std::string> sessionId_;
-  std::deque<std::string> received_;
-  bool decoding_ = false;
-  bool handling_ = false;
+  std::deque<std::shared_ptr<Received>> received_;
+  // received_'s length, for the bridge object, which may be called on the
+  // page script's thread.
+  std::shared_ptr<std::atomic<size_t>> waiting_;
+  bool handingOver_ = false;
+  // The surplus of the burst under way was reported.
+  bool surplusReported_ = false;
   // Counts the chats closed: a decoder's answer for an earlier one is dropped.
   uint64_t closedChats_ = 0;
 };

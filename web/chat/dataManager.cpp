@@ -111,6 +111,7 @@ std::shared_ptr<dataManager> dataManager::sharedManager() {
 dataManager::~dataManager() { close(); }
 
 void dataManager::close() {
+  commitBatch();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   path_.clear();
@@ -183,10 +184,26 @@ bool dataManager::insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model) {
 
 void dataManager::insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model) {
   if (!model || !open()) return;
+  if (!batchOpen_ && exec(db_, "BEGIN")) {
+    // Rows filed in this turn and the turns already queued behind it (a
+    // burst's messages) share one commit, and one sync of the file.
+    batchOpen_ = true;
+    std::weak_ptr<dataManager> weak = weak_from_this();
+    platform::RunLoop::main().post([weak] {
+      if (auto store = weak.lock()) store->commitBatch();
+    });
+  }
   insertRow(model);
 }
 
+void dataManager::commitBatch() {
+  if (!batchOpen_) return;
+  batchOpen_ = false;
+  if (db_ && !exec(db_, "COMMIT")) exec(db_, "ROLLBACK");
+}
+
 void dataManager::insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models) {
+  commitBatch();
   if (!open() || !exec(db_, "BEGIN")) return;
   for (const auto& model : models) {
     if (model && !insertRow(model)) {

@@ -20,7 +20,7 @@ class ZQRChatAcceptModel;
 // it, pictures included, forgotten once the message filed last is 16 days
 // old. Without a store (a folder that cannot hold it) inserts do nothing and
 // pages are empty; the next use tries again. Main thread only.
-class dataManager {
+class dataManager : public std::enable_shared_from_this<dataManager> {
  public:
   static constexpr const char* kFileName = "chat.db";
   static constexpr int kPageSize = 15;
@@ -32,8 +32,13 @@ class dataManager {
   dataManager(const dataManager&) = delete;
   dataManager& operator=(const dataManager&) = delete;
 
-  // Files the model and gives it its row id.
+  // Files the model and gives it its row id. Rows filed one after another
+  // within a turn of the main loop and the turns already queued behind it
+  // are committed together when those have run (commitBatch); a crash
+  // loses at most that batch.
   void insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model);
+  // Commits the rows filed since the last commit.
+  void commitBatch();
   // One transaction for the whole list.
   void insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models);
   // Newest first, at most 15 rows of the anchor's uid older than the
@@ -64,6 +69,8 @@ class dataManager {
   bool insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
 
   sqlite3* db_ = nullptr;
+  // A transaction of filed rows waits for its commit.
+  bool batchOpen_ = false;
   std::filesystem::path path_;
   std::string pre_;
 };

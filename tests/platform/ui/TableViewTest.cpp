@@ -163,6 +163,52 @@ TEST_F(TableViewTest, InsertedSectionsPushTheLaterOnesDownKeepingTheirCells) {
   EXPECT_EQ(table->sectionInsertions()[0].animation, TableView::RowAnimation::Fade);
 }
 
+// A conversation grows at its end: a section added after the last one is
+// the only one asked for, however long the table, and the rows above keep
+// their places and cells.
+TEST_F(TableViewTest, ASectionAppendedAtTheEndIsTheOnlyOneLaidOut) {
+  struct Measured : SectionPerName, TableView::Delegate {
+    std::vector<int> asked;
+    double heightForRow(TableView&, IndexPath ip) override {
+      asked.push_back(ip.section);
+      return 40;
+    }
+  };
+  auto rows = std::make_shared<Measured>();
+  for (int i = 0; i < 1000; ++i) rows->names.push_back("s" + std::to_string(i));
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  auto footer = std::make_shared<View>(Rect{0, 0, 320, 20});
+  table->setTableFooterView(footer);
+  table->reloadData();
+  auto first = table->cellForRow({0, 0});
+  ASSERT_TRUE(first);
+  rows->asked.clear();
+
+  rows->names.push_back("new");
+  table->insertSections({1000}, TableView::RowAnimation::Fade);
+  EXPECT_EQ(rows->asked, std::vector<int>{1000});
+  EXPECT_EQ(table->numberOfSections(), 1001);
+  EXPECT_EQ(table->rectForRow({1000, 0})->minY(), 40000);
+  EXPECT_EQ(footer->frame().minY(), 40040) << "the table footer moves below the new section";
+  EXPECT_EQ(table->contentSize().height, 40060);
+  EXPECT_EQ(table->cellForRow({0, 0}), first);
+
+  table->scrollToRow({1000, 0}, TableView::ScrollPosition::Bottom, false);
+  ASSERT_TRUE(table->cellForRow({1000, 0}));
+  EXPECT_EQ(table->cellForRow({1000, 0})->textLabel()->text(), "new");
+  EXPECT_FALSE(table->cellForRow({0, 0}));
+  EXPECT_EQ(table->visibleCells().size(), 10u);
+
+  // Sections put anywhere else still lay the whole table out again.
+  rows->asked.clear();
+  rows->names.insert(rows->names.begin(), "top");
+  table->insertSections({0}, TableView::RowAnimation::Fade);
+  EXPECT_EQ(rows->asked.size(), 1002u);
+  EXPECT_EQ(table->rectForRow({1001, 0})->minY(), 40040);
+}
+
 TEST_F(TableViewTest, ASectionInsertTheDataSourceDoesNotMatchStopsTheProcess) {
   auto rows = std::make_shared<SectionPerName>();
   rows->names = {"a"};

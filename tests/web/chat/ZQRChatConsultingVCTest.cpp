@@ -9,6 +9,7 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Keyboard.h"
@@ -954,6 +955,49 @@ TEST_F(ZQRChatConsultingVCTest, LeavingClosesTheChatAndNoTimeOutReachesThePage) 
   loop().advance(17);
   turns();
   EXPECT_EQ(row->sendSucessState(), 2) << "the model times out on its own";
+}
+
+
+// Sending does not wait inside the send: an encoder that raises an alert
+// leaves the text sending while the alert waits for the person, and the
+// text goes out once it is answered. A page taken away under such an alert
+// takes the alert with it.
+TEST_F(ZQRChatConsultingVCTest, AnEncodersAlertWaitsForThePersonAndTheTextGoesOutAfterIt) {
+  connect();
+  script("KernelCore.StringEncoder = function(t) { alert('请确认 ' + t); return 'E(' + t + ')'; }");
+  typeAndSend("你好");
+  loop().advance(1);
+  turns();
+  auto alert = ScreenDriver::frontAlert();
+  ASSERT_TRUE(alert) << ScreenDriver::dump();
+  EXPECT_EQ(alert->message, "请确认 你好");
+  ASSERT_FALSE(rows().empty());
+  auto mine = rows().back();
+  EXPECT_EQ(mine->content(), "你好");
+  EXPECT_EQ(mine->sendSucessState(), 0) << "sending while the alert is up, not failed";
+  EXPECT_TRUE(textOf().empty());
+
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("确定"));
+  loop().advance(1);
+  turns();
+  ASSERT_EQ(sends().size(), 1u);
+  EXPECT_EQ(sends()[0]["content"], "E(你好)");
+  EXPECT_EQ(sends()[0]["clientMsgId"], *mine->clientMsgId);
+  EXPECT_EQ(mine->sendSucessState(), 0) << "sent, waiting for its echo";
+  EXPECT_FALSE(ScreenDriver::frontAlert());
+  EXPECT_TRUE(ScreenDriver::findByClassName("AlertControllerView").empty()) << ScreenDriver::dump();
+  EXPECT_TRUE(ScreenDriver::tapView(page_->inputBox_textView)) << ScreenDriver::dump();
+
+  typeAndSend("再见");
+  loop().advance(1);
+  turns();
+  ASSERT_TRUE(ScreenDriver::frontAlert()) << ScreenDriver::dump();
+  nav_->pop(true);
+  loop().advance(1);
+  turns();
+  EXPECT_FALSE(ScreenDriver::frontAlert()) << ScreenDriver::dump();
+  EXPECT_TRUE(ScreenDriver::findByClassName("AlertControllerView").empty()) << ScreenDriver::dump();
+  EXPECT_TRUE(ScreenDriver::tapView(root_->view())) << ScreenDriver::dump();
 }
 
 }  // namespace

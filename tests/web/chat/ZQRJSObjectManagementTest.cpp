@@ -1,13 +1,13 @@
 #include "web/chat/ZQRJSObjectManagement.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <regex>
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "platform/web/WKWebsiteDataStore.h"
@@ -362,6 +362,7 @@ TEST_F(ZQRJSObjectManagementTest, FailedEncoderSendsNothingAndAResendKeepsTheIds
     // The same failure on resend, then a resend that goes out.
     model->setSendSucessState(0);
     engine_->toResend(model);
+    turns();
     EXPECT_EQ(model->sendSucessState(), 2);
     page("window.encoderFails = false");
     receive(R"({"type": 2007, "content": "c1", "sessionId": "S9"})");
@@ -386,8 +387,9 @@ TEST_F(ZQRJSObjectManagementTest, CloseDuringTheEncoderWaitSendsNothing) {
   platform::RunLoop::main().post([this] { driver_->releaseEvaluations(); });
   auto model = engine_->sendMessage("late");
   ASSERT_TRUE(model);
-  EXPECT_EQ(model->sendSucessState(), 2);
+  EXPECT_EQ(model->sendSucessState(), 0) << "the encoder answers later";
   turns();
+  EXPECT_EQ(model->sendSucessState(), 2);
   EXPECT_EQ(count("send"), 0u);
   EXPECT_EQ(count("disconnect"), 1u);
 }
@@ -444,21 +446,15 @@ TEST_F(ZQRJSObjectManagementTest, MessagesCloseTogetherKeepTheirArrivalOrder) {
   }
 }
 
-TEST_F(ZQRJSObjectManagementTest, ABurstOfTenThousandMessagesIsHandledInOrderWithoutDeepCalls) {
-  constexpr int kBurst = 10000;
-  std::vector<ModelPtr> handed;
-  engine_->passModel([&handed](const ModelPtr& model) { handed.push_back(model); });
-  // Another connection holds the store meanwhile: the burst is about the
-  // engine's turns, and filing every row with its own sync would only cost time.
-  dataManager::sharedManager();
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open((platform::Sandbox::shared().documents() / dataManager::kFileName).c_str(), &holder),
-            SQLITE_OK);
-  // Closing the connection ends its transaction.
-  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> held(holder, &sqlite3_close);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  // Ten thousand host calls in one page script outlast the page's second
-  // under the sanitizers; the burst is about order and depth, not time.
+// A page that sends more at once than the engine keeps waiting loses the
+// surplus: what fits reaches the page and the store in arrival order, one
+// Warning tells of the rest, and the older kind's page hears it where it
+// called. The next burst is taken again.
+TEST_F(ZQRJSObjectManagementTest, ABurstBeyondTheBoundKeepsItsFirstMessagesInOrderAndDropsTheRest) {
+  constexpr size_t kBound = ZQRJSObjectManagement::kMaxReceived;
+  constexpr size_t kBurst = kBound + 500;
+  // A burst's host calls outlast the page's budget under the sanitizers;
+  // the case is about order and the bound, not time.
   struct GenerousLimits {
     platform::script::PageLimits kept = uikit::WebContentView::scriptLimits();
     GenerousLimits() {
@@ -468,17 +464,48 @@ TEST_F(ZQRJSObjectManagementTest, ABurstOfTenThousandMessagesIsHandledInOrderWit
     }
     ~GenerousLimits() { uikit::WebContentView::setScriptLimits(kept); }
   } generousLimits;
-  open(Kind::Modern);
-  auto result = driver_->runScript(
-      "for (var i = 0; i < " + std::to_string(kBurst) +
-      "; ++i) jsObject.onReceivedMessage('{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i + "
-      "'\"}');");
-  ASSERT_TRUE(result.ok()) << result.error;
-  // Each message costs a turn for its arrival and one for its decoding.
-  for (int turn = 0; turn < 3 * kBurst && handed.size() < kBurst; ++turn) loop().advance(0);
-  ASSERT_EQ(handed.size(), static_cast<size_t>(kBurst));
-  for (int i = 0; i < kBurst; ++i) ASSERT_EQ(handed[i]->content(), "n" + std::to_string(i)) << i;
-  EXPECT_EQ(count("decode"), static_cast<size_t>(kBurst));
+  for (Kind kind : {Kind::Legacy, Kind::Modern}) {
+    SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
+    std::vector<ModelPtr> handed;
+    engine_->passModel([&handed](const ModelPtr& model) { handed.push_back(model); });
+    open(kind);
+    platform::Runtime::clearReports();
+    auto burst = [&](size_t from) {
+      auto result = driver_->runScript(
+          "var refused = []; for (var i = " + std::to_string(from) + "; i < " + std::to_string(from + kBurst) +
+          "; ++i) { try { jsObject.onReceivedMessage('{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i "
+          "+ '\"}'); } catch (e) { refused.push(String(e.message || e)); } } refused.length");
+      EXPECT_TRUE(result.ok()) << result.error;
+      for (size_t turn = 0; turn < 4 * kBurst && handed.size() < kBound; ++turn) loop().advance(0);
+      turns();
+      return result.value.value_or(json(-1));
+    };
+    const json refused = burst(0);
+    ASSERT_EQ(handed.size(), kBound);
+    for (size_t i = 0; i < kBound; ++i) ASSERT_EQ(handed[i]->content(), "n" + std::to_string(i)) << i;
+    EXPECT_EQ(count("decode"), kBound) << "nothing is decoded of what was dropped";
+    size_t warnings = 0;
+    for (const auto& report : platform::Runtime::reports()) {
+      if (report.message.find("more messages at once") != std::string::npos) ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u);
+    if (kind == Kind::Legacy) {
+      EXPECT_EQ(refused, kBurst - kBound) << "the older kind's page hears each refusal";
+      EXPECT_NE(driver_->runScript("refused[0]").text.find("1000 received messages waiting"), std::string::npos);
+    }
+    // The newest rows in the store are the last ones handed over.
+    const auto rows = stored("u'42");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front()->content(), "n" + std::to_string(kBound - 1));
+
+    // Worked off, the engine takes a burst again.
+    handed.clear();
+    burst(kBurst);
+    ASSERT_EQ(handed.size(), kBound);
+    EXPECT_EQ(handed.front()->content(), "n" + std::to_string(kBurst));
+    EXPECT_EQ(handed.back()->content(), "n" + std::to_string(kBurst + kBound - 1));
+    engine_->closeChat();
+  }
 }
 
 TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {

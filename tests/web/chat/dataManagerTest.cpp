@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "foundation/NSDateCommon.h"
@@ -234,6 +236,7 @@ TEST_F(dataManagerTest, NoStoreUntilItsFolderIsWritableAndACorruptFileIsSetAside
 
 TEST_F(dataManagerTest, LockedStoreLosesWhatComesMeanwhileWithoutFailing) {
   dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(10), "first"));
+  advance(0);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -247,6 +250,39 @@ TEST_F(dataManagerTest, LockedStoreLosesWhatComesMeanwhileWithoutFailing) {
   dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(4), "kept"));
   EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
             (std::vector<std::string>{"kept", "first"}));
+}
+
+// Rows filed one after another in a turn go to the file in one commit once
+// the turns queued behind it have run; until then another reader sees the
+// store as it was, and the store's own pages already hold them.
+TEST_F(dataManagerTest, RowsOfABurstAreCommittedTogetherAfterTheirTurns) {
+  auto storedRows = [this] {
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> held(other, &sqlite3_close);
+    int rows = -1;
+    sqlite3_exec(
+        other, "SELECT count(*) FROM ZQRChatAcceptEntity",
+        [](void* out, int, char** values, char**) {
+          *static_cast<int*>(out) = std::atoi(values[0]);
+          return 0;
+        },
+        &rows, nullptr);
+    return rows;
+  };
+  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(30), "before"));
+  advance(0);
+  ASSERT_EQ(storedRows(), 1);
+  for (int i = 0; i < 3; ++i) dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(20 - i), "m" + std::to_string(i)));
+  EXPECT_EQ(storedRows(), 1);
+  EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
+            (std::vector<std::string>{"m2", "m1", "m0", "before"}));
+  advance(0);
+  EXPECT_EQ(storedRows(), 4);
+  // A list filed meanwhile commits the open batch first.
+  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(10), "single"));
+  dataManager::sharedManager()->insertMoneyChatData({message("A", timeAgo(5), "listed")});
+  EXPECT_EQ(storedRows(), 6);
 }
 
 TEST_F(dataManagerTest, ListInsertIsOneTransaction) {

@@ -1,0 +1,149 @@
+// A burst of received messages on the chat page, end to end: the chat
+// server's page (the web stand-in, loaded from a loopback server) hands the
+// messages to the engine in chunks as large as the engine keeps waiting;
+// each is decoded by the page's script, filed in the chat store and shown
+// as a row of the page's table. A pass ends when the last row is in the
+// table. The pass stops with an error when a row is missing or out of order.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "accountkit/service/RQASUserManager.h"
+#include "accountkit/service/RQUserModel.h"
+#include "bench/BenchMain.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/settings/AppSettings.h"
+#include "platform/ui/Window.h"
+#include "platform/web/WKWebsiteDataStore.h"
+#include "platform/web/WebContentView.h"
+#include "platform/web/WebPageDriver.h"
+#include "shell/pages/ZQRNav.h"
+#include "shell/services/ZQRConstant.h"
+#include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/PumpUntil.h"
+#include "tests/support/runtime/ScopedRuntime.h"
+#include "web/chat/ZQRChatConsultingVC.h"
+#include "web/chat/ZQRJSObjectManagement.h"
+
+namespace {
+
+using qf::web::chat::ZQRChatConsultingVC;
+using qf::web::chat::ZQRJSObjectManagement;
+
+constexpr const char* kChatPageScript = R"JS(
+var Chat = {
+  connect: function() {},
+  login: function() {},
+  send: function() {},
+  disconnect: function() {}
+};
+var KernelCore = {
+  StringEncoder: function(t) { return "E(" + t + ")"; },
+  StringDecoder: function(t) { return "n" + t; }
+};
+function burst(from, count) {
+  for (var i = from; i < from + count; ++i)
+    jsObject.onReceivedMessage('{"type": 2007, "sessionId": "S", "content": "' + i +
+                               '", "time": "2026-01-01 08:00:00"}');
+}
+)JS";
+
+struct World {
+  qf::testing::ScopedRuntime runtime;
+  std::unique_ptr<qf::testing::LoopbackServer> http = qf::testing::LoopbackServer::http();
+  std::shared_ptr<qf::uikit::ViewController> root = std::make_shared<qf::uikit::ViewController>();
+  std::shared_ptr<qf::shell::ZQRNav> nav = std::make_shared<qf::shell::ZQRNav>(root);
+  std::shared_ptr<qf::uikit::Window> window = std::make_shared<qf::uikit::Window>();
+
+  World() {
+    http->route(ZQRJSObjectManagement::kPagePath, qf::testing::Reply::text("<html><body>chat</body></html>", "text/html"));
+    qf::uikit::WebContentView::attachPageScript(http->baseUrl() + ZQRJSObjectManagement::kPagePath, kChatPageScript);
+    qf::shell::ZQRConstant::share()->setBool_chat_wkwebview(true);
+    qf::uikit::WKWebsiteDataStore::setAvailable(true);
+    auto user = std::make_shared<qf::accountkit::RQUserModel>(
+        qf::accountkit::RQUserModel::initWithDictionary({{"uid", "u42"}, {"mobile", "13800000000"}}));
+    qf::accountkit::RQASUserManager::defaultUserManager().saveUser(user, "token", "token");
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+  }
+  ~World() {
+    ZQRJSObjectManagement::resetShared();
+    qf::accountkit::RQASUserManager::defaultUserManager().logout();
+    qf::uikit::WKWebsiteDataStore::setAvailable(false);
+    qf::uikit::WebContentView::clearPageScripts();
+    window.reset();
+    nav.reset();
+    root.reset();
+  }
+};
+
+World* world = nullptr;
+
+// Turns the main loop until `done` holds; false when it stopped moving first.
+bool turnUntil(const std::function<bool()>& done) {
+  for (int idle = 0; !done();) {
+    if (qf::platform::RunLoop::main().pendingCount() == 0) {
+      if (++idle > 3) return false;
+      qf::testing::pumpUntil([] { return qf::platform::RunLoop::main().pendingCount() > 0; }, 2);
+    } else {
+      idle = 0;
+    }
+    world->runtime.loop().advance(0);
+  }
+  return true;
+}
+
+// `messages` received in chunks of the engine's bound, each chunk sent by
+// one run of the page's script.
+void BM_ChatBurst(benchmark::State& state) {
+  const int messages = static_cast<int>(state.range(0));
+  const int chunk = static_cast<int>(ZQRJSObjectManagement::kMaxReceived);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto page = std::make_shared<ZQRChatConsultingVC>();
+    page->setBaseUrl(world->http->baseUrl());
+    world->nav->push(page, false);
+    world->runtime.loop().advance(0);
+    auto engine = ZQRJSObjectManagement::shareJSOCManager();
+    auto view = engine->mWebView() ? engine->mWebView()->webView() : nullptr;
+    if (!view || !qf::testing::pumpUntil([&] { return !view->isLoading(); })) {
+      state.SkipWithError("the chat page did not load");
+      break;
+    }
+    qf::uikit::WebPageDriver driver(view);
+    state.ResumeTiming();
+
+    bool whole = true;
+    for (int from = 0; from < messages && whole; from += chunk) {
+      const int count = std::min(chunk, messages - from);
+      auto run = driver.runScript("burst(" + std::to_string(from) + "," + std::to_string(count) + ")");
+      whole = run.ok() && turnUntil([&] { return page->arrChatItme.size() == static_cast<size_t>(from + count); });
+    }
+
+    state.PauseTiming();
+    if (whole) {
+      for (int i = 0; i < messages && whole; ++i)
+        whole = page->arrChatItme[static_cast<size_t>(i)]->content() == "n" + std::to_string(i);
+    }
+    if (!whole || page->mTableView->numberOfSections() != messages) {
+      state.SkipWithError("a message is missing or out of order");
+      break;
+    }
+    world->nav->popToRoot(false);
+    page.reset();
+    world->runtime.loop().advance(0);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_ChatBurst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, world); }
