@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,13 +77,13 @@ std::string dayFromToday(int days) {
 const std::vector<DemoPage>& firstStartPages() {
   static const std::vector<DemoPage> pages = {
       {"tap #welcome_button", {"text=\"活动专区\"", "text=\"登录查看您的资产\"", "<ZQRHomePageFinancialTableViewCell>"}},
-      {"tap 我的", {"id=\"accountTextField\""}, {"GET /sdkAccount/getCurCountryInfo"}},
+      {"tap 我的", {"id=\"accountTextField\"", "/sandbox/flag-cn.png\""}, {"GET /sdkAccount/getCurCountryInfo"}},
       {"tap #loginButton", {"text=\"设置手势密码\""}, {"POST /SdkAccount/login", "GET /api/user/userInfo/"}},
       {"tap 理财", {"segments=[\"理财产品\",\"转让专区\"] selected=0", "text=\"8.0%\"", "text=\"理财期限 30天\""}, {"GET /api/app/projectsPage/v4/"}},
-      {"tap 稳盈精选",
+      {"tap 稳盈精选第1期",
        {"text=\"项目名称\"", "text=\"到期一次还本付息\"", "text=\"产品简介\"", "text=\"投资列表\"", "title=\"立即购买\""},
        {"GET /api/app/projectPage/v1/"}},
-      {"tap 产品简介", {"text=\"稳盈精选详情\"", "title=\"产品信息\" selected", "稳盈精选是珂垣金融精选的定期理财产品"}},
+      {"tap 产品简介", {"text=\"稳盈精选第1期详情\"", "title=\"产品信息\" selected", "稳盈精选是珂垣金融精选的定期理财产品"}},
       {"tap 投资列表",
        {"title=\"投资列表\" selected", "text=\"李*华\"", "text=\"50,000元\"", "text=\"12,345.60元\""},
        {"GET /api/app/displayProjectInvestments/v1/"}},
@@ -100,7 +102,7 @@ const std::vector<DemoPage>& firstStartPages() {
         "image=\"Wallet.bundle/ICBC\"", "text=\"工商银行\""}},
       {"tap 发现",
        {"text=\"新手专区\"", "text=\"珂垣金融说\"", "text=\"如何挑选定期产品\""},
-       {"GET /api/app/finderPage/"}},
+       {"GET /api/app/finderPage/", "GET /sandbox/banner.png", "GET /sandbox/news.png"}},
       {"tap 如何挑选定期产品", {"text=\"资讯详情\"", "/sandbox/news-11.html\""}, {"GET /sandbox/news-11.html"}},
       {"tap 我的",
        {"text=\"王晓明\"", "text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
@@ -147,8 +149,12 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 相关协议", {"text=\"随心存服务协议\"", "text=\"风险揭示书\""}},
       {"tap 立即购买", {"text=\"昨日年化：3.5%~4.5%\"", "text=\"尾号1234\"", "《随心存服务协议》"},
        {"GET /apiadapter/buy/currentBook/v1/"}},
-      {"wallet pay", {"text=\"份额确认\"", "text=\"已支付：1000.00元\"", "text=\"工商银行\""}},
-      {"tap 活期理财",
+      {"wallet pay",
+       {"text=\"份额确认\"", "text=\"开始计息\"", "text=\"" + dayFromToday(1) + "\"", "text=\"已支付：1000.00元\"",
+        "text=\"工商银行\""}},
+      // The user holds his current deposits in a list, each opening his deposit.
+      {"tap 活期理财", {"text=\"随心存\"", "text=\"5,000.00\""}, {"GET /api/app/currentFinancial/list/"}},
+      {"tap 随心存",
        {"text=\"5,000.00\"", "text=\"128.00\"", "text=\"1~29天\"", "text=\"2,000.00\"", "title=\"赎回\""},
        {"GET /api/app/currentFinancialPage/v4/"}},
       {"tap 赎回", {"text=\"处理中金额\"", "text=\"1,000.00元\"", "placeholder=\"最小1元,最大5,000.00元\""}},
@@ -219,6 +225,27 @@ const std::vector<DemoPage>& firstStartPages() {
        {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
         "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""},
        {"GET /api/app/homeAccountInfo/"}},
+      // The staff channel on Home: the staff check, then the staff's products.
+      {"tap 员工专区", {"text=\"员工理财专享\"", "placeholder=\"请输入员工账号\""}},
+      {"tap 验证", {"text=\"员工专享第2期\"", "text=\"7.2%\""},
+       {"POST /api/user/validateInnerEmployee", "GET /api/app/projectsPage/v"}},
+      // Logged out: the kit's login and its find-password page, and a
+      // registration of a new number through the country list, the password
+      // and the SMS code to the profile and nickname pages; skipped, Home of
+      // the logged-in user again.
+      {"tap 退出", {"id=\"accountTextField\"", "title=\"注册新帐号\""}},
+      {"tap 忘记密码", {"text=\"找回密码\"", "/user/mBackPwd"}, {"GET /user/mBackPwd"}},
+      {"tap 注册新帐号", {"placeholder=\"请输入手机号\"", "/sandbox/flag-cn.png\""}},
+      {"tap #countryImageView", {"text=\"中国\"", "/sandbox/flag-cn.png\""}, {"GET /sdkAccount/getCountry", "GET /sandbox/flag-cn.png"}},
+      {"tap 下一步", {"placeholder=\"请设置密码\""}, {"GET /sdkAccount/checkMobileExists/mobile"}},
+      {"tap 下一步", {"text=\"139****0000\""}, {"GET /SdkAccount/clientSendCode"}},
+      {"type 123456", {"text=\"个人信息\"", "text=\"头像\"", "id=\"profileNickname\" text=\"演示用户\"", "title=\"跳过\""},
+       {"POST /sdkAccount/regUser/version/3.0"}},
+      {"tap 昵称", {"text=\"昵称\"", "text=\"演示用户\"", "title=\"保存\""}},
+      {"tap 跳过",
+       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"", "text=\"员工专区\"",
+        "/sandbox/icon.png\"", "/sandbox/tile.png\""},
+       {"GET /sandbox/icon.png", "GET /sandbox/tile.png"}},
   };
   return pages;
 }
@@ -424,6 +451,52 @@ TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
   settings << in.rdbuf();
   EXPECT_EQ(settings.str(), "{\"mine\": true}\n");
   EXPECT_FALSE(fs::exists(app / "sandbox-state"));
+}
+
+// The sandbox is one world: a product reads the same in every reply that
+// carries it (Home, the lists, its detail, its purchase, a transfer of it),
+// is named by its issue wherever it shows, and its total holds the limit a
+// purchase may reach.
+TEST_F(SandboxDemoTest, EveryProductReadsTheSameInEveryFixture) {
+  const fs::path fixtures = fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures";
+  // Product code, field: the first value seen and the file it was seen in.
+  std::map<std::string, std::map<std::string, std::pair<json, std::string>>> seen;
+  size_t products = 0;
+  std::function<void(const json&, const std::string&)> walk = [&](const json& value, const std::string& file) {
+    if (value.is_array()) {
+      for (const auto& member : value) walk(member, file);
+      return;
+    }
+    if (!value.is_object()) return;
+    for (const auto& [key, member] : value.items()) walk(member, file);
+    const auto code = value.find("displayCode");
+    if (code == value.end() || !code->is_string()) return;
+    ++products;
+    const std::string where = file + " " + code->get<std::string>();
+    auto& fields = seen[code->get<std::string>()];
+    for (const char* field : {"displayName", "riskRank", "period", "userAnnualRate", "minPurchaseAmount", "totalAmount",
+                              "totalStock", "usableStock", "maxCanInvestAmount"}) {
+      // A transfer carries its product's risk level under its own key.
+      const auto it = value.find(std::string(field) == "riskRank" && !value.contains("riskRank") ? "riskBank" : field);
+      if (it == value.end()) continue;
+      const auto first = fields.try_emplace(field, *it, file).first;
+      EXPECT_EQ(first->second.first, *it) << where << " " << field << " against " << first->second.second;
+    }
+    if (value.contains("displayName") && value.contains("projectName")) {
+      EXPECT_EQ(value["displayName"], value["projectName"]) << where;
+    }
+    if (value.contains("maxCanInvestAmount") && value.contains("totalAmount")) {
+      EXPECT_LE(value["maxCanInvestAmount"].get<int64_t>(), value["totalAmount"].get<int64_t>()) << where;
+    }
+  };
+  for (const auto& entry : fs::directory_iterator(fixtures)) {
+    if (entry.path().extension() != ".json" || entry.path().filename() == "routes.json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    walk(json::parse(text.str()), entry.path().filename().string());
+  }
+  EXPECT_GT(products, seen.size()) << "products shown more than once";
 }
 
 TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
