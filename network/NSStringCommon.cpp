@@ -87,14 +87,6 @@ std::vector<std::string> split(std::string_view text, char separator) {
   }
 }
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The platform's integer reading of a text: blanks, sign, leading digits, else 0.
 int intValue(std::string_view text) {
   size_t i = 0;
@@ -211,15 +203,13 @@ std::optional<std::string> httpsHost(std::string_view url) {
   return parts->host;
 }
 
-// A configured host ("host", "host:port", "[v6]:port") lower-cased without its port.
+// A configured host ("host", "host:port", "[v6]:port") read as an address's
+// host is read, so both sides of a comparison are written alike; "" when it
+// cannot be read.
 std::string configuredHost(std::string_view configured) {
-  std::string_view host = configured;
-  if (!host.empty() && host.front() == '[') {
-    host = host.substr(0, host.find(']') == std::string_view::npos ? host.size() : host.find(']') + 1);
-  } else {
-    host = host.substr(0, host.find(':'));
-  }
-  return lowerAscii(host);
+  if (configured.empty()) return {};
+  const auto address = platform::parseUrl("https://" + std::string(configured));
+  return address ? address->host : std::string();
 }
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {

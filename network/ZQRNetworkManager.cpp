@@ -60,15 +60,32 @@ bool blank(const std::vector<uint8_t>& body) {
   return std::all_of(body.begin(), body.end(), [](uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-// Host of an absolute URL, without port or brackets.
-std::string hostOf(const std::string& url) {
-  auto schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos) return {};
-  std::string authority = url.substr(schemeEnd + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-  if (!authority.empty() && authority.front() == '[') return authority.substr(1, authority.find(']') - 1);
-  return authority.substr(0, authority.find(':'));
+// The host whose pin applies: the parsed host, an IPv6 one without brackets.
+std::string pinHostOf(const platform::UrlParts& address) {
+  const std::string& host = address.host;
+  if (host.size() > 2 && host.front() == '[') return host.substr(1, host.size() - 2);
+  return host;
+}
+
+bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
+
+// The platform's own hosts, the only ones the session header goes to: the
+// REST, web and trusted hosts, and the document file server.
+bool receivesSession(const platform::UrlParts& address) {
+  if (isPlatformHost(address.host)) return true;
+  const auto files = platform::parseUrl(platform::AppSettings::shared().fileServer);
+  return files && files->isWeb() && files->host == address.host;
+}
+
+// The address a request or transfer goes to, read once; what is refused or
+// read without a host fails before anything is sent.
+std::optional<platform::UrlParts> readAddress(const std::string& url, std::optional<std::string>& refusal) {
+  auto address = platform::parseUrl(url);
+  if (!address || !address->isWeb() || address->host.empty()) {
+    refusal = "The address is not an http or https address with a usable host; nothing was sent.";
+    return std::nullopt;
+  }
+  return address;
 }
 
 std::string percentDecode(std::string_view text) {
@@ -89,11 +106,18 @@ std::string restElementEncode(std::string_view text) {
   return platform::percentEncode(text, platform::kPathSegmentMarks);
 }
 
-// Under pinning an absolute "http://" URL is moved to https on the same host
-// and port (443 when it gave none): it carries the session header.
+// Under pinning an absolute http URL (its scheme as parseUrl reads it, in
+// any letter case) is moved to https on the same host and port (443 when it
+// gave none): it may carry the session header. What parseUrl cannot read is
+// left as it is, for the build to refuse.
 std::string upgradeIfPinned(const std::string& url, bool pinned) {
-  if (pinned && startsWith(url, "http://")) return "https://" + url.substr(7);
-  return url;
+  if (!pinned) return url;
+  const auto address = platform::parseUrl(url);
+  if (!address || address->scheme != "http") return url;
+  const auto upgraded = platform::parseUrl(
+      "https://" + (address->userInfo.empty() ? "" : address->userInfo + "@") + address->hostAndPort() + address->path +
+      (address->query ? "?" + *address->query : "") + (address->fragment ? "#" + *address->fragment : ""));
+  return upgraded ? upgraded->href : url;
 }
 
 std::mutex& transportMutex() {
@@ -158,14 +182,9 @@ std::string suggestedFileName(const platform::HttpOutcome& outcome, const std::s
       return value;
     }
   }
-  std::string source = outcome.effectiveUrl.empty() ? url : outcome.effectiveUrl;
-  source = source.substr(0, source.find_first_of("?#"));
-  auto schemeEnd = source.find("://");
-  std::string path = schemeEnd == std::string::npos ? source : source.substr(schemeEnd + 3);
-  auto slash = path.find('/');
-  if (slash == std::string::npos) return {};
-  path = path.substr(slash);
-  return percentDecode(path.substr(path.rfind('/') + 1));
+  const auto source = platform::parseUrl(outcome.effectiveUrl.empty() ? url : outcome.effectiveUrl);
+  if (!source) return {};
+  return percentDecode(source->path.substr(source->path.rfind('/') + 1));
 }
 
 std::atomic<uint64_t> g_downloadCounter{0};
@@ -324,17 +343,15 @@ std::optional<platform::HttpError> ZQRNetworkManager::pinWebPageRequest(platform
     request.cookies = nullptr;
     return std::nullopt;
   }
-  std::string host = address.host;
-  if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
   std::string reason;
-  auto pin = loadPolicyFile(host, &reason);
+  auto pin = loadPolicyFile(pinHostOf(address), &reason);
   if (!pin) return platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorCertificateRefused, reason};
   request.pins = {std::move(*pin)};
   return std::nullopt;
 }
 
 std::string ZQRNetworkManager::requestUrl(const std::string& path, bool pinned) {
-  if (startsWith(path, "https://") || startsWith(path, "http://")) return upgradeIfPinned(path, pinned);
+  if (isWebScheme(platform::urlScheme(path))) return upgradeIfPinned(path, pinned);
   return std::string(pinned ? "https://" : "http://") + serverConfig().restServerURL() + "/" + path;
 }
 
@@ -385,14 +402,16 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildRequest(const std::string& meth
   r.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
                {"Accept", "application/json"},
                {"User-Agent", userAgentString()}};
-  configParamOnSerializer(r);
+  const auto address = readAddress(full, built.refusal);
+  if (address) r.url = address->href;
+  if (address && receivesSession(*address)) configParamOnSerializer(r);
   if (startsWith(url, "transfer/")) configCookiesOnSerializer(r);
   json prepared = prepareParameter(parameters, sign);
   r.bodyKind = platform::HttpRequest::BodyKind::Form;
   for (const auto& [key, value] : prepared.items()) r.formFields.emplace_back(key, foundation::valueText(value));
   const SessionSource& session = sessionSource();
-  built.loggableUrl = loggableUrl(full, session.isUserLogin() ? session.ssoToken() : std::string());
-  if (pinned) built.pinHost = hostOf(full);
+  built.loggableUrl = loggableUrl(r.url, session.isUserLogin() ? session.ssoToken() : std::string());
+  if (pinned && address) built.pinHost = pinHostOf(*address);
   return built;
 }
 
@@ -485,6 +504,11 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::send(const std::string& metho
       const SessionSource& session = sessionSource();
       built.loggableUrl = loggableUrl(built.http.url, session.isUserLogin() ? session.ssoToken() : std::string(),
                                       secretElements);
+    }
+    if (built.refusal) {
+      handle->refused_ = true;
+      postFailure(complete, ZQRNetworkErrorModel::modelNetworkError(coreError(platform::kHttpErrorBadURL, *built.refusal)));
+      return handle;
     }
     if (!built.pinHost.empty()) {
       std::string reason;
@@ -585,8 +609,10 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, 
   platform::HttpRequest& r = built.http;
   r.method = kind == Transfer::Download ? "GET" : "POST";
   r.url = upgradeIfPinned(url, pinned);
+  const auto address = readAddress(r.url, built.refusal);
+  if (address) r.url = address->href;
   r.headers = {{"User-Agent", userAgentString()}};
-  configParamOnSerializer(r);
+  if (address && receivesSession(*address)) configParamOnSerializer(r);
   if (kind == Transfer::Download) {
     json prepared = prepareParameter(parameters, false);
     if (!prepared.empty()) {
@@ -603,7 +629,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, 
   }
   const SessionSource& session = sessionSource();
   built.loggableUrl = loggableUrl(r.url, session.isUserLogin() ? session.ssoToken() : std::string());
-  if (pinned) built.pinHost = hostOf(r.url);
+  if (pinned && address) built.pinHost = pinHostOf(*address);
   return built;
 }
 
@@ -611,6 +637,11 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::startTransfer(
     Built built, const std::string& url, const ZQRTransferCompletion& complete, bool markStart,
     std::function<void(const platform::HttpOutcome&)> onOutcome) {
   auto handle = std::make_shared<ZQRNetworkTask>();
+  if (built.refusal) {
+    handle->refused_ = true;
+    postTransferFailure(complete, url, coreError(platform::kHttpErrorBadURL, *built.refusal));
+    return handle;
+  }
   if (!built.pinHost.empty()) {
     std::string reason;
     auto pin = loadPolicyFile(built.pinHost, &reason);

@@ -127,9 +127,13 @@ class ZQRNetworkManager {
   // developer-tools builds, else as the environment switch says.
   static bool pinningInEffect(bool switchOn, bool developerToolsBuild);
 
-  // The request a GET or POST sends, built without sending. `refusal` is set
-  // when it must not be sent. `pinHost` is the host whose pin applies (empty
-  // without pinning).
+  // The request a GET or POST sends, built without sending: its address read
+  // once by platform::parseUrl, and that reading decides the address sent,
+  // the pin and whether the `Extensions` header goes along (only to the
+  // platform's own hosts: the REST, web, trusted and file-server hosts).
+  // `refusal` is set when it must not be sent (an address parseUrl refuses
+  // or reads without a host). `pinHost` is the host whose pin applies
+  // (empty without pinning).
   struct Built {
     platform::HttpRequest http;
     std::string loggableUrl;
@@ -139,7 +143,8 @@ class ZQRNetworkManager {
   static Built buildRequest(const std::string& method, const std::string& url, const nlohmann::json& parameters,
                             bool sign, bool developerToolsBuild = platform_developerToolsBuild());
   // What a transfer sends apart from its body, progress and destination: the
-  // URL as passed (moved to https under pinning), User-Agent and `Extensions`,
+  // URL as passed, read as buildRequest reads it (moved to https under
+  // pinning), User-Agent and, to the platform's own hosts, `Extensions`,
   // and no Accept header or cookie; an upload stops at kRequestTimeout as
   // other requests do, a download has no time limit and carries the
   // parameters in its query.
@@ -147,7 +152,8 @@ class ZQRNetworkManager {
   static Built buildTransferRequest(Transfer kind, const std::string& url, const nlohmann::json& parameters,
                                     bool developerToolsBuild = platform_developerToolsBuild());
   // Absolute URL for a path: the REST host under the chosen scheme, or an
-  // absolute URL kept (an "http://" one moved to https under pinning).
+  // absolute URL kept (one platform::parseUrl reads as http, in any letter
+  // case, moved to https under pinning).
   static std::string requestUrl(const std::string& path, bool pinned);
   // The URL as statistics and logs may see it: no query or fragment, and
   // every path element equal to the token replaced by "***".

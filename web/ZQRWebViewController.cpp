@@ -284,9 +284,14 @@ void ZQRWebViewController::interceptWebLogin(const std::string& loginUrl) {
     // login page's own continuation loads.
     std::string target = nextAction;
     if (!nextUrl.empty() && network::mayReceiveSession(nextUrl)) {
+      // parseUrl's writing: its first "#" starts the fragment, and the token
+      // goes into the query before it, where the page's server reads it.
       const std::string next = platform::parseUrl(nextUrl)->href;
       const std::string token = session::ZQRUserInfoCenter::share()->token().value_or("");
-      target = next + (next.find('?') != std::string::npos ? "&token=" : "?token=") + network::encode(token);
+      const size_t hash = std::min(next.find('#'), next.size());
+      const std::string beforeFragment = next.substr(0, hash);
+      target = beforeFragment + (beforeFragment.find('?') != std::string::npos ? "&token=" : "?token=") +
+               network::encode(token) + next.substr(hash);
     }
     // A local file or another scheme is never where the content sends the user.
     if (!shell::ZQRBannerClickHandler::isWebAddress(target)) {

@@ -20,6 +20,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/PercentEncoding.h"
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/IoSource.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -351,31 +352,26 @@ CURLcode installPins(CURL*, void* sslCtx, void* user) {
   return CURLE_OK;
 }
 
+// Where a request goes, as parseUrl reads its address: the default port
+// written out, so "host" and "host:443" under https are one origin.
 struct Origin {
-  std::string scheme, host, port;
+  std::string scheme, host;
+  int port = 0;
   bool operator==(const Origin&) const = default;
 };
 
-std::optional<Origin> originOf(const std::string& url) {
-  CURLU* u = curl_url();
-  if (!u) return std::nullopt;
-  std::optional<Origin> origin;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-    auto part = [u](CURLUPart which, unsigned flags) -> std::optional<std::string> {
-      char* value = nullptr;
-      if (curl_url_get(u, which, &value, flags) != CURLUE_OK || !value) return std::nullopt;
-      std::string text(value);
-      curl_free(value);
-      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-      return text;
-    };
-    auto scheme = part(CURLUPART_SCHEME, 0);
-    auto host = part(CURLUPART_HOST, 0);
-    auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    if (scheme && host && port) origin = Origin{*scheme, *host, *port};
+Origin originOf(const UrlParts& address) {
+  return {address.scheme, address.host, address.port.value_or(address.scheme == "https" ? 443 : 80)};
+}
+
+// The value of the last header of that name in a reply.
+std::optional<std::string> lastHeader(const std::vector<std::pair<std::string, std::string>>& headers,
+                                      std::string_view name) {
+  std::optional<std::string> found;
+  for (const auto& [key, value] : headers) {
+    if (iequals(key, name)) found = value;
   }
-  curl_url_cleanup(u);
-  return origin;
+  return found;
 }
 
 bool isRedirectStatus(long status) {
@@ -400,6 +396,17 @@ bool validHeaderName(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
     return c > 32 && c < 127 && c != ':';
   });
+}
+
+// What libcurl is handed: parseUrl's writing without the user info. A user
+// name or password would reach the host as credentials nobody meant for it
+// (a host written before a "%5c@" reads as one), and the client never logs
+// in that way.
+std::string connectionAddress(const std::string& url) {
+  const auto address = parseUrl(url);
+  if (!address || address->userInfo.empty()) return url;
+  return address->scheme + "://" + address->hostAndPort() + address->path +
+         (address->query ? "?" + *address->query : "") + (address->fragment ? "#" + *address->fragment : "");
 }
 
 }  // namespace
@@ -525,8 +532,12 @@ bool HttpTransport::Impl::setUp(Job& job) {
   HttpRequest& r = job.request;
   job.url = r.url;
   if (r.bodyKind == HttpRequest::BodyKind::Form && (r.method == "GET" || r.method == "HEAD" || r.method == "DELETE")) {
+    // r.url is parseUrl's writing, so its first "#" starts the fragment and
+    // its first "?" the query; the encoded fields change neither reading.
     std::string query = formEncode(r.formFields);
-    if (!query.empty()) job.url += (job.url.find('?') == std::string::npos ? "?" : "&") + query;
+    const size_t hash = job.url.find('#');
+    const size_t end = hash == std::string::npos ? job.url.size() : hash;
+    if (!query.empty()) job.url.insert(end, (job.url.substr(0, end).find('?') == std::string::npos ? "?" : "&") + query);
   }
   CURL* e = curl_easy_init();
   if (!e) {
@@ -534,7 +545,9 @@ bool HttpTransport::Impl::setUp(Job& job) {
     return false;
   }
   job.easy = e;
-  curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
+  curl_easy_setopt(e, CURLOPT_URL, connectionAddress(job.url).c_str());
+  // Never in an address handed here; should one slip in, libcurl refuses it.
+  curl_easy_setopt(e, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   // Redirects are followed in redirected(), which decides what goes along.
@@ -688,20 +701,23 @@ bool HttpTransport::Impl::setUp(Job& job) {
 std::shared_ptr<HttpTransport::Impl::Job> HttpTransport::Impl::redirected(Job& job, std::optional<HttpError>& refusal) {
   long status = 0;
   curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
-  char* location = nullptr;
-  curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
-  if (!isRedirectStatus(status) || !location || !*location) return nullptr;
-  std::string target(location);
-  auto from = originOf(job.url);
-  auto to = originOf(target);
+  const auto location = lastHeader(job.headers, "Location");
+  if (!isRedirectStatus(status) || !location || location->empty()) return nullptr;
+  // The hop is read once, against the address this hop went to, and that
+  // one reading decides the origin test, the headers, the cookies, the pins
+  // and the connection.
+  const auto current = parseUrl(job.url);
+  const auto hopAddress = current ? resolveUrl(*current, *location) : std::nullopt;
   if (job.redirects >= 5) {
     refusal = makeError(kHttpErrorRedirect, "The server redirected the request too many times.");
-  } else if (!from || !to || (to->scheme != "https" && to->scheme != "http")) {
+  } else if (!current || !hopAddress || !hopAddress->isWeb()) {
     refusal = makeError(kHttpErrorRedirect, "The server redirected the request to an address that is not valid.");
-  } else if (from->scheme == "https" && to->scheme != "https") {
+  } else if (current->scheme == "https" && hopAddress->scheme != "https") {
     refusal = makeError(kHttpErrorRedirect, "The server redirected the request away from a secure connection.");
   }
   if (refusal) return nullptr;
+  const Origin from = originOf(*current);
+  const Origin to = originOf(*hopAddress);
 
   HttpRequest next = job.request;
   bool toGet = (status == 303 && next.method != "HEAD") || ((status == 301 || status == 302) && next.method == "POST");
@@ -713,14 +729,14 @@ std::shared_ptr<HttpTransport::Impl::Job> HttpTransport::Impl::redirected(Job& j
     next.parts.clear();
     next.bytes.clear();
   }
-  if (*from != *to) {
+  if (from != to) {
     if (sendsBody(next)) {
       refusal = makeError(kHttpErrorRedirect, "The server redirected a request with a body to another host; it was not sent there.");
       return nullptr;
     }
     std::erase_if(next.headers, [](const auto& header) { return !travelsToOtherHosts(header.first); });
   }
-  next.url = std::move(target);
+  next.url = hopAddress->href;
 
   auto hop = std::make_shared<Job>();
   hop->request = std::move(next);
@@ -747,16 +763,18 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   HttpOutcome outcome;
   long status = 0;
   curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
-  char* effective = nullptr;
-  curl_easy_getinfo(job->easy, CURLINFO_EFFECTIVE_URL, &effective);
   outcome.status = status;
-  outcome.headers = std::move(job->headers);
-  outcome.effectiveUrl = effective ? effective : job->url;
+  outcome.effectiveUrl = job->url;
   if (!job->request.followRedirects && isRedirectStatus(status)) {
-    char* location = nullptr;
-    curl_easy_getinfo(job->easy, CURLINFO_REDIRECT_URL, &location);
-    if (location) outcome.redirectUrl = location;
+    const auto location = lastHeader(job->headers, "Location");
+    const auto current = parseUrl(job->url);
+    const auto target = location && current ? resolveUrl(*current, *location) : std::nullopt;
+    // A target no reading makes an http(s) address is handed on as the
+    // server wrote it, for the caller to refuse as a redirect.
+    if (target) outcome.redirectUrl = target->href;
+    else if (location) outcome.redirectUrl = *location;
   }
+  outcome.headers = std::move(job->headers);
   if (rc != CURLE_OK) {
     if (job->localError) {
       outcome.error = *job->localError;
@@ -860,11 +878,14 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
       break;
     }
   }
-  if (!refused && (request.url.empty() || hasLineBreak(request.url) ||
-                   request.url.find_first_of(" \t") != std::string::npos)) {
-    refused = makeError(kHttpErrorBadURL, "The URL is not valid.");
+  // What libcurl connects to is what parseUrl wrote, so every check made on
+  // that reading (host, pins, cookies) holds for the connection too.
+  std::optional<UrlParts> address;
+  if (!refused && !hasLineBreak(request.url)) address = parseUrl(request.url);
+  if (!refused && (!address || !address->isWeb())) {
+    refused = makeError(kHttpErrorBadURL, "The URL is not valid: it is not an http or https address with a usable host.");
   }
-  if (!refused && !request.pins.empty() && request.url.rfind("https://", 0) != 0) {
+  if (!refused && !request.pins.empty() && address->scheme != "https") {
     // Pins only mean something over TLS; never send such a request in the clear.
     refused = makeError(kHttpErrorCertificateRefused, "A pinned request must use https.");
   }
@@ -873,6 +894,7 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
     return task;
   }
 
+  request.url = address->href;
   auto job = std::make_shared<Impl::Job>();
   job->request = std::move(request);
   job->task = task;

@@ -93,7 +93,8 @@ struct HttpOutcome {
   std::vector<uint8_t> body;                                 // empty when downloadTo was set
   std::optional<std::filesystem::path> savedPath;
   std::string effectiveUrl;
-  // The absolute target of a redirect reply that was not followed.
+  // The absolute target of a redirect reply that was not followed, as
+  // resolveUrl read it; the Location as written when it cannot be read.
   std::string redirectUrl;
   std::optional<HttpError> error;  // set on any failure, status outside 200-299 included
 
@@ -118,7 +119,12 @@ class HttpTask {
 // send() and cancel() may be called from any thread; from another thread
 // the work goes through the main loop. The transport must be made while
 // RunLoop::main() is the loop that will run it (a replaced main loop hands
-// it on). Redirects (at most five) are followed by the transport itself:
+// it on). Every address is read once by parseUrl and libcurl connects to
+// what it wrote (without user info, never sent as credentials); an address
+// it refuses fails with kHttpErrorBadURL and nothing is sent. Redirects (at
+// most five) are followed by the transport itself, each Location resolved
+// against the address it answered by that same reading, which alone decides
+// the origin test, the headers, the cookies and the connection:
 // to another host (name or port) only the harmless headers go along
 // (Accept, Accept-Language, User-Agent) and cookies come from the jar for
 // that host; a request whose body would be resent to another host fails

@@ -1,5 +1,7 @@
 #include "platform/net/UrlParts.h"
 
+#include <arpa/inet.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -144,18 +146,24 @@ std::optional<std::string> ipv4Host(std::string_view host) {
 std::optional<std::string> webHost(std::string_view raw) {
   if (raw.empty()) return std::nullopt;
   if (raw.front() == '[') {
+    // Written the one way the system (and so libcurl) writes it, so the host
+    // a check reads and the host a fetch connects to are one text.
     if (raw.size() < 3 || raw.back() != ']') return std::nullopt;
-    for (char c : raw.substr(1, raw.size() - 2)) {
-      if (hexDigit(c) < 0 && c != ':' && c != '.') return std::nullopt;
-    }
-    return lowered(raw);
+    const std::string literal(raw.substr(1, raw.size() - 2));
+    in6_addr address{};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (inet_pton(AF_INET6, literal.c_str(), &address) != 1) return std::nullopt;
+    if (inet_ntop(AF_INET6, &address, text, sizeof text) == nullptr) return std::nullopt;
+    return "[" + std::string(text) + "]";
   }
   const std::string host = lowered(decodedEscapes(raw));
   if (host.empty()) return std::nullopt;
   for (char ch : host) {
     const auto c = static_cast<unsigned char>(ch);
     // Names outside ASCII would need their international form: refused.
-    if (c <= 0x20 || c >= 0x7f || std::strchr("#%/:<>?@[\\]^|", ch) != nullptr) return std::nullopt;
+    // The marks are those a fetch would refuse in a host name: refused here
+    // rather than at the connection.
+    if (c <= 0x20 || c >= 0x7f || std::strchr("!\"#$%&'()*+,/:;<=>?@[\\]^`{|}", ch) != nullptr) return std::nullopt;
   }
   if (endsInNumber(host)) return ipv4Host(host);
   return host;
@@ -252,7 +260,7 @@ std::optional<UrlParts> parseWeb(UrlParts parts, std::string_view rest) {
                           "\"<>'", 0x21);
     rest = hash == std::string_view::npos ? std::string_view() : rest.substr(hash);
   }
-  if (!rest.empty() && rest.front() == '#') parts.fragment = encoded(rest.substr(1), "\"<>`", 0x20);
+  if (!rest.empty() && rest.front() == '#') parts.fragment = encoded(rest.substr(1), "\"<>`", 0x21);
   parts.href = parts.scheme + "://" + (parts.userInfo.empty() ? "" : parts.userInfo + "@") + parts.hostAndPort() +
                parts.path + (parts.query ? "?" + *parts.query : "") + (parts.fragment ? "#" + *parts.fragment : "");
   return parts;
@@ -295,6 +303,26 @@ std::string urlScheme(std::string_view url) {
     scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
   return {};
+}
+
+std::optional<UrlParts> resolveUrl(const UrlParts& base, std::string_view reference) {
+  const std::string text = cleaned(reference);
+  const std::string scheme = urlScheme(text);
+  if (!base.isWeb() || (!scheme.empty() && scheme != base.scheme)) return parseUrl(text);
+  // The base's own scheme written before a reference leaves it relative
+  // ("https:/path", "https:page"), unless two slashes follow.
+  std::string_view rest = text;
+  if (!scheme.empty()) rest.remove_prefix(text.find(':') + 1);
+  const auto slash = [](char c) { return c == '/' || c == '\\'; };
+  if (rest.size() >= 2 && slash(rest[0]) && slash(rest[1])) return parseUrl(base.scheme + ":" + std::string(rest));
+  const std::string origin =
+      base.scheme + "://" + (base.userInfo.empty() ? "" : base.userInfo + "@") + base.hostAndPort();
+  const std::string query = base.query ? "?" + *base.query : "";
+  if (!rest.empty() && slash(rest[0])) return parseUrl(origin + std::string(rest));
+  if (rest.empty()) return parseUrl(origin + base.path + query);
+  if (rest[0] == '?') return parseUrl(origin + base.path + std::string(rest));
+  if (rest[0] == '#') return parseUrl(origin + base.path + query + std::string(rest));
+  return parseUrl(origin + base.path.substr(0, base.path.rfind('/') + 1) + std::string(rest));
 }
 
 std::string UrlParts::hostAndPort() const { return port ? host + ":" + std::to_string(*port) : host; }

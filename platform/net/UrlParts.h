@@ -11,7 +11,8 @@ namespace qf::platform {
 // tabs and line breaks dropped, leading and trailing blanks trimmed, a
 // backslash read as "/", the user info ending at the last "@" of the
 // authority, the host percent-decoded, lower-cased and checked (an IPv4
-// address in any of its numeric spellings written in dotted decimal), the
+// address in any of its numeric spellings written in dotted decimal, an IPv6
+// address in its shortest form, a name with a mark no fetch takes refused), the
 // default port dropped, and what may not stand in a request line
 // percent-encoded. Other schemes keep their text; only a "scheme://host"
 // form gives them a host.
@@ -40,5 +41,13 @@ std::string urlScheme(std::string_view url);
 // without a usable host or port, or another scheme's "scheme://" form
 // without a host.
 std::optional<UrlParts> parseUrl(std::string_view url);
+
+// A reference (a redirect's Location, a link) read against an http(s) base
+// as browsers resolve it: an absolute address as parseUrl reads it; a
+// reference starting with two slashes or backslashes in any mix, or with
+// the base's scheme and two of them, names a new host under the base's
+// scheme; anything else keeps the base's host and port. Nothing when the
+// result cannot be read.
+std::optional<UrlParts> resolveUrl(const UrlParts& base, std::string_view reference);
 
 }  // namespace qf::platform

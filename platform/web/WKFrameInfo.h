@@ -17,7 +17,9 @@ struct WKFrameInfo {
   WKSecurityOrigin securityOrigin;
 
   // The origin of a document address ("https://h:8443/p" gives https, h,
-  // 8443), an http(s) address read as platform::parseUrl reads it.
+  // 8443), read as platform::parseUrl reads it: an http(s) text it refuses
+  // has no origin (all empty), another scheme has its host only after "//"
+  // and no port.
   static WKSecurityOrigin originOf(const std::string& url);
 };
 

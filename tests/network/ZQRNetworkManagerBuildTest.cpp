@@ -152,6 +152,8 @@ TEST_F(ZQRNetworkManagerBuildTest, TransfersSetNoAcceptOrCookieAndUploadsStopAtT
   session_->loggedIn = true;
   session_->token = "T0K";
   session_->uid = "42";
+  // The document file server is one of the platform's own hosts.
+  setSettings([](platform::AppSettings& s) { s.fileServer = "https://files.example/"; });
   const Headers upload = {{"Content-Type", "application/octet-stream"},
                           {"User-Agent", "QorfinityTradeIOS/1.0.0"},
                           {"Extensions", "token=T0K&uid=42"}};

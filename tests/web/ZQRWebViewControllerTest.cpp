@@ -311,6 +311,8 @@ TEST_P(WebPageTest, TheWebLoginPageIsReplacedByTheClientsLogin) {
   const Next nexts[] = {
       {"query", webHost + "/a?b=1", webHost + "/a?b=1&token=tk%201"},
       {"no query", webHost + "/a", webHost + "/a?token=tk%201"},
+      {"a fragment", webHost + "/a?b=1#part two", webHost + "/a?b=1&token=tk%201#part%20two"},
+      {"a fragment, no query", webHost + "/a#top", webHost + "/a?token=tk%201#top"},
       {"plain http", "http://" + network::serverConfig().h5ServerURL() + "/a", ""},
       {"another host", "https://elsewhere.example/a", ""},
       {"a file", "file:///etc/passwd", ""},

@@ -5,6 +5,7 @@
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/web/RQASPasswordPageBridge.h"
 #include "accountkit/ui/widgets/RQASToastView.h"
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace qf::accountkit::ui {
@@ -29,15 +30,13 @@ void RQASUserProtocolViewController::requestProtocolURL() {
 
 void RQASUserProtocolViewController::loadProtocolURL() {
   auto address = RQASUserManager::defaultUserManager().userProtocolUrl();
-  std::string url = address.value_or("");
-  auto sep = url.find("://");
-  std::string scheme = sep == std::string::npos ? "" : url.substr(0, sep);
-  if (RQAS_isBlankString(address) || (scheme != "https" && scheme != "http") || sep + 3 >= url.size()) {
+  const auto parts = platform::parseUrl(address.value_or(""));
+  if (RQAS_isBlankString(address) || !parts || !parts->isWeb()) {
     RQASLogger::logWithType(RQASLogTypeWarning, "The user agreement has no usable address");
     return;
   }
   platform::HttpRequest request;
-  request.url = url;
+  request.url = parts->href;
   request.headers.emplace_back(RQASPasswordPageBridge::kUserAgentHeader, RQASPasswordPageBridge::kUserAgentValue);
   if (auto web = webView()) web->loadRequest(request);
 }

@@ -6,6 +6,7 @@
 
 #include "accountkit/service/RQASLogger.h"
 #include "accountkit/service/RQASResourceBundle.h"
+#include "platform/net/UrlParts.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Utf16.h"
 
@@ -46,40 +47,31 @@ bool isValidUtf8(const std::string& s) {
   return uikit::utf16::toUtf8(uikit::utf16::toUtf16(s)) == s;
 }
 
-// "scheme://host[:port]/..." split; the host part with its port.
-std::string authorityOf(const std::string& url) {
-  auto sep = url.find("://");
-  if (sep == std::string::npos) return "";
-  size_t start = sep + 3;
-  size_t end = url.find_first_of("/?#", start);
-  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-  return authority;
-}
-
-std::string stripPort(const std::string& host) {
-  if (!host.empty() && host.front() == '[') {
-    auto close = host.find(']');
-    return close == std::string::npos ? host : host.substr(0, close + 1);
-  }
-  auto colon = host.rfind(':');
-  return colon == std::string::npos ? host : host.substr(0, colon);
+// A configured host ("host", "host:port", "[v6]:port") read as an address's
+// host is read; "" when it cannot be read.
+std::string configuredHost(const std::string& configured) {
+  if (configured.empty()) return "";
+  const auto address = platform::parseUrl("https://" + configured);
+  return address ? address->host : "";
 }
 
 }  // namespace
 
-std::string RQASWebviewJavaScriptInjecter::hostOf(const std::string& url) { return lower(stripPort(authorityOf(url))); }
+std::string RQASWebviewJavaScriptInjecter::hostOf(const std::string& url) {
+  const auto address = platform::parseUrl(url);
+  return address ? address->host : "";
+}
 
 bool RQASWebviewJavaScriptInjecter::isPlatformPage(const std::string& url) {
-  auto sep = url.find("://");
-  if (sep == std::string::npos || lower(url.substr(0, sep)) != "https") return false;
-  std::string host = hostOf(url);
-  if (host.empty()) return false;
+  // The page's host as its fetch read it: only an https page of the account
+  // service's own hosts may use the bridge.
+  const auto address = platform::parseUrl(url);
+  if (!address || address->scheme != "https" || address->host.empty()) return false;
   const auto& settings = platform::AppSettings::shared();
   std::vector<std::string> allowed{settings.accountServiceWebHost, settings.accountCentreHost};
   allowed.insert(allowed.end(), settings.trustedHosts.begin(), settings.trustedHosts.end());
   for (const auto& a : allowed)
-    if (!a.empty() && lower(stripPort(a)) == host) return true;
+    if (!a.empty() && configuredHost(a) == address->host) return true;
   return false;
 }
 

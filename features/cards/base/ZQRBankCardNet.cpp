@@ -17,6 +17,7 @@
 #include "network/Functions.h"
 #include "network/SessionRequests.h"
 #include "network/ZQRNetworkErrorModel.h"
+#include "platform/net/UrlParts.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/RunLoop.h"
@@ -87,19 +88,14 @@ void reportUploadsOff(const std::string& setting, const std::string& value, cons
   platform::Runtime::report(platform::Runtime::Severity::Warning, "document-photo uploads off: " + reason);
 }
 
-// Host and port of the file-server setting; its scheme and path are not used.
+// Host and port of the file-server setting as every fetch reads an address
+// (a bare "host:port" read as https); its scheme and path are not used, and
+// user info makes it unusable.
 std::optional<std::string> fileServerAuthority(const std::string& fileServer) {
-  const auto schemeEnd = fileServer.find("://");
-  std::string rest = schemeEnd == std::string::npos ? fileServer : fileServer.substr(schemeEnd + 3);
-  std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (const auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-  bool usable = !authority.empty() && authority.front() != ':';
-  for (char c : authority) {
-    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    usable = usable && (alnum || c == '-' || c == '.' || c == ':' || c == '[' || c == ']');
-  }
-  if (!usable) return std::nullopt;
-  return authority;
+  const std::string scheme = platform::urlScheme(fileServer);
+  const auto address = platform::parseUrl(scheme == "http" || scheme == "https" ? fileServer : "https://" + fileServer);
+  if (!address || !address->isWeb() || !address->userInfo.empty()) return std::nullopt;
+  return address->hostAndPort();
 }
 
 std::string dictionaryValueText(const json& value) {

@@ -42,6 +42,20 @@ TEST(UrlPartsTest, ReadsWebAddressesAsBrowsersDo) {
       {"hex and octal IPv4", "http://0x7f.0.0.01/p", "127.0.0.1", "http://127.0.0.1/p"},
       {"IPv4 out of range", "http://256.0.0.1/p", "", ""},
       {"IPv6", "https://[::1]:8443/p", "[::1]", "https://[::1]:8443/p"},
+      {"IPv6 written long", "https://[0:0:0:0:0:0:0:1]/p", "[::1]", "https://[::1]/p"},
+      {"IPv6 upper case", "https://[2001:DB8::A]/p", "[2001:db8::a]", "https://[2001:db8::a]/p"},
+      {"IPv6 with IPv4 tail", "https://[::ffff:127.0.0.1]/p", "[::ffff:127.0.0.1]", "https://[::ffff:127.0.0.1]/p"},
+      {"IPv6 two gaps", "https://[1::2::3]/p", "", ""},
+      {"IPv6 with a zone", "https://[fe80::1%25lo]/p", "", ""},
+      {"IPv6 too long", "https://[1:2:3:4:5:6:7:8:9]/p", "", ""},
+      {"marks a fetch refuses in a name", "https://a!b.example/p", "", ""},
+      {"dollar in a name", "https://a$b.example/p", "", ""},
+      {"ampersand in a name", "https://a&b.example/p", "", ""},
+      {"braces in a name", "https://a{b}.example/p", "", ""},
+      {"encoded mark in a name", "https://a%21b.example/p", "", ""},
+      {"space in the fragment", "https://web.example/p#f a", "web.example", "https://web.example/p#f%20a"},
+      {"NUL in the path", std::string("https://web.example/a\0b", 23), "web.example", "https://web.example/a%00b"},
+      {"NUL in the host", std::string("https://web\0.example/p", 22), "", ""},
       {"dot segments", "https://web.example/a/./b/../c", "web.example", "https://web.example/a/c"},
       {"what a request line cannot hold", "https://web.example/a b\"<>?q=1 2", "web.example",
        "https://web.example/a%20b%22%3C%3E?q=1%202"},
@@ -68,6 +82,48 @@ TEST(UrlPartsTest, ReadsWebAddressesAsBrowsersDo) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->href, parts->href);
     EXPECT_EQ(again->host, parts->host);
+  }
+}
+
+TEST(UrlPartsTest, ResolvesReferencesAgainstABaseAsBrowsersDo) {
+  const auto base = parseUrl("https://web.example:8443/dir/page?q=1#top");
+  ASSERT_TRUE(base);
+  struct Row {
+    const char* name;
+    const char* reference;
+    const char* href;  // "": unreadable
+  };
+  const Row rows[] = {
+      {"absolute", "http://Other.Example/x", "http://other.example/x"},
+      {"relative path", "next?a=b", "https://web.example:8443/dir/next?a=b"},
+      {"parent", "../up", "https://web.example:8443/up"},
+      {"absolute path", "/root", "https://web.example:8443/root"},
+      {"backslash path", "\\root\\x", "https://web.example:8443/root/x"},
+      {"query only", "?z=2", "https://web.example:8443/dir/page?z=2"},
+      {"fragment only", "#f a", "https://web.example:8443/dir/page?q=1#f%20a"},
+      {"empty", "", "https://web.example:8443/dir/page?q=1"},
+      {"two slashes name a host", "//other.example/x", "https://other.example/x"},
+      {"slash and backslash name a host", "/\\other.example/x", "https://other.example/x"},
+      {"two backslashes name a host", "\\\\other.example/x", "https://other.example/x"},
+      {"own scheme and one slash stays here", "https:/other.example/x", "https://web.example:8443/other.example/x"},
+      {"own scheme and a name stays here", "HTTPS:other", "https://web.example:8443/dir/other"},
+      {"own scheme and two backslashes", "https:\\\\other.example/x", "https://other.example/x"},
+      {"own scheme and three slashes", "https:///other.example/x", "https://other.example/x"},
+      {"other scheme and one slash", "http:/other.example/x", "http://other.example/x"},
+      {"backslash before @", "//web.example\\@other.example/x", "https://web.example/@other.example/x"},
+      {"encoded backslash before @", "//web.example%5c@other.example/x", "https://web.example%5c@other.example/x"},
+      {"unreadable host", "//a{b}/x", ""},
+      {"other scheme without host", "javascript:alert(1)", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto resolved = resolveUrl(*base, row.reference);
+    if (*row.href == '\0') {
+      EXPECT_FALSE(resolved) << resolved->href;
+      continue;
+    }
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->href, row.href);
   }
 }
 
