@@ -476,6 +476,54 @@ TEST_F(SandboxDemoTest, DatesInRepliesFollowTheSandboxsClock) {
   ::tzset();
 }
 
+// A date marker that gives no date stops the load with the fixture file and
+// the marker named, before any reply is served; text in double braces that is
+// no date marker is the reply's own, and a body served as it is keeps any.
+TEST_F(SandboxDemoTest, ABadDateMarkerIsAnErrorNamingItsFixture) {
+  struct Case {
+    const char* contentType;
+    const char* body;
+    const char* error;  // empty: it loads
+  };
+  const std::string reply = (dir_ / "fixtures" / "reply.json").string() + ": ";
+  for (const Case& c : {
+           Case{"application/json", "{\"d\":\"{{date:+}}\"}", "marker \"{{date:+}}\" needs a whole number of days"},
+           Case{"application/json", "{{time:-}}", "marker \"{{time:-}}\" needs"},
+           Case{"application/json", "{{ms:}}", "marker \"{{ms:}}\" needs"},
+           Case{"text/html", "{{date:1.5}}", "marker \"{{date:1.5}}\" needs"},
+           Case{"application/json", "{{date:123456}}", "marker \"{{date:123456}}\" needs"},
+           Case{"application/json", "{{date:x}}", "marker \"{{date:x}}\" needs"},
+           Case{"application/json", "{{date:-3}} {{time:3", "marker \"{{time:3\" has no closing }}"},
+           Case{"application/json", "{{time:3 {{sandbox}}", "marker \"{{time:3\" has no closing }}"},
+           Case{"application/json", "{{date:-3}} {{time:+31}} {{ms:0}} {{sandbox}} {{date:99999}}", ""},
+           Case{"text/html", "{{when:1}} {{name}} {{ {{date}}", ""},
+           Case{"image/png", "{{date:+}}", ""},
+       }) {
+    SCOPED_TRACE(c.body);
+    fs::remove_all(dir_ / "fixtures");
+    fs::create_directories(dir_ / "fixtures");
+    std::ofstream(dir_ / "fixtures" / "reply.json") << c.body;
+    std::ofstream(dir_ / "fixtures" / "routes.json")
+        << R"([{"path":"/a","file":"reply.json","contentType":")" << c.contentType << R"("}])";
+    std::string error;
+    const auto routes = sandbox::SandboxRoutes::load(dir_ / "fixtures", &error);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(routes) << error;
+    } else {
+      EXPECT_FALSE(routes);
+      EXPECT_EQ(error.rfind(reply + c.error, 0), 0u) << error;
+    }
+  }
+  // In a header, the route and the header are named.
+  std::ofstream(dir_ / "fixtures" / "routes.json")
+      << R"([{"path":"/a"},{"path":"/b","headers":{"Expires":"{{time:++1}}"}}])";
+  std::string error;
+  EXPECT_FALSE(sandbox::SandboxRoutes::load(dir_ / "fixtures", &error));
+  EXPECT_EQ(error, (dir_ / "fixtures" / "routes.json").string() +
+                       ": route 1: header Expires: marker \"{{time:++1}}\" needs a whole number of days of at most "
+                       "five digits, as in {{time:-3}}");
+}
+
 // The request log shows paths as the client's own logs do: the session token
 // a reply handed out is "***" wherever it stands as a path element.
 TEST_F(SandboxDemoTest, TheRequestLogMasksTheSessionToken) {
@@ -532,6 +580,7 @@ TEST_F(SandboxDemoTest, MalformedFixturesStopTheSandboxNamingTheFile) {
       {"missing reply file", R"([{"path":"/a","file":"missing.json"}])", "missing.json"},
       {"file outside", R"([{"path":"/a","file":"../secret"}])", "routes.json"},
       {"contains not text", R"([{"path":"/a","contains":7}])", "routes.json"},
+      {"bad date marker", R"([{"path":"/a","headers":{"Date":"{{date:+}}"}}])", "routes.json: route 0: header Date"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
