@@ -897,7 +897,16 @@ int demoCommand(const std::vector<std::string>& args) {
       continue;
     }
     if (args[i] == "--help" || args[i] == "-h") {
-      std::cout << kDemoUsage << "\n";
+      std::cout << kDemoUsage << "\n"
+                << "  --sandbox DIR    the app's data folder, kept for the next start (default: a fresh temporary\n"
+                << "                   one, removed at the end)\n"
+                << "  --script FILE|-  play the driver commands of FILE (or standard input) instead of the built-in\n"
+                << "                   walk: examples/demo-first-start.script on the folder's first start,\n"
+                << "                   demo-later-start.script on later ones, demo-ad-start.script once a start\n"
+                << "                   has cached the start-up ad\n"
+                << "  --verbose        also the statistics' and the account kit's info lines on standard error\n"
+                << "The local backend logs each request on standard error; `qorfinity run --help` lists the\n"
+                << "script commands.\n";
       return kExitOk;
     }
     if ((args[i] == "--sandbox" || args[i] == "--script") && i + 1 < args.size() && !args[i + 1].empty()) {
