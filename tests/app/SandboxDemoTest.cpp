@@ -387,6 +387,41 @@ TEST_F(SandboxDemoTest, TheDemosScriptFaultsAreItsOwnAndStandOnTheirOwnLines) {
   }
 }
 
+// A `page` line that fails fails the run, also when it ran only once an
+// alert let an earlier script go on: the run stops where it failed, naming
+// the line. Played on the sandbox's news page.
+TEST_F(SandboxDemoTest, AFailingPageLineFailsTheRunWhateverWaitsOnAnAlert) {
+  const std::string toTheNews =
+      "idle\ndrag 300,300 40,300\ndrag 300,300 40,300\ndrag 300,300 40,300\ntap #welcome_button\nadvance 2\n"
+      "tap 发现\nidle\nadvance 1\ntap 如何挑选定期产品\nidle\nadvance 1\nidle\n";  // 13 lines
+  struct Case {
+    const char* name;
+    const char* lines;  // from line 14
+    int status;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{"alone", "page alert(\n", 1, "\nscript line 14: the page's script failed (syntax error) (usage"},
+           Case{"behind an alert", "page alert(\"稍等\")\ndump\npage alert(\nalert 确定\n", 1,
+                "\nscript line 16 (ended at line 17): the page's script failed (syntax error)\n"},
+           Case{"a throw behind an alert", "page alert(\"稍等\")\npage throw new Error(\"坏了\")\nalert 确定\n", 1,
+                "\nscript line 15 (ended at line 16): the page's script failed (exception)\n"},
+           Case{"its own alert first", "page alert(\"稍等\"); null.x;\nadvance 1\nalert 确定\n", 1,
+                "\nscript line 14 (ended at line 16): the page's script failed (exception)\n"},
+           Case{"one that works", "page alert(\"稍等\")\npage document.title\nalert 确定\nidle\ndump\n", 0, ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    // Each on a first start of its own.
+    const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / c.name).string(), "--script", "-"},
+                                     toTheNews + c.lines + "quit\n");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("坏了"), std::string::npos) << "the page's own texts stay out: " << r.err;
+    }
+  }
+}
+
 // The statistics' and the account kit's info lines are a developer's: they
 // show with --verbose only.
 TEST_F(SandboxDemoTest, InfoLinesOfTheClientShowOnlyWhenVerbose) {
