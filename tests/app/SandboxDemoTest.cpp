@@ -223,6 +223,32 @@ const std::vector<DemoPage>& firstStartPages() {
   return pages;
 }
 
+// The commands of an example script as a run echoes them, its pictures in
+// the fixtures folder the demo serves.
+std::vector<std::string> exampleCommands(const std::string& name) {
+  std::ifstream in(fs::path(QORFINITY_SOURCE_DIR) / "examples" / name);
+  EXPECT_TRUE(in) << name;
+  const std::string relative = "\"tools/sandbox/fixtures/";
+  const std::string served = "\"" + (fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures").string() + "/";
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    for (size_t at; (at = line.find(relative)) != std::string::npos;) line.replace(at, relative.size(), served);
+    commands.push_back("> " + line);
+  }
+  return commands;
+}
+
+std::vector<std::string> echoedCommands(const std::string& out) {
+  std::vector<std::string> commands;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("> ", 0) == 0) commands.push_back(line);
+  }
+  return commands;
+}
+
 // The first dump after `from`: from there to the command after that dump.
 std::string firstDumpAfter(const std::string& out, size_t from) {
   const auto dump = out.find("\n> dump\n", from);
@@ -234,6 +260,8 @@ std::string firstDumpAfter(const std::string& out, size_t from) {
 TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   const auto first = demo();
   ASSERT_EQ(first.status, 0) << first.err;
+  // The walk played is the example's, command for command.
+  EXPECT_EQ(echoedCommands(first.out), exampleCommands("demo-first-start.script"));
   EXPECT_NE(first.out.find("<ZQRStartUpGuideView>"), std::string::npos);
   for (const char* title : {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\""}) {
     EXPECT_GE(count(first.out, title), 2u) << title;
@@ -270,6 +298,7 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
 
   const auto second = demo();
   ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(echoedCommands(second.out), exampleCommands("demo-later-start.script"));
   EXPECT_NE(second.err.find("GET /api/app/startPage/"), std::string::npos);
   EXPECT_NE(second.err.find("GET /sandbox/ad.png"), std::string::npos);
   EXPECT_EQ(second.out.find("<ZQRStartUpGuideView>"), std::string::npos);
@@ -278,6 +307,7 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
 
   const auto third = demo();
   ASSERT_EQ(third.status, 0) << third.err;
+  EXPECT_EQ(echoedCommands(third.out), exampleCommands("demo-ad-start.script"));
   const std::string thirdLast = third.out.substr(third.out.rfind("> dump"));
   EXPECT_EQ(thirdLast.find("GestureLockView"), std::string::npos) << "the check passed: " << thirdLast;
   EXPECT_NE(third.out.find("<ZQRStartUpADView>"), std::string::npos);
