@@ -123,6 +123,9 @@ int ScriptRunner::run(std::istream& script) {
     }
     if (words->empty()) continue;
     out_ << "> " << platform::printableText(line, kMaxPrintedLine) << "\n";
+    // Out before anything the command causes: read beside the demo's
+    // request log on one terminal, each request shows under its command.
+    out_.flush();
     bool quit = false;
     line_ = line;
     lineNumber_ = lineNumber;
