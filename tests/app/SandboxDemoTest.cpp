@@ -75,7 +75,7 @@ std::string dayFromToday(int days) {
 const std::vector<DemoPage>& firstStartPages() {
   static const std::vector<DemoPage> pages = {
       {"tap #welcome_button", {"text=\"活动专区\"", "text=\"登录查看您的资产\"", "<ZQRHomePageFinancialTableViewCell>"}},
-      {"tap 我的", {"id=\"accountTextField\""}, {"GET /sdkAccount/getCurCountryInfo"}},
+      {"tap 我的", {"id=\"accountTextField\""}},
       {"tap #loginButton", {"text=\"设置手势密码\""}, {"POST /SdkAccount/login", "GET /api/user/userInfo/"}},
       // The white list's answer gives the Wealth tab its transfer segment.
       {"tap 理财", {"segments=[\"理财产品\",\"转让专区\"] selected=0", "text=\"8.0%\"", "text=\"理财期限 30天\""},
@@ -89,7 +89,8 @@ const std::vector<DemoPage>& firstStartPages() {
        {"GET /api/app/displayProjectInvestments/v1/"}},
       {"tap 投资列表",
        {"title=\"投资列表\" selected", "text=\"李*华\"", "text=\"50,000元\"", "text=\"12,345.60元\""}},
-      {"tap 起投金额1,000元递增金额1,000元",
+      // Step one of the purchase, its amount typed on its keypad.
+      {"tap 立即购买",
        {"text=\"1张优惠券可用\"", "text=\"投资限额：100,000元\"", "text=\"尾号1234\""},
        {"GET /api/app/buyPageStep1/v2/"}},
       {"tap 1张优惠券可用",
@@ -383,6 +384,8 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_EQ(last.find("GestureLockView"), std::string::npos) << last;
   EXPECT_EQ(last.find("accountTextField"), std::string::npos) << last;
   EXPECT_TRUE(first.requestedAnywhere("GET /api/extra/systemParams/v3/"));
+  // The account kit asks for the country as the client starts.
+  EXPECT_TRUE(first.requestedAnywhere("GET /sdkAccount/getCurCountryInfo"));
   EXPECT_FALSE(first.requestedAnywhere("GET /api/app/startPage/")) << "the first start shows the guide";
   EXPECT_FALSE(first.requestedAnywhere("no fixture")) << first.out;
   EXPECT_EQ(first.out.find("sandbox-sso-token"), std::string::npos);
