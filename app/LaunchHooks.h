@@ -25,6 +25,10 @@ struct ScriptContext {
   bool quitRequested = false;
   // The line after the command's name as written, quotes kept.
   std::string rawArguments = {};
+  // A failure of the command that shows only after it returned (a page
+  // script that ends once an alert lets it go on): the run stops after the
+  // line then running, naming this one. Harmless once the run has ended.
+  std::function<void(const std::string& why)> failLater = {};
 };
 
 // Returns an error text, or nothing on success.

@@ -6,6 +6,7 @@
 #include <exception>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include "app/LaunchHooks.h"
 #include "platform/runtime/PrintableText.h"
@@ -122,8 +123,12 @@ int ScriptRunner::run(std::istream& script) {
     }
     if (words->empty()) continue;
     out_ << "> " << platform::printableText(line, kMaxPrintedLine) << "\n";
+    // Out before anything the command causes: read beside the demo's
+    // request log on one terminal, each request shows under its command.
+    out_.flush();
     bool quit = false;
     line_ = line;
+    lineNumber_ = lineNumber;
     if (auto failure = execute(*words, &quit)) {
       fail(lineNumber, platform::printableText(*failure, kMaxPrintedLine));
       return 1;
@@ -131,6 +136,15 @@ int ScriptRunner::run(std::istream& script) {
     // Whatever the command set going (a tap, a request) runs before the next line.
     loop.runUntilIdle();
     out_.flush();
+    if (auto late = std::exchange(*lateFailure_, std::nullopt)) {
+      const std::string where = late->lineNumber == lineNumber
+                                    ? std::to_string(lineNumber)
+                                    : std::to_string(late->lineNumber) + " (ended at line " +
+                                          std::to_string(lineNumber) + ")";
+      err_ << ("script line " + where + ": " + platform::printableText(late->why, kMaxPrintedLine) + "\n");
+      err_.flush();
+      return 1;
+    }
     if (quit) return 0;
   }
   return 0;
@@ -158,6 +172,11 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
   const auto command = LaunchHooks::scriptCommand(name);
   if (!command) return "unknown command \"" + name + "\"";
   ScriptContext context{out_};
+  context.failLater = [late = std::weak_ptr<std::optional<LateFailure>>(lateFailure_),
+                       line = lineNumber_](const std::string& why) {
+    auto failure = late.lock();
+    if (failure && !*failure) *failure = LateFailure{line, why};
+  };
   // The text after the command's name, quotes kept (a JSON argument).
   const auto start = line_.find_first_not_of(" \t");
   const auto rest = start == std::string::npos ? std::string::npos : line_.find_first_of(" \t", start);

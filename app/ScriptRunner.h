@@ -7,6 +7,7 @@
 // commands come from LaunchHooks.
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +35,18 @@ class ScriptRunner {
   // to the same terminal meanwhile.
   void fail(int lineNumber, const std::string& why);
 
+  struct LateFailure {
+    int lineNumber;
+    std::string why;
+  };
+
   std::ostream& out_;
   std::ostream& err_;
   std::string line_;  // the line being run, as written
+  int lineNumber_ = 0;
+  // The first failure a command reported after it returned; shared with the
+  // commands' callbacks, which may outlive the runner.
+  std::shared_ptr<std::optional<LateFailure>> lateFailure_ = std::make_shared<std::optional<LateFailure>>();
 };
 
 }  // namespace qf::app

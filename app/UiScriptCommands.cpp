@@ -2,6 +2,7 @@
 // section of `dump`, through the UI toolkit's screen driver.
 
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <ostream>
 
@@ -12,7 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/driver/ScreenDriver.h"
-#include "platform/web/WebPageDriver.h"
+#include "platform/web/WebContentView.h"
 #include "web/ZQRWebView.h"
 
 namespace qf::app {
@@ -93,18 +94,29 @@ std::optional<std::string> answerWallet(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
+// Only the kind of failure: the page's own texts stay out of the output.
+std::string pageScriptFailure(const platform::script::PageRunResult& result) {
+  return std::string("the page's script failed (") + platform::script::pageRunStatusName(result.status) + ")";
+}
+
 // Script of the web page on screen, run in its main frame as the page's own
 // script would run (what it calls of the client arrives as from the page).
-std::optional<std::string> runPageScript(const std::string& script) {
+std::optional<std::string> runPageScript(const std::string& script, const ScriptContext& context) {
   if (script.empty()) return "page needs a script";
   for (const auto& view : ScreenDriver::findByClassName("ZQRWebView")) {
     auto page = std::dynamic_pointer_cast<web::ZQRWebView>(view);
     if (!page || !page->webView() || page->webView()->documentURL().empty()) continue;
-    const auto result = uikit::WebPageDriver(page->webView()).runScript(script);
-    // A script held by the page's alert goes on once the alert is answered.
+    // A script held by a page's alert (its own, or an earlier script's that
+    // it queues behind) ends once the alert is answered: a failure then
+    // fails the run there.
+    auto returned = std::make_shared<bool>(false);
+    const auto result = page->webView()->runPageScript(
+        script, [returned, failLater = context.failLater](const platform::script::PageRunResult& ended) {
+          if (*returned && !ended.ok() && failLater) failLater(pageScriptFailure(ended));
+        });
+    *returned = true;
     if (result.status == platform::script::PageRunStatus::kWaiting) return std::nullopt;
-    // Only the kind of failure: the page's own texts stay out of the output.
-    if (!result.ok()) return std::string("the page's script failed (") + platform::script::pageRunStatusName(result.status) + ")";
+    if (!result.ok()) return pageScriptFailure(result);
     return std::nullopt;
   }
   return "no web page with a document is on screen";
@@ -147,7 +159,7 @@ const LaunchHooks::Registrar kUiCommands([] {
     return outcome(ScreenDriver::tap(target));
   });
   registerScriptCommand("page", "page SCRIPT", [](const std::vector<std::string>&, ScriptContext& context) {
-    return runPageScript(context.rawArguments);
+    return runPageScript(context.rawArguments, context);
   });
   registerScriptCommand("type", "type TEXT", [](const std::vector<std::string>& args, ScriptContext&) {
     if (args.empty()) return std::optional<std::string>("type needs a text");

@@ -689,8 +689,9 @@ platform::script::PageContext& WebContentView::context() {
   return page;
 }
 
-platform::script::PageRunResult WebContentView::runPageScript(const std::string& script) {
-  return runPageTask(script, {});
+platform::script::PageRunResult WebContentView::runPageScript(
+    const std::string& script, std::function<void(const platform::script::PageRunResult&)> done) {
+  return runPageTask(script, std::move(done));
 }
 
 // ------------------------------------------------------------ panels and the page's tasks

@@ -144,8 +144,10 @@ class WebContentView : public View {
   // Runs page script in the shown main-frame document, as the page itself
   // would (a host function it calls runs on the calling thread). While the
   // document is busy with a panel, and when the script itself stops at one,
-  // the answer is kWaiting and the script runs or goes on later.
-  platform::script::PageRunResult runPageScript(const std::string& script);
+  // the answer is kWaiting and the script runs or goes on later; `done`
+  // then gets its result once it has ended (also at once when it ends now).
+  platform::script::PageRunResult runPageScript(
+      const std::string& script, std::function<void(const platform::script::PageRunResult&)> done = {});
   // Errors of the page scripts and user scripts the documents ran.
   const std::vector<std::string>& pageScriptErrors() const { return pageErrors_; }
 

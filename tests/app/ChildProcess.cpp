@@ -58,7 +58,7 @@ bool ChildProcess::start() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
+    ::dup2(merged_ ? out[1] : err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
     for (const auto& name : unsetEnv_) ::unsetenv(name.c_str());
     std::vector<char*> args;
@@ -73,6 +73,8 @@ bool ChildProcess::start() {
   in_ = in[1];
   out_ = out[0];
   err_ = err[0];
+  // Nothing writes to it: its write end went with the child's copy.
+  if (merged_) closeFd(err_);
   // A child that stops reading must not kill the test with SIGPIPE.
   ::signal(SIGPIPE, SIG_IGN);
   return true;

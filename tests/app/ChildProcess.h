@@ -24,6 +24,9 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  // Standard error into the same pipe as standard output, in the order the
+  // child (and what it starts) wrote them; `finish` then gives it all as `out`.
+  void mergeErrorIntoOutput() { merged_ = true; }
   bool start();
   void writeInput(const std::string& text);
   void closeInput();
@@ -39,6 +42,7 @@ class ChildProcess {
  private:
   std::vector<std::string> argv_;
   std::vector<std::string> unsetEnv_;
+  bool merged_ = false;
   int pid_ = -1;
   int in_ = -1;
   int out_ = -1;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <unistd.h>
 
 #include "tests/app/ChildProcess.h"
@@ -49,6 +52,16 @@ TEST_F(LauncherTest, HelpListsTheSubcommands) {
   const auto runHelp = ChildProcess::run({QORFINITY_EXE, "run", "--help"});
   EXPECT_EQ(runHelp.status, 0);
   EXPECT_NE(runHelp.out.find("advance SECONDS, dump, quit"), std::string::npos) << runHelp.out;
+  // The demo explains each of its options, as `run` does.
+  for (const char* flag : {"--help", "-h"}) {
+    const auto demoHelp = ChildProcess::run({QORFINITY_EXE, "demo", flag});
+    EXPECT_EQ(demoHelp.status, 0) << flag;
+    EXPECT_EQ(demoHelp.out.rfind("usage: qorfinity demo [--sandbox DIR] [--script FILE|-] [--verbose]\n", 0), 0u)
+        << demoHelp.out;
+    for (const char* option : {"\n  --sandbox DIR  ", "\n  --script FILE|-  ", "\n  --verbose  "}) {
+      EXPECT_NE(demoHelp.out.find(option), std::string::npos) << option << "\n" << demoHelp.out;
+    }
+  }
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{QORFINITY_EXE, "request", "--help"},
         std::vector<std::string>{QORFINITY_EXE, "request", "--settings", "none.json", "-h"}}) {
@@ -57,6 +70,34 @@ TEST_F(LauncherTest, HelpListsTheSubcommands) {
     EXPECT_NE(requestHelp.out.find("usage: qorfinity request"), std::string::npos) << requestHelp.out;
     EXPECT_NE(requestHelp.out.find("--signed"), std::string::npos) << requestHelp.out;
   }
+}
+
+// Every command the script runner has, as `run --help` lists them, has its
+// row in the README's table of script commands.
+TEST_F(LauncherTest, TheReadmeListsEveryScriptCommand) {
+  const auto help = ChildProcess::run({QORFINITY_EXE, "run", "--help"});
+  ASSERT_EQ(help.status, 0);
+  const auto listed = help.out.find("script commands: ");
+  ASSERT_NE(listed, std::string::npos) << help.out;
+  std::ifstream in(fs::path(QORFINITY_SOURCE_DIR) / "README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  const std::string list = help.out.substr(listed + 17, help.out.find('\n', listed) - listed - 17);
+  int commands = 0;
+  for (size_t from = 0; from < list.size();) {
+    const size_t end = std::min(list.find(", ", from), list.size());
+    const std::string usage = list.substr(from, end - from);
+    const std::string command = usage.substr(0, usage.find(' '));
+    from = end + 2;
+    ++commands;
+    // A row of its own (`| `tap TEXT` / …`), or beside its twin (`background`, `foreground`).
+    bool row = false;
+    for (const std::string& cell : {"\n| `" + command + "`", "\n| `" + command + " ", ", `" + command + "` |"}) {
+      row = row || readme.find(cell) != std::string::npos;
+    }
+    EXPECT_TRUE(row) << command;
+  }
+  EXPECT_GE(commands, 18) << list;
 }
 
 TEST_F(LauncherTest, BadCommandLinesAreUsageErrors) {

@@ -77,17 +77,22 @@ std::string dayFromToday(int days) {
 const std::vector<DemoPage>& firstStartPages() {
   static const std::vector<DemoPage> pages = {
       {"tap #welcome_button", {"text=\"活动专区\"", "text=\"登录查看您的资产\"", "<ZQRHomePageFinancialTableViewCell>"}},
-      {"tap 我的", {"id=\"accountTextField\"", "/sandbox/flag-cn.png\""}, {"GET /sdkAccount/getCurCountryInfo"}},
+      {"tap 我的", {"id=\"accountTextField\"", "/sandbox/flag-cn.png\""}},
       {"tap #loginButton", {"text=\"设置手势密码\""}, {"POST /SdkAccount/login", "GET /api/user/userInfo/"}},
-      {"tap 理财", {"segments=[\"理财产品\",\"转让专区\"] selected=0", "text=\"8.0%\"", "text=\"理财期限 30天\""}, {"GET /api/app/projectsPage/v4/"}},
+      // The white list's answer gives the Wealth tab its transfer segment.
+      {"tap 理财", {"segments=[\"理财产品\",\"转让专区\"] selected=0", "text=\"8.0%\"", "text=\"理财期限 30天\""},
+       {"GET /api/app/projectsPage/v4/", "GET /api/user/app/whiteListValidate"}},
       {"tap 稳盈精选第1期",
        {"text=\"项目名称\"", "text=\"到期一次还本付息\"", "text=\"产品简介\"", "text=\"投资列表\"", "title=\"立即购买\""},
        {"GET /api/app/projectPage/v1/"}},
-      {"tap 产品简介", {"text=\"稳盈精选第1期详情\"", "title=\"产品信息\" selected", "稳盈精选是珂垣金融精选的定期理财产品"}},
-      {"tap 投资列表",
-       {"title=\"投资列表\" selected", "text=\"李*华\"", "text=\"50,000元\"", "text=\"12,345.60元\""},
+      // The introduction loads its investments list as it opens; its tab
+      // shows them.
+      {"tap 产品简介", {"text=\"稳盈精选第1期详情\"", "title=\"产品信息\" selected", "稳盈精选是珂垣金融精选的定期理财产品"},
        {"GET /api/app/displayProjectInvestments/v1/"}},
-      {"tap 起投金额1,000元递增金额1,000元",
+      {"tap 投资列表",
+       {"title=\"投资列表\" selected", "text=\"李*华\"", "text=\"50,000元\"", "text=\"12,345.60元\""}},
+      // Step one of the purchase, its amount typed on its keypad.
+      {"tap 立即购买",
        {"text=\"1张优惠券可用\"", "text=\"投资限额：100,000元\"", "text=\"尾号1234\""},
        {"GET /api/app/buyPageStep1/v2/"}},
       {"tap 1张优惠券可用",
@@ -167,7 +172,7 @@ const std::vector<DemoPage>& firstStartPages() {
       // transfer with its product's description and investments.
       {"tap 转让专区",
        {"text=\"季季盈第6期\"", "text=\"转让金额20,060元\"", "text=\"剩余期限58天\"", "text=\"月月盈第12期\""},
-       {"GET /api/user/app/whiteListValidate", "GET /transfer/list/v1/"}},
+       {"GET /transfer/list/v1/"}},
       {"tap 季季盈第6期",
        {"text=\"实付金额：20,060元\"", "text=\"持有后30天\"", "《债权转让协议》", "季季盈期限90天"},
        {"GET /transfer/detail/v1/"}},
@@ -188,12 +193,13 @@ const std::vector<DemoPage>& firstStartPages() {
       // The card change road, from the help centre's link: the cards, the old
       // card's number, the region, the reason and four photos from the camera
       // and the photo library, uploaded with the application.
+      // Its first page fetches the regions the region page later shows.
       {"page native.webBroswerToApp(JSON.stringify({actionType: \"toChangeCard\"}))",
-       {"text=\"提交换卡信息\"", "text=\"1101**********1234\"", "placeholder=\"选择原银行卡\""}},
+       {"text=\"提交换卡信息\"", "text=\"1101**********1234\"", "placeholder=\"选择原银行卡\""}, {"GET /api/extra/map"}},
       {"tap **** **** **** 5678", {"text=\"工商银行(尾号1234)\"", "text=\"建设银行(尾号5678)\""}},
       {"tap 下一步", {"text=\"输入原银行卡完整卡号\""}},
       {"tap 下一步", {"text=\"您注册珂垣账户的所在地是?\""}, {"GET /api/user/cardCertification"}},
-      {"tap 完成", {"text=\"北京市 北京市\""}, {"GET /api/extra/map"}},
+      {"tap 完成", {"text=\"北京市 北京市\""}},
       {"tap 下一步", {"text=\"请选择您的换卡原因\"", "text=\"原卡已损坏\""}},
       {"tap 拍照", {"title=\"取消\""}},
       {"drag 187.5,620 187.5,620", {"title=\"重拍\"", "title=\"使用照片\""}},
@@ -250,6 +256,75 @@ const std::vector<DemoPage>& firstStartPages() {
   return pages;
 }
 
+// A run whose standard error shares its output's pipe, taken apart: the
+// client's output, and the request lines the sandbox wrote meanwhile, each
+// with the place in that output where it arrived. The sandbox writes a line
+// in one piece, so one that lands inside a long write of the client's comes
+// out whole.
+struct Transcript {
+  struct Request {
+    size_t at;
+    std::string line;
+  };
+  std::string out;
+  std::vector<Request> requests;
+
+  explicit Transcript(const std::string& merged) {
+    static const char* const kStarts[] = {"no fixture: ", "GET /", "POST /"};
+    size_t from = 0;
+    for (;;) {
+      size_t next = std::string::npos;
+      for (const char* start : kStarts) next = std::min(next, merged.find(start, from));
+      if (next == std::string::npos) break;
+      const size_t end = merged.find('\n', next);
+      out.append(merged, from, next - from);
+      requests.push_back({out.size(), merged.substr(next, end == std::string::npos ? end : end - next)});
+      if (end == std::string::npos) return;
+      from = end + 1;
+    }
+    out.append(merged, from, std::string::npos);
+  }
+
+  // Whether a request line starting with `request` came after the output
+  // up to `from` and before that after `to` (a line at `from` came before
+  // what stands there).
+  bool requested(const std::string& request, size_t from, size_t to) const {
+    return std::any_of(requests.begin(), requests.end(), [&](const Request& r) {
+      return r.at > from && r.at <= to && r.line.rfind(request, 0) == 0;
+    });
+  }
+  bool requestedAnywhere(const std::string& text) const {
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](const Request& r) { return r.line.find(text) != std::string::npos; });
+  }
+};
+
+// The commands of an example script as a run echoes them, its pictures in
+// the fixtures folder the demo serves.
+std::vector<std::string> exampleCommands(const std::string& name) {
+  std::ifstream in(fs::path(QORFINITY_SOURCE_DIR) / "examples" / name);
+  EXPECT_TRUE(in) << name;
+  const std::string relative = "\"tools/sandbox/fixtures/";
+  const std::string served = "\"" + (fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures").string() + "/";
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    for (size_t at; (at = line.find(relative)) != std::string::npos;) line.replace(at, relative.size(), served);
+    commands.push_back("> " + line);
+  }
+  return commands;
+}
+
+std::vector<std::string> echoedCommands(const std::string& out) {
+  std::vector<std::string> commands;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("> ", 0) == 0) commands.push_back(line);
+  }
+  return commands;
+}
+
 // The first dump after `from`: from there to the command after that dump.
 std::string firstDumpAfter(const std::string& out, size_t from) {
   const auto dump = out.find("\n> dump\n", from);
@@ -258,29 +333,90 @@ std::string firstDumpAfter(const std::string& out, size_t from) {
   return out.substr(from, next == std::string::npos ? std::string::npos : next - from);
 }
 
+// Where each page's step starts in a first start's transcript, in the
+// table's order; the pages' steps must all be there.
+std::vector<size_t> stepStarts(const std::string& out) {
+  std::vector<size_t> starts;
+  size_t from = 0;
+  for (const auto& page : firstStartPages()) {
+    const auto step = out.find(std::string("\n> ") + page.step + "\n", from);
+    if (step == std::string::npos) return starts;
+    starts.push_back(step + 1);
+    from = step + 1;
+  }
+  return starts;
+}
+
+// The requests a page asks for that did not come within its own step, up to
+// the next page's: one an earlier step made does not count.
+std::vector<std::string> requestsMissingFromTheirStep(const Transcript& run, size_t page,
+                                                      const std::vector<size_t>& starts) {
+  const size_t to = page + 1 < starts.size() ? starts[page + 1] : run.out.size();
+  std::vector<std::string> missing;
+  for (const char* request : firstStartPages()[page].requests) {
+    if (!run.requested(request, starts[page], to)) missing.push_back(request);
+  }
+  return missing;
+}
+
+TEST(SandboxDemoTranscriptTest, AStepsRequestsCountOnlyWithinItsOwnOutput) {
+  // The first four pages' steps. The login's step made the Wealth tab's
+  // request too, the Wealth tab's own step did not: it misses it. A request
+  // line that came inside a line of the client's comes out whole.
+  const Transcript run(
+      "> idle\n> tap #welcome_button\n> tap 我的\nGET /sdkAccount/getCurCountryInfo\n> tap #loginButton\n"
+      "POST /SdkAccount/login\nGET /api/app/projectsPage/v4/a\n> idle\nGET /api/user/userInfo/x\n"
+      "> tap 理财\n> dump\n<Tab"
+      "GET /api/user/userInfo/y\n"
+      "Bar>\n");
+  EXPECT_EQ(run.out, "> idle\n> tap #welcome_button\n> tap 我的\n> tap #loginButton\n> idle\n> tap 理财\n> dump\n<TabBar>\n");
+  ASSERT_EQ(run.requests.size(), 5u);
+  EXPECT_EQ(run.requests[4].line, "GET /api/user/userInfo/y");
+  const auto starts = stepStarts(run.out);
+  ASSERT_EQ(starts.size(), 4u);
+  for (size_t page = 0; page < 3; ++page) EXPECT_EQ(requestsMissingFromTheirStep(run, page, starts), std::vector<std::string>{});
+  EXPECT_EQ(requestsMissingFromTheirStep(run, 3, starts),
+            (std::vector<std::string>{"GET /api/app/projectsPage/v4/", "GET /api/user/app/whiteListValidate"}));
+}
+
 TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
-  const auto first = demo();
-  ASSERT_EQ(first.status, 0) << first.err;
+  // Its standard error in its output's pipe, so that each request shows
+  // under the command that made it.
+  ChildProcess demoRun({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string()});
+  demoRun.mergeErrorIntoOutput();
+  ASSERT_TRUE(demoRun.start());
+  const auto merged = demoRun.finish();
+  const Transcript first(merged.out);
+  ASSERT_EQ(merged.status, 0) << merged.out.substr(merged.out.size() - std::min<size_t>(merged.out.size(), 4000));
+  // The walk played is the example's, command for command.
+  EXPECT_EQ(echoedCommands(first.out), exampleCommands("demo-first-start.script"));
   EXPECT_NE(first.out.find("<ZQRStartUpGuideView>"), std::string::npos);
   for (const char* title : {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\""}) {
     EXPECT_GE(count(first.out, title), 2u) << title;
   }
-  size_t from = 0;
-  for (const auto& page : firstStartPages()) {
-    SCOPED_TRACE(page.step);
-    const auto step = first.out.find(std::string("\n> ") + page.step + "\n", from);
-    ASSERT_NE(step, std::string::npos) << first.out.substr(from);
-    from = step + 1;
-    const std::string dump = firstDumpAfter(first.out, from);
-    for (const auto& shown : page.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
-    for (const char* request : page.requests) EXPECT_NE(first.err.find(request), std::string::npos) << request;
+  const auto starts = stepStarts(first.out);
+  ASSERT_EQ(starts.size(), firstStartPages().size())
+      << "no step " << firstStartPages()[starts.size()].step << " after "
+      << first.out.substr(starts.empty() ? 0 : starts.back());
+  for (size_t page = 0; page < starts.size(); ++page) {
+    SCOPED_TRACE(firstStartPages()[page].step);
+    const std::string dump = firstDumpAfter(first.out, starts[page]);
+    for (const auto& shown : firstStartPages()[page].shown) {
+      EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
+    }
+    EXPECT_EQ(requestsMissingFromTheirStep(first, page, starts), std::vector<std::string>{});
   }
   // Home, logged in: the last screen shows the tabs and no page above them.
   const std::string last = first.out.substr(first.out.rfind("> dump"));
   EXPECT_EQ(last.find("GestureLockView"), std::string::npos) << last;
   EXPECT_EQ(last.find("accountTextField"), std::string::npos) << last;
-  EXPECT_NE(first.err.find("GET /api/extra/systemParams/v3/"), std::string::npos);
-  EXPECT_EQ(first.err.find("GET /api/app/startPage/"), std::string::npos) << "the first start shows the guide";
+  EXPECT_TRUE(first.requestedAnywhere("GET /api/extra/systemParams/v3/"));
+  // The account kit asks for the country as the client starts.
+  EXPECT_TRUE(first.requestedAnywhere("GET /sdkAccount/getCurCountryInfo"));
+  EXPECT_FALSE(first.requestedAnywhere("GET /api/app/startPage/")) << "the first start shows the guide";
+  EXPECT_FALSE(first.requestedAnywhere("no fixture")) << first.out;
+  EXPECT_EQ(first.out.find("sandbox-sso-token"), std::string::npos);
+  for (const char* failed : {"网络不给力", "网络连接失败"}) EXPECT_EQ(first.out.find(failed), std::string::npos);
 
   // Every host the settings name is the sandbox's.
   std::ifstream in(dir_ / "app" / "settings.json");
@@ -297,6 +433,7 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
 
   const auto second = demo();
   ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(echoedCommands(second.out), exampleCommands("demo-later-start.script"));
   EXPECT_NE(second.err.find("GET /api/app/startPage/"), std::string::npos);
   EXPECT_NE(second.err.find("GET /sandbox/ad.png"), std::string::npos);
   EXPECT_EQ(second.out.find("<ZQRStartUpGuideView>"), std::string::npos);
@@ -305,6 +442,7 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
 
   const auto third = demo();
   ASSERT_EQ(third.status, 0) << third.err;
+  EXPECT_EQ(echoedCommands(third.out), exampleCommands("demo-ad-start.script"));
   const std::string thirdLast = third.out.substr(third.out.rfind("> dump"));
   EXPECT_EQ(thirdLast.find("GestureLockView"), std::string::npos) << "the check passed: " << thirdLast;
   EXPECT_NE(third.out.find("<ZQRStartUpADView>"), std::string::npos);
@@ -343,7 +481,7 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_EQ(steps[1].find("第二个提示"), std::string::npos) << "the second alert waits: " << steps[1];
   EXPECT_NE(steps[2].find("message=\"第二个提示\""), std::string::npos) << steps[2];
   EXPECT_EQ(thirdLast.find("AlertControllerView"), std::string::npos) << "all answered: " << thirdLast;
-  for (const auto* run : {&first, &second, &third}) {
+  for (const auto* run : {&second, &third}) {
     EXPECT_EQ(run->err.find("no fixture"), std::string::npos) << run->err;
     // The error view and the toast of a failed request.
     for (const char* failed : {"网络不给力", "网络连接失败"}) EXPECT_EQ(run->out.find(failed), std::string::npos) << run->out;
@@ -351,14 +489,14 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   // Standard error holds the sandbox's request lines and the client's
   // warnings, each whole on its own line, and no statistics or account kit
   // lines unless asked for.
-  for (const auto* run : {&first, &second, &third}) {
+  for (const auto* run : {&second, &third}) {
     std::istringstream lines(run->err);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.rfind("GET /", 0) == 0 || line.rfind("POST /", 0) == 0 || line.rfind("qorfinity ", 0) == 0)
           << line;
     }
   }
-  for (const auto* run : {&first, &second, &third}) {
+  for (const auto* run : {&second, &third}) {
     EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;
   }
 }
@@ -411,6 +549,41 @@ TEST_F(SandboxDemoTest, TheDemosScriptFaultsAreItsOwnAndStandOnTheirOwnLines) {
   for (std::string line; std::getline(lines, line);) {
     EXPECT_TRUE(line.rfind("GET /", 0) == 0 || line.rfind("POST /", 0) == 0 || line.rfind("script line 2:", 0) == 0)
         << line;
+  }
+}
+
+// A `page` line that fails fails the run, also when it ran only once an
+// alert let an earlier script go on: the run stops where it failed, naming
+// the line. Played on the sandbox's news page.
+TEST_F(SandboxDemoTest, AFailingPageLineFailsTheRunWhateverWaitsOnAnAlert) {
+  const std::string toTheNews =
+      "idle\ndrag 300,300 40,300\ndrag 300,300 40,300\ndrag 300,300 40,300\ntap #welcome_button\nadvance 2\n"
+      "tap 发现\nidle\nadvance 1\ntap 如何挑选定期产品\nidle\nadvance 1\nidle\n";  // 13 lines
+  struct Case {
+    const char* name;
+    const char* lines;  // from line 14
+    int status;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{"alone", "page alert(\n", 1, "\nscript line 14: the page's script failed (syntax error) (usage"},
+           Case{"behind an alert", "page alert(\"稍等\")\ndump\npage alert(\nalert 确定\n", 1,
+                "\nscript line 16 (ended at line 17): the page's script failed (syntax error)\n"},
+           Case{"a throw behind an alert", "page alert(\"稍等\")\npage throw new Error(\"坏了\")\nalert 确定\n", 1,
+                "\nscript line 15 (ended at line 16): the page's script failed (exception)\n"},
+           Case{"its own alert first", "page alert(\"稍等\"); null.x;\nadvance 1\nalert 确定\n", 1,
+                "\nscript line 14 (ended at line 16): the page's script failed (exception)\n"},
+           Case{"one that works", "page alert(\"稍等\")\npage document.title\nalert 确定\nidle\ndump\n", 0, ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    // Each on a first start of its own.
+    const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / c.name).string(), "--script", "-"},
+                                     toTheNews + c.lines + "quit\n");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("坏了"), std::string::npos) << "the page's own texts stay out: " << r.err;
+    }
   }
 }
 
@@ -549,6 +722,54 @@ TEST_F(SandboxDemoTest, DatesInRepliesFollowTheSandboxsClock) {
   ::tzset();
 }
 
+// A date marker that gives no date stops the load with the fixture file and
+// the marker named, before any reply is served; text in double braces that is
+// no date marker is the reply's own, and a body served as it is keeps any.
+TEST_F(SandboxDemoTest, ABadDateMarkerIsAnErrorNamingItsFixture) {
+  struct Case {
+    const char* contentType;
+    const char* body;
+    const char* error;  // empty: it loads
+  };
+  const std::string reply = (dir_ / "fixtures" / "reply.json").string() + ": ";
+  for (const Case& c : {
+           Case{"application/json", "{\"d\":\"{{date:+}}\"}", "marker \"{{date:+}}\" needs a whole number of days"},
+           Case{"application/json", "{{time:-}}", "marker \"{{time:-}}\" needs"},
+           Case{"application/json", "{{ms:}}", "marker \"{{ms:}}\" needs"},
+           Case{"text/html", "{{date:1.5}}", "marker \"{{date:1.5}}\" needs"},
+           Case{"application/json", "{{date:123456}}", "marker \"{{date:123456}}\" needs"},
+           Case{"application/json", "{{date:x}}", "marker \"{{date:x}}\" needs"},
+           Case{"application/json", "{{date:-3}} {{time:3", "marker \"{{time:3\" has no closing }}"},
+           Case{"application/json", "{{time:3 {{sandbox}}", "marker \"{{time:3\" has no closing }}"},
+           Case{"application/json", "{{date:-3}} {{time:+31}} {{ms:0}} {{sandbox}} {{date:99999}}", ""},
+           Case{"text/html", "{{when:1}} {{name}} {{ {{date}}", ""},
+           Case{"image/png", "{{date:+}}", ""},
+       }) {
+    SCOPED_TRACE(c.body);
+    fs::remove_all(dir_ / "fixtures");
+    fs::create_directories(dir_ / "fixtures");
+    std::ofstream(dir_ / "fixtures" / "reply.json") << c.body;
+    std::ofstream(dir_ / "fixtures" / "routes.json")
+        << R"([{"path":"/a","file":"reply.json","contentType":")" << c.contentType << R"("}])";
+    std::string error;
+    const auto routes = sandbox::SandboxRoutes::load(dir_ / "fixtures", &error);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(routes) << error;
+    } else {
+      EXPECT_FALSE(routes);
+      EXPECT_EQ(error.rfind(reply + c.error, 0), 0u) << error;
+    }
+  }
+  // In a header, the route and the header are named.
+  std::ofstream(dir_ / "fixtures" / "routes.json")
+      << R"([{"path":"/a"},{"path":"/b","headers":{"Expires":"{{time:++1}}"}}])";
+  std::string error;
+  EXPECT_FALSE(sandbox::SandboxRoutes::load(dir_ / "fixtures", &error));
+  EXPECT_EQ(error, (dir_ / "fixtures" / "routes.json").string() +
+                       ": route 1: header Expires: marker \"{{time:++1}}\" needs a whole number of days of at most "
+                       "five digits, as in {{time:-3}}");
+}
+
 // The request log shows paths as the client's own logs do: the session token
 // a reply handed out is "***" wherever it stands as a path element.
 TEST_F(SandboxDemoTest, TheRequestLogMasksTheSessionToken) {
@@ -605,6 +826,7 @@ TEST_F(SandboxDemoTest, MalformedFixturesStopTheSandboxNamingTheFile) {
       {"missing reply file", R"([{"path":"/a","file":"missing.json"}])", "missing.json"},
       {"file outside", R"([{"path":"/a","file":"../secret"}])", "routes.json"},
       {"contains not text", R"([{"path":"/a","contains":7}])", "routes.json"},
+      {"bad date marker", R"([{"path":"/a","headers":{"Date":"{{date:+}}"}}])", "routes.json: route 0: header Date"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,10 +50,8 @@ LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, const std::strin
       log("no fixture: " + request.method + " " + routes.loggablePath(request.path));
       return Reply::text("no fixture", "text/plain", 404);
     }
-    const bool text = route->contentType.find("json") != std::string::npos ||
-                      route->contentType.find("text") != std::string::npos;
     const std::time_t now = std::time(nullptr);
-    Reply reply = Reply::text(text ? SandboxRoutes::expand(route->body, baseUrl, now) : route->body,
+    Reply reply = Reply::text(route->expandsBody() ? SandboxRoutes::expand(route->body, baseUrl, now) : route->body,
                               route->contentType, route->status);
     for (const auto& [name, value] : route->headers) {
       reply.headers.emplace_back(name, SandboxRoutes::expand(value, baseUrl, now));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -56,38 +58,71 @@ std::string percentDecoded(const std::string& text) {
   return out;
 }
 
+// The kinds of date marker, "{{KIND:N}}", N days from the sandbox's clock.
+constexpr const char* kDateKinds[] = {"date", "time", "ms"};
+
+bool isDateKind(const std::string& kind) {
+  return std::find_if(std::begin(kDateKinds), std::end(kDateKinds), [&](const char* k) { return kind == k; }) !=
+         std::end(kDateKinds);
+}
+
+// The days of a date marker's offset: a whole number of at most five digits,
+// signed or not; none for anything else.
+std::optional<int> dayOffset(const std::string& offset) {
+  const size_t sign = !offset.empty() && (offset[0] == '-' || offset[0] == '+') ? 1 : 0;
+  if (offset.size() == sign || offset.size() > sign + 5 ||
+      !std::all_of(offset.begin() + static_cast<std::ptrdiff_t>(sign), offset.end(),
+                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    return std::nullopt;
+  }
+  const int days = std::stoi(offset.substr(sign));
+  return offset[0] == '-' ? -days : days;
+}
+
 // A marker's text, or none for text that only looks like one.
 std::optional<std::string> tokenText(const std::string& token, const std::string& baseUrl, std::time_t now) {
   if (token == "sandbox") return baseUrl;
   const size_t colon = token.find(':');
   if (colon == std::string::npos) return std::nullopt;
   const std::string kind = token.substr(0, colon);
-  const std::string offset = token.substr(colon + 1);
-  if (offset.empty() || offset.size() > 5 ||
-      !std::all_of(offset.begin() + (offset[0] == '-' || offset[0] == '+'), offset.end(),
-                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-    return std::nullopt;
-  }
+  const auto days = dayOffset(token.substr(colon + 1));
+  if (!isDateKind(kind) || !days) return std::nullopt;
   std::tm day{};
   ::localtime_r(&now, &day);
-  day.tm_mday += std::stoi(offset);
+  day.tm_mday += *days;
   day.tm_hour = 10;
   day.tm_min = 0;
   day.tm_sec = 0;
   day.tm_isdst = -1;
   const std::time_t at = std::mktime(&day);
   ::localtime_r(&at, &day);
+  if (kind == "ms") return std::to_string(static_cast<long long>(at) * 1000);
   char text[32];
-  if (kind == "date") {
-    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
-  } else if (kind == "time") {
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &day);
-  } else if (kind == "ms") {
-    return std::to_string(static_cast<long long>(at) * 1000);
-  } else {
-    return std::nullopt;
-  }
+  std::strftime(text, sizeof text, kind == "date" ? "%Y-%m-%d" : "%Y-%m-%d %H:%M:%S", &day);
   return std::string(text);
+}
+
+// The first date marker of the text that gives no date (a bad offset, no
+// closing braces), with why; none when every one does. Other text in double
+// braces is the reply's own.
+std::optional<std::string> badMarker(const std::string& text) {
+  for (size_t at = text.find("{{"); at != std::string::npos; at = text.find("{{", at + 2)) {
+    const size_t colon = text.find(':', at);
+    if (colon == std::string::npos || !isDateKind(text.substr(at + 2, colon - at - 2))) continue;
+    const size_t close = text.find("}}", colon);
+    const size_t next = text.find("{{", at + 2);
+    if (close == std::string::npos || (next != std::string::npos && next < close)) {
+      // Shown up to where its offset ends.
+      const size_t end = std::min(text.find_first_of(" \t\r\n\",{}", colon), text.size());
+      return "marker \"" + text.substr(at, std::min<size_t>(end - at, 16)) + "\" has no closing }}";
+    }
+    const std::string marker = text.substr(at, close + 2 - at);
+    if (!dayOffset(text.substr(colon + 1, close - colon - 1))) {
+      return "marker \"" + marker + "\" needs a whole number of days of at most five digits, as in {{" +
+             text.substr(at + 2, colon - at - 2) + ":-3}}";
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -120,6 +155,7 @@ std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::
       if (!headers->is_object()) return bad(where + ": headers is not an object");
       for (const auto& [name, value] : headers->items()) {
         if (!value.is_string()) return bad(where + ": header " + name + " is not text");
+        if (auto why = badMarker(value.get<std::string>())) return bad(where + ": header " + name + ": " + *why);
         route.headers.emplace_back(name, value.get<std::string>());
       }
     }
@@ -133,11 +169,22 @@ std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::
       auto body = readFile(fixtures / name, error);
       if (!body) return std::nullopt;
       route.body = std::move(*body);
+      // A marker that would give no date is found now, not in a reply.
+      if (route.expandsBody()) {
+        if (auto why = badMarker(route.body)) {
+          *error = (fixtures / name).string() + ": " + *why;
+          return std::nullopt;
+        }
+      }
       collectTokens(json::parse(route.body, nullptr, false, true), routes.sessionTokens);
     }
     routes.routes.push_back(std::move(route));
   }
   return routes;
+}
+
+bool Route::expandsBody() const {
+  return contentType.find("json") != std::string::npos || contentType.find("text") != std::string::npos;
 }
 
 const Route* SandboxRoutes::find(const std::string& method, const std::string& path) const {

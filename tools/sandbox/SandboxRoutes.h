@@ -21,12 +21,17 @@ struct Route {
   std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+
+  // Whether the body is text whose markers the sandbox fills in (JSON or
+  // text); other bodies go out as they are.
+  bool expandsBody() const;
 };
 
 class SandboxRoutes {
  public:
   // Reads "routes.json" of the folder and every reply file it names. On
-  // failure: none, with a message naming the file in `error`.
+  // failure: none, with a message naming the file in `error`; a date marker
+  // that gives no date ("{{date:+}}") is such a failure.
   static std::optional<SandboxRoutes> load(const std::filesystem::path& fixtures, std::string* error);
 
   // The route for a request, or none.

@@ -14,6 +14,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -567,6 +568,11 @@ std::string ScreenDriver::dump() {
     if (!v.accessibilityIdentifier.empty()) line += " id=" + dumpQuote(v.accessibilityIdentifier);
     std::string content = v.describeContent();
     if (!content.empty()) line += " " + content;
+    // A scrolled or lifted page shows where its content stands.
+    if (const auto* scroll = dynamic_cast<const ScrollView*>(&v)) {
+      const std::string x = number(scroll->contentOffset().x), y = number(scroll->contentOffset().y);
+      if (x != "0" || y != "0") line += " offset=" + x + "," + y;
+    }
     out += line + "\n";
   }
   return out;

@@ -189,6 +189,28 @@ TEST_F(DriverTest, DumpShowsTheWindowTreeInTheDocumentedForm) {
   EXPECT_EQ(ScreenDriver::dump(), expected);
 }
 
+// A scroll view moved by a finger, or lifted by the page, says where its
+// content stands; one at rest prints as before, and the rest of the line
+// keeps its form.
+TEST_F(DriverTest, DumpShowsAScrollViewsOffsetOnlyOnceItMoved) {
+  auto scroll = std::make_shared<ScrollView>(Rect{0, 64, 375, 300});
+  scroll->setContentSize({375, 900});
+  scroll->accessibilityIdentifier = "form";
+  page->view()->addSubview(scroll);
+  const auto scrollLine = [] {
+    const std::string dump = ScreenDriver::dump();
+    const auto at = dump.find("<ScrollView>");
+    return at == std::string::npos ? dump : dump.substr(at, dump.find('\n', at) - at);
+  };
+  EXPECT_EQ(scrollLine(), "<ScrollView> (0,64,375,300) id=\"form\"");
+  ASSERT_TRUE(TouchInjector::drag(page->view(), {100, 300}, {100, 224}));
+  EXPECT_EQ(scrollLine(), "<ScrollView> (0,64,375,300) id=\"form\" offset=0,76");
+  scroll->setContentOffset({12.5, 0.25});
+  EXPECT_EQ(scrollLine(), "<ScrollView> (0,64,375,300) id=\"form\" offset=12.5,0.25");
+  scroll->setContentOffset({0, 0.001});
+  EXPECT_EQ(scrollLine(), "<ScrollView> (0,64,375,300) id=\"form\"") << "no offset a reader could see";
+}
+
 // Texts from servers reach the dump as they came: nothing in them may drive
 // the reader's terminal or break a view's line.
 TEST_F(DriverTest, DumpEscapesControlCharactersOfTexts) {

@@ -306,6 +306,36 @@ TEST_F(WKWebViewTest, APanelAnsweredLaterReachesThePageWhoseNextScriptsWaitForIt
   EXPECT_TRUE(misuse_.empty());
 }
 
+// A caller learns how each of its scripts ended, once: at the call when it
+// ends there, and when it ran to its end for one that waited on a panel or
+// behind another's.
+TEST_F(WKWebViewTest, AScriptThatEndsLaterGivesItsResultOnceItEnded) {
+  show("/ends", "<title>E</title>");
+  auto panels = std::make_shared<Panels>();
+  panels->mode = "later";
+  web_->setUIDelegate(panels);
+  std::vector<std::string> ended;
+  const auto record = [&ended](const char* name) {
+    return [&ended, name](const platform::script::PageRunResult& r) {
+      ended.push_back(std::string(name) + " " + platform::script::pageRunStatusName(r.status));
+    };
+  };
+  EXPECT_EQ(web_->runPageScript("1 +", record("at once")).status, platform::script::PageRunStatus::kSyntaxError);
+  EXPECT_EQ(ended, std::vector<std::string>{"at once syntax error"});
+  ended.clear();
+  EXPECT_EQ(web_->runPageScript("alert('x'); null.x", record("own panel")).status,
+            platform::script::PageRunStatus::kWaiting);
+  EXPECT_EQ(web_->runPageScript("1 +", record("behind")).status, platform::script::PageRunStatus::kWaiting);
+  EXPECT_EQ(web_->runPageScript("2", record("fine")).status, platform::script::PageRunStatus::kWaiting);
+  runUntilIdle();
+  EXPECT_TRUE(ended.empty());
+  ASSERT_TRUE(panels->alertLater);
+  panels->alertLater();
+  runUntilIdle();
+  EXPECT_EQ(ended, (std::vector<std::string>{"own panel exception", "behind syntax error", "fine ok"}));
+  EXPECT_TRUE(misuse_.empty());
+}
+
 TEST_F(WKWebViewTest, APanelLeftWaitingReadsAsDismissedWhenItsDocumentOrViewGoes) {
   auto panels = std::make_shared<Panels>();
   panels->mode = "later";
