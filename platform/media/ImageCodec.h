@@ -17,7 +17,7 @@ class ImageCodec {
  public:
   // Bytes larger than this, or a picture of more pixels, are refused.
   static constexpr size_t kMaxInputBytes = 64u << 20;
-  static constexpr uint64_t kMaxPixels = 40'000'000;
+  static constexpr uint64_t kMaxPixels = uikit::Image::kMaxPixels;
   // A progressive JPEG of more scans is refused: each scan passes over the
   // whole picture again, so a few kilobytes of tiny scans can take minutes.
   // Real encoders write about ten.

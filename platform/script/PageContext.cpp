@@ -243,6 +243,8 @@ PageContext::PageContext(PageLimits limits) : heap_(std::make_unique<Heap>()) {
   Heap& heap = *heap_;
   heap.memoryCap = limits.memoryCap;
   heap.timeLimit = limits.timeLimit;
+  heap.textCap = limits.textCap;
+  heap.listCap = limits.listCap;
   heap.clock = std::move(limits.clock);
   heap.ctx = duk_create_heap(ScriptBudget::allocate, ScriptBudget::reallocate, ScriptBudget::release,
                              static_cast<ScriptBudget*>(&heap), pageFatal);
@@ -264,6 +266,8 @@ PageContext::~PageContext() {
 }
 
 bool PageContext::valid() const { return heap_->ctx != nullptr; }
+
+const ScriptBudget& PageContext::budget() const { return *heap_; }
 
 namespace {
 

@@ -17,13 +17,21 @@ namespace qf::platform::script {
 
 // What one page document's heap may spend. A run past either limit ends as
 // a script error; tests set small limits (and a clock of their own) so a
-// runaway page ends without waiting out the real ones.
+// runaway page ends without waiting out the real ones. The text and list
+// caps bound what one native call can cost, as a rule's do, only larger: a
+// longer text or a list built-in past the list cap is refused as the heap's
+// cap is, and the built-ins that walk them charge their work to the run's
+// time, so a loop of them ends at the limit inside the call.
 struct PageLimits {
   static constexpr size_t kDefaultMemoryCap = size_t{16} << 20;
   static constexpr std::chrono::milliseconds kDefaultTimeLimit{1000};
+  static constexpr size_t kDefaultTextCap = size_t{4} << 20;
+  static constexpr size_t kDefaultListCap = size_t{1} << 20;
 
   size_t memoryCap = kDefaultMemoryCap;
   std::chrono::milliseconds timeLimit = kDefaultTimeLimit;
+  size_t textCap = kDefaultTextCap;
+  size_t listCap = kDefaultListCap;
   ScriptBudget::Clock clock;
 };
 
@@ -92,6 +100,10 @@ class PageContext {
   // meanwhile: pause before it stops, resume before it goes on.
   void pauseRunClock();
   void resumeRunClock();
+
+  // What the heap spent so far (tests read the work charged between looks
+  // at the clock).
+  const ScriptBudget& budget() const;
 
   // Engine callbacks reach the context's state through this.
   struct Heap;

@@ -38,6 +38,7 @@ void ScriptBudget::arm(std::chrono::milliseconds limit) {
   refused = false;
   timedOut = false;
   workSinceCheck = 0;
+  workPastDeadline = 0;
   deadline = now() + limit;
   armed = true;
 }
@@ -58,8 +59,11 @@ bool ScriptBudget::deadlinePassed() {
 
 bool ScriptBudget::spend(size_t units) {
   if (!armed) return false;
-  if (timedOut) return true;
   workCharged += units;
+  if (timedOut) {
+    workPastDeadline += units;
+    return true;
+  }
   workSinceCheck = units > SIZE_MAX - workSinceCheck ? SIZE_MAX : workSinceCheck + units;
   return workSinceCheck >= workQuantum && deadlinePassed();
 }
@@ -67,7 +71,10 @@ bool ScriptBudget::spend(size_t units) {
 void* ScriptBudget::allocate(void* udata, size_t size) {
   auto& budget = *static_cast<ScriptBudget*>(udata);
   if (size > SIZE_MAX - kBlockHeader || !fits(budget, size)) return nullptr;
-  void* block = std::malloc(size + kBlockHeader);
+  // A zero-size block still gets a byte, so the pointer handed out lies
+  // inside the block it stands for: one past its end would look to the leak
+  // checker like no pointer to it at all.
+  void* block = std::malloc(std::max<size_t>(size, 1) + kBlockHeader);
   if (!block) return nullptr;
   budget.used += size;
   return userOf(block, size);

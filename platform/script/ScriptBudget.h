@@ -33,6 +33,9 @@ struct ScriptBudget {
   size_t workSinceCheck = 0;
   size_t longestStretch = 0;
   uint64_t workCharged = 0;
+  // Work charged after the deadline passed, in the run armed last: what a
+  // native call still did once its time was up.
+  uint64_t workPastDeadline = 0;
   // Empty: the steady clock. Tests give a clock that moves per check, so a
   // runaway script ends without waiting out a real limit.
   Clock clock;

@@ -37,8 +37,12 @@ double scaleOfFile(const std::filesystem::path& file) {
 }
 
 // Width and height from a PNG's header (its signature, then the IHDR chunk
-// first); absent for anything else.
-std::optional<std::pair<uint32_t, uint32_t>> pngPixelSize(const std::filesystem::path& file) {
+// first); absent for anything else. `tooLarge` tells a header that claims
+// more pixels than any picture may have, which is read as no size: a size
+// is all a page takes from a resource, and one that large would have it
+// lay out and tint a picture no decoder would ever make.
+std::optional<std::pair<uint32_t, uint32_t>> pngPixelSize(const std::filesystem::path& file, bool& tooLarge) {
+  tooLarge = false;
   std::ifstream in(file, std::ios::binary);
   std::array<unsigned char, 24> head{};
   if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
@@ -50,6 +54,10 @@ std::optional<std::pair<uint32_t, uint32_t>> pngPixelSize(const std::filesystem:
   };
   const uint32_t width = big(16), height = big(20);
   if (width == 0 || height == 0) return std::nullopt;
+  if (uint64_t{width} * height > Image::kMaxPixels) {
+    tooLarge = true;
+    return std::nullopt;
+  }
   return std::make_pair(width, height);
 }
 
@@ -63,7 +71,8 @@ std::shared_ptr<Image> Image::resourceFile(const std::string& name, const std::f
     if (it != resourceImages().end()) return it->second;
   }
   const double scale = scaleOfFile(file);
-  const auto pixels = pngPixelSize(file);
+  bool tooLarge = false;
+  const auto pixels = pngPixelSize(file, tooLarge);
   Size size;
   if (pixels) size = {pixels->first / scale, pixels->second / scale};
   auto image = std::make_shared<Image>(name, size, scale, std::nullopt);
@@ -78,7 +87,8 @@ std::shared_ptr<Image> Image::resourceFile(const std::string& name, const std::f
   if (first && !pixels) {
     qf::platform::Runtime::report(qf::platform::Runtime::Severity::Warning,
                                   "image \"" + name + "\": " + file.filename().string() +
-                                      " is no readable PNG; it has no size");
+                                      (tooLarge ? " claims more pixels than a picture may have; it has no size"
+                                                : " is no readable PNG; it has no size"));
   }
   return image;
 }
@@ -146,6 +156,14 @@ bool Image::isOpaque() const {
 }
 
 std::shared_ptr<Image> Image::tinted(Color color) const {
+  if (!bitmap_) {
+    // Known only by its size, it shows nothing, and nothing tinted is still
+    // nothing: no bitmap of that size is made for it.
+    auto img = std::make_shared<Image>(name_, size_, scale_, std::nullopt);
+    img->capInsets = capInsets;
+    img->resizingMode = resizingMode;
+    return img;
+  }
   Bitmap src = bitmap();
   Bitmap out(src.width, src.height);
   for (int y = 0; y < src.height; ++y) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ namespace qf::uikit {
 // pixels.
 class Image {
  public:
+  // The most pixels a picture may have: the decoder refuses larger ones, and
+  // a resource file whose header claims more is read as unreadable.
+  static constexpr uint64_t kMaxPixels = 40'000'000;
+
   enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
   // How the stored pixels turn to be shown upright: Left is a quarter turn
   // anticlockwise, Right clockwise; the mirrored ones also flip left to

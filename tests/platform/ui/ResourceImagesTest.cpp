@@ -77,6 +77,11 @@ TEST_F(ResourceImagesTest, ANamedImageHasTheSizeItsFileGivesOverTheScaleOfItsNam
       {"short@2x.png", pngHead(8, 8).substr(0, 20), "short", {0, 0}, 2},
       {"empty.png", "", "empty", {0, 0}, 1},
       {"zero@2x.png", pngHead(0, 12), "zero", {0, 0}, 2},
+      // A header claiming more pixels than the decoder takes is as unreadable.
+      {"lying@2x.png", pngHead(12000, 12000), "lying", {0, 0}, 2},
+      {"huge@2x.png", pngHead(100000, 100000), "huge", {0, 0}, 2},
+      {"overflow.png", pngHead(0xFFFFFFFFu, 0xFFFFFFFFu), "overflow", {0, 0}, 1},
+      {"at the bound@2x.png", pngHead(8000, 5000), "at the bound", {4000, 2500}, 2},
   };
   for (const auto& c : cases) write(c.file, c.bytes);
   for (int round = 0; round < 2; ++round) {
@@ -98,6 +103,23 @@ TEST_F(ResourceImagesTest, ANamedImageHasTheSizeItsFileGivesOverTheScaleOfItsNam
   // A registered image still wins over the file.
   Image::registerNamed("arrow", Image::solid(Color::white(), {3, 3}));
   EXPECT_EQ(Image::named("arrow")->size(), (Size{3, 3}));
+}
+
+TEST_F(ResourceImagesTest, AnImageKnownOnlyByItsSizeTintsWithoutPixels) {
+  write("arrow@2x.png", pngHead(8000, 5000));
+  auto image = Image::named("arrow");
+  ASSERT_TRUE(image);
+  image->capInsets = {1, 2, 3, 4};
+  auto tinted = image->tinted(Color::white());
+  ASSERT_TRUE(tinted);
+  EXPECT_EQ(tinted->size(), (Size{4000, 2500}));
+  EXPECT_EQ(tinted->scale(), 2);
+  EXPECT_FALSE(tinted->hasPixels()) << "no bitmap of that size";
+  EXPECT_EQ(tinted->capInsets, image->capInsets);
+  // An image with pixels is tinted pixel by pixel, its alpha kept.
+  auto solid = Image::solid(Color{0, 0, 0, 0.5}, {2, 1}, 1)->tinted(Color::white());
+  ASSERT_TRUE(solid->hasPixels());
+  EXPECT_EQ(solid->bitmap().pixel(1, 0), (std::array<uint8_t, 4>{255, 255, 255, 128}));
 }
 
 // The app's own resources and the account kit's: each image there has a

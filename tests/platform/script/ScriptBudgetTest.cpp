@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/script/PageContext.h"
+#include "platform/script/RuleContext.h"
+#include "platform/script/ScriptBudget.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QF_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QF_TEST_LEAK_CHECK 1
+#endif
+#endif
+#if defined(QF_TEST_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace qf::platform::script {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Once started, the clock moves one millisecond at each look, so a run's
+// limit in milliseconds is the number of looks it gets, and the work a run
+// does is counted, not timed: a slow machine does the same work in more
+// time. Until then it stands still, so building a test's values takes no
+// time at all.
+struct ClockOfLooks {
+  std::shared_ptr<int64_t> ticks = std::make_shared<int64_t>(0);
+  std::shared_ptr<bool> started = std::make_shared<bool>(false);
+
+  ScriptBudget::Clock clock() const {
+    return [ticks = ticks, started = started] {
+      if (*started) ++*ticks;
+      return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(*ticks);
+    };
+  }
+  void start() const { *started = true; }
+};
+
+constexpr auto kLoopLimit = 10ms;
+
+// One loop of a built-in that copies or walks many entries. `setup` runs as
+// a run of its own; `call` is repeated for ever, each time counted in `n`;
+// `entries` is at least what one call walks.
+struct Loop {
+  const char* name;
+  const char* setup;
+  const char* call;
+  uint64_t entries;
+};
+
+// Small enough that the sanitizer build makes them quickly, large enough
+// that a call charging nothing would do many times a stretch's work between
+// two looks (the executor looks only every few thousand instructions).
+const std::string kSetup =
+    "var l=[]; for(var i=0;i<8000;i++) l.push(i);"
+    "var x=l.slice(0,4000);"
+    "var o={}; for(var i=0;i<8000;i++) o['k'+i]=i;"
+    "var d={}; for(var i=0;i<4000;i++) d['k'+i]={value:i,enumerable:true};"
+    "var e=[]; e.length=8000;"
+    "var n=0;";
+
+const Loop kLoops[] = {
+    {"concat", "", "x.concat(x)", 8000},
+    {"concat of many arguments", "", "[].concat.apply([], x)", 4000},
+    {"Object.assign", "", "Object.assign({}, o)", 8000},
+    {"Object.defineProperties", "", "Object.defineProperties({}, d)", 8000},
+    {"Object.keys", "", "Object.keys(o)", 8000},
+    {"Object.getOwnPropertyNames", "", "Object.getOwnPropertyNames(o)", 8000},
+    {"for-in", "function keys(v){var k=0; for(var p in v) k++; return k}", "keys(o)", 8000},
+    {"Function.prototype.apply", "", "Math.max.apply(null, l)", 8000},
+    {"Reflect.apply", "", "Reflect.apply(Math.min, null, l)", 8000},
+    {"a function bound to a long list", "var bound=Math.max.bind.apply(Math.max, [null].concat(l));", "bound()", 8000},
+    {"String.fromCharCode.apply", "", "String.fromCharCode.apply(null, l)", 8000},
+    {"join", "", "e.join('')", 8000},
+    {"forEach with a native callback", "", "l.forEach(Math.abs)", 8000},
+    {"map with a native callback", "", "l.map(Math.abs)", 8000},
+    {"sort with a native comparison", "", "x.sort(Math.min)", 4000},
+    {"JSON.stringify of a long list", "", "JSON.stringify(l)", 8000},
+    {"JSON.stringify of many keys", "var p={}; for(var i=0;i<4000;i++) p['k'+i]=i;", "JSON.stringify(p)", 4000},
+    {"JSON.parse of many values", "var t=JSON.stringify(l);", "JSON.parse(t)", 8000},
+    {"Object.freeze", "var f=Object.freeze(Object.assign({}, o));", "Object.freeze(f)", 8000},
+    {"Object.isFrozen", "var f=Object.freeze(Object.assign({}, o));", "Object.isFrozen(f)", 8000},
+    {"caught timeouts", "", "try{for(;;){x.concat(x)}}catch(e){}", 8000},
+};
+
+// The work a budget may charge between two looks at the clock, and after
+// the deadline passed; an entry counts as the 16 bytes of a value slot. A
+// rule's caps keep a single call small; a page's larger caps let one string
+// or one list of its size go in one step.
+constexpr uint64_t kEntryUnits = 16;
+constexpr uint64_t kRuleStretch = 256 * 1024;
+constexpr uint64_t kPageStretch = PageLimits::kDefaultTextCap + kEntryUnits * PageLimits::kDefaultListCap;
+
+// Past the limit the loop has had at most one look per millisecond, each
+// after a bounded stretch; the calls the script made (n) did at least their
+// entries each.
+void expectBoundedWork(const ScriptBudget& budget, int64_t calls, uint64_t entries, uint64_t stretch) {
+  const uint64_t looks = static_cast<uint64_t>(kLoopLimit.count()) + 2;
+  EXPECT_LE(budget.longestStretch, stretch);
+  EXPECT_LE(budget.workPastDeadline, stretch);
+  EXPECT_LE(static_cast<uint64_t>(calls) * entries * kEntryUnits, looks * stretch) << calls << " calls";
+}
+
+TEST(ScriptBudgetTest, RulesLoopingOnBuiltInsThatWalkManyEntriesEndAtTheirLimit) {
+  for (const auto& loop : kLoops) {
+    SCOPED_TRACE(loop.name);
+    ClockOfLooks looks;
+    RuleContext context(kLoopLimit, RuleContext::kDefaultMemoryCap, 60s, RuleContext::kDefaultTextCap,
+                        RuleContext::kDefaultListCap, looks.clock());
+    ASSERT_EQ(outcomeName(context.evaluateRule(kSetup + loop.setup + "function check(a){return true}", 1)),
+              std::string(outcomeName(RuleOutcome::kPass)));
+    looks.start();
+    EXPECT_EQ(outcomeName(context.evaluateRule(std::string("function check(a){for(;;){") + loop.call + "; n++}}", 1)),
+              std::string(outcomeName(RuleOutcome::kTimeLimit)));
+    const ScriptBudget budget = context.budget();
+    // The rule's globals outlive its timeout: the count is read back by
+    // rules that compare it with a bound, halving the range each time.
+    int64_t calls = 0;
+    for (int64_t high = int64_t{1} << 24; calls < high;) {
+      const int64_t middle = calls + (high - calls) / 2;
+      if (context.evaluateRule("function check(a){return n > a}", middle) == RuleOutcome::kPass) {
+        calls = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    expectBoundedWork(budget, calls, loop.entries, kRuleStretch);
+  }
+}
+
+PageLimits pageLimitsOfLooks(const ClockOfLooks& looks) {
+  PageLimits limits;
+  limits.timeLimit = kLoopLimit;
+  limits.clock = looks.clock();
+  return limits;
+}
+
+TEST(ScriptBudgetTest, PageScriptsLoopingOnBuiltInsThatWalkManyEntriesEndAtTheirLimit) {
+  const Loop pageLoops[] = {
+      {"join of a list at the page's cap", "var big=[]; big.length=1048576;", "big.join('x')", 1048576},
+      {"concat of a list at the page's cap", "var big=[]; big.length=1048576;", "[].concat(big)", 1048576},
+  };
+  auto check = [](const Loop& loop) {
+    SCOPED_TRACE(loop.name);
+    ClockOfLooks looks;
+    PageContext context(pageLimitsOfLooks(looks));
+    const auto setup = context.run(kSetup + loop.setup);
+    ASSERT_TRUE(setup.ok()) << setup.error;
+    looks.start();
+    const auto result = context.run(std::string("for(;;){") + loop.call + "; n++}");
+    EXPECT_EQ(pageRunStatusName(result.status), std::string(pageRunStatusName(PageRunStatus::kTimeLimit)));
+    const ScriptBudget budget = context.budget();
+    const auto calls = context.run("n");
+    ASSERT_TRUE(calls.value && calls.value->is_number_integer()) << calls.error;
+    expectBoundedWork(budget, calls.value->get<int64_t>(), loop.entries, kPageStretch);
+  };
+  for (const auto& loop : kLoops) check(loop);
+  for (const auto& loop : pageLoops) check(loop);
+}
+
+TEST(ScriptBudgetTest, APageHasTextAndListCaps) {
+  struct Case {
+    const char* name;
+    const char* script;
+    PageRunStatus status;
+  } cases[] = {
+      {"a join past the list cap", "var a=[]; a.length=8000001; a.join('x')", PageRunStatus::kMemoryCap},
+      {"an array made past the list cap", "new Array(8000001)", PageRunStatus::kMemoryCap},
+      {"a length set past it, then walked", "var a=[]; a.length=8000001; a.indexOf(1)", PageRunStatus::kMemoryCap},
+      {"apply of a list past it", "var a=[]; a.length=1048577; Math.max.apply(null, a)", PageRunStatus::kMemoryCap},
+      {"a text past the text cap", "'ab'.repeat(2200000)", PageRunStatus::kMemoryCap},
+      {"a caught refusal is an ordinary error", "try{new Array(8000001)}catch(e){} 1", PageRunStatus::kOk},
+      {"an array made at the list cap", "new Array(1048576).length", PageRunStatus::kOk},
+      {"a text at the cap", "'ab'.repeat(2097152).length", PageRunStatus::kOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The clock stands still: the caps, not the limit, end these runs.
+    PageContext context(pageLimitsOfLooks(ClockOfLooks()));
+    const auto result = context.run(c.script);
+    EXPECT_EQ(pageRunStatusName(result.status), std::string(pageRunStatusName(c.status))) << result.error;
+  }
+}
+
+TEST(ScriptBudgetTest, AZeroSizeBlockIsOwnedByTheBudget) {
+  ScriptBudget budget;
+  budget.memoryCap = 1024;
+  void* block = ScriptBudget::allocate(&budget, 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(budget.used, 0u);
+  void* grown = ScriptBudget::reallocate(&budget, block, 8);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(budget.used, 8u);
+  ScriptBudget::release(&budget, grown);
+  EXPECT_EQ(budget.used, 0u);
+
+#if defined(QF_TEST_LEAK_CHECK)
+  // A bound function without arguments keeps a zero-size block; the leak
+  // checker must find the page's pointer to it while the page lives.
+  PageContext context;
+  ASSERT_TRUE(context.run("var kept = function(){}.bind(null); typeof kept").ok());
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
+}  // namespace
+}  // namespace qf::platform::script
