@@ -34,13 +34,13 @@ fs::path ZQRImageLoader::cacheFile(const std::string& url) { return cacheDirecto
 void ZQRImageLoader::startLoad(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
                                std::shared_ptr<uikit::Image> placeholder,
                                std::function<void(std::shared_ptr<uikit::Image>)> completion) {
-  if (view) view->setImage(placeholder);
+  if (view) showPlaceholder(*view, placeholder);
   if (url.empty()) {
     post(completion ? std::function<void()>([completion] { completion(nullptr); }) : nullptr);
     return;
   }
   if (auto image = remembered(url)) {
-    if (view) view->setImage(image);
+    if (view) deliverTo(*view, url, image);
     post(completion ? std::function<void()>([completion, image] { completion(image); }) : nullptr);
     return;
   }
@@ -127,7 +127,7 @@ void ZQRImageLoader::deliver(const std::string& url, const std::shared_ptr<uikit
   if (image) remember(url, image);
   for (auto& waiter : waiters) {
     auto view = waiter.view.lock();
-    if (image && view && view->imageUrl() == url) view->setImage(image);
+    if (view) deliverTo(*view, url, image);
     if (waiter.completion) waiter.completion(image);
   }
 }

@@ -107,7 +107,9 @@ void ZQRNameCertifyVc::configInPuts() {
   scroll->addSubview(press);
   off = press->frame().maxY();
   configKeyBoardObseverWithOff(off + 80);
-  handleContentSizeWithOff(off);
+  // The content fills the screen at least: the keypad's lift is measured
+  // against it, so a form well above the keypad is not moved.
+  handleContentSize();
 }
 
 void ZQRNameCertifyVc::realNameInfoHandle() {

@@ -143,7 +143,9 @@ void ZQRPassVc::viewDidLoad() {
     off = btn->frame().maxY();
   }
   configKeyBoardObseverWithOff(off + 44);
-  handleContentSizeWithOff(off);
+  // The content fills the screen at least: the keypad's lift is measured
+  // against it, so a form well above the keypad is not moved.
+  handleContentSize();
   input->configBgScroll(scroll, (btn ? btn->frame().maxY() : input->frame().maxY()) + 30);
 }
 

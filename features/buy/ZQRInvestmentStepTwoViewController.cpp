@@ -12,6 +12,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -142,6 +143,10 @@ void ZQRInvestmentStepTwoViewController::buildViews() {
 
   auto page = self();
   agreementIcon = std::make_shared<uikit::Button>(Rect{16, 318, 20, 20});
+  agreementIcon->accessibilityIdentifier = "agreementIcon";
+  // Selected means the user withdrew the consent: the box shows unticked.
+  agreementIcon->setImage(uikit::Image::named("agreement_focus"));
+  agreementIcon->setImage(uikit::Image::named("agreement_normal"), uikit::Selected);
   agreementIcon->addTarget<ZQRInvestmentStepTwoViewController>(
       page, [](ZQRInvestmentStepTwoViewController& p, uikit::Control&) { p.afreementIconBtnClick(); },
       uikit::TouchUpInside);

@@ -41,8 +41,18 @@ void ZQRExperienceDetailViewController::viewDidLoad() {
   daysNumLabel = pageLabel({w / 2, 60, w / 2 - 16, 40}, 17, Color::white());
   amuoutLable = pageLabel({16, 120, w - 32, 20}, 17, Color::white());
   amuoutLable->font = Font::system(13);
-  safeLevel = std::make_shared<uikit::View>(Rect{16, 170, 118, 16});
+  safeLevel = std::make_shared<uikit::View>(Rect{16, 170, kRatingWidth, 16});
+  safeLevel->accessibilityIdentifier = "safeLevel";
   safeLevel->setClipsToBounds(true);
+  // The rating bar: its width (set from the level) clips it to as many
+  // blocks as the rating earns.
+  for (int i = 0; i < kRatingBlocks; ++i) {
+    auto block = std::make_shared<uikit::View>(Rect{i * kRatingPitch, 0, kRatingBlockWidth, 16});
+    block->tag = i + 1;
+    block->backgroundColor = Color::white();
+    block->layer()->cornerRadius = 2;
+    safeLevel->addSubview(block);
+  }
   for (const auto& v : std::initializer_list<std::shared_ptr<uikit::View>>{titleName, rateLable, daysNumLabel, amuoutLable,
                                                                           safeLevel})
     tableViewHeardView->addSubview(v);
@@ -135,7 +145,8 @@ void ZQRExperienceDetailViewController::refeshSouceDate(const std::shared_ptr<ZQ
   const std::string days =
       text::format("experience_invest_period_days", model->period ? std::to_string(*model->period) : "");
   daysNumLabel->setAttributedText(text::withTail(days, big, daysNumLabel->textColor, 1, small, daysNumLabel->textColor));
-  const double width = (6 - static_cast<double>(model->securityLevel.value_or(0))) * 26 - 12;
+  const double level = static_cast<double>(model->securityLevel.value_or(0));
+  const double width = (kRatingBlocks + 1 - level) * kRatingPitch - (kRatingPitch - kRatingBlockWidth);
   auto frame = safeLevel->frame();
   safeLevel->setFrame({frame.origin.x, frame.origin.y, std::max(width, 0.0), frame.size.height});
   mainTableView->reloadData();

@@ -21,6 +21,12 @@ class ZQRExperienceDetailViewController : public shell::ZQRBaseViewController,
                                           public uikit::TableView::Delegate {
  public:
   static constexpr const char* kOrderPageName = "ZQRExperEnceInvestmentViewController";
+  // The safety rating: five blocks 14 wide, one every 26 points; level 1
+  // shows all five (118 points), level 5 one, a higher level none.
+  static constexpr int kRatingBlocks = 5;
+  static constexpr double kRatingBlockWidth = 14;
+  static constexpr double kRatingPitch = 26;
+  static constexpr double kRatingWidth = kRatingBlocks * kRatingPitch - (kRatingPitch - kRatingBlockWidth);
   std::string className() const override { return "ZQRExperienceDetailViewController"; }
   void viewDidLoad() override;
   // The buy button keeps to the bottom of the view as laid out.

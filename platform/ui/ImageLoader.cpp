@@ -20,7 +20,7 @@ class PlaceholderImageLoader : public ImageLoader {
  protected:
   void startLoad(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
                  std::function<void(std::shared_ptr<Image>)>) override {
-    if (view) view->setImage(std::move(placeholder));
+    if (view) showPlaceholder(*view, std::move(placeholder));
     if (!warned_.exchange(true)) {
       qf::platform::Runtime::report(qf::platform::Runtime::Severity::Warning,
                                     "no network image loader is installed: images from URLs show their placeholder");
@@ -45,6 +45,16 @@ void ImageLoader::loadImage(const std::shared_ptr<ImageView>& view, const std::s
                             std::shared_ptr<Image> placeholder, std::function<void(std::shared_ptr<Image>)> completion) {
   if (view) view->markWaitingFor(url);
   startLoad(view, url, std::move(placeholder), std::move(completion));
+}
+
+void ImageLoader::showPlaceholder(ImageView& view, std::shared_ptr<Image> placeholder) {
+  view.show(std::move(placeholder));
+}
+
+bool ImageLoader::deliverTo(ImageView& view, const std::string& url, std::shared_ptr<Image> image) {
+  if (!image || url.empty() || view.imageUrl() != url) return false;
+  view.show(std::move(image));
+  return true;
 }
 
 ImageLoader& ImageLoader::shared() { return *slot(); }

@@ -33,6 +33,14 @@ class ImageLoader {
   virtual void clearMemory() = 0;
 
  protected:
+  // What a loader shows on a view, through these two only: a view given a
+  // picture by anyone else has stopped waiting (ImageView::setImage).
+  // The placeholder while the view waits; the wait goes on.
+  static void showPlaceholder(ImageView& view, std::shared_ptr<Image> placeholder);
+  // A picture that arrived for `url`, shown only while the view still waits
+  // for that address; whether it was shown. No picture shows nothing.
+  static bool deliverTo(ImageView& view, const std::string& url, std::shared_ptr<Image> image);
+
   // The loader's own work, once the view waits for `url`.
   virtual void startLoad(const std::shared_ptr<ImageView>& view, const std::string& url,
                          std::shared_ptr<Image> placeholder,

@@ -11,6 +11,11 @@ ImageView::ImageView(Rect frame, std::shared_ptr<Image> image) : View(frame), im
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
   assertMainThread("ImageView::setImage");
+  url_.clear();
+  show(std::move(image));
+}
+
+void ImageView::show(std::shared_ptr<Image> image) {
   image_ = std::move(image);
   setNeedsLayout();
   setNeedsDisplay();

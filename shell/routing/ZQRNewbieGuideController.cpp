@@ -16,10 +16,11 @@ namespace {
 
 void ZQRNewbieGuideController::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
-  // The guide's picture fills the page behind its content.
-  auto background = std::make_shared<uikit::ImageView>(view()->bounds());
-  background->setImage(uikit::Image::named(kBackgroundImage));
+  // The guide's picture fills the page behind its content at whatever size
+  // the page takes (under the bar, on any screen): it follows the view's edges.
+  auto background = std::make_shared<uikit::ImageView>(view()->bounds(), uikit::Image::named(kBackgroundImage));
   view()->insertSubview(background, 0);
+  background->pinEdges(view());
   if (auto title = routeText(routeParams(sharedController()), "title")) configNavTitle(*title);
 }
 

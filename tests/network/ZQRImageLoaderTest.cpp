@@ -174,6 +174,40 @@ TEST_F(ZQRImageLoaderTest, TheLastAddressAskedForAViewWins) {
   }
 }
 
+// A view given a picture of its own (or none) while its download is on its
+// way has stopped waiting: the late picture goes to those still waiting.
+TEST_F(ZQRImageLoaderTest, APictureSetOrClearedWhileTheDownloadIsOnItsWayStays) {
+  restServer().route("/late.png", qf::testing::Reply::text(pngBytes(), "image/png"));
+  const std::string url = restServer().baseUrl() + "/late.png";
+  struct Case {
+    const char* name;
+    std::shared_ptr<uikit::Image> own;
+  } cases[] = {{"a local picture", uikit::Image::solid(uikit::Color::white(), {7, 7})}, {"cleared", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    loader->clearMemory();
+    loader->clearDisk(nullptr);
+    runUntilIdle();
+    auto view = std::make_shared<uikit::ImageView>();
+    auto waiting = std::make_shared<uikit::ImageView>();
+    Outcome mine, theirs;
+    const size_t asked = restServer().requestCount();
+    restServer().hold();
+    load(view, url, mine);
+    load(waiting, url, theirs);
+    // The loader looks on disk first, then downloads: the request is held.
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return restServer().requestCount() > asked; }));
+    view->setImage(c.own);
+    EXPECT_EQ(view->imageUrl(), "");
+    restServer().release();
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return mine.calls > 0 && theirs.calls > 0; }));
+    ASSERT_TRUE(theirs.image);
+    EXPECT_EQ(mine.image, theirs.image) << "the asker still hears how its download ended";
+    EXPECT_EQ(view->image(), c.own);
+    EXPECT_EQ(waiting->image(), theirs.image);
+  }
+}
+
 TEST_F(ZQRImageLoaderTest, WhatGivesNoImage) {
   struct Case {
     const char* name;

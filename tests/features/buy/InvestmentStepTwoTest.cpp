@@ -177,13 +177,25 @@ TEST_F(InvestmentStepTwoTest, AgreementsLinkToTheirOwnContracts) {
   EXPECT_TRUE(two->agreementLabel->links().empty());
 }
 
-TEST_F(InvestmentStepTwoTest, TheTickBoxTogglesConfirm) {
+TEST_F(InvestmentStepTwoTest, TheTickBoxShowsItsStateAndTogglesConfirm) {
   show();
+  // The dump's line of the view with this id.
+  auto line = [](const std::string& id) {
+    const std::string screen = ScreenDriver::dump();
+    const size_t at = screen.find("id=\"" + id + "\"");
+    if (at == std::string::npos) return std::string("<not on screen>");
+    const size_t end = screen.find('\n', at);
+    return screen.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  };
+  EXPECT_EQ(line("agreementIcon"), "id=\"agreementIcon\" title=\"\" image=\"agreement_focus\"");
+  EXPECT_EQ(line("nextBtn"), "id=\"nextBtn\" title=\"确认购买\"");
   ASSERT_TRUE(ScreenDriver::tapView(two->agreementIcon).ok);
-  EXPECT_FALSE(two->nextBtn->enabled());
+  EXPECT_EQ(line("agreementIcon"), "id=\"agreementIcon\" title=\"\" image=\"agreement_normal\" selected");
+  EXPECT_EQ(line("nextBtn"), "id=\"nextBtn\" title=\"确认购买\" disabled");
   EXPECT_FALSE(ScreenDriver::tapView(two->nextBtn).ok) << "an unticked agreement keeps confirm shut";
   ASSERT_TRUE(ScreenDriver::tapView(two->agreementIcon).ok);
-  EXPECT_TRUE(two->nextBtn->enabled());
+  EXPECT_EQ(line("agreementIcon"), "id=\"agreementIcon\" title=\"\" image=\"agreement_focus\"");
+  EXPECT_EQ(line("nextBtn"), "id=\"nextBtn\" title=\"确认购买\"");
 }
 
 TEST_F(InvestmentStepTwoTest, ConfirmOrdersWithTheCouponAndShowsTheResult) {

@@ -60,15 +60,14 @@ class ZQRMineViewControllerTest : public MinePageFixture {
   void SetUp() override {
     MinePageFixture::SetUp();
     backend().setDefault([this](const qf::testing::RecordedRequest& r) {
-      if (r.path.rfind("/api/user/userInfo/", 0) == 0) {
-        std::unique_lock lock(infoGate_.mutex);
-        infoGate_.cv.wait(lock, [this] { return !infoGate_.held; });
-      }
+      if (r.path.rfind("/api/user/userInfo/", 0) == 0) infoGate_.pass();
+      if (r.path.rfind(kLatePictures, 0) == 0) pictureGate_.pass();
       return answer(r);
     });
   }
   void TearDown() override {
     releaseUserInfo();
+    pictureGate_.release();
     mine.reset();
     session::ZQRUserInfoCenter::share()->eyeClose = false;
     MinePageFixture::TearDown();
@@ -120,26 +119,39 @@ class ZQRMineViewControllerTest : public MinePageFixture {
   }
 
   // The user-info answer waits until the test lets it go.
-  void holdUserInfo() {
-    std::lock_guard lock(infoGate_.mutex);
-    infoGate_.held = true;
-  }
-  void releaseUserInfo() {
-    {
-      std::lock_guard lock(infoGate_.mutex);
-      infoGate_.held = false;
-    }
-    infoGate_.cv.notify_all();
-  }
+  void holdUserInfo() { infoGate_.hold(); }
+  void releaseUserInfo() { infoGate_.release(); }
+  // So do the pictures under kLatePictures.
+  void holdLatePictures() { pictureGate_.hold(); }
+  void releaseLatePictures() { pictureGate_.release(); }
 
+  static constexpr const char* kLatePictures = "/pics/late";
   std::shared_ptr<ZQRMineViewController> mine;
 
  private:
-  struct {
+  // Answers wait here, on the server's threads, while it is held.
+  struct Gate {
     std::mutex mutex;
     std::condition_variable cv;
     bool held = false;
-  } infoGate_;
+    void hold() {
+      std::lock_guard lock(mutex);
+      held = true;
+    }
+    void release() {
+      {
+        std::lock_guard lock(mutex);
+        held = false;
+      }
+      cv.notify_all();
+    }
+    void pass() {
+      std::unique_lock lock(mutex);
+      cv.wait(lock, [this] { return !held; });
+    }
+  };
+  Gate infoGate_;
+  Gate pictureGate_;
 };
 
 TEST_F(ZQRMineViewControllerTest, TheFirstReplyBuildsHeaderRowsAndGridCaptions) {
@@ -633,6 +645,34 @@ TEST_F(ZQRMineViewControllerTest, TheRowsAndTheAvatarShowThePicturesTheServerSen
   EXPECT_TRUE(qf::testing::pumpUntil([&] {
     return qf::testing::showsAll(ScreenDriver::dump(), shown);
   })) << ScreenDriver::dump();
+}
+
+// A row reused for another account shows that account's own icon even when
+// the picture its earlier account asked for arrives afterwards.
+TEST_F(ZQRMineViewControllerTest, AReusedRowKeepsItsOwnIconWhenTheEarlierPictureArrivesLate) {
+  qf::testing::RealImageLoader real;
+  const std::string late = backend().baseUrl() + kLatePictures + ".png";
+  {
+    std::lock_guard lock(mutex);
+    replies[kLatePictures] = qf::testing::pictureReply(66, 66);
+  }
+  holdLatePictures();
+  reply(kMinePage, mineReply(json::array({mineSub("活期", 4, {{"picUrl", late}})})));
+  openMine();
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return !requestsTo(kLatePictures).empty(); }));
+  EXPECT_NE(ScreenDriver::dump().find("image=\"my_current\" url=" + uikit::dumpQuote(late)), std::string::npos)
+      << ScreenDriver::dump();
+
+  reply(kMinePage, mineReply(json::array({mineSub("定期", 1)})));
+  reappear();
+  releaseLatePictures();
+  // The picture is in once the loader keeps it.
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return real.loader->memoryBytes() > 0; }));
+  settle();
+  const std::string screen = ScreenDriver::dump();
+  EXPECT_NE(screen.find("image=\"my_reguar\"\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("66x66px"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(late), std::string::npos) << screen;
 }
 
 }  // namespace

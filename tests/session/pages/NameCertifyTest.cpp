@@ -3,6 +3,7 @@
 #include "features/cards/InPutView.h"
 #include "network/Functions.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "session/CheckObject.h"
@@ -360,6 +361,31 @@ TEST_F(NameCertifyTest, WithoutACardAnyLongNumberIsRefused) {
   ASSERT_TRUE(ScreenDriver::tap("取消").ok);
   advance(1);
   EXPECT_EQ(navs[0]->viewControllers().back(), page);
+}
+
+// With the keyboard up the rows stay in view and the page scrolls far enough
+// to bring "下一步" above the keyboard.
+TEST_F(NameCertifyTest, WithTheKeyboardUpTheRowsStayInViewAndTheButtonScrollsAboveIt) {
+  signIn({{"userProperties", userFlags({})}});
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    auto page = open(kind);
+    const auto name = ScreenDriver::tapView(page->inputWithIndex(0)->filed());
+    ASSERT_TRUE(name.ok) << name.error;
+    settle();
+    ASSERT_TRUE(uikit::Keyboard::shared().isVisible());
+    const auto id = ScreenDriver::tapView(page->inputWithIndex(1)->filed());
+    EXPECT_TRUE(id.ok) << id.error << "\n" << ScreenDriver::dump();
+    settle();
+    ASSERT_TRUE(uikit::TouchInjector::drag(page->view(), {160, 330}, {160, 30}));
+    advance(0.5);
+    settle();
+    const auto button = page->press->convertRectTo(page->press->bounds(), nullptr);
+    EXPECT_LE(button.maxY(), uikit::Keyboard::shared().frame().y()) << ScreenDriver::dump();
+    EXPECT_FALSE(ScreenDriver::findByText("下一步").empty());
+    navs[0]->popToRoot(false);
+    settle();
+  }
 }
 
 }  // namespace

@@ -123,6 +123,30 @@ TEST_F(PassVcTest, KindsSetTitlePromptButtonAndForgotLink) {
   }
 }
 
+// With the keypad up every kind shows its prompt and its boxes: the form
+// ends well above the keypad, so nothing lifts it out of sight.
+TEST_F(PassVcTest, ThePromptAndTheBoxesStayInViewWithTheKeypadUp) {
+  for (int kind = 0; kind <= 7; ++kind) {
+    SCOPED_TRACE(kind);
+    auto page = open(kind);
+    advance(0.5);
+    settle();
+    ASSERT_TRUE(page->input->keyBoard()->isShowing());
+    const auto boxes = ScreenDriver::tapView(page->input);
+    EXPECT_TRUE(boxes.ok) << boxes.error;
+    ASSERT_TRUE(page->input->keyBoard()->isShowing());
+    const auto prompt = ScreenDriver::tap(ZQRPassVc::promptForKind(kind));
+    EXPECT_TRUE(prompt.ok) << prompt.error << "\n" << ScreenDriver::dump();
+    // A tap on the page closes the keypad; the page has not moved.
+    advance(0.5);
+    settle();
+    EXPECT_FALSE(page->input->keyBoard()->isShowing());
+    EXPECT_EQ(page->scroll->contentOffset().y, 0);
+    navs[0]->popToRoot(false);
+    settle();
+  }
+}
+
 TEST_F(PassVcTest, ChangeFlowVerifiesConfirmsAndPostsWithTheCode) {
   auto first = open(0);
   typeDigits(*first, "135790");

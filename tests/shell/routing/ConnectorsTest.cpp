@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/Device.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "shell/routing/UIViewControllerTips.h"
 #include "shell/routing/ZQBusMediator.h"
 #include "shell/routing/ZQBusMediatorTipsViewController.h"
@@ -61,6 +63,31 @@ TEST_F(ConnectorsTest, TheNewbieGuideTakesItsTitleFromTheRoute) {
     EXPECT_TRUE(guide->hidesBottomBarWhenPushed);
     EXPECT_EQ(guide->titleLabel() ? guide->titleLabel()->text() : "", c.title);
     stack(0)->popToRoot(false);
+  }
+}
+
+TEST_F(ConnectorsTest, TheNewbieGuidesPictureFillsItsPageOnEveryScreen) {
+  struct Case {
+    double width, height;
+    const char* picture;  // its line in the dump: the page's whole size under the bar
+  };
+  const Case cases[] = {{320, 568, "<ImageView> (0,0,320,504) image=\"finder_noviceguide_bg\""},
+                        {414, 736, "<ImageView> (0,0,414,672) image=\"finder_noviceguide_bg\""}};
+  struct PhoneBack {
+    ~PhoneBack() { platform::Device::resetCurrent(); }
+  } phoneBack;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    platform::Device::current().screen = {c.width, c.height, 2};
+    showTabs();
+    ASSERT_TRUE(ZQBusMediator::shared().routeURL("qorfinity://NewbieGuide", {{kZQRouteHiddenKey, 1}}, {}));
+    advance(1);
+    auto guide = std::dynamic_pointer_cast<ZQRNewbieGuideController>(stack(0)->topViewController());
+    ASSERT_TRUE(guide);
+    // The page shrinks under an opaque bar, as a stack with one lays it out.
+    guide->view()->setFrame({0, 64, c.width, c.height - 64});
+    const std::string screen = uikit::driver::ScreenDriver::dump();
+    EXPECT_NE(screen.find(c.picture), std::string::npos) << screen;
   }
 }
 

@@ -10,7 +10,7 @@ void RecordingImageLoader::startLoad(const std::shared_ptr<ImageView>& view, con
                                      std::shared_ptr<Image> placeholder,
                                      std::function<void(std::shared_ptr<Image>)> completion) {
   requests_.push_back({url, placeholder ? placeholder->name() : "", placeholder != nullptr});
-  if (view) view->setImage(placeholder);
+  if (view) showPlaceholder(*view, placeholder);
   pending_.push_back({url, view, std::move(completion)});
 }
 
@@ -23,7 +23,7 @@ size_t RecordingImageLoader::deliver(const std::string& url, std::shared_ptr<Ima
   });
   for (auto& p : mine) {
     auto v = p.view.lock();
-    if (v && image && v->imageUrl() == url) v->setImage(image);
+    if (v) deliverTo(*v, url, image);
     if (p.completion) p.completion(image);
   }
   return mine.size();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "features/wealth/ExperienceText.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/HtmlText.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "platform/ui/TextMetrics.h"
 #include "shell/routing/UIViewControllerZQRBus.h"
 #include "shell/routing/ZQBusMediator.h"
@@ -225,6 +227,23 @@ class ExperienceDetailTest : public ExperiencePagesTest {
     show(page);
     return page;
   }
+  // How many blocks of the safety rating the screen shows.
+  static int ratingBlocksShown() {
+    std::istringstream lines(uikit::driver::ScreenDriver::dump());
+    std::string line;
+    size_t depth = std::string::npos;
+    int blocks = 0;
+    while (std::getline(lines, line)) {
+      const size_t indent = line.find_first_not_of(' ');
+      if (depth == std::string::npos) {
+        if (line.find("id=\"safeLevel\"") != std::string::npos) depth = indent;
+        continue;
+      }
+      if (indent <= depth) break;
+      ++blocks;
+    }
+    return blocks;
+  }
 };
 
 TEST_F(ExperienceDetailTest, WithoutRouteParametersNothingIsAskedAndBuyingStaysOff) {
@@ -239,13 +258,15 @@ TEST_F(ExperienceDetailTest, TheHeaderShowsRateDaysRatingAndAmount) {
     json project;
     std::string rate;
     double rating;
+    int blocks;  // of the rating, on screen
     std::string amount;
   };
   const Case cases[] = {
-      {{{"annualRate", "7.2"}, {"securityLevel", 1}, {"minAmount", 500000}, {"period", 7}}, "7.2%", 118, "5000"},
-      {{{"annualRate", "7.2%"}, {"securityLevel", 5}, {"minAmount", 123456}}, "7.2%", 14, "1234.56"},
-      {{{"annualRate", "8"}, {"securityLevel", 6}}, "8%", 0, ""},
-      {{{"annualRate", "8"}, {"securityLevel", 9}}, "8%", 0, ""},
+      {{{"annualRate", "7.2"}, {"securityLevel", 1}, {"minAmount", 500000}, {"period", 7}}, "7.2%", 118, 5, "5000"},
+      {{{"annualRate", "7.2%"}, {"securityLevel", 5}, {"minAmount", 123456}}, "7.2%", 14, 1, "1234.56"},
+      {{{"annualRate", "8"}, {"securityLevel", 3}}, "8%", 66, 3, ""},
+      {{{"annualRate", "8"}, {"securityLevel", 6}}, "8%", 0, 0, ""},
+      {{{"annualRate", "8"}, {"securityLevel", 9}}, "8%", 0, 0, ""},
   };
   for (const auto& c : cases) {
     auto page = detail(c.project);
@@ -258,6 +279,7 @@ TEST_F(ExperienceDetailTest, TheHeaderShowsRateDaysRatingAndAmount) {
     EXPECT_EQ(rate->attributesAt(0).font->size, 24);
     EXPECT_EQ(page->safeLevel->frame().size.width, c.rating) << c.rate;
     EXPECT_TRUE(page->safeLevel->clipsToBounds());
+    EXPECT_EQ(ratingBlocksShown(), c.blocks) << uikit::driver::ScreenDriver::dump();
     EXPECT_EQ(page->amuoutLable->text(), text::format("coupon_experience_money_exp_text", c.amount));
     nav->popToRoot(false);
     settle();
