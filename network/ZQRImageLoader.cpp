@@ -47,6 +47,11 @@ void ZQRImageLoader::startLoad(const std::shared_ptr<uikit::ImageView>& view, co
   auto& waiters = waiting_[url];
   waiters.push_back({view, std::move(completion)});
   if (waiters.size() > 1) return;  // already on its way
+  if (!diskOpened_) {
+    // Here, before this loader's first download can start one of its own.
+    diskOpened_ = true;
+    removeLeftoverParts();
+  }
 
   // A picture on disk is decoded off the main loop too: a hostile one may
   // take long, and it would do so at every start.
@@ -71,10 +76,6 @@ void ZQRImageLoader::download(const std::string& url) {
   fs::create_directories(cacheDirectory(), ec);
   // Which pictures a user saw is his own: the folder is owner-only.
   fs::permissions(cacheDirectory(), fs::perms::owner_all, ec);
-  if (!diskStarted_) {
-    diskStarted_ = true;
-    removeLeftoverParts();
-  }
   const fs::path target = cacheFile(url);
   const fs::path partial = target.string() + ".part";
   std::weak_ptr<ZQRImageLoader> weak = weak_from_this();

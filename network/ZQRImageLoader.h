@@ -41,7 +41,8 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
   static std::filesystem::path cacheDirectory();
   static std::filesystem::path cacheFile(const std::string& url);
   // Removes the part files downloads of an earlier run left in the cache
-  // folder; the first download of a loader does it first. How many went.
+  // folder; a loader does it when it first opens its disk cache (its first
+  // look there for a picture). How many went.
   static size_t removeLeftoverParts();
 
  protected:
@@ -68,7 +69,7 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
   std::list<std::string> uses_;  // most recent first
   size_t memoryBytes_ = 0;
   std::map<std::string, std::vector<Waiter>> waiting_;
-  bool diskStarted_ = false;
+  bool diskOpened_ = false;
 };
 
 }  // namespace qf::network

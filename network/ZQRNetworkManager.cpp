@@ -125,6 +125,8 @@ std::mutex& transportMutex() {
   return m;
 }
 
+std::atomic<double> gRequestTimeout{ZQRNetworkManager::kRequestTimeout};
+
 std::shared_ptr<platform::HttpTransport>& injectedTransport() {
   static std::shared_ptr<platform::HttpTransport> transport;
   return transport;
@@ -397,7 +399,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildRequest(const std::string& meth
   platform::HttpRequest& r = built.http;
   r.method = method;
   r.url = full;
-  r.timeout = kRequestTimeout;
+  r.timeout = requestTimeout();
   r.cookies = platform::CookieJar::shared();
   r.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
                {"Accept", "application/json"},
@@ -413,6 +415,12 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildRequest(const std::string& meth
   built.loggableUrl = loggableUrl(r.url, session.isUserLogin() ? session.ssoToken() : std::string());
   if (pinned && address) built.pinHost = pinHostOf(*address);
   return built;
+}
+
+double ZQRNetworkManager::requestTimeout() { return gRequestTimeout.load(); }
+
+void ZQRNetworkManager::setRequestTimeout(std::optional<double> seconds) {
+  gRequestTimeout.store(seconds.value_or(kRequestTimeout));
 }
 
 void ZQRNetworkManager::setTransport(std::shared_ptr<platform::HttpTransport> transport) {
@@ -623,7 +631,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, 
     // The given bytes or file are the whole body; parameters have no place in it.
     r.headers.insert(r.headers.begin(), {"Content-Type", "application/octet-stream"});
     // A silent server must not keep the page that waits on the upload busy for good.
-    r.timeout = kRequestTimeout;
+    r.timeout = requestTimeout();
     r.bodyKind = kind == Transfer::DataUpload ? platform::HttpRequest::BodyKind::Bytes
                                               : platform::HttpRequest::BodyKind::File;
   }

@@ -50,6 +50,11 @@ using ZQRProgress = std::function<void(int64_t sent, int64_t sendTotal, int64_t 
 class ZQRNetworkManager {
  public:
   static constexpr double kRequestTimeout = 20;
+  // The time limit in seconds requests and uploads carry: kRequestTimeout
+  // unless a test set a shorter one, so that a silent server fails within
+  // the test (none puts kRequestTimeout back).
+  static double requestTimeout();
+  static void setRequestTimeout(std::optional<double> seconds);
 
   static std::shared_ptr<ZQRNetworkTask> getRequestWithUrl(const std::string& url, const nlohmann::json& parameters,
                                                            bool sign, const model::ZQRModelClass& modelClass,
@@ -145,7 +150,7 @@ class ZQRNetworkManager {
   // What a transfer sends apart from its body, progress and destination: the
   // URL as passed, read as buildRequest reads it (moved to https under
   // pinning), User-Agent and, to the platform's own hosts, `Extensions`,
-  // and no Accept header or cookie; an upload stops at kRequestTimeout as
+  // and no Accept header or cookie; an upload stops at requestTimeout() as
   // other requests do, a download has no time limit and carries the
   // parameters in its query.
   enum class Transfer { DataUpload, FileUpload, Download };

@@ -1,12 +1,14 @@
 #include "platform/web/ScriptFiber.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,6 +21,7 @@
 #if defined(QF_FIBER_ASAN)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace qf::uikit {
@@ -27,6 +30,8 @@ struct ScriptFiber::State {
   std::function<void()> body;
   void* mapping = nullptr;
   size_t mapped = 0;
+  // The unmapped page(s) at the mapping's start.
+  size_t guard = 0;
   // The usable stack, above its guard page.
   void* stack = nullptr;
   size_t stackSize = 0;
@@ -34,6 +39,8 @@ struct ScriptFiber::State {
   ucontext_t caller{};
   bool started = false;
   bool finished = false;
+  // What left the body, for the resume() it ends.
+  std::exception_ptr error;
   // The stack of whoever resumed the fiber last, for the address
   // sanitizer's bookkeeping of the switches.
   const void* callerBottom = nullptr;
@@ -43,6 +50,88 @@ struct ScriptFiber::State {
 namespace {
 
 thread_local ScriptFiber* tCurrentFiber = nullptr;
+// The running fiber's state, for the fault handler (which cannot reach a
+// fiber's private members).
+thread_local const ScriptFiber::State* tCurrentState = nullptr;
+
+struct sigaction gPreviousSegv {};
+struct sigaction gPreviousBus {};
+
+// Runs on the thread's signal stack: the faulting stack has no room left.
+// Only async-signal-safe calls here.
+void onFault(int signo, siginfo_t* info, void* context) {
+  const ScriptFiber::State* state = tCurrentState;
+  const auto address = reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr);
+  const auto guard = reinterpret_cast<uintptr_t>(state ? state->mapping : nullptr);
+  if (state && address >= guard && address < guard + state->guard) {
+    static const char kMessage[] =
+        "qorfinity: a page script's fiber overflowed its stack (8 MiB): a script or host call recursed too deep\n";
+    [[maybe_unused]] auto written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  }
+  const struct sigaction& previous = signo == SIGBUS ? gPreviousBus : gPreviousSegv;
+  if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
+    previous.sa_sigaction(signo, info, context);
+    return;
+  }
+  if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler) {
+    previous.sa_handler(signo);
+    return;
+  }
+  // Back to the default action: the faulting instruction runs again and
+  // ends the process with the signal.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signo, &fallback, nullptr);
+}
+
+void installFaultHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action {};
+    action.sa_sigaction = &onFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, &gPreviousSegv);
+    sigaction(SIGBUS, &action, &gPreviousBus);
+  });
+}
+
+// A thread that runs fibers gets a signal stack unless it has one (the
+// address sanitizer gives its threads their own).
+class SignalStack {
+ public:
+  void ensure() {
+    if (checked_) return;
+    checked_ = true;
+    stack_t present{};
+    if (sigaltstack(nullptr, &present) != 0 || !(present.ss_flags & SS_DISABLE)) return;
+    void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    stack_t own{};
+    own.ss_sp = memory;
+    own.ss_size = kBytes;
+    if (sigaltstack(&own, nullptr) != 0) {
+      munmap(memory, kBytes);
+      return;
+    }
+    memory_ = memory;
+  }
+  ~SignalStack() {
+    if (!memory_) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(memory_, kBytes);
+  }
+
+ private:
+  static constexpr size_t kBytes = size_t{64} << 10;
+  bool checked_ = false;
+  void* memory_ = nullptr;
+};
+
+thread_local SignalStack tSignalStack;
 
 void switchingTo([[maybe_unused]] void** fakeStack, [[maybe_unused]] const void* bottom,
                  [[maybe_unused]] size_t size) {
@@ -76,9 +165,9 @@ void fiberEntry(unsigned high, unsigned low) {
   try {
     state->body();
   } catch (...) {
-    // Nothing may unwind past the fiber's first frame.
-    std::fputs("qorfinity: a page script's fiber ended with an exception\n", stderr);
-    std::terminate();
+    // Nothing may unwind past the fiber's first frame: the exception goes
+    // on from the resume() on the other side.
+    state->error = std::current_exception();
   }
   state->body = nullptr;
   state->finished = true;
@@ -92,8 +181,10 @@ void fiberEntry(unsigned high, unsigned low) {
 ScriptFiber::ScriptFiber(std::function<void()> body) : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.body = std::move(body);
+  installFaultHandler();
   const long page = sysconf(_SC_PAGESIZE);
-  const size_t guard = page > 0 ? static_cast<size_t>(page) : 4096;
+  const size_t pageBytes = page > 0 ? static_cast<size_t>(page) : 4096;
+  const size_t guard = (kGuardBytes + pageBytes - 1) / pageBytes * pageBytes;
   void* mapping = mmap(nullptr, kStackBytes + guard, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
   if (mapping == MAP_FAILED) return;
@@ -104,8 +195,14 @@ ScriptFiber::ScriptFiber(std::function<void()> body) : state_(std::make_unique<S
   }
   s.mapping = mapping;
   s.mapped = kStackBytes + guard;
+  s.guard = guard;
   s.stack = static_cast<char*>(mapping) + guard;
   s.stackSize = kStackBytes;
+#if defined(QF_FIBER_ASAN)
+  // The leak checker scans thread stacks, not this mapping: what a waiting
+  // run's frames hold would read as leaked at exit.
+  __lsan_register_root_region(s.stack, s.stackSize);
+#endif
 }
 
 ScriptFiber::~ScriptFiber() {
@@ -113,6 +210,7 @@ ScriptFiber::~ScriptFiber() {
   // only leak what its frames hold.
   if (!state_->mapping) return;
 #if defined(QF_FIBER_ASAN)
+  __lsan_unregister_root_region(state_->stack, state_->stackSize);
   // The next mapping at these addresses must not inherit the frames' marks.
   __asan_unpoison_memory_region(state_->stack, state_->stackSize);
 #endif
@@ -138,12 +236,16 @@ bool ScriptFiber::resume() {
                 static_cast<unsigned>(address & 0xffffffffu));
     s.started = true;
   }
+  tSignalStack.ensure();
   ScriptFiber* outer = std::exchange(tCurrentFiber, this);
+  const State* outerState = std::exchange(tCurrentState, &s);
   void* fakeStack = nullptr;
   switchingTo(&fakeStack, s.stack, s.stackSize);
   switchContext(s.caller, s.fiber);
   switchedIn(fakeStack, nullptr, nullptr);
   tCurrentFiber = outer;
+  tCurrentState = outerState;
+  if (s.error) std::rethrow_exception(std::exchange(s.error, nullptr));
   return s.finished;
 }
 

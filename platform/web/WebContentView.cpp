@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <mutex>
 
@@ -855,7 +856,14 @@ bool WebContentView::makeRun(std::string script, std::function<void(const platfo
   result->status = platform::script::PageRunStatus::kWaiting;
   // The view outlives the run: it ends the run before it goes.
   auto fiber = std::make_unique<ScriptFiber>([this, result, script = std::move(script)] {
-    *result = context().run(script);
+    // What leaves the body would come out of whichever call resumes the run
+    // (a panel's answer, a view going away): it ends as the run's failure.
+    try {
+      *result = context().run(script);
+    } catch (const std::exception& e) {
+      result->status = platform::script::PageRunStatus::kException;
+      result->error = std::string("the page's script ended on an error of the host: ") + e.what();
+    }
   });
   if (!fiber->valid()) return false;
   running_ = std::move(fiber);

@@ -94,7 +94,7 @@ TEST_F(ZQRImageLoaderTest, PictureBytesBecomeAnImageOnceAndAreCached) {
   EXPECT_EQ(restServer().requestCount(), 1u);
 }
 
-TEST_F(ZQRImageLoaderTest, TheFirstDownloadOfARunRemovesThePartFilesOfAnEarlierOne) {
+TEST_F(ZQRImageLoaderTest, OpeningTheCacheRemovesThePartFilesOfAnEarlierRunAndKeepsItsPictures) {
   // A run killed during downloads leaves part files that nothing else removes.
   namespace fs = std::filesystem;
   fs::create_directories(ZQRImageLoader::cacheDirectory());
@@ -119,7 +119,9 @@ TEST_F(ZQRImageLoaderTest, TheFirstDownloadOfARunRemovesThePartFilesOfAnEarlierO
                    });
   ASSERT_TRUE(wait(cached));
   EXPECT_TRUE(cached.image);
-  for (const auto& l : leftovers) EXPECT_TRUE(fs::exists(l.path)) << l.name << ": a cached picture downloads nothing";
+  for (const auto& l : leftovers)
+    EXPECT_FALSE(fs::exists(l.path)) << l.name << ": gone when the cache opened, though nothing was downloaded";
+  EXPECT_EQ(restServer().requestCount(), 0u);
 
   restServer().route("/new.png", qf::testing::Reply::text(pngBytes(), "image/png"));
   Outcome fetched;
@@ -130,7 +132,6 @@ TEST_F(ZQRImageLoaderTest, TheFirstDownloadOfARunRemovesThePartFilesOfAnEarlierO
                    });
   ASSERT_TRUE(wait(fetched));
   EXPECT_TRUE(fetched.image);
-  for (const auto& l : leftovers) EXPECT_FALSE(fs::exists(l.path)) << l.name;
   EXPECT_TRUE(fs::exists(kept)) << "finished pictures stay";
   EXPECT_TRUE(fs::exists(ZQRImageLoader::cacheFile(restServer().baseUrl() + "/new.png")));
   size_t files = 0;
@@ -169,7 +170,7 @@ TEST_F(ZQRImageLoaderTest, TheLastAddressAskedForAViewWins) {
     ASSERT_TRUE(qf::testing::pumpUntil([&] { return one.calls > 0 && two.calls > 0; }));
     ASSERT_TRUE(one.image && two.image);
     EXPECT_EQ(view->imageUrl(), later);
-    EXPECT_EQ(view->image(), two.image);
+    ASSERT_EQ(view->image(), two.image);
     EXPECT_EQ(view->image()->pixelHeight(), 5);
   }
 }

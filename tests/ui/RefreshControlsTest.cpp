@@ -225,6 +225,7 @@ TEST_F(RefreshControlsTest, FooterImageChangesOnlyForAnImageThatExists) {
   footer->setStrImage(std::nullopt);
   EXPECT_EQ(footer->imageCricle()->image(), original);
   footer->setStrImage("refresh3");
+  ASSERT_TRUE(footer->imageCricle()->image());
   EXPECT_EQ(footer->imageCricle()->image()->name(), "refresh3");
   EXPECT_EQ(footer->imageCricle()->image()->size(), (uikit::Size{22, 22}));
 }

@@ -76,10 +76,12 @@ class PagePanelTest : public BridgeFixture {
     EXPECT_TRUE(misuse.empty()) << misuse.front();
   }
 
-  // The page's own script, as it runs it; the run may wait for a panel.
-  void play(const std::string& script) {
+  // The page's own script, as it runs it: it ends, or it waits for a panel
+  // when `waits` (then the row's taps must let it end: see the rows' check).
+  void play(const std::string& script, bool waits) {
     auto result = driver().runScript(script);
-    EXPECT_TRUE(result.ok() || result.status == platform::script::PageRunStatus::kWaiting) << result.error;
+    EXPECT_EQ(result.status, waits ? platform::script::PageRunStatus::kWaiting : platform::script::PageRunStatus::kOk)
+        << result.error;
   }
   // What the person sees, tapping 确定 on each of the page's alerts as it
   // comes (none when `tap` is off), until none is up.
@@ -142,15 +144,15 @@ TEST_P(PagePanelTest, EveryWayAPanelCanGoUnansweredEndsWithThePagesAnswerAndNoAb
     size_t warnings;
   } rows[] = {
       {"two malformed bridge requests in one page script: the second alert waits for the first",
-       [&] { play("native.webBroswerToApp('x'); native.webBroswerToApp('y'); heard.push('sent')"); }, true,
+       [&] { play("native.webBroswerToApp('x'); native.webBroswerToApp('y'); heard.push('sent')", false); }, true,
        {malformed, malformed}, json::array({"sent"}), 0},
       {"alert A1, alert A2: A2 shows once A1 is answered",
-       [&] { play("alert('A1'); heard.push('A1 answered'); alert('A2'); heard.push('A2 answered')"); }, true,
+       [&] { play("alert('A1'); heard.push('A1 answered'); alert('A2'); heard.push('A2 answered')", true); }, true,
        {"A1", "A2"}, json::array({"A1 answered", "A2 answered"}), 0},
       {"something else shown over the page: the confirm reads NO",
        [&] {
          page->present(std::make_shared<uikit::ViewController>(), false);
-         play("heard.push(confirm('继续？'))");
+         play("heard.push(confirm('继续？'))", false);
        },
        true, {}, json::array({false}), 1},
       {"a slow pay-parameter reply lands after the page was popped: its alert reads as done",
@@ -171,6 +173,11 @@ TEST_P(PagePanelTest, EveryWayAPanelCanGoUnansweredEndsWithThePagesAnswerAndNoAb
     platform::Runtime::clearReports();
     row.play();
     EXPECT_EQ(alertsTapped(row.tap), row.alerts) << ScreenDriver::dump();
+    // A run that waited has ended once its panels were answered: what it
+    // did after them shows in `heard`, and nothing waits any more.
+    if (row.tap) {
+      EXPECT_FALSE(page->webView()->webView()->waitingForPanel());
+    }
     EXPECT_EQ(heard(), row.heard);
     EXPECT_EQ(panelWarnings(), row.warnings);
     EXPECT_TRUE(misuse.empty()) << misuse.front();

@@ -52,7 +52,7 @@ platform::HttpRequest ZQRChatImageUpload::request(std::vector<uint8_t> jpeg) {
   request.parts.push_back(std::move(part));
   request.maxBodyBytes = kUploadReplyMaxBytes;
   // A silent server ends as a failed upload, as any other request would.
-  request.timeout = network::ZQRNetworkManager::kRequestTimeout;
+  request.timeout = network::ZQRNetworkManager::requestTimeout();
   {
     std::lock_guard<std::mutex> lock(gUploadCaMutex);
     request.caBundle = gUploadCaBundle;

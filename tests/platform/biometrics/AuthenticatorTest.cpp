@@ -48,6 +48,7 @@ TEST_F(AuthenticatorTest, AnInstalledAuthenticatorReplacesTheBuiltInOneUntilRemo
   EXPECT_EQ(Authenticator::current(), fixed);
   Authenticator::install(nullptr);
   EXPECT_NE(Authenticator::current(), fixed);
+  ASSERT_TRUE(Authenticator::current());
   EXPECT_FALSE(Authenticator::current()->canEvaluateBiometrics());
 }
 

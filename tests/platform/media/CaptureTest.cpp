@@ -65,6 +65,7 @@ class CaptureTest : public qf::testing::RuntimeFixture {
 TEST_F(CaptureTest, ThePhoneHasOneBackCameraWithoutFlashUntilATestChangesItAndARestartPutsItBack) {
   auto devices = CaptureDevice::videoDevices();
   ASSERT_EQ(devices.size(), 1u);
+  ASSERT_TRUE(devices[0]);
   EXPECT_EQ(devices[0], CaptureDevice::defaultVideoDevice());
   EXPECT_EQ(devices[0]->position(), Position::Back);
   EXPECT_FALSE(devices[0]->hasFlash());

@@ -374,6 +374,27 @@ TEST_F(WKWebViewTest, APanelLeftWaitingReadsAsDismissedWhenItsDocumentOrViewGoes
   }
 }
 
+// The app ends without releasing its views; a page's run that waits for an
+// alert holds the alert's text in the frames of its own stack. In the
+// sanitizer build the leak checker runs at exit and fails the exit status on
+// any report.
+TEST_F(WKWebViewTest, AProcessThatQuitsWhileAnAlertWaitsReportsNoLeak) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto panels = std::make_shared<Panels>();
+        panels->mode = "later";
+        web_->setUIDelegate(panels);
+        show("/quit", "<title>Q</title>");
+        web_->evaluateJavaScript("alert('waiting for a person: ' + 'x'.repeat(200))",
+                                 [](const std::optional<json>&, const std::optional<platform::HttpError>&) {});
+        runUntilIdle();
+        server_.reset();
+        std::exit(panels->alertLater && web_->waitingForPanel() ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(WKWebViewTest, FileLoadsWithReadAccessAreACapability) {
   auto dir = sandboxRoot() / "pages";
   std::filesystem::create_directories(dir);

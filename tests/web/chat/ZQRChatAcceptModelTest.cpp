@@ -234,6 +234,7 @@ TEST_F(ZQRChatAcceptModelTest, MissingOrUnwritablePicturesGiveNone) {
   EXPECT_EQ(model->strURl, std::nullopt);
 
   model->saveData(uikit::Image::solid(uikit::Color::black(), {10, 10}));
+  ASSERT_TRUE(model->strURl);
   ZQRChatAcceptModel::removeImageData(*model->strURl);
   EXPECT_EQ(model->cacheData(), nullptr);
   model->strURl = "../../Documents/x";

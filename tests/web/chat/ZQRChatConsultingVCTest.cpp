@@ -8,6 +8,7 @@
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
+#include "network/ZQRNetworkManager.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageLoader.h"
@@ -572,6 +573,34 @@ TEST_F(ZQRChatConsultingVCTest, APickedPictureShowsAtOnceAndTheUploadDecidesItsS
   EXPECT_TRUE(std::regex_match(request.parts[0].fileName, std::regex("[0-9]{14}\\.png")));
   const auto expected = platform::media::ImageCodec::shared().encodeJPEG(*chatPicture(30, 40), 0.1);
   EXPECT_EQ(request.parts[0].content, std::string(expected.begin(), expected.end()));
+}
+
+// The transport's time limit runs on the real clock: the test sets a short
+// one, and its wait for the failure has a deadline far past it. The virtual
+// clock stands still meanwhile, so the row's own time-out cannot end it.
+TEST_F(ZQRChatConsultingVCTest, APictureTheServerNeverAnswersEndsAsFailedAtTheRequestTimeLimit) {
+  struct ShortLimit {
+    ShortLimit() { network::ZQRNetworkManager::setRequestTimeout(1); }
+    ~ShortLimit() { network::ZQRNetworkManager::setRequestTimeout(std::nullopt); }
+  } shortLimit;
+  connect();
+  http_->hold();
+  sendPicture(pictureFile(30, 40, "unanswered.png"));
+  auto row = rows().back();
+  EXPECT_EQ(row->sendSucessState(), 0) << "shown while it goes out";
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return row->sendSucessState() != 0; }, 120));
+  turns();
+  EXPECT_EQ(row->sendSucessState(), 2);
+  EXPECT_FALSE(row->storeId);
+  // What the person sees: the picture's row with the failure mark to tap.
+  auto cell = std::dynamic_pointer_cast<ZQRPicSHowCell>(page_->mTableView->cellForRow({1, 0}));
+  ASSERT_TRUE(cell) << ScreenDriver::dump();
+  EXPECT_FALSE(cell->imageState->hidden);
+  EXPECT_NE(ScreenDriver::dump().find("image=\"发送失败\""), std::string::npos) << ScreenDriver::dump();
+  ASSERT_TRUE(ScreenDriver::tapView(cell->imageState));
+  EXPECT_FALSE(ScreenDriver::findByText("重发该消息？").empty()) << ScreenDriver::dump();
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("取消"));
+  http_->release();
 }
 
 TEST_F(ZQRChatConsultingVCTest, TheChatAndItsPicturesGoToTheGivenServerElseTheBuiltInOne) {

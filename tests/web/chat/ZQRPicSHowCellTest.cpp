@@ -224,9 +224,9 @@ TEST_F(ZQRPicSHowCellTest, TheReplyDecidesSuccess) {
   EXPECT_FALSE(*result);
 }
 
-// The transport's time limit runs on the real clock: the request carries the
-// limit the backend's requests have, and the transport turns it into a failure.
-TEST_F(ZQRPicSHowCellTest, TheUploadStopsAtTheRequestTimeLimit) {
+// The request carries the limit the backend's requests have (the transport
+// turns it into a failure: the chat page's test of a silent server shows it).
+TEST_F(ZQRPicSHowCellTest, TheUploadRequestCarriesTheSessionThePictureAndTheRequestTimeLimit) {
   const auto request = ZQRChatImageUpload::request({1, 2, 3});
   EXPECT_EQ(request.timeout, 20);
   EXPECT_EQ(request.url, server->baseUrl() + "/appchat/media/upload?sid=s%201&type=image");
