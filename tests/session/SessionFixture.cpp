@@ -91,6 +91,7 @@ SessionFixture::~SessionFixture() = default;
 
 void SessionFixture::SetUp() {
   AccountKitFixture::SetUp();
+  farPageTimeLimit_.emplace();
   // What the program registered at load, which later tests of the same run need.
   registeredClasses_ = platform::ClassRegistry::shared().snapshot();
   uikit::Application::reset();
@@ -182,6 +183,7 @@ void SessionFixture::TearDown() {
   uikit::Application::reset();
   platform::CookieJar::shared()->clear();
   backend_.reset();
+  farPageTimeLimit_.reset();
   AccountKitFixture::TearDown();
 }
 

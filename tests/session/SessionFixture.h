@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "session/ZQRUserCheckBox.h"
 #include "shell/pages/ZQRBaseViewController.h"
 #include "shell/pages/ZQRNav.h"
+#include "tests/platform/web/FarPageTimeLimit.h"
 #include "tests/session/TestGatePages.h"
 #include "tests/support/accountkit/AccountKitFixture.h"
 #include "tests/support/net/LoopbackServer.h"
@@ -117,6 +119,9 @@ class SessionFixture : public accountkit::test::AccountKitFixture {
   std::unique_ptr<StatisticsTracker> statistics_;
   std::unique_ptr<qf::testing::LoopbackServer> backend_;
   platform::ClassRegistry::State registeredClasses_;
+  // The pages' scripts here are about what they do, never about how long
+  // they take.
+  std::optional<uikit::test::FarPageTimeLimit> farPageTimeLimit_;
 };
 
 }  // namespace qf::session::test

@@ -34,7 +34,8 @@ class ConfigTest : public TrackerFixture {
     server_ = LoopbackServer::http();
     platform::AppSettings settings = platform::AppSettings::shared();
     settings.collectorConfigUrl = server_->baseUrl() + "/olvan_home/config/query";
-    settings.collectorConfigTimeout = 0.5;
+    // Far out of reach: only the case about the time-out meets it.
+    settings.collectorConfigTimeout = 120;
     setSettings(settings);
     Config::reset();
     Config::setImei(getAuid());
@@ -139,6 +140,10 @@ TEST_F(ConfigTest, SameReplyAgainChangesNothing) {
 }
 
 TEST_F(ConfigTest, NoAnswerWithinTheTimeOutKeepsTheValues) {
+  // The held server never answers, so only the time-out ends the query.
+  platform::AppSettings settings = platform::AppSettings::shared();
+  settings.collectorConfigTimeout = 0.5;
+  setSettings(settings);
   setValues(7, 5);
   answer(R"({"res":{}})");
   server_->hold();
@@ -262,9 +267,6 @@ TEST_F(ConfigTest, NetworkStatus) {
 // A slow collector must not stall the screens: while it holds the query open
 // the main loop goes on, and its late answer is still taken.
 TEST_F(ConfigTest, TheQueryRunsOffTheMainLoop) {
-  platform::AppSettings settings = platform::AppSettings::shared();
-  settings.collectorConfigTimeout = 10;
-  setSettings(settings);
   const std::string body = R"({"res":{"value":{"sync":{"interval":30},"ext":9}}})";
   answer(body);
   server_->hold();

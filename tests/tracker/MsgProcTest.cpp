@@ -655,7 +655,7 @@ TEST_F(MsgProcTest, AFrameOverTheSizeLimitIsDroppedNotRetried) {
   EXPECT_EQ(countLogged("msg:4,body over 20000 bytes, dropped"), 2u);
   EXPECT_TRUE(spoolFiles().empty());
   // One connection per attempt, and no frame on either.
-  ASSERT_TRUE(collector->waitForConnections(2, 10));
+  ASSERT_TRUE(collector->waitForConnections(2));
   EXPECT_EQ(collector->connections(), (std::vector<std::string>{"", ""}));
 }
 
@@ -702,6 +702,7 @@ TEST_F(MsgProcTest, EveryKindOfBadAnswerLeavesTheMessageOnDisk) {
     // The end of the process: the retries in memory are gone, the file is not.
     dropEngine();
     collector->setScript({TestCollector::reply(kAccept)});
+    useCollector(collector->address());
     engine().procMsg();
     drain();
     EXPECT_TRUE(spoolFiles().empty());
@@ -811,7 +812,8 @@ TEST_F(MsgProcTest, KilledProcessChild) {
   setStatus(1);
   MsgProc& proc = engine();
   proc.putInQueue(appMsg("bad reply"));
-  for (int i = 0; i < 3000 && proc.receiveErrorCount() == 0; ++i) {
+  // Bounds of minutes: a loaded machine under the sanitizers is slow.
+  for (int i = 0; i < 12000 && proc.receiveErrorCount() == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   // The pause that follows a send is over before the network goes.
@@ -842,7 +844,7 @@ TEST_F(MsgProcTest, KilledProcessLosesNothing) {
   ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
   bool ready = false;
-  for (int i = 0; i < 6000 && !ready; ++i) {
+  for (int i = 0; i < 18000 && !ready; ++i) {
     ready = fs::exists(root / "ready");
     int status = 0;
     if (!ready && ::waitpid(pid, &status, WNOHANG) == pid) break;
@@ -893,7 +895,7 @@ TEST_F(MsgProcTest, RealThreadsDeliverEveryMessageOnce) {
     for (const char* p : {"a", "b"}) {
       for (int i = 0; i < 20; ++i) expected.insert(p + std::to_string(i));
     }
-    ASSERT_TRUE(collector->waitForConnections(40, 30));
+    ASSERT_TRUE(collector->waitForConnections(40));
   }
   std::set<std::string> ids;
   for (const auto& frame : collector->connections()) {

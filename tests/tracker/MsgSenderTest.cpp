@@ -74,7 +74,7 @@ TEST_F(MsgSenderTest, GoldenFrameIsByteExact) {
   ASSERT_TRUE(sender.ConSvr());
   ASSERT_TRUE(sender.SendMsg(3, 2, request));
   EXPECT_EQ(sender.RcvRsp(), 0);
-  ASSERT_TRUE(collector->waitForConnections(1, 5));
+  ASSERT_TRUE(collector->waitForConnections(1));
   std::string expected = std::string("\x03\x02\x02\x00\x00\x00\x10", 7) +
                          std::string("\x0a\x03\x58\x5f\x30\x10\x01\x58\x00\xa0\x01\xff\xff\xff\xff\x0f", 16);
   EXPECT_EQ(collector->connections()[0], expected);
@@ -115,7 +115,7 @@ TEST_F(MsgSenderTest, FrameAsTheCollectorSeesIt) {
   for (size_t i = 0; i < 6; ++i) {
     auto& c = cases[i];
     EXPECT_EQ(c.msg->sendToServer(), 0) << c.type;
-    ASSERT_TRUE(collector->waitForConnections(i + 1, 5));
+    ASSERT_TRUE(collector->waitForConnections(i + 1));
     std::string frame = collector->connections()[i];
     ASSERT_GE(frame.size(), 7u);
     EXPECT_EQ(uint8_t(frame[0]), c.type);
@@ -149,12 +149,15 @@ TEST_F(MsgSenderTest, ReplyByteDecidesTheResult) {
       {"silence", TestCollector::answer(Answer::Silence), 3},
   };
   auto collector = startCollector();
-  useCollector(collector->address(), 0.3);
   for (size_t i = 0; i < std::size(cases); ++i) {
+    // Only the silent peer waits for the read time-out; every other reply
+    // must decide the result however slowly it comes.
+    const bool silent = std::string(cases[i].name) == "silence";
+    useCollector(collector->address(), silent ? 0.3 : 120);
     collector->setScript({cases[i].step});
     AppMsg msg(senderAppRequest(), 2, 1);
     EXPECT_EQ(msg.sendToServer(), cases[i].result) << cases[i].name;
-    ASSERT_TRUE(collector->waitForConnections(i + 1, 5));
+    ASSERT_TRUE(collector->waitForConnections(i + 1));
     // Whatever the reply, the whole frame went out on its own connection.
     EXPECT_EQ(testing::frameBody(collector->connections()[i]), msg.request().SerializeAsString());
   }
@@ -229,7 +232,7 @@ TEST_F(MsgSenderTest, MissingRequiredFieldsSendNothing) {
   // A later, complete message is the first the collector sees.
   AppMsg good(senderAppRequest("later"), 2, 1);
   EXPECT_EQ(good.sendToServer(), 0);
-  ASSERT_TRUE(collector->waitForConnections(1, 5));
+  ASSERT_TRUE(collector->waitForConnections(1));
   EXPECT_EQ(collector->connections().size(), 1u);
   EXPECT_EQ(app.request().props_size(), 0);
 }
@@ -244,7 +247,7 @@ TEST_F(MsgSenderTest, EveryConnectedAttemptAddsOneSendTime) {
   ASSERT_EQ(msg.request().props_size(), 2);
   EXPECT_EQ(msg.request().props(0).value(), "1700000000000");
   EXPECT_EQ(msg.request().props(1).value(), "1700000001000");
-  ASSERT_TRUE(collector->waitForConnections(2, 5));
+  ASSERT_TRUE(collector->waitForConnections(2));
   msg::AppRequest second;
   ASSERT_TRUE(second.ParseFromString(testing::frameBody(collector->connections()[1])));
   EXPECT_EQ(second.props_size(), 2);
@@ -274,13 +277,13 @@ TEST_F(MsgSenderTest, BodyLimitIsTwentyThousandBytes) {
   auto collector = startCollector();
   AppMsg atLimit(requestOfBodySize(20000), 2, 1);
   EXPECT_EQ(atLimit.sendToServer(), 0);
-  ASSERT_TRUE(collector->waitForConnections(1, 5));
+  ASSERT_TRUE(collector->waitForConnections(1));
   EXPECT_EQ(collector->connections()[0].size(), 7u + 20000u);
   EXPECT_EQ(collector->connections()[0].substr(0, 7), header(4, 2, 20000));
 
   AppMsg over(requestOfBodySize(20001), 2, 1);
   EXPECT_EQ(over.sendToServer(), 2);
-  ASSERT_TRUE(collector->waitForConnections(2, 5));
+  ASSERT_TRUE(collector->waitForConnections(2));
   EXPECT_EQ(collector->connections()[1], "");  // connected, then nothing sent
   EXPECT_TRUE(logged("[MsgSender] SendMsg:buffer size len too long"));
 }
@@ -293,7 +296,7 @@ TEST_F(MsgSenderTest, CollectorClosingBeforeTheFrameGivesTwo) {
   MsgSender sender;
   ASSERT_TRUE(sender.ConSvr());
   collector->release();
-  ASSERT_TRUE(collector->waitForConnections(1, 5));
+  ASSERT_TRUE(collector->waitForConnections(1));
   EXPECT_FALSE(sender.SendMsg(4, 2, request));
   EXPECT_TRUE(logged("[MsgSender] SendMsg:sock send error"));
   // The process is still here and the next attempt works.
@@ -315,7 +318,7 @@ TEST_F(MsgSenderTest, SlowReaderStillGetsTheWholeFrame) {
   auto collector = startCollector({.ipv6 = false, .receiveBuffer = 1024, .readChunk = 97});
   AppMsg msg(requestOfBodySize(20000), 2, 1);
   EXPECT_EQ(msg.sendToServer(), 0);
-  ASSERT_TRUE(collector->waitForConnections(1, 5));
+  ASSERT_TRUE(collector->waitForConnections(1));
   EXPECT_EQ(testing::frameBody(collector->connections()[0]), msg.request().SerializeAsString());
 }
 
@@ -327,7 +330,7 @@ TEST_F(MsgSenderTest, IPv6LoopbackIsReachedOverIPv6) {
     AppMsg msg(senderAppRequest(), 2, 1);
     EXPECT_EQ(msg.sendToServer(), 0);
   }
-  ASSERT_TRUE(collector->waitForConnections(1, 5));
+  ASSERT_TRUE(collector->waitForConnections(1));
   // A bare IPv6 address means port 80, where nothing of ours listens.
   useCollector("::1");
   AppMsg bare(senderAppRequest(), 2, 1);

@@ -60,7 +60,7 @@ class OlvanTest : public TrackerFixture {
     useCollector(collector_.address());
     platform::AppSettings settings = platform::AppSettings::shared();
     settings.collectorConfigUrl = configServer_->baseUrl() + "/olvan_home/config/query";
-    settings.collectorConfigTimeout = 2;
+    settings.collectorConfigTimeout = 120;
     setSettings(settings);
     reachability_.setStatus(platform::ReachabilityStatus::ReachableViaWiFi);
     engine();

@@ -69,10 +69,11 @@ class ManualPollClock : public PollClock {
     cv_.notify_all();
   }
 
-  // Blocks (bounded in real time) until `count` waits have begun in all.
+  // Blocks (bounded in real time, by minutes: a loaded machine is slow)
+  // until `count` waits have begun in all.
   bool waitForWaits(size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return waits_.size() >= count; });
+    return changed_.wait_for(lock, std::chrono::minutes(2), [&] { return waits_.size() >= count; });
   }
 
   std::vector<int64_t> waits() const {

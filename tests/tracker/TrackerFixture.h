@@ -22,8 +22,10 @@ class TrackerFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Settings with `collector` for every area and short time-outs.
-  void useCollector(const std::string& address, double timeoutSeconds = 2);
+  // Settings with `collector` for every area. The time-outs are far out of
+  // reach unless told: a case about a time-out gives a short one and a peer
+  // that never answers.
+  void useCollector(const std::string& address, double timeoutSeconds = 120);
   void setSettings(platform::AppSettings settings);
 
   // A new engine, as after a process start; pauses inside walks are counted.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -107,6 +108,12 @@ class BuyPagesFixture : public session::test::SessionFixture {
     settle();
     advance(1);
     settle();
+    // The page's coupon rules are here for what they answer; their real time
+    // limits are put far out of reach of a loaded machine.
+    if (const auto& rules = page->investmentVCModel()) {
+      rules->ruleTimeLimit = std::chrono::minutes(10);
+      rules->ruleCountBudget = std::chrono::minutes(20);
+    }
   }
   // Replaces the field's text as one typed change (the filter sees it).
   bool setAmount(const std::string& text) {

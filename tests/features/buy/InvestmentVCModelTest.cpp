@@ -28,8 +28,14 @@ std::shared_ptr<ZQRInvestmentVCModel> modelWith(std::optional<std::vector<ZQRPro
   auto product = std::make_shared<wealth::ZQRProjectDetailModel>();
   product->promotions = std::move(promotions);
   auto model = ZQRInvestmentVCModel::initWithProBuyPageModel(product);
-  // Runaway rules end quickly in tests.
-  model->ruleTimeLimit = 50ms;
+  // The engine's clock moves a millisecond per look: a runaway rule ends
+  // after a thousand looks, a few million instructions, while an ordinary
+  // rule needs a handful and a greedy one meets the memory cap within a few
+  // dozen. Which limit ends a rule depends on its work, never on the machine.
+  auto ticks = std::make_shared<int64_t>(0);
+  model->ruleClock = [ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++*ticks); };
+  model->ruleTimeLimit = 1000ms;
+  model->ruleCountBudget = std::chrono::hours(1);
   model->ruleMemoryCap = 2 * 1024 * 1024;
   return model;
 }
@@ -127,12 +133,9 @@ TEST_F(InvestmentVCModelTest, ManyRunawayRulesShareOneBudgetPerCount) {
   std::vector<ZQRPromotionSimpleModel> rules;
   for (int i = 0; i < 50; ++i) rules.push_back(promotion("R" + std::to_string(i), "function check(a){while(true){}}"));
   auto model = modelWith(rules);
+  // On the stepping clock the budget is spent by work done, not by waiting.
   model->ruleTimeLimit = 10ms;
   model->ruleCountBudget = 25ms;
-  // The engine's clock moves a millisecond per look: the budget is spent by
-  // work done, not by waiting.
-  auto ticks = std::make_shared<int64_t>(0);
-  model->ruleClock = [ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++*ticks); };
   model->setProjectFeeAmount(100000);
   EXPECT_EQ(model->avaliablePromotionCount(), 0);
   EXPECT_LE(model->rulesRun(), 3);

@@ -50,10 +50,12 @@ class CameraPageTest : public test::PhotosFixture {
     camera = std::dynamic_pointer_cast<ZQRPhotoViewController>(page->presentedViewController());
     ASSERT_TRUE(camera);
   }
-  // The shutter; true once the confirmation page is up.
-  bool shoot() {
+  // The shutter; true once the confirmation page is up. A shot expected to
+  // show it waits as long as a loaded machine needs; one expected to show
+  // nothing gets a short real pause in which a wrong page would show.
+  bool shoot(bool pageExpected = true) {
     tap(camera->photoBtn);
-    qf::testing::pumpUntil([&] { return camera->presentedViewController() != nullptr; }, 2);
+    qf::testing::pumpUntil([&] { return camera->presentedViewController() != nullptr; }, pageExpected ? 120 : 2);
     finish();
     return std::dynamic_pointer_cast<ZQRacceptViewController>(camera->presentedViewController()) != nullptr;
   }
@@ -239,7 +241,7 @@ TEST_F(CameraPageTest, TheShutterTurnsTheStillWithThePhoneAndConfirmsAChosenImag
   openCamera();
   // Nothing before the camera: nothing happens.
   tap(camera->photoBtn);
-  qf::testing::pumpUntil([&] { return !camera->stillImageOutput->captures().empty(); }, 2);
+  qf::testing::pumpUntil([&] { return !camera->stillImageOutput->captures().empty(); });
   finish();
   EXPECT_FALSE(camera->presentedViewController());
   CaptureStillImageOutput::setStillImageFile(dir / "card.jpg");
@@ -263,7 +265,7 @@ TEST_F(CameraPageTest, TheShutterTurnsTheStillWithThePhoneAndConfirmsAChosenImag
   }
   // Bytes that do not decode show nothing; the person can shoot again.
   CaptureStillImageOutput::setStillImageFile(dir / "bad.jpg");
-  EXPECT_FALSE(shoot());
+  EXPECT_FALSE(shoot(false));
 }
 
 TEST_F(CameraPageTest, UsePhotoFillsTheSlotAndCancelHandsNothingBack) {

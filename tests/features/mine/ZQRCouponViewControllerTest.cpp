@@ -131,7 +131,9 @@ class ZQRCouponViewControllerTest : public MinePageFixture {
     const size_t before = pages().size();
     for (int i = 0; i < 6 && pages().size() == before; ++i) {
       drag(500, 100);
-      qf::testing::pumpUntil([&] { return pages().size() > before; }, 0.2);
+      // A request the drag started has reached the server once nothing is
+      // in flight, however slow the machine.
+      settle();
     }
     ASSERT_GT(pages().size(), before) << "no next page asked for";
   }

@@ -103,7 +103,8 @@ TEST_F(RunLoopIoTest, ASourcesTimeOutRunsOnTheRealClockOfAVirtualLoop) {
   auto& loop = RunLoop::main();
   source->dueIn(std::chrono::milliseconds(20));
   const auto start = std::chrono::steady_clock::now();
-  while (source->timeouts == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) loop.waitForIo(1);
+  // The bound only ends a hung test: a loaded machine is slow.
+  while (source->timeouts == 0 && std::chrono::steady_clock::now() - start < std::chrono::minutes(2)) loop.waitForIo(1);
   EXPECT_EQ(source->timeouts, 1);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
   EXPECT_EQ(loop.now(), 0);
@@ -131,7 +132,7 @@ TEST_F(RunLoopIoTest, AVirtualSynchronousWaitWaitsForABusySourceAndOnlyForIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     source->send('r');
   });
-  EXPECT_TRUE(loop.runOnce(5));
+  EXPECT_TRUE(loop.runOnce(120));
   peer.join();
   EXPECT_EQ(source->received, "r");
 }
@@ -148,12 +149,17 @@ TEST(RunLoopIoRealTime, APostFromAnotherThreadWakesALoopAsleepOnItsDescriptors) 
       RunLoop::main().quit();
     });
   });
-  auto guard = RunLoop::main().postAfter(10, [] { RunLoop::main().quit(); });
-  const auto start = std::chrono::steady_clock::now();
+  // Asleep with nothing due but this guard, the loop reaches it only if the
+  // post did not wake it; it is minutes away, out of reach of a slow wake.
+  bool guardEnded = false;
+  auto guard = RunLoop::main().postAfter(120, [&] {
+    guardEnded = true;
+    RunLoop::main().quit();
+  });
   RunLoop::main().run();
   other.join();
   EXPECT_TRUE(ran.load());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(guardEnded) << "the post did not wake the loop";
   guard->invalidate();
   RunLoop::resetMain(RunLoop::Mode::Virtual);
 }

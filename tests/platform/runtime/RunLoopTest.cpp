@@ -18,6 +18,10 @@
 namespace qf::platform {
 namespace {
 
+// Real-time bound of the loops below: only a hung test meets it, since a
+// loaded machine under the sanitizers can take long over a worker's turn.
+constexpr double kHungAfter = 300;
+
 class RunLoopTest : public ::testing::Test {
  protected:
   void SetUp() override { RunLoop::resetMain(RunLoop::Mode::Virtual); }
@@ -377,7 +381,7 @@ TEST(RunLoopRealTime, FailingTaskOnAWorkerThreadDoesNotEndTheProcess) {
   queue->async([] { throw std::runtime_error("worker"); });
   queue->async([] { RunLoop::main().post([] { RunLoop::main().quit(); }); });
   // Safety bound only; the loop quits as soon as the second task has run.
-  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  auto guard = loop.postAfter(kHungAfter, [&] { loop.quit(); });
   loop.run();
   guard->invalidate();
   bool reported = false;
@@ -393,7 +397,7 @@ TEST(RunLoopRealTime, OneTurnWaitsForTheNextTaskOrGivesUp) {
   auto& loop = RunLoop::main();
   bool ran = false;
   loop.postAfter(0.01, [&] { ran = true; });
-  EXPECT_TRUE(loop.runOnce(30));
+  EXPECT_TRUE(loop.runOnce(kHungAfter));
   EXPECT_TRUE(ran);
   EXPECT_FALSE(loop.runOnce(0.01)) << "nothing came within the wait";
   RunLoop::resetMain(RunLoop::Mode::Virtual);
@@ -419,7 +423,7 @@ TEST(RunLoopRealTime, RepeatingTimerThatFellBehindFiresOnce) {
       loop.quit();
     }
   });
-  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  auto guard = loop.postAfter(kHungAfter, [&] { loop.quit(); });
   loop.run();
   guard->invalidate();
   ASSERT_EQ(at.size(), 3u);
@@ -450,11 +454,12 @@ TEST(RunLoopRealTime, QueueReleasedByItsOwnTaskIsClean) {
   queue->async([] {});
   queue.reset();
   letGo.set_value();
-  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  auto guard = loop.postAfter(kHungAfter, [&] { loop.quit(); });
   loop.run();
   guard->invalidate();
-  // Gives the worker time to finish its turn after the task.
-  loop.runFor(0.1);
+  // The worker may still be finishing its turn after the task.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHungAfter);
+  while (!weak.expired() && std::chrono::steady_clock::now() < until) loop.runFor(0.01);
   EXPECT_TRUE(weak.expired());
   RunLoop::resetMain(RunLoop::Mode::Virtual);
 }
@@ -497,7 +502,7 @@ TEST(RunLoopRealTime, QueuesRunOnTheirOwnThreadsAndReportBack) {
     });
   }
   // Safety bound only; the loop quits as soon as the last result is in.
-  auto guard = loop.postAfter(30, [&] { loop.quit(); });
+  auto guard = loop.postAfter(kHungAfter, [&] { loop.quit(); });
   loop.run();
   guard->invalidate();
   EXPECT_EQ(sum, 55);

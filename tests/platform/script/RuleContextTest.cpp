@@ -13,10 +13,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Short enough that runaway rules end the test quickly, long enough that a
-// plain rule never trips it on a loaded machine.
-constexpr auto kTestLimit = 50ms;
 constexpr size_t kTestCap = 2 * 1024 * 1024;
+
+// A clock that moves one millisecond each time the engine looks at it, so
+// limits are reached by work done, never by waiting.
+ScriptBudget::Clock steppingClock() {
+  auto ticks = std::make_shared<int64_t>(0);
+  return [ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++*ticks); };
+}
+
+// On the stepping clock a runaway rule meets this limit after a thousand
+// looks (a few million instructions), while a rule that grows to the memory
+// cap needs a few dozen: which one ends a rule is decided by work alone.
+constexpr auto kStepLimit = 1000ms;
+constexpr auto kUnspentBudget = std::chrono::hours(1);
+
+RuleContext steppingContext(size_t memoryCap = kTestCap) {
+  return RuleContext(kStepLimit, memoryCap, kUnspentBudget, RuleContext::kDefaultTextCap,
+                     RuleContext::kDefaultListCap, steppingClock());
+}
 
 TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
   struct Case {
@@ -61,7 +76,7 @@ TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RuleContext context(kTestLimit, kTestCap);
+    auto context = steppingContext();
     ASSERT_TRUE(context.valid());
     EXPECT_EQ(outcomeName(context.evaluateRule(c.script, c.amount)), std::string(outcomeName(c.expected)));
   }
@@ -97,18 +112,12 @@ TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // The caps, not the clock, end these rules: a time limit that a loaded
-    // sanitizer build cannot reach while it builds the long texts.
-    RuleContext context(10s, kTestCap, 20s, 64 * 1024, 64 * 1024);
+    // The caps, not the clock, end these rules: a time limit that no amount
+    // of work here reaches, even the search that compares its texts at every
+    // place.
+    RuleContext context(kUnspentBudget, kTestCap, 2 * kUnspentBudget, 64 * 1024, 64 * 1024, steppingClock());
     EXPECT_EQ(outcomeName(context.evaluateRule(c.script, 1)), std::string(outcomeName(c.expected)));
   }
-}
-
-// A clock that moves one millisecond each time the engine looks at it, so
-// limits are reached by work done, never by waiting.
-ScriptBudget::Clock steppingClock() {
-  auto ticks = std::make_shared<int64_t>(0);
-  return [ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++*ticks); };
 }
 
 TEST(RuleContextTest, ARegexpThatBacktracksLooksAtTheDeadline) {
@@ -179,37 +188,37 @@ TEST(RuleContextTest, AContextHasOneBudgetForAllItsRules) {
 }
 
 TEST(RuleContextTest, ANullViewIsAnEmptyScript) {
-  RuleContext context(kTestLimit, kTestCap);
+  auto context = steppingContext();
   // The engine reads a null buffer as "compile the stack top"; the sandbox
   // must not hand it one.
   EXPECT_EQ(context.evaluateRule(std::string_view(), 1), RuleOutcome::kNoCheck);
 }
 
-TEST(RuleContextTest, CatastrophicRegexpEndsQuickly) {
+TEST(RuleContextTest, CatastrophicRegexpEndsAtTheLoweredStepLimit) {
   // One native call that the instruction hook cannot interrupt: the lowered
-  // step limit ends it with an exception.
-  RuleContext context(kTestLimit, kTestCap);
-  const auto start = std::chrono::steady_clock::now();
-  const auto outcome = context.evaluateRule(
-      "function check(a){return /(a+)+$/.test('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!')}", 1);
-  EXPECT_TRUE(outcome == RuleOutcome::kException || outcome == RuleOutcome::kTimeLimit) << outcomeName(outcome);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  // step limit ends it with an exception after a million steps, a couple of
+  // dozen looks at the clock. The engine's own limit would run a thousand
+  // times as many and meet the deadline first.
+  auto context = steppingContext();
+  EXPECT_EQ(outcomeName(context.evaluateRule(
+                "function check(a){return /(a+)+$/.test('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!')}", 1)),
+            std::string(outcomeName(RuleOutcome::kException)));
 }
 
 TEST(RuleContextTest, RulesOfOneContextShareGlobalsAndAFreshContextStartsEmpty) {
-  RuleContext first(kTestLimit, kTestCap);
+  auto first = steppingContext();
   EXPECT_EQ(first.evaluateRule("var seen = 7; function check(a){return true}", 1), RuleOutcome::kPass);
   EXPECT_EQ(first.evaluateRule("function check(a){return seen === 7}", 1), RuleOutcome::kPass);
   // A rule without `check` is judged by the one an earlier rule left.
   EXPECT_EQ(first.evaluateRule("var other = 1;", 1), RuleOutcome::kPass);
 
-  RuleContext second(kTestLimit, kTestCap);
+  auto second = steppingContext();
   EXPECT_EQ(second.evaluateRule("function check(a){return typeof seen === 'undefined'}", 1), RuleOutcome::kPass);
   EXPECT_EQ(second.evaluateRule("var other = 1;", 1), RuleOutcome::kPass);
 }
 
 TEST(RuleContextTest, RulesAfterARunawayOneStillRun) {
-  RuleContext context(kTestLimit, kTestCap);
+  auto context = steppingContext();
   EXPECT_EQ(context.evaluateRule("function check(a){while(true){}}", 1), RuleOutcome::kTimeLimit);
   EXPECT_EQ(context.evaluateRule("function check(a){return a > 0}", 1), RuleOutcome::kPass);
   // A global that keeps its growth would starve every later rule.
@@ -218,12 +227,16 @@ TEST(RuleContextTest, RulesAfterARunawayOneStillRun) {
 }
 
 TEST(RuleContextTest, TheDefaultLimitsRunOrdinaryRules) {
-  RuleContext context;
+  // The default limits and caps, counted in looks at the clock, leave an
+  // ordinary rule room to run.
+  RuleContext context(RuleContext::kDefaultTimeLimit, RuleContext::kDefaultMemoryCap,
+                      RuleContext::kDefaultCountBudget, RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap,
+                      steppingClock());
   EXPECT_EQ(context.evaluateRule("function check(a){return a === 100}", 100), RuleOutcome::kPass);
 }
 
 TEST(RuleContextTest, ACapTooSmallForTheEngineFailsEveryRule) {
-  RuleContext context(kTestLimit, 1024);
+  auto context = steppingContext(1024);
   EXPECT_FALSE(context.valid());
   EXPECT_EQ(context.evaluateRule("function check(a){return true}", 1), RuleOutcome::kMemoryCap);
 }

@@ -63,7 +63,7 @@ class WebStandInFixture : public UiFixture {
     return r;
   }
   bool settled(const WebContentView& view) {
-    return qf::testing::pumpUntil([&] { return !view.isLoading(); }, 20);
+    return qf::testing::pumpUntil([&] { return !view.isLoading(); });
   }
 
   qf::testing::TestCertificate certificate_;

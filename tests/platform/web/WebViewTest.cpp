@@ -53,7 +53,7 @@ class WebViewTest : public test::UiFixture {
     UiFixture::TearDown();
   }
   bool settled() {
-    return qf::testing::pumpUntil([&] { return !web_->isLoading(); }, 20);
+    return qf::testing::pumpUntil([&] { return !web_->isLoading(); });
   }
   platform::HttpRequest get(const std::string& path) {
     platform::HttpRequest r;

@@ -24,7 +24,7 @@ void useTestCollector(platform::AppSettings& s, const tracker::testing::TestColl
   const std::string a = collector.address();
   s.collector = a;
   s.collectorHosts = {a, a, a, a, a};
-  s.collectorTimeouts = {5, 5, 5};
+  s.collectorTimeouts = {120, 120, 120};
   // The configuration query is refused at once.
   s.collectorConfigUrl = "http://" + closedPort.address() + "/olvan_home/config/query";
   s.collectorConfigTimeout = 1;

@@ -113,13 +113,13 @@ void AccountKitFixture::TearDown() {
   RuntimeFixture::TearDown();
 }
 
-bool AccountKitFixture::pump(const std::function<bool()>& done) { return qf::testing::pumpUntil(done, 20); }
+bool AccountKitFixture::pump(const std::function<bool()>& done) { return qf::testing::pumpUntil(done); }
 
 void AccountKitFixture::settle() {
   // Nothing in flight at the transport and nothing queued on the loop.
-  qf::testing::pumpUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }, 20);
+  qf::testing::pumpUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
   runUntilIdle();
-  qf::testing::pumpUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }, 20);
+  qf::testing::pumpUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
   runUntilIdle();
 }
 

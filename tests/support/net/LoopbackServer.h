@@ -85,8 +85,9 @@ class LoopbackServer {
   // While held, handlers wait before answering; release() lets them go.
   void hold();
   void release();
-  // Blocks (with a real-time bound) until a request has arrived at a held handler.
-  bool waitForHeldRequest(double seconds = 10);
+  // Blocks (with a real-time bound of minutes, for a loaded machine) until a
+  // request has arrived at a held handler.
+  bool waitForHeldRequest(double seconds = 120);
 
   std::vector<RecordedRequest> requests() const;
   size_t requestCount() const;

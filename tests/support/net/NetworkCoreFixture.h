@@ -91,7 +91,7 @@ class NetworkCoreFixture : public qf::testing::RuntimeFixture {
     // reply goes to this test's loop, which drops it undelivered (the
     // completion may hold the test's locals), never to the next test's.
     if (transport_) {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
       while (transport_->inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     }

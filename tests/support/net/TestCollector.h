@@ -52,7 +52,9 @@ class TestCollector {
 
   // Bytes of each connection (recorded when its frame is in), in order.
   std::vector<std::string> connections() const;
-  bool waitForConnections(size_t count, double timeoutSeconds) const;
+  // Blocks until `count` connections are in; the bound only ends a hung
+  // test, so it is minutes.
+  bool waitForConnections(size_t count, double timeoutSeconds = 120) const;
 
  private:
   void serve();

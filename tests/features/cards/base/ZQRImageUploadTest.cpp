@@ -65,7 +65,7 @@ class PhotoServer {
         std::vector<uint8_t>(request.body.begin(), request.body.end()));
     const int height = image ? image->pixelHeight() : -1;
     std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return !held_.count(height); });
+    cv_.wait_for(lock, std::chrono::minutes(2), [&] { return !held_.count(height); });
     if (failing_.count(height)) return Reply::json({{"success", false}});
     return Reply::json({{"success", true}, {"url", "https://files.test/h" + std::to_string(height) + ".jpg"}});
   }
