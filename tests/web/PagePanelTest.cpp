@@ -220,7 +220,7 @@ TEST_P(PagePanelTest, APagesPanelsGoWithThePageAndLeaveNothingOverTheNextScreen)
        json::array({"cb 1", "after the alert"})},
       {"the page is popped with its first of two alerts up: the second is not shown",
        [&] {
-         play("alert('1'); heard.push('1 answered'); alert('2'); heard.push('2 answered')");
+         play("alert('1'); heard.push('1 answered'); alert('2'); heard.push('2 answered')", true);
          pump();
          ASSERT_EQ(ScreenDriver::frontAlert() ? ScreenDriver::frontAlert()->message : "", "1");
          navs[0]->pop(true);

@@ -103,6 +103,7 @@ TEST_F(AvatarTest, ALibraryPictureIsShrunkUploadedAndShown) {
   EXPECT_EQ(server().operationsOn("/SdkAccount/getUserByID/*").size() +
                 server().operationsOn("/SdkAccount/getUserByID/uid/42/dlevel/total").size(),
             1u);
+  ASSERT_TRUE(screen->usermodel());
   EXPECT_EQ(screen->usermodel(), RQASUserManager::defaultUserManager().currentUser());
   EXPECT_EQ(screen->usermodel()->avatar70, "https://img.example/new70.png");
 }

@@ -16,13 +16,12 @@ namespace {
 class MobileFillTest : public LoginFlowFixture {
  protected:
   // The login screen, then the step of `bizType` pushed from it.
-  std::shared_ptr<RQASCommonFlowMobileFill> openStep(long bizType) {
+  void openStep(long bizType) {
     openLogin();
     tapText(bizType == 0 ? "短信验证码登录" : "注册新帐号");
     step = top<RQASCommonFlowMobileFill>();
-    EXPECT_TRUE(step);
+    ASSERT_TRUE(step);
     window->layoutIfNeeded();
-    return step;
   }
   void next(const std::string& typed) {
     typeInto(step->phonenumberTextField(), typed);
@@ -110,7 +109,7 @@ TEST_F(MobileFillTest, SmsLoginChecksThenAsksForTheCodeWhateverTheResult) {
   for (int result : {0, 1}) {
     server().route("/sdkAccount/checkMobileExists/mobile/*", exists(result));
     server().route("/SdkAccount/clientSendCode", json{{"status", 1}});
-    openStep(0);
+    ASSERT_NO_FATAL_FAILURE(openStep(0));
     next("+86 13800000000");
     served();
     auto code = top<RQASCommonFlowSMSVerify>();
@@ -137,7 +136,7 @@ TEST_F(MobileFillTest, SmsLoginChecksThenAsksForTheCodeWhateverTheResult) {
 TEST_F(MobileFillTest, TwoQuickTapsSendOneCheckAndNothingWhileTheNextStepIsOnTop) {
   server().route("/sdkAccount/checkMobileExists/mobile/*", exists(0));
   server().route("/SdkAccount/clientSendCode", json{{"status", 1}});
-  openStep(0);
+  ASSERT_NO_FATAL_FAILURE(openStep(0));
   typeInto(step->phonenumberTextField(), "13800000000");
   step->nextStepBtnClick();
   step->nextStepBtnClick();
@@ -152,7 +151,7 @@ TEST_F(MobileFillTest, TwoQuickTapsSendOneCheckAndNothingWhileTheNextStepIsOnTop
 
 TEST_F(MobileFillTest, InRegistrationANextLiftedOverThePasswordStepPushesNothingMore) {
   server().route("/sdkAccount/checkMobileExists/mobile/*", exists(0));
-  openStep(1);
+  ASSERT_NO_FATAL_FAILURE(openStep(1));
   typeInto(step->phonenumberTextField(), "13800000001");
   auto next = step->nextStepButton();
   ASSERT_TRUE(ScreenDriver::tapView(next)) << ScreenDriver::dump();
@@ -214,7 +213,7 @@ TEST_F(MobileFillTest, RegistrationChecksTheNumberOrTheAddress) {
 }
 
 TEST_F(MobileFillTest, AnAddressInSmsLoginIsRefusedWithoutARequest) {
-  openStep(0);
+  ASSERT_NO_FATAL_FAILURE(openStep(0));
   next("a@mail.example");
   EXPECT_EQ(toastOnScreen(), "请输入正确的手机号码");
   EXPECT_EQ(count("page_Signup1_result_phonewrong"), 1u);
@@ -279,7 +278,7 @@ TEST_F(MobileFillTest, TheCaptchaCycleOfTheCodeRequest) {
     return qf::testing::Reply::json(refusal(1048, "请输入图片验证码"));
   });
   scriptCaptcha("cap-9");
-  openStep(0);
+  ASSERT_NO_FATAL_FAILURE(openStep(0));
   next("13800000000");
   served();
   // The first refusal asks for an answer: the panel, no toast.
@@ -317,7 +316,7 @@ TEST_F(MobileFillTest, ATapOnTheDimmedAreaClosesThePanel) {
   server().route("/sdkAccount/checkMobileExists/mobile/*", exists(0));
   server().route("/SdkAccount/clientSendCode", refusal(1048, "captcha"));
   scriptCaptcha("cap-1");
-  openStep(0);
+  ASSERT_NO_FATAL_FAILURE(openStep(0));
   next("13800000000");
   served();
   ASSERT_TRUE(step->captchaPanelShown());
@@ -329,7 +328,7 @@ TEST_F(MobileFillTest, ATapOnTheDimmedAreaClosesThePanel) {
 }
 
 TEST_F(MobileFillTest, SideControls) {
-  openStep(1);
+  ASSERT_NO_FATAL_FAILURE(openStep(1));
   // The hotline: a call offered through a telephone address of the setting.
   auto settings = platform::AppSettings::shared();
   settings.accountKitHotline = "+86 21 5555 0100";
@@ -380,7 +379,7 @@ TEST_F(MobileFillTest, ADefaultNumberFillsTheFieldBeforeOrAfterTheViewIsBuilt) {
 
 TEST_F(MobileFillTest, NumbersWithOtherCharactersGoAsTypedAndTheRefusalShows) {
   server().route("/sdkAccount/checkMobileExists/mobile/*", refusal(1011, "手机号格式不正确"));
-  openStep(0);
+  ASSERT_NO_FATAL_FAILURE(openStep(0));
   next("138😀号/..");
   served();
   EXPECT_EQ(toastOnScreen(), "手机号格式不正确");

@@ -269,6 +269,7 @@ TEST_F(ProfileScreenTest, ASuccessfulSaveEndsWithTheFingerprintOffer) {
     open(1);
     confirmGender("女");
     save();
+    ASSERT_TRUE(screen->usermodel());
     EXPECT_EQ(screen->usermodel(), RQASUserManager::defaultUserManager().currentUser());
     EXPECT_EQ(screen->usermodel()->gender, 2u);
     if (c.answer) {

@@ -258,6 +258,7 @@ TEST_F(CameraPageTest, TheShutterTurnsTheStillWithThePhoneAndConfirmsAChosenImag
     ASSERT_TRUE(shoot());
     EXPECT_EQ(camera->stillImageOutput->captures().back().orientation, c.video);
     auto accept = std::dynamic_pointer_cast<ZQRacceptViewController>(camera->presentedViewController());
+    ASSERT_TRUE(accept && accept->image);
     EXPECT_EQ(accept->image, camera->cacheImage);
     EXPECT_EQ(accept->image->pixelWidth(), 1200);
     tapText("重拍");

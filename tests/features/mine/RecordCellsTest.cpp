@@ -29,7 +29,7 @@ std::shared_ptr<M> record(const json& data) {
 std::shared_ptr<ZQRTradingRecordCell> recordCell(const json& data) {
   auto cell = ZQRTradingRecordCell::loadFromLayout();
   EXPECT_TRUE(cell);
-  cell->initWithData(record<ZQRTradingRecordModel>(data), {0, 0});
+  if (cell) cell->initWithData(record<ZQRTradingRecordModel>(data), {0, 0});
   return cell;
 }
 
@@ -44,7 +44,7 @@ json order(const std::string& now) {
 std::shared_ptr<ZQRMyOrderCell> orderCell(const json& data) {
   auto cell = ZQRMyOrderCell::loadFromLayout();
   EXPECT_TRUE(cell);
-  cell->initWithData(record<ZQRMyOrdersModel>(data), {0, 0});
+  if (cell) cell->initWithData(record<ZQRMyOrdersModel>(data), {0, 0});
   return cell;
 }
 
@@ -55,6 +55,7 @@ TEST_F(RecordCellsTest, ARecordRowShowsAmountDateAndTheServersState) {
                      {"orderTime", "2026/03/02 23:30:00"}, {"orderShowStatus", 1},
                      {"orderShowStatusName", "已支付"},    {"orderShowColor", "#FE4E4E"}};
   auto cell = recordCell(paid);
+  ASSERT_TRUE(cell);
   EXPECT_EQ(cell->labelName->text(), "稳盈 12 月");
   EXPECT_EQ(cell->labelSumNumber->text(), "12,345.67");
   EXPECT_EQ(cell->labelDate->text(), "2026-03-02");
@@ -84,6 +85,7 @@ TEST_F(RecordCellsTest, ARecordRowShowsAmountDateAndTheServersState) {
 
 TEST_F(RecordCellsTest, ARecordWithoutAmountOrDateShowsEmptyTexts) {
   auto cell = recordCell({{"projectName", "X"}, {"orderShowColor", "nonsense"}});
+  ASSERT_TRUE(cell);
   EXPECT_EQ(cell->labelSumNumber->text(), "");
   EXPECT_EQ(cell->labelDate->text(), "");
   EXPECT_EQ(cell->labelStatue->textColor, Color::clear());
@@ -91,6 +93,7 @@ TEST_F(RecordCellsTest, ARecordWithoutAmountOrDateShowsEmptyTexts) {
 
 TEST_F(RecordCellsTest, AReservationShowsItsPackageAmountAndWindow) {
   auto cell = orderCell(order("2026-05-01 10:00:00"));
+  ASSERT_TRUE(cell);
   EXPECT_EQ(cell->labelTitle->text(), "启航星途计划");
   EXPECT_EQ(cell->labelCountNumber->text(), "预约金额 ：5,000元");
   EXPECT_EQ(cell->labelBeginTime->text(), "发售日期 ：2026-05-01");
@@ -100,7 +103,9 @@ TEST_F(RecordCellsTest, AReservationShowsItsPackageAmountAndWindow) {
 
   json anonymous = order("2026-05-01 10:00:00");
   anonymous.erase("teamName");
-  EXPECT_EQ(orderCell(anonymous)->labelTitle->text(), "星途计划");
+  auto anonymousCell = orderCell(anonymous);
+  ASSERT_TRUE(anonymousCell);
+  EXPECT_EQ(anonymousCell->labelTitle->text(), "星途计划");
 }
 
 // The server's own times decide; both bounds of the window are in progress.
@@ -123,6 +128,7 @@ TEST_F(RecordCellsTest, TheBadgeAndPayButtonFollowTheServersClock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.now);
     auto cell = orderCell(order(c.now));
+    ASSERT_TRUE(cell);
     EXPECT_EQ(cell->labelState->text(), c.badge);
     EXPECT_EQ(cell->labelState->textColor, c.color);
     EXPECT_EQ(uikit::layerBorderColor(*cell->labelState), c.color);
@@ -135,6 +141,7 @@ TEST_F(RecordCellsTest, TheBadgeAndPayButtonFollowTheServersClock) {
   json timeless = order("2026-05-01 10:00:00");
   timeless.erase("nowTime");
   auto cell = orderCell(timeless);
+  ASSERT_TRUE(cell);
   EXPECT_EQ(cell->labelState->text(), "");
   EXPECT_FALSE(cell->btnPay->hidden);
   EXPECT_FALSE(cell->btnPay->enabled());
@@ -143,6 +150,7 @@ TEST_F(RecordCellsTest, TheBadgeAndPayButtonFollowTheServersClock) {
 
 TEST_F(RecordCellsTest, ThePayButtonHandsTheOrderToTheCallback) {
   auto cell = orderCell(order("2026-05-01 11:00:00"));
+  ASSERT_TRUE(cell);
   cell->setFrame({0, 100, 375, 120});
   nav->topViewController()->view()->addSubview(cell);
   settle();
@@ -153,6 +161,7 @@ TEST_F(RecordCellsTest, ThePayButtonHandsTheOrderToTheCallback) {
   ASSERT_TRUE(ScreenDriver::tapView(cell->btnPay));
   settle();
   ASSERT_EQ(paid.size(), 1u);
+  ASSERT_TRUE(paid.front());
   EXPECT_EQ(paid.front(), cell->model);
   EXPECT_EQ(paid.front()->teamName, "启航");
 

@@ -100,6 +100,7 @@ TEST_F(ProductTabTest, LoginAsksAgainAndLogoutReturnsToTheListAtOnce) {
 
   logIn("u1", "tk-2");
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return segmented(*tab); }));
+  ASSERT_TRUE(tab->segmengedControl());
   EXPECT_EQ(tab->segmengedControl(), control) << "the control is kept for later";
   EXPECT_EQ(tab->segmengedControl()->selectedSegmentIndex(), 0);
   EXPECT_EQ(transferList(*tab), transfer) << "the transfer page is made once";

@@ -259,6 +259,7 @@ TEST_F(ZQBusNavigatorTest, AHookAnsweringYesTakesThePageOver) {
 TEST_F(ZQBusNavigatorTest, TopPageFollowsPresentedChains) {
   EXPECT_EQ(navigator.topViewController(), nullptr);
   showTabs();
+  ASSERT_TRUE(navigator.topViewController());
   EXPECT_EQ(navigator.topViewController()->className(), "Root0");
   auto first = makePage("First");
   stack(0)->viewControllers().front()->present(first, false);
@@ -268,6 +269,7 @@ TEST_F(ZQBusNavigatorTest, TopPageFollowsPresentedChains) {
   auto nav = std::make_shared<uikit::NavigationController>(makePage("InNav"));
   nav->adoptChildren();
   second->present(nav, false);
+  ASSERT_TRUE(navigator.topViewController());
   EXPECT_EQ(navigator.topViewController()->className(), "InNav");
 }
 
