@@ -86,7 +86,9 @@ void ZQRImageLoader::download(const std::string& url) {
           fs::remove(partial, ec);
           // A body past the limit came and would be too large again.
           const bool tooLarge = error && error->code == platform::kHttpErrorTooLarge;
-          if (auto self = weak.lock()) self->deliver(url, nullptr, tooLarge ? Failure::kRefused : Failure::kUnreachable);
+          if (auto self = weak.lock()) {
+            self->deliver(url, nullptr, tooLarge ? Failure::kRefused : Failure::kUnreachable);
+          }
           return;
         }
         platform::DispatchQueue::global().async([weak, url, target, partial] {

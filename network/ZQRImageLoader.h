@@ -16,8 +16,8 @@ namespace qf::network {
 // The app's image loader: downloads go out as the request core sends its
 // downloads (https and pinning apply), land in the caches folder, and PNG or
 // JPEG bytes become images; anything else is no image, told as refused (as
-// is a download past its limit), unlike a download that failed. Requests for one
-// address share one download. Pictures are decoded on a background queue
+// is a download past its limit), unlike a download that failed. Requests for
+// one address share one download. Pictures are decoded on a background queue
 // and handed over on the main loop; a download stops at `maxDownloadBytes`;
 // decoded pictures are kept in memory up to `memoryBudgetBytes`, the least
 // recently used going first. Called on the main loop only.

@@ -44,7 +44,9 @@ std::shared_ptr<ImageLoader>& slot() {
 void ImageLoader::loadImage(const std::shared_ptr<ImageView>& view, const std::string& url,
                             std::shared_ptr<Image> placeholder, std::function<void(std::shared_ptr<Image>)> completion) {
   FailureCompletion told;
-  if (completion) told = [completion = std::move(completion)](std::shared_ptr<Image> image, Failure) { completion(image); };
+  if (completion) {
+    told = [completion = std::move(completion)](std::shared_ptr<Image> image, Failure) { completion(image); };
+  }
   loadImageTellingFailure(view, url, std::move(placeholder), std::move(told));
 }
 
