@@ -32,16 +32,15 @@ fs::path ZQRImageLoader::cacheDirectory() { return platform::Sandbox::shared().c
 fs::path ZQRImageLoader::cacheFile(const std::string& url) { return cacheDirectory() / platform::crypto::sha1Hex(url); }
 
 void ZQRImageLoader::startLoad(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
-                               std::shared_ptr<uikit::Image> placeholder,
-                               std::function<void(std::shared_ptr<uikit::Image>)> completion) {
+                               std::shared_ptr<uikit::Image> placeholder, FailureCompletion completion) {
   if (view) showPlaceholder(*view, placeholder);
   if (url.empty()) {
-    post(completion ? std::function<void()>([completion] { completion(nullptr); }) : nullptr);
+    post(completion ? std::function<void()>([completion] { completion(nullptr, Failure::kUnreachable); }) : nullptr);
     return;
   }
   if (auto image = remembered(url)) {
     if (view) deliverTo(*view, url, image);
-    post(completion ? std::function<void()>([completion, image] { completion(image); }) : nullptr);
+    post(completion ? std::function<void()>([completion, image] { completion(image, Failure::kNone); }) : nullptr);
     return;
   }
   auto& waiters = waiting_[url];
@@ -63,7 +62,7 @@ void ZQRImageLoader::startLoad(const std::shared_ptr<uikit::ImageView>& view, co
       auto self = weak.lock();
       if (!self) return;
       if (image) {
-        self->deliver(url, image);
+        self->deliver(url, image, Failure::kNone);
       } else {
         self->download(url);
       }
@@ -82,11 +81,15 @@ void ZQRImageLoader::download(const std::string& url) {
   ZQRNetworkManager::downloadFileFromUrl(
       url, nlohmann::json::object(), partial, nullptr,
       [weak, url, target, partial](bool success, const std::string&, const std::string&,
-                                   const std::optional<ZQRError>&) {
+                                   const std::optional<ZQRError>& error) {
         if (!success) {
           std::error_code ec;
           fs::remove(partial, ec);
-          if (auto self = weak.lock()) self->deliver(url, nullptr);
+          // A body past the limit came and would be too large again.
+          const bool tooLarge = error && error->code == platform::kHttpErrorTooLarge;
+          if (auto self = weak.lock()) {
+            self->deliver(url, nullptr, tooLarge ? Failure::kRefused : Failure::kUnreachable);
+          }
           return;
         }
         platform::DispatchQueue::global().async([weak, url, target, partial] {
@@ -99,7 +102,7 @@ void ZQRImageLoader::download(const std::string& url) {
             fs::remove(partial, ec);
           }
           post([weak, url, image] {
-            if (auto self = weak.lock()) self->deliver(url, image);
+            if (auto self = weak.lock()) self->deliver(url, image, image ? Failure::kNone : Failure::kRefused);
           });
         });
       },
@@ -120,7 +123,7 @@ size_t ZQRImageLoader::removeLeftoverParts() {
   return removed;
 }
 
-void ZQRImageLoader::deliver(const std::string& url, const std::shared_ptr<uikit::Image>& image) {
+void ZQRImageLoader::deliver(const std::string& url, const std::shared_ptr<uikit::Image>& image, Failure failure) {
   auto it = waiting_.find(url);
   if (it == waiting_.end()) return;
   auto waiters = std::move(it->second);
@@ -129,7 +132,7 @@ void ZQRImageLoader::deliver(const std::string& url, const std::shared_ptr<uikit
   for (auto& waiter : waiters) {
     auto view = waiter.view.lock();
     if (view) deliverTo(*view, url, image);
-    if (waiter.completion) waiter.completion(image);
+    if (waiter.completion) waiter.completion(image, failure);
   }
 }
 

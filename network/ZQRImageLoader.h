@@ -15,8 +15,9 @@ namespace qf::network {
 
 // The app's image loader: downloads go out as the request core sends its
 // downloads (https and pinning apply), land in the caches folder, and PNG or
-// JPEG bytes become images; anything else is no image. Requests for one
-// address share one download. Pictures are decoded on a background queue
+// JPEG bytes become images; anything else is no image, told as refused (as
+// is a download past its limit), unlike a download that failed. Requests for
+// one address share one download. Pictures are decoded on a background queue
 // and handed over on the main loop; a download stops at `maxDownloadBytes`;
 // decoded pictures are kept in memory up to `memoryBudgetBytes`, the least
 // recently used going first. Called on the main loop only.
@@ -47,13 +48,12 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
 
  protected:
   void startLoad(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
-                 std::shared_ptr<uikit::Image> placeholder,
-                 std::function<void(std::shared_ptr<uikit::Image>)> completion) override;
+                 std::shared_ptr<uikit::Image> placeholder, FailureCompletion completion) override;
 
  private:
   struct Waiter {
     std::weak_ptr<uikit::ImageView> view;
-    std::function<void(std::shared_ptr<uikit::Image>)> completion;
+    FailureCompletion completion;
   };
   struct Kept {
     std::shared_ptr<uikit::Image> image;
@@ -61,7 +61,7 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
     std::list<std::string>::iterator use;
   };
   void download(const std::string& url);
-  void deliver(const std::string& url, const std::shared_ptr<uikit::Image>& image);
+  void deliver(const std::string& url, const std::shared_ptr<uikit::Image>& image, Failure failure);
   std::shared_ptr<uikit::Image> remembered(const std::string& url);
   void remember(const std::string& url, const std::shared_ptr<uikit::Image>& image);
 

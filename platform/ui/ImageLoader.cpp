@@ -19,7 +19,7 @@ class PlaceholderImageLoader : public ImageLoader {
 
  protected:
   void startLoad(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
-                 std::function<void(std::shared_ptr<Image>)>) override {
+                 FailureCompletion) override {
     if (view) showPlaceholder(*view, std::move(placeholder));
     if (!warned_.exchange(true)) {
       qf::platform::Runtime::report(qf::platform::Runtime::Severity::Warning,
@@ -43,6 +43,15 @@ std::shared_ptr<ImageLoader>& slot() {
 
 void ImageLoader::loadImage(const std::shared_ptr<ImageView>& view, const std::string& url,
                             std::shared_ptr<Image> placeholder, std::function<void(std::shared_ptr<Image>)> completion) {
+  FailureCompletion told;
+  if (completion) {
+    told = [completion = std::move(completion)](std::shared_ptr<Image> image, Failure) { completion(image); };
+  }
+  loadImageTellingFailure(view, url, std::move(placeholder), std::move(told));
+}
+
+void ImageLoader::loadImageTellingFailure(const std::shared_ptr<ImageView>& view, const std::string& url,
+                                          std::shared_ptr<Image> placeholder, FailureCompletion completion) {
   if (view) view->markWaitingFor(url);
   startLoad(view, url, std::move(placeholder), std::move(completion));
 }

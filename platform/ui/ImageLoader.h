@@ -18,6 +18,13 @@ class ImageLoader {
  public:
   virtual ~ImageLoader() = default;
 
+  // Why a load ended without an image. An unreachable picture (no network,
+  // a server error) may come another time; a refused one came and is no
+  // picture the client takes (not PNG or JPEG, damaged, or past the
+  // decoder's bounds), so asking again would fetch and refuse it again.
+  enum class Failure { kNone, kUnreachable, kRefused };
+  using FailureCompletion = std::function<void(std::shared_ptr<Image>, Failure)>;
+
   static ImageLoader& shared();
   static void setShared(std::shared_ptr<ImageLoader> loader);
 
@@ -27,6 +34,10 @@ class ImageLoader {
   // view wins and a caller cannot forget to say which one it wants.
   void loadImage(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
                  std::function<void(std::shared_ptr<Image>)> completion);
+  // The same, for a caller that must tell a refused picture from one it
+  // could not get: the completion hears kNone with an image, else why not.
+  void loadImageTellingFailure(const std::shared_ptr<ImageView>& view, const std::string& url,
+                               std::shared_ptr<Image> placeholder, FailureCompletion completion);
   virtual uint64_t diskCacheSize() const = 0;
   virtual void clearDisk(std::function<void()> done) = 0;
   virtual void removeExpiredDisk(std::function<void()> done) = 0;
@@ -43,8 +54,7 @@ class ImageLoader {
 
   // The loader's own work, once the view waits for `url`.
   virtual void startLoad(const std::shared_ptr<ImageView>& view, const std::string& url,
-                         std::shared_ptr<Image> placeholder,
-                         std::function<void(std::shared_ptr<Image>)> completion) = 0;
+                         std::shared_ptr<Image> placeholder, FailureCompletion completion) = 0;
 };
 
 }  // namespace qf::uikit

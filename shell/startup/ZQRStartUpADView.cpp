@@ -36,11 +36,14 @@ void ZQRStartUpADView::awakeFromNib() {
 }
 
 void ZQRStartUpADView::configWithModel(const std::shared_ptr<home::ZQRBannerItemModel>& model,
-                                       unsigned long countDown, std::function<void(bool)> pictureLoaded) {
+                                       unsigned long countDown,
+                                       std::function<void(uikit::ImageLoader::Failure)> pictureLoaded) {
   if (model && !model->pic.empty()) {
-    imageView_->setImageUrl(model->pic, nullptr, [pictureLoaded](std::shared_ptr<uikit::Image> image) {
-      if (pictureLoaded) pictureLoaded(image != nullptr);
-    });
+    uikit::ImageLoader::shared().loadImageTellingFailure(
+        imageView_, model->pic, nullptr,
+        [pictureLoaded](std::shared_ptr<uikit::Image>, uikit::ImageLoader::Failure failure) {
+          if (pictureLoaded) pictureLoaded(failure);
+        });
   }
   model_ = model ? std::make_shared<home::ZQRBannerItemModel>(*model) : nullptr;
   remaining_ = countDown;

@@ -6,6 +6,7 @@
 
 #include "features/home/client/ZQRBannerItemModel.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -29,9 +30,10 @@ class ZQRStartUpADView : public uikit::View {
   static std::shared_ptr<ZQRStartUpADView> make(const uikit::Rect& frame);
   void awakeFromNib();
 
-  // `pictureLoaded` hears whether the ad's picture could be shown.
+  // `pictureLoaded` hears whether the ad's picture could be shown (kNone),
+  // and if not, why.
   void configWithModel(const std::shared_ptr<home::ZQRBannerItemModel>& model, unsigned long countDown,
-                       std::function<void(bool)> pictureLoaded = {});
+                       std::function<void(uikit::ImageLoader::Failure)> pictureLoaded = {});
   void startCountDown();
   void tapEvent();
   void skipEvent();

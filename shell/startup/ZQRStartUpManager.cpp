@@ -18,7 +18,16 @@ namespace {
 constexpr const char* kAdKeys[] = {"startup_adpic",   "startup_adnativeurl", "startup_adhttpurl",
                                    "startup_adtitle", "startup_adsubtitle",  "startup_adrequire"};
 
+// The last ad picture address whose picture came and was refused (not a
+// picture, or past the decoder's bounds): it is not fetched again while the
+// server names it, as it would be refused again at every start.
+constexpr const char* kRefusedPicKey = "startup_adrefusedpic";
+
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+bool wasRefused(const std::string& pic) { return defaults().stringForKey(kRefusedPicKey).value_or("") == pic; }
+
+void rememberRefused(const std::string& pic) { defaults().setString(kRefusedPicKey, pic); }
 
 void addToAppWindow(const std::shared_ptr<uikit::View>& view) {
   if (auto window = network::Functions::appWindow()) window->addSubview(view);
@@ -77,12 +86,17 @@ bool ZQRStartUpManager::checkAndStartRetrieveNetworkADData() {
       saveADInfo(ad);
       return;
     }
+    if (wasRefused(ad->pic)) return;  // the old ad stays
     // The picture must be in the image cache before a start shows the ad;
-    // a failed download keeps the old ad.
+    // a failed download keeps the old ad, and only a refused picture is
+    // remembered: one that could not be had is tried again next start.
     auto probe = std::make_shared<uikit::ImageView>();
-    uikit::ImageLoader::shared().loadImage(probe, ad->pic, nullptr, [ad, probe](std::shared_ptr<uikit::Image> image) {
-      if (image) saveADInfo(ad);
-    });
+    uikit::ImageLoader::shared().loadImageTellingFailure(
+        probe, ad->pic, nullptr,
+        [ad, probe](std::shared_ptr<uikit::Image> image, uikit::ImageLoader::Failure failure) {
+          if (image) saveADInfo(ad);
+          if (failure == uikit::ImageLoader::Failure::kRefused) rememberRefused(ad->pic);
+        });
   });
   return false;
 }
@@ -111,12 +125,15 @@ void ZQRStartUpManager::showADIfExistWithAnimated(bool animated) {
     fireStartUpEndWithUserChoose(nullptr);
     return;
   }
-  // A kept picture that no longer decodes (damaged, or past the decoder's
-  // bounds) is forgotten, so no later start pays for it again.
+  // A kept picture that no longer shows is forgotten; one refused (damaged,
+  // or past the decoder's bounds) is remembered too, so no later start pays
+  // for it again when the server still names it.
   const std::string pic = ad->pic;
-  adView_->configWithModel(ad, kAdSeconds, [pic](bool loaded) {
+  adView_->configWithModel(ad, kAdSeconds, [pic](uikit::ImageLoader::Failure failure) {
+    if (failure == uikit::ImageLoader::Failure::kNone) return;
+    if (failure == uikit::ImageLoader::Failure::kRefused) rememberRefused(pic);
     auto kept = loadADInfo();
-    if (!loaded && kept && kept->pic == pic) saveADInfo(nullptr);
+    if (kept && kept->pic == pic) saveADInfo(nullptr);
   });
   if (!animated) {
     if (launchView_) launchView_->removeFromSuperview();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "tests/support/net/NetworkCoreFixture.h"
+#include "tests/support/net/ServedPictures.h"
 
 namespace qf::network {
 namespace {
@@ -209,15 +211,21 @@ TEST_F(ZQRImageLoaderTest, APictureSetOrClearedWhileTheDownloadIsOnItsWayStays) 
   }
 }
 
+// What gives no image, and whether it is told as refused (it came and will
+// be refused again) or as not had (it may come another time).
 TEST_F(ZQRImageLoaderTest, WhatGivesNoImage) {
+  using Failure = uikit::ImageLoader::Failure;
   struct Case {
     const char* name;
     qf::testing::Reply reply;
+    Failure failure;
   };
   const std::vector<Case> cases = {
-      {"not a picture", qf::testing::Reply::text("<html>", "text/html")},
-      {"server error", qf::testing::Reply::text(pngBytes(), "image/png", 500)},
-      {"empty", qf::testing::Reply::text("", "image/png")},
+      {"not a picture", qf::testing::Reply::text("<html>", "text/html"), Failure::kRefused},
+      {"server error", qf::testing::Reply::text(pngBytes(), "image/png", 500), Failure::kUnreachable},
+      {"empty", qf::testing::Reply::text("", "image/png"), Failure::kRefused},
+      {"past the decoder's bounds", qf::testing::Reply::text(qf::testing::lyingPng(12000, 12000), "image/png"),
+       Failure::kRefused},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -226,14 +234,17 @@ TEST_F(ZQRImageLoaderTest, WhatGivesNoImage) {
     restServer().route(path, c.reply);
     const std::string url = restServer().baseUrl() + path;
     Outcome outcome;
+    std::optional<Failure> failure;
     auto placeholder = uikit::Image::solid(uikit::Color::black(), {1, 1});
     auto view = std::make_shared<uikit::ImageView>();
-    view->setImageUrl(url, placeholder, [&](std::shared_ptr<uikit::Image> image) {
+    loader->loadImageTellingFailure(view, url, placeholder, [&](std::shared_ptr<uikit::Image> image, Failure why) {
       ++outcome.calls;
       outcome.image = image;
+      failure = why;
     });
     ASSERT_TRUE(wait(outcome));
     EXPECT_FALSE(outcome.image);
+    EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_FALSE(std::filesystem::exists(ZQRImageLoader::cacheFile(url)));
   }
@@ -254,9 +265,17 @@ TEST_F(ZQRImageLoaderTest, ADownloadStopsAtItsLimitAndLeavesNothing) {
     restServer().route(c.path, qf::testing::Reply::text(body, "image/png"));
     const std::string url = restServer().baseUrl() + c.path;
     Outcome outcome;
-    load(std::make_shared<uikit::ImageView>(), url, outcome);
+    std::optional<uikit::ImageLoader::Failure> failure;
+    loader->loadImageTellingFailure(std::make_shared<uikit::ImageView>(), url, nullptr,
+                                    [&](std::shared_ptr<uikit::Image> image, uikit::ImageLoader::Failure why) {
+                                      ++outcome.calls;
+                                      outcome.image = image;
+                                      failure = why;
+                                    });
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(outcome.image != nullptr, c.image);
+    // Past the limit it came, and would be too large again.
+    EXPECT_EQ(failure, c.image ? uikit::ImageLoader::Failure::kNone : uikit::ImageLoader::Failure::kRefused);
     EXPECT_EQ(std::filesystem::exists(ZQRImageLoader::cacheFile(url)), c.image);
     EXPECT_FALSE(std::filesystem::exists(ZQRImageLoader::cacheFile(url).string() + ".part"));
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +46,7 @@
 #include "web/ZQRWebViewUtils.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/support/net/PumpUntil.h"
+#include "tests/support/net/ServedPictures.h"
 
 namespace qf::shell {
 namespace {
@@ -792,6 +796,48 @@ TEST_F(AppDelegateTest, AnOverDeepParamTextIsRefusedAndTheNextOneOpens) {
   settle();
   ASSERT_EQ(nav(0)->viewControllers().size(), 2u);
   EXPECT_EQ(nav(0)->topViewController()->className(), "ZQRCurrentFinancialVC");
+}
+
+// A 76-byte resource PNG whose header claims a huge size costs the Mine tab
+// nothing: it opens at a tap, built, with one warning for the file.
+TEST_F(AppDelegateTest, AResourceWhoseHeaderClaimsAHugeSizeLeavesTheMineTabOpeningAtOnce) {
+  namespace fs = std::filesystem;
+  const fs::path saved = platform::Bundle::main().root();
+  struct Restore {
+    fs::path root;
+    ~Restore() { platform::Bundle::main().setRoot(root); }
+  } restore{saved};
+  // The app's own resources, but for the refresh arrow the Mine tab tints.
+  const fs::path root = sandboxRoot() / "bundle";
+  fs::copy(saved, root, fs::copy_options::recursive);
+  const std::string png = qf::testing::lyingPng(12000, 12000);
+  ASSERT_EQ(png.size(), 76u);
+  std::ofstream(root / "Images" / "refresh1@2x.png", std::ios::binary | std::ios::trunc) << png;
+  platform::Bundle::main().setRoot(root);
+  platform::Runtime::clearReports();
+
+  launch();
+  // Logged in with a gesture, as a person who reaches the Mine tab is.
+  ASSERT_NO_FATAL_FAILURE(logInUnlocked("u1", "tk1", "0000000000000000"));
+  using uikit::driver::ScreenDriver;
+  auto tapped = ScreenDriver::tap("我的");
+  EXPECT_TRUE(tapped.ok) << tapped.error;
+  settle();
+  advance(1);
+  settle();
+  EXPECT_EQ(app->mainViewController()->selectedIndex(), 3u);
+  EXPECT_EQ(nav(3)->topViewController()->className(), "ZQRMineViewController");
+  // Built to its last row.
+  EXPECT_FALSE(ScreenDriver::findByText("设置").empty()) << ScreenDriver::dump();
+  size_t warnings = 0;
+  for (const auto& report : platform::Runtime::reports()) {
+    warnings += report.severity == platform::Runtime::Severity::Warning &&
+                report.message.find("refresh1@2x.png") != std::string::npos;
+  }
+  EXPECT_EQ(warnings, 1u);
+  auto arrow = uikit::Image::named("refresh1");
+  ASSERT_TRUE(arrow);
+  EXPECT_EQ(arrow->size(), (uikit::Size{0, 0}));
 }
 
 }  // namespace

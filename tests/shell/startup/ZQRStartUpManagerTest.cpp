@@ -22,6 +22,7 @@
 #include "shell/services/ZQRHotfixPatchManager.h"
 #include "shell/startup/ZQRStartUpManager.h"
 #include "tests/support/net/NetworkCoreFixture.h"
+#include "tests/support/net/ServedPictures.h"
 #include "tests/support/ui/RecordingImageLoader.h"
 
 namespace qf::shell {
@@ -304,6 +305,96 @@ TEST_F(ZQRStartUpManagerTest, AKeptAdWhosePictureNoLongerDecodesIsForgotten) {
   runUntilIdle();
   ASSERT_TRUE(ZQRStartUpManager::loadADInfo()) << "a picture that shows keeps its ad";
   manager->clean();
+}
+
+// Starts as new processes with the app's own image loader: the ad's picture
+// comes from the test's server, which counts how often it is asked for.
+class ZQRStartUpManagerPictureTest : public ZQRStartUpManagerTest {
+ protected:
+  // One start, run until the start page's reply and every picture it asked
+  // for are answered.
+  void startAsANewProcess() {
+    restart();
+    qf::testing::RealImageLoader real;
+    // Far above every picture here but the one that is about the limit.
+    real.loader->maxDownloadBytes = 4096;
+    const size_t before = startPageRequests();
+    start(0);
+    ASSERT_TRUE(qf::testing::pumpUntil([&] {
+      runUntilIdle();
+      return startPageRequests() > before && transport_->inFlight() == 0;
+    }));
+    runUntilIdle();
+    manager->clean();
+    manager.reset();
+  }
+  size_t fetches(const std::string& path) {
+    size_t n = 0;
+    for (const auto& r : restServer().requests()) n += r.path == path;
+    return n;
+  }
+  std::string serve(const std::string& path, Reply picture) {
+    restServer().route(path, std::move(picture));
+    const std::string pic = restServer().baseUrl() + path;
+    startPageReply = Reply::json({{"result", 1}, {"data", {{"pic", pic}, {"title", "T"}}}});
+    return pic;
+  }
+};
+
+TEST_F(ZQRStartUpManagerPictureTest, ARefusedPictureIsFetchedOnceOverTwoStartsAFailedOneAgain) {
+  struct Case {
+    const char* name;
+    Reply picture;
+    size_t fetches;  // over two starts
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"not a picture", Reply::text("<html>busy</html>", "image/png"), 1, false},
+      {"past the decoder's bounds", Reply::text(qf::testing::lyingPng(12000, 12000), "image/png"), 1, false},
+      {"past the download limit", Reply::text(std::string(8192, 'x'), "image/png"), 1, false},
+      {"a server error", Reply::text("busy", "text/plain", 503), 2, false},
+      {"a picture", qf::testing::pictureReply(20, 20), 1, true},
+  };
+  markGuideShown();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string path = "/ads/" + std::to_string(i) + ".png";
+    const std::string pic = serve(path, c.picture);
+    ZQRStartUpManager::saveADInfo(nullptr);
+    for (int run = 0; run < 2; ++run) startAsANewProcess();
+    EXPECT_EQ(fetches(path), c.fetches);
+    auto kept = ZQRStartUpManager::loadADInfo();
+    EXPECT_EQ(kept ? kept->pic : "", c.kept ? pic : "");
+  }
+}
+
+TEST_F(ZQRStartUpManagerPictureTest, ANewAddressIsTriedAfterARefusedOne) {
+  markGuideShown();
+  serve("/ads/old.png", Reply::text(qf::testing::lyingPng(12000, 12000), "image/png"));
+  startAsANewProcess();
+  startAsANewProcess();
+  EXPECT_EQ(fetches("/ads/old.png"), 1u);
+  const std::string pic = serve("/ads/new.png", qf::testing::pictureReply(20, 20));
+  startAsANewProcess();
+  EXPECT_EQ(fetches("/ads/new.png"), 1u);
+  auto kept = ZQRStartUpManager::loadADInfo();
+  EXPECT_EQ(kept ? kept->pic : "", pic);
+}
+
+TEST_F(ZQRStartUpManagerPictureTest, AKeptAdWhosePictureIsRefusedIsForgottenAndNotFetchedAgain) {
+  // The kept picture is gone from the cache and comes back refused: the ad
+  // goes, and the next start does not fetch it again though the server
+  // still names it.
+  markGuideShown();
+  const std::string pic = serve("/ads/kept.png", Reply::text("<html>busy</html>", "image/png"));
+  cacheAd(pic);
+  startAsANewProcess();
+  EXPECT_FALSE(ZQRStartUpManager::loadADInfo());
+  const size_t once = fetches("/ads/kept.png");
+  EXPECT_EQ(once, 1u);
+  startAsANewProcess();
+  EXPECT_EQ(fetches("/ads/kept.png"), once);
 }
 
 TEST_F(ZQRStartUpManagerTest, GuideGeometryPagesAndButton) {

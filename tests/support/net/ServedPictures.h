@@ -5,6 +5,7 @@
 // what the dump shows once a picture arrived. Header only: a test program
 // that includes it links `network` and `platform_media`.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,37 @@ inline std::string pngPicture(int width, int height, uikit::Color colour = uikit
   auto image = uikit::Image::solid(colour, {static_cast<double>(width), static_cast<double>(height)});
   auto bytes = platform::media::ImageCodec::shared().encodePNG(*image);
   return std::string(bytes.begin(), bytes.end());
+}
+
+// A 76-byte PNG whose header claims `width` x `height` pixels over one tiny
+// data chunk, every checksum right: a hostile file, past the decoder's bound
+// when the claim is large.
+inline std::string lyingPng(uint32_t width, uint32_t height) {
+  auto crc = [](const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char byte : s) {
+      c ^= byte;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  std::string bytes("\x89PNG\r\n\x1a\n", 8);
+  auto big = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    big(bytes, static_cast<uint32_t>(data.size()));
+    bytes += type + data;
+    big(bytes, crc(type + data));
+  };
+  std::string header;
+  big(header, width);
+  big(header, height);
+  header += std::string("\x08\x06\x00\x00\x00", 5);
+  chunk("IHDR", header);
+  chunk("IDAT", std::string("\x78\x9c\x63\x60\x60\x60\x60\x00\x00\x00\x05\x00\x01\x0d\x0a\x2d\xb4\x00\x00", 19));
+  chunk("IEND", "");
+  return bytes;
 }
 
 inline Reply pictureReply(int width, int height) { return Reply::text(pngPicture(width, height), "image/png"); }

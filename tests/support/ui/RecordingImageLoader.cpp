@@ -7,14 +7,13 @@
 namespace qf::uikit {
 
 void RecordingImageLoader::startLoad(const std::shared_ptr<ImageView>& view, const std::string& url,
-                                     std::shared_ptr<Image> placeholder,
-                                     std::function<void(std::shared_ptr<Image>)> completion) {
+                                     std::shared_ptr<Image> placeholder, FailureCompletion completion) {
   requests_.push_back({url, placeholder ? placeholder->name() : "", placeholder != nullptr});
   if (view) showPlaceholder(*view, placeholder);
   pending_.push_back({url, view, std::move(completion)});
 }
 
-size_t RecordingImageLoader::deliver(const std::string& url, std::shared_ptr<Image> image) {
+size_t RecordingImageLoader::deliver(const std::string& url, std::shared_ptr<Image> image, Failure failure) {
   std::vector<Pending> mine;
   std::erase_if(pending_, [&](Pending& p) {
     if (p.url != url) return false;
@@ -24,7 +23,7 @@ size_t RecordingImageLoader::deliver(const std::string& url, std::shared_ptr<Ima
   for (auto& p : mine) {
     auto v = p.view.lock();
     if (v) deliverTo(*v, url, image);
-    if (p.completion) p.completion(image);
+    if (p.completion) p.completion(image, image ? Failure::kNone : failure);
   }
   return mine.size();
 }

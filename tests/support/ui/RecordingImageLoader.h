@@ -25,9 +25,9 @@ class RecordingImageLoader : public ImageLoader {
   void clearMemory() override { ++memoryClears_; }
 
   const std::vector<Request>& requests() const { return requests_; }
-  // Completes every pending request for the URL (absent image = failure).
-  // Returns how many were completed.
-  size_t deliver(const std::string& url, std::shared_ptr<Image> image);
+  // Completes every pending request for the URL (absent image = failure,
+  // unreachable unless told otherwise). Returns how many were completed.
+  size_t deliver(const std::string& url, std::shared_ptr<Image> image, Failure failure = Failure::kUnreachable);
   size_t pendingCount() const { return pending_.size(); }
   void setDiskCacheSize(uint64_t bytes) { diskBytes_ = bytes; }
   int diskClears() const { return diskClears_; }
@@ -36,13 +36,13 @@ class RecordingImageLoader : public ImageLoader {
 
  protected:
   void startLoad(const std::shared_ptr<ImageView>& view, const std::string& url, std::shared_ptr<Image> placeholder,
-                 std::function<void(std::shared_ptr<Image>)> completion) override;
+                 FailureCompletion completion) override;
 
  private:
   struct Pending {
     std::string url;
     std::weak_ptr<ImageView> view;
-    std::function<void(std::shared_ptr<Image>)> completion;
+    FailureCompletion completion;
   };
   std::vector<Request> requests_;
   std::vector<Pending> pending_;
