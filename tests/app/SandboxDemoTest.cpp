@@ -229,8 +229,7 @@ const std::vector<DemoPage>& firstStartPages() {
        {"POST /api/user/saveRiskRateApp/"}},
       {"tap 首页",
        {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
-        "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""},
-       {"GET /api/app/homeAccountInfo/"}},
+        "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""}},
       // The staff channel on Home: the staff check, then the staff's products.
       {"tap 员工专区", {"text=\"员工理财专享\"", "placeholder=\"请输入员工账号\""}},
       {"tap 验证", {"text=\"员工专享第2期\"", "text=\"7.2%\""},
@@ -242,7 +241,8 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 退出", {"id=\"accountTextField\"", "title=\"注册新帐号\""}},
       {"tap 忘记密码", {"text=\"找回密码\"", "/user/mBackPwd"}, {"GET /user/mBackPwd"}},
       {"tap 注册新帐号", {"placeholder=\"请输入手机号\"", "/sandbox/flag-cn.png\""}},
-      {"tap #countryImageView", {"text=\"中国\"", "/sandbox/flag-cn.png\""}, {"GET /sdkAccount/getCountry", "GET /sandbox/flag-cn.png"}},
+      // The country list and the flag came as the client started and are kept.
+      {"tap #countryImageView", {"text=\"中国\"", "/sandbox/flag-cn.png\""}},
       {"tap 下一步", {"placeholder=\"请设置密码\""}, {"GET /sdkAccount/checkMobileExists/mobile"}},
       {"tap 下一步", {"text=\"139****0000\""}, {"GET /SdkAccount/clientSendCode"}},
       {"type 123456", {"text=\"个人信息\"", "text=\"头像\"", "id=\"profileNickname\" text=\"演示用户\"", "title=\"跳过\""},
@@ -250,8 +250,7 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 昵称", {"text=\"昵称\"", "text=\"演示用户\"", "title=\"保存\""}},
       {"tap 跳过",
        {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"", "text=\"员工专区\"",
-        "/sandbox/icon.png\"", "/sandbox/tile.png\""},
-       {"GET /sandbox/icon.png", "GET /sandbox/tile.png"}},
+        "/sandbox/icon.png\"", "/sandbox/tile.png\""}},
   };
   return pages;
 }

@@ -658,13 +658,26 @@ TEST_F(ZQRMineViewControllerTest, AReusedRowKeepsItsOwnIconWhenTheEarlierPicture
   }
   holdLatePictures();
   reply(kMinePage, mineReply(json::array({mineSub("活期", 4, {{"picUrl", late}})})));
-  openMine();
+  // While the picture is held the transport never falls idle, so each step
+  // waits for what it shows instead of settling.
+  mine = std::make_shared<ZQRMineViewController>();
+  tabs->setSelectedIndex(0);
+  nav->setViewControllers({mine}, false);
+  tabs->setSelectedIndex(3);
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return !requestsTo(kLatePictures).empty(); }));
+  runUntilIdle();
+  window->layoutIfNeeded();
   EXPECT_NE(ScreenDriver::dump().find("image=\"my_current\" url=" + uikit::dumpQuote(late)), std::string::npos)
       << ScreenDriver::dump();
 
   reply(kMinePage, mineReply(json::array({mineSub("定期", 1)})));
-  reappear();
+  tabs->setSelectedIndex(0);
+  runUntilIdle();
+  tabs->setSelectedIndex(3);
+  ASSERT_TRUE(qf::testing::pumpUntil([&] {
+    window->layoutIfNeeded();
+    return ScreenDriver::dump().find("image=\"my_reguar\"") != std::string::npos;
+  })) << ScreenDriver::dump();
   releaseLatePictures();
   // The picture is in once the loader keeps it.
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return real.loader->memoryBytes() > 0; }));
