@@ -223,19 +223,24 @@ bool ScriptFiber::finished() const { return state_->finished; }
 
 ScriptFiber* ScriptFiber::current() { return tCurrentFiber; }
 
+// Apart from resume(): getcontext returns twice, and the optimiser would then
+// have to assume the caller's locals clobbered.
+[[gnu::noinline]] bool ScriptFiber::prepare(State& s) {
+  if (getcontext(&s.fiber) != 0) return false;
+  s.fiber.uc_stack.ss_sp = s.stack;
+  s.fiber.uc_stack.ss_size = s.stackSize;
+  s.fiber.uc_link = nullptr;
+  const auto address = reinterpret_cast<uintptr_t>(&s);
+  makecontext(&s.fiber, reinterpret_cast<void (*)()>(&fiberEntry), 2, static_cast<unsigned>(address >> 32),
+              static_cast<unsigned>(address & 0xffffffffu));
+  s.started = true;
+  return true;
+}
+
 bool ScriptFiber::resume() {
   State& s = *state_;
   if (s.finished || !s.mapping || tCurrentFiber == this) return s.finished;
-  if (!s.started) {
-    if (getcontext(&s.fiber) != 0) return false;
-    s.fiber.uc_stack.ss_sp = s.stack;
-    s.fiber.uc_stack.ss_size = s.stackSize;
-    s.fiber.uc_link = nullptr;
-    const auto address = reinterpret_cast<uintptr_t>(&s);
-    makecontext(&s.fiber, reinterpret_cast<void (*)()>(&fiberEntry), 2, static_cast<unsigned>(address >> 32),
-                static_cast<unsigned>(address & 0xffffffffu));
-    s.started = true;
-  }
+  if (!s.started && !prepare(s)) return false;
   tSignalStack.ensure();
   ScriptFiber* outer = std::exchange(tCurrentFiber, this);
   const State* outerState = std::exchange(tCurrentState, &s);

@@ -45,6 +45,8 @@ class ScriptFiber {
   struct State;
 
  private:
+  static bool prepare(State& state);
+
   std::unique_ptr<State> state_;
 };
 
