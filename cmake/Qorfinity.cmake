@@ -40,7 +40,15 @@ if(QORFINITY_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(QORFINITY_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Without the undefined-behaviour checks on every pointer use (null,
+  # alignment): their records are four fifths of a program's writable data,
+  # which every start pages in and the leak checker reads through at every
+  # exit (the launcher's start: 0.58 s and 280 MB with them, 0.22 s and 93 MB
+  # without; the tests start it hundreds of times), and a third of its code.
+  # A null dereference still ends in the address sanitizer's report, and an
+  # unaligned access is no fault on the machines this runs on.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=alignment,null -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
   # The sanitizers' instrumentation gives a position-independent program
   # millions of relocations that every start applies (half a second for a
   # test program, each of which runs thousands of times); at a fixed address
@@ -127,19 +135,11 @@ endfunction()
 if(QORFINITY_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  # A test's own sources leave out the undefined-behaviour checks on every
-  # pointer use (null, alignment): at -O0 they double the code of a test
-  # unit, made of assertion macros, and a test's own null dereference still
-  # ends in the address sanitizer's report. The client's sources keep them.
-  add_library(qf_test_options INTERFACE)
-  if(QORFINITY_SANITIZE)
-    target_compile_options(qf_test_options INTERFACE -fno-sanitize=alignment,null)
-  endif()
   if(QORFINITY_PCH)
     set(qf_test_pch_source "${CMAKE_BINARY_DIR}/generated/qf_test_pch.cpp")
     file(CONFIGURE OUTPUT "${qf_test_pch_source}" CONTENT "// the tests' precompiled header's owner\n")
     add_library(qf_test_pch STATIC "${qf_test_pch_source}")
-    target_link_libraries(qf_test_pch PRIVATE qf_options qf_test_options nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+    target_link_libraries(qf_test_pch PRIVATE qf_options nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
     target_precompile_headers(qf_test_pch PRIVATE ${QF_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
 endif()
@@ -152,13 +152,15 @@ endif()
 # so that the last programs to finish keep every core busy.
 #
 # Every program links the case watchdog (tests/support/watchdog): a case that
-# runs past QORFINITY_CASE_SECONDS (240 s) is named and its program ends. A
-# whole program's time-out is four times its measured length in CI
-# (tests/program-seconds.txt, written by scripts/test-seconds), at least the
-# watchdog's limit and a minute more, so a hung case fails in minutes; the
+# runs past QORFINITY_CASE_SECONDS (300 s) is named and its program ends, so a
+# hung case fails in minutes. A whole program's time-out catches what hangs
+# outside a case; it is six times the program's measured length in CI
+# (tests/program-seconds.txt, written by scripts/test-seconds), at least
+# 600 s: CI's machines differ several times over in how fast they start and
+# page in a sanitizer program, which some programs do hundreds of times. The
 # measured length is also its COST, so ctest starts the longest first. A
 # program not measured yet counts its cases as its cost and gets 900 s.
-set(QF_CASE_SECONDS 240)
+set(QF_CASE_SECONDS 300)
 file(STRINGS "${CMAKE_SOURCE_DIR}/tests/program-seconds.txt" qf_program_seconds_lines REGEX "^[A-Za-z0-9_/]+ [0-9.]+$")
 foreach(line IN LISTS qf_program_seconds_lines)
   string(REPLACE " " ";" fields "${line}")
@@ -176,7 +178,7 @@ function(qf_test name)
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "/.*" "" label "${rel}")
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE qf_options qf_test_options ${ARG_DEPS} qf_case_watchdog GTest::gtest GTest::gmock
+  target_link_libraries(${name} PRIVATE qf_options ${ARG_DEPS} qf_case_watchdog GTest::gtest GTest::gmock
     GTest::gtest_main)
   qf_reuse_pch(${name} qf_test_pch)
   if(NOT QORFINITY_WHOLE_TEST_PROGRAMS)
@@ -213,10 +215,9 @@ function(qf_test name)
     set(timeout 900)
     if(seconds)
       set(test_cost ${seconds})
-      math(EXPR timeout "${seconds} * 4")
-      math(EXPR floor "${QF_CASE_SECONDS} + 60")
-      if(timeout LESS floor)
-        set(timeout ${floor})
+      math(EXPR timeout "${seconds} * 6")
+      if(timeout LESS 600)
+        set(timeout 600)
       endif()
     endif()
     add_test(NAME ${test_name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

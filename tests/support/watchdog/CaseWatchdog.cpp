@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr unsigned kDefaultCaseSeconds = 240;
+constexpr unsigned kDefaultCaseSeconds = 300;
 
 // Written before the alarm is armed and only read by the handler.
 char runningCase[512];
