@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <mutex>
@@ -122,5 +123,9 @@ int main(int argc, char** argv) {
   stdinWatch.detach();
   int received = 0;
   sigwait(&signals, &received);
-  return 0;
+  // A client may end with a connection still opening (a request sent as it
+  // quit); a server's thread would wait out its read time-out on it, 5 s,
+  // before the servers could be torn down. Nothing is left to write.
+  std::cout.flush();
+  std::_Exit(0);
 }
