@@ -37,7 +37,10 @@ if(QORFINITY_FUZZ)
   if(QORFINITY_TSAN)
     message(FATAL_ERROR "QORFINITY_FUZZ and QORFINITY_TSAN cannot be combined")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Without the pointer-use checks, as in the sanitizer tree below (a null
+  # dereference still ends in the fuzzer's report): a third of the build.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=alignment,null
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(QORFINITY_SANITIZE)
   # Without the undefined-behaviour checks on every pointer use (null,
