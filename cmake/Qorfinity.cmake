@@ -47,7 +47,7 @@ elseif(QORFINITY_SANITIZE)
   # alignment): their records are four fifths of a program's writable data,
   # which every start pages in and the leak checker reads through at every
   # exit (the launcher's start: 0.58 s and 280 MB with them, 0.22 s and 93 MB
-  # without; the tests start it hundreds of times), and a third of its code.
+  # without; the app tests start it again and again), and a third of its code.
   # A null dereference still ends in the address sanitizer's report, and an
   # unaligned access is no fault on the machines this runs on.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize=alignment,null -fno-sanitize-recover=all
