@@ -33,12 +33,23 @@ class ZQRImageLoaderTest : public NetworkCoreFixture {
   struct Outcome {
     int calls = 0;
     std::shared_ptr<uikit::Image> image;
+    std::optional<uikit::ImageLoader::Failure> failure;  // only from loadTellingFailure
   };
   void load(const std::shared_ptr<uikit::ImageView>& view, const std::string& url, Outcome& outcome) {
     view->setImageUrl(url, nullptr, [&outcome](std::shared_ptr<uikit::Image> image) {
       ++outcome.calls;
       outcome.image = std::move(image);
     });
+  }
+  void loadTellingFailure(const std::shared_ptr<uikit::ImageView>& view, const std::string& url,
+                          std::shared_ptr<uikit::Image> placeholder, Outcome& outcome) {
+    loader->loadImageTellingFailure(
+        view, url, std::move(placeholder),
+        [&outcome](std::shared_ptr<uikit::Image> image, uikit::ImageLoader::Failure failure) {
+          ++outcome.calls;
+          outcome.image = std::move(image);
+          outcome.failure = failure;
+        });
   }
   bool wait(const Outcome& outcome) {
     return qf::testing::pumpUntil([&] { return outcome.calls > 0; });
@@ -234,17 +245,12 @@ TEST_F(ZQRImageLoaderTest, WhatGivesNoImage) {
     restServer().route(path, c.reply);
     const std::string url = restServer().baseUrl() + path;
     Outcome outcome;
-    std::optional<Failure> failure;
     auto placeholder = uikit::Image::solid(uikit::Color::black(), {1, 1});
     auto view = std::make_shared<uikit::ImageView>();
-    loader->loadImageTellingFailure(view, url, placeholder, [&](std::shared_ptr<uikit::Image> image, Failure why) {
-      ++outcome.calls;
-      outcome.image = image;
-      failure = why;
-    });
+    loadTellingFailure(view, url, placeholder, outcome);
     ASSERT_TRUE(wait(outcome));
     EXPECT_FALSE(outcome.image);
-    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(outcome.failure, c.failure);
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_FALSE(std::filesystem::exists(ZQRImageLoader::cacheFile(url)));
   }
@@ -265,17 +271,11 @@ TEST_F(ZQRImageLoaderTest, ADownloadStopsAtItsLimitAndLeavesNothing) {
     restServer().route(c.path, qf::testing::Reply::text(body, "image/png"));
     const std::string url = restServer().baseUrl() + c.path;
     Outcome outcome;
-    std::optional<uikit::ImageLoader::Failure> failure;
-    loader->loadImageTellingFailure(std::make_shared<uikit::ImageView>(), url, nullptr,
-                                    [&](std::shared_ptr<uikit::Image> image, uikit::ImageLoader::Failure why) {
-                                      ++outcome.calls;
-                                      outcome.image = image;
-                                      failure = why;
-                                    });
+    loadTellingFailure(std::make_shared<uikit::ImageView>(), url, nullptr, outcome);
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(outcome.image != nullptr, c.image);
     // Past the limit it came, and would be too large again.
-    EXPECT_EQ(failure, c.image ? uikit::ImageLoader::Failure::kNone : uikit::ImageLoader::Failure::kRefused);
+    EXPECT_EQ(outcome.failure, c.image ? uikit::ImageLoader::Failure::kNone : uikit::ImageLoader::Failure::kRefused);
     EXPECT_EQ(std::filesystem::exists(ZQRImageLoader::cacheFile(url)), c.image);
     EXPECT_FALSE(std::filesystem::exists(ZQRImageLoader::cacheFile(url).string() + ".part"));
   }

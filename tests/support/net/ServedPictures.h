@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "network/ZQRImageLoader.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/DumpText.h"
@@ -31,12 +33,7 @@ inline std::string pngPicture(int width, int height, uikit::Color colour = uikit
 // when the claim is large.
 inline std::string lyingPng(uint32_t width, uint32_t height) {
   auto crc = [](const std::string& s) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char byte : s) {
-      c ^= byte;
-      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<uint32_t>(::crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
   };
   std::string bytes("\x89PNG\r\n\x1a\n", 8);
   auto big = [](std::string& out, uint32_t v) {
