@@ -89,8 +89,9 @@ endif()
 # instantiating and emitting the same templates (shared pointers, functions,
 # JSON), which a batch does once. Against eight to a unit, a fresh sanitizer
 # tree costs 30 % less CPU, the Release launcher 36 % and the fuzz tree 18 %,
-# while the longest unit still compiles in about a minute. Names at file scope
-# must therefore be unique within a target, anonymous namespaces included.
+# while the longest unit still compiles in about a minute. A unit is one
+# file to the compiler, so names at file scope must be unique within a
+# target, anonymous namespaces included.
 if(QORFINITY_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
