@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/PrintableText.h"
+
 namespace qf::app {
 
 // `args` holds the words after the subcommand's name. Returns the process's
@@ -33,6 +35,12 @@ inline constexpr Subcommand kSubcommands[] = {
     {"demo", demoCommand, "demo [--sandbox DIR] [--script FILE|-] [--verbose]",
      "run the client against a local sandbox backend"},
 };
+
+// Every subcommand words the faults of its options alike.
+inline std::string unknownOption(const std::string& word) {
+  return "unknown option \"" + platform::printableText(word) + "\"";
+}
+inline std::string optionNeedsValue(const std::string& option) { return option + " needs a value"; }
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;

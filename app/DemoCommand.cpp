@@ -208,12 +208,14 @@ int demoCommand(const std::vector<std::string>& args) {
                 << "script commands.\n";
       return kExitOk;
     }
-    if ((args[i] == "--sandbox" || args[i] == "--script") && i + 1 < args.size() && !args[i + 1].empty()) {
+    const bool valued = args[i] == "--sandbox" || args[i] == "--script";
+    if (valued && i + 1 < args.size() && !args[i + 1].empty()) {
       if (args[i] == "--sandbox") appSandbox = args[++i];
       else script = args[++i];
       continue;
     }
-    std::cerr << "qorfinity demo: bad option \"" << platform::printableText(args[i]) << "\"\n" << kDemoUsage << "\n";
+    std::cerr << ("qorfinity demo: " + (valued ? optionNeedsValue(args[i]) : unknownOption(args[i])) + "\n" +
+                  kDemoUsage + "\n");
     return kExitUsage;
   }
   std::error_code ec;

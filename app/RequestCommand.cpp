@@ -43,7 +43,7 @@ std::optional<RequestOptions> parseRequestOptions(const std::vector<std::string>
     const std::string& arg = args[i];
     if (arg == "--settings" || arg == "--sandbox") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
-        *error = arg + " needs a value";
+        *error = optionNeedsValue(arg);
         return std::nullopt;
       }
       (arg == "--settings" ? options.settings : options.sandbox) = args[++i];
@@ -52,7 +52,7 @@ std::optional<RequestOptions> parseRequestOptions(const std::vector<std::string>
     } else if (arg == "--signed") {
       options.sign = true;
     } else if (arg.rfind("--", 0) == 0) {
-      *error = "unknown option \"" + platform::printableText(arg) + "\"";
+      *error = unknownOption(arg);
       return std::nullopt;
     } else {
       break;
@@ -109,7 +109,8 @@ int requestCommand(const std::vector<std::string>& args) {
                 << "  --sandbox DIR    the app's data folder, whose logged-in session the request carries\n"
                 << "  --post           a POST request (default: GET)\n"
                 << "  --signed         signs the parameters as the client's signed requests do\n"
-                << "  PATH             the request's path on the configured rest host\n"
+                << "  PATH             a path on the configured rest host (api/user/userInfo/), or an\n"
+                << "                   absolute http(s) address\n"
                 << "  key=value        a request parameter\n"
                 << "prints \"ok\" and the reply's data, or \"error CODE MESSAGE\"\n";
       return kExitOk;

@@ -43,7 +43,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
       options.verbose = true;
     } else if (arg == "--settings" || arg == "--sandbox" || arg == "--script") {
       if (!hasValue || args[i + 1].empty()) {
-        *error = arg + " needs a value";
+        *error = optionNeedsValue(arg);
         return std::nullopt;
       }
       const std::string& value = args[++i];
@@ -51,7 +51,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
       if (arg == "--sandbox") options.sandbox = value;
       if (arg == "--script") options.script = value;
     } else {
-      *error = "unknown option \"" + platform::printableText(arg) + "\"";
+      *error = unknownOption(arg);
       return std::nullopt;
     }
   }

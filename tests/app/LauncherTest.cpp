@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/Commands.h"
 #include "tests/app/ChildProcess.h"
 
 namespace qf::app::test {
@@ -69,6 +70,9 @@ TEST_F(LauncherTest, HelpListsTheSubcommands) {
     EXPECT_EQ(requestHelp.status, 0) << requestHelp.err;
     EXPECT_NE(requestHelp.out.find("usage: qorfinity request"), std::string::npos) << requestHelp.out;
     EXPECT_NE(requestHelp.out.find("--signed"), std::string::npos) << requestHelp.out;
+    // Both forms of PATH the command takes.
+    EXPECT_NE(requestHelp.out.find("a path on the configured rest host"), std::string::npos) << requestHelp.out;
+    EXPECT_NE(requestHelp.out.find("absolute http(s) address"), std::string::npos) << requestHelp.out;
   }
 }
 
@@ -118,6 +122,27 @@ TEST_F(LauncherTest, BadCommandLinesAreUsageErrors) {
     const auto r = ChildProcess::run(argv);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// Every subcommand words a fault of its options alike, and ends with its usage.
+TEST_F(LauncherTest, EverySubcommandWordsABadOptionAlike) {
+  const std::pair<std::vector<std::string>, std::string> faults[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--sandbox"}, "--sandbox needs a value"},
+      {{"--settings", "none.json", "--\x1b[2J"}, "unknown option \"--\\x1b[2J\""},
+  };
+  for (const auto& command : kSubcommands) {
+    for (const auto& [words, message] : faults) {
+      // `demo` takes no settings file.
+      if (words[0] == "--settings" && std::string(command.name) == "demo") continue;
+      std::vector<std::string> argv{QORFINITY_EXE, command.name};
+      argv.insert(argv.end(), words.begin(), words.end());
+      const auto r = ChildProcess::run(argv);
+      EXPECT_EQ(r.status, 2) << command.name << " " << message;
+      EXPECT_EQ(r.err, std::string("qorfinity ") + command.name + ": " + message + "\nusage: qorfinity " +
+                           command.usage + "\n");
+    }
   }
 }
 
