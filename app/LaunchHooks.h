@@ -25,10 +25,22 @@ struct ScriptContext {
   bool quitRequested = false;
   // The line after the command's name as written, quotes kept.
   std::string rawArguments = {};
-  // A failure of the command that shows only after it returned (a page
-  // script that ends once an alert lets it go on): the run stops after the
-  // line then running, naming this one. Harmless once the run has ended.
-  std::function<void(const std::string& why)> failLater = {};
+  // Set by usageError(): only a failure in the line's own words carries the
+  // command's usage.
+  bool wrongArguments = false;
+  // A command whose work goes on after it returned (a page script held by
+  // an alert) says here why the line has not ended yet, as the run reports
+  // it should the script end first ("never ran: ...").
+  std::string stillWaiting = {};
+  // Called once that work has ended, with its failure if it failed: the run
+  // then stops after the line then running, naming this one. Harmless once
+  // the run has ended.
+  std::function<void(const std::optional<std::string>& failure)> endedLater = {};
+
+  std::optional<std::string> usageError(std::string why) {
+    wrongArguments = true;
+    return why;
+  }
 };
 
 // Returns an error text, or nothing on success.

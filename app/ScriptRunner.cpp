@@ -136,7 +136,7 @@ int ScriptRunner::run(std::istream& script) {
     // Whatever the command set going (a tap, a request) runs before the next line.
     loop.runUntilIdle();
     out_.flush();
-    if (auto late = std::exchange(*lateFailure_, std::nullopt)) {
+    if (auto late = std::exchange(late_->failure, std::nullopt)) {
       const std::string where = late->lineNumber == lineNumber
                                     ? std::to_string(lineNumber)
                                     : std::to_string(late->lineNumber) + " (ended at line " +
@@ -145,9 +145,14 @@ int ScriptRunner::run(std::istream& script) {
       err_.flush();
       return 1;
     }
-    if (quit) return 0;
+    if (quit) return endOfScript();
   }
-  return 0;
+  return endOfScript();
+}
+
+int ScriptRunner::endOfScript() {
+  for (const auto& [lineNumber, why] : late_->waiting) fail(lineNumber, platform::printableText(why, kMaxPrintedLine));
+  return late_->waiting.empty() ? 0 : 1;
 }
 
 std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>& words, bool* quit) {
@@ -172,10 +177,14 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
   const auto command = LaunchHooks::scriptCommand(name);
   if (!command) return "unknown command \"" + name + "\"";
   ScriptContext context{out_};
-  context.failLater = [late = std::weak_ptr<std::optional<LateFailure>>(lateFailure_),
-                       line = lineNumber_](const std::string& why) {
-    auto failure = late.lock();
-    if (failure && !*failure) *failure = LateFailure{line, why};
+  auto ended = std::make_shared<bool>(false);
+  context.endedLater = [weak = std::weak_ptr<LateWork>(late_), line = lineNumber_,
+                        ended](const std::optional<std::string>& failure) {
+    *ended = true;
+    auto late = weak.lock();
+    if (!late) return;
+    late->waiting.erase(line);
+    if (failure && !late->failure) late->failure = LateFailure{line, *failure};
   };
   // The text after the command's name, quotes kept (a JSON argument).
   const auto start = line_.find_first_not_of(" \t");
@@ -191,7 +200,8 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
   } catch (const std::exception& e) {
     failure = "\"" + name + "\" failed: " + e.what();
   }
-  if (failure && !command->usage.empty()) *failure += " (usage: " + command->usage + ")";
+  if (failure && context.wrongArguments && !command->usage.empty()) *failure += " (usage: " + command->usage + ")";
+  if (!failure && !context.stillWaiting.empty() && !*ended) late_->waiting[lineNumber_] = context.stillWaiting;
   *quit = context.quitRequested;
   return failure;
 }

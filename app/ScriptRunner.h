@@ -7,6 +7,7 @@
 // commands come from LaunchHooks.
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,8 @@ class ScriptRunner {
   ScriptRunner(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
   // Runs the script to its end or to `quit`. Returns an exit status: 0, or 1
-  // at the first failing line (reported with its line number).
+  // at the first failing line (reported with its line number) and when the
+  // script ends while a line's work still waits (each such line reported).
   int run(std::istream& script);
 
   // Splits one line into words; none for a blank or comment line, an error
@@ -35,18 +37,26 @@ class ScriptRunner {
   // to the same terminal meanwhile.
   void fail(int lineNumber, const std::string& why);
 
+  // Fails the run for the lines whose work had not ended when the script
+  // did; 0 when none waits.
+  int endOfScript();
+
   struct LateFailure {
     int lineNumber;
     std::string why;
+  };
+  // What lines report after they returned; shared with the commands'
+  // callbacks, which may outlive the runner.
+  struct LateWork {
+    std::optional<LateFailure> failure;  // the first one
+    std::map<int, std::string> waiting;  // line number: why it has not ended
   };
 
   std::ostream& out_;
   std::ostream& err_;
   std::string line_;  // the line being run, as written
   int lineNumber_ = 0;
-  // The first failure a command reported after it returned; shared with the
-  // commands' callbacks, which may outlive the runner.
-  std::shared_ptr<std::optional<LateFailure>> lateFailure_ = std::make_shared<std::optional<LateFailure>>();
+  std::shared_ptr<LateWork> late_ = std::make_shared<LateWork>();
 };
 
 }  // namespace qf::app

@@ -63,12 +63,12 @@ std::optional<uikit::Point> parsePoint(const std::string& text) {
   }
 }
 
-Failure drag(const Args& args) {
-  if (args.size() < 2) return std::string("drag needs at least two points");
+Failure drag(const Args& args, ScriptContext& context) {
+  if (args.size() < 2) return context.usageError("drag needs at least two points");
   std::vector<uikit::Point> points;
   for (const auto& a : args) {
     auto p = parsePoint(a);
-    if (!p) return "not a point: \"" + a + "\"";
+    if (!p) return context.usageError("not a point: \"" + a + "\"");
     points.push_back(*p);
   }
   auto windows = uikit::Application::shared().visibleWindows();
@@ -89,12 +89,12 @@ const LaunchHooks::Registrar kStartUp([] {
     return std::nullopt;
   });
 
-  registerScriptCommand("idle", "idle", [](const Args& args, ScriptContext&) -> Failure {
-    if (!args.empty()) return std::string("idle takes no argument");
+  registerScriptCommand("idle", "idle", [](const Args& args, ScriptContext& context) -> Failure {
+    if (!args.empty()) return context.usageError("idle takes no argument");
     return idle();
   });
   registerScriptCommand("route", "route URL", [](const Args& args, ScriptContext& context) -> Failure {
-    if (args.size() != 1) return std::string("route needs one URL");
+    if (args.size() != 1) return context.usageError("route needs one URL");
     const bool routed =
         shell::ZQBusMediator::shared().routeURL(args[0], shell::RouteRule{{shell::kZQRouteHiddenKey, 1}});
     context.out << (routed ? "YES" : "NO") << "\n";
@@ -110,33 +110,33 @@ const LaunchHooks::Registrar kStartUp([] {
       return std::nullopt;
     }
     auto payload = platform::BoundedJson::parse(context.rawArguments);
-    if (!payload || !payload->is_object()) return std::string("not a JSON object");
+    if (!payload || !payload->is_object()) return context.usageError("not a JSON object");
     auto app = appDelegate();
     if (!app) return std::string("the application has not started");
     app->didReceiveRemoteNotification(uikit::Application::shared(), *payload);
     return std::nullopt;
   });
   registerScriptCommand("open", "open URL", [](const Args& args, ScriptContext& context) -> Failure {
-    if (args.size() != 1) return std::string("open needs one URL");
+    if (args.size() != 1) return context.usageError("open needs one URL");
     context.out << (uikit::Application::shared().handleOpenURL(args[0]) ? "YES" : "NO") << "\n";
     return std::nullopt;
   });
-  registerScriptCommand("background", "background", [](const Args& args, ScriptContext&) -> Failure {
-    if (!args.empty()) return std::string("background takes no argument");
+  registerScriptCommand("background", "background", [](const Args& args, ScriptContext& context) -> Failure {
+    if (!args.empty()) return context.usageError("background takes no argument");
     auto& application = uikit::Application::shared();
     application.resignActive();
     application.enterBackground();
     return std::nullopt;
   });
-  registerScriptCommand("foreground", "foreground", [](const Args& args, ScriptContext&) -> Failure {
-    if (!args.empty()) return std::string("foreground takes no argument");
+  registerScriptCommand("foreground", "foreground", [](const Args& args, ScriptContext& context) -> Failure {
+    if (!args.empty()) return context.usageError("foreground takes no argument");
     auto& application = uikit::Application::shared();
     application.enterForeground();
     application.becomeActive();
     return std::nullopt;
   });
   registerScriptCommand("drag", "drag X,Y X,Y [X,Y...]",
-                        [](const Args& args, ScriptContext&) -> Failure { return drag(args); });
+                        [](const Args& args, ScriptContext& context) -> Failure { return drag(args, context); });
 });
 
 }  // namespace

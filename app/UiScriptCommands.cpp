@@ -66,16 +66,16 @@ nlohmann::json paidAnswer(const platform::partners::WalletStandIn& wallet) {
 // The wallet's answer to the order its pay page shows, as the pay service
 // would give it: paid (status 0), failed (status 1, with the message when
 // one is given) or cancelled on the pay page.
-std::optional<std::string> answerWallet(const std::vector<std::string>& args) {
+std::optional<std::string> answerWallet(const std::vector<std::string>& args, ScriptContext& context) {
   using platform::partners::WalletStandIn;
   constexpr int64_t kPaid = 0;
   constexpr int64_t kFailed = 1;
   if (args.empty() || (args[0] != "pay" && args[0] != "cancel" && args[0] != "fail")) {
-    return "wallet needs pay, cancel or fail";
+    return context.usageError("wallet needs pay, cancel or fail");
   }
   const std::string& answer = args[0];
   const std::string message = joined({args.begin() + 1, args.end()});
-  if (answer != "fail" && !message.empty()) return "wallet " + answer + " takes no message";
+  if (answer != "fail" && !message.empty()) return context.usageError("wallet " + answer + " takes no message");
   auto wallet = std::dynamic_pointer_cast<WalletStandIn>(platform::partners::WalletSDKHeader::shared());
   if (!wallet) return "the wallet framework here is not the stand-in";
   auto page = wallet->payPage();
@@ -94,28 +94,38 @@ std::optional<std::string> answerWallet(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
-// Only the kind of failure: the page's own texts stay out of the output.
+// The kind of failure and what the script threw, nothing else of the page.
 std::string pageScriptFailure(const platform::script::PageRunResult& result) {
-  return std::string("the page's script failed (") + platform::script::pageRunStatusName(result.status) + ")";
+  const std::string kind = platform::script::pageRunStatusName(result.status);
+  std::string text = "the page's script failed (" + kind + ")";
+  if (!result.error.empty() && result.error != kind) text += ": " + result.error;
+  return text;
 }
 
 // Script of the web page on screen, run in its main frame as the page's own
 // script would run (what it calls of the client arrives as from the page).
-std::optional<std::string> runPageScript(const std::string& script, const ScriptContext& context) {
-  if (script.empty()) return "page needs a script";
+std::optional<std::string> runPageScript(const std::string& script, ScriptContext& context) {
+  if (script.empty()) return context.usageError("page needs a script");
   for (const auto& view : ScreenDriver::findByClassName("ZQRWebView")) {
     auto page = std::dynamic_pointer_cast<web::ZQRWebView>(view);
     if (!page || !page->webView() || page->webView()->documentURL().empty()) continue;
     // A script held by a page's alert (its own, or an earlier script's that
     // it queues behind) ends once the alert is answered: a failure then
     // fails the run there.
+    const bool queued = page->webView()->waitingForPanel();
     auto returned = std::make_shared<bool>(false);
     const auto result = page->webView()->runPageScript(
-        script, [returned, failLater = context.failLater](const platform::script::PageRunResult& ended) {
-          if (*returned && !ended.ok() && failLater) failLater(pageScriptFailure(ended));
+        script, [returned, endedLater = context.endedLater](const platform::script::PageRunResult& ended) {
+          if (!*returned || !endedLater) return;
+          endedLater(ended.ok() ? std::nullopt : std::optional<std::string>(pageScriptFailure(ended)));
         });
     *returned = true;
-    if (result.status == platform::script::PageRunStatus::kWaiting) return std::nullopt;
+    if (result.status == platform::script::PageRunStatus::kWaiting) {
+      context.stillWaiting = queued ? "never ran: the script ended while it waited behind an alert nobody answered"
+                                    : "never ran to its end: the script ended while it waited on its alert, "
+                                      "which nobody answered";
+      return std::nullopt;
+    }
     if (!result.ok()) return pageScriptFailure(result);
     return std::nullopt;
   }
@@ -123,8 +133,8 @@ std::optional<std::string> runPageScript(const std::string& script, const Script
 }
 
 // The picture the phone's camera sees for the next stills.
-std::optional<std::string> chooseCameraPicture(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty()) return "camera needs one picture file";
+std::optional<std::string> chooseCameraPicture(const std::vector<std::string>& args, ScriptContext& context) {
+  if (args.size() != 1 || args[0].empty()) return context.usageError("camera needs one picture file");
   if (!platform::media::CaptureStillImageOutput::setStillImageFile(args[0])) {
     return "camera cannot read the picture file " + args[0];
   }
@@ -132,8 +142,8 @@ std::optional<std::string> chooseCameraPicture(const std::vector<std::string>& a
 }
 
 // The person's answer on the album picker on screen: a file or Cancel.
-std::optional<std::string> answerPicker(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty()) return "pick needs a picture file or cancel";
+std::optional<std::string> answerPicker(const std::vector<std::string>& args, ScriptContext& context) {
+  if (args.size() != 1 || args[0].empty()) return context.usageError("pick needs a picture file or cancel");
   auto picker = platform::media::ImagePickerController::showingPicker();
   if (!picker) return "no photo picker is on screen";
   if (args[0] == "cancel") {
@@ -147,8 +157,8 @@ std::optional<std::string> answerPicker(const std::vector<std::string>& args) {
 }
 
 const LaunchHooks::Registrar kUiCommands([] {
-  registerScriptCommand("tap", "tap TEXT|#ID", [](const std::vector<std::string>& args, ScriptContext&) {
-    if (args.empty()) return std::optional<std::string>("tap needs the text shown on what to tap");
+  registerScriptCommand("tap", "tap TEXT|#ID", [](const std::vector<std::string>& args, ScriptContext& context) {
+    if (args.empty()) return context.usageError("tap needs the text shown on what to tap");
     const std::string target = joined(args);
     if (target.size() > 1 && target[0] == '#') {
       // By accessibility identifier: views that show no text (the guide's button).
@@ -161,26 +171,28 @@ const LaunchHooks::Registrar kUiCommands([] {
   registerScriptCommand("page", "page SCRIPT", [](const std::vector<std::string>&, ScriptContext& context) {
     return runPageScript(context.rawArguments, context);
   });
-  registerScriptCommand("type", "type TEXT", [](const std::vector<std::string>& args, ScriptContext&) {
-    if (args.empty()) return std::optional<std::string>("type needs a text");
+  registerScriptCommand("type", "type TEXT", [](const std::vector<std::string>& args, ScriptContext& context) {
+    if (args.empty()) return context.usageError("type needs a text");
     return outcome(ScreenDriver::type(joined(args)));
   });
-  registerScriptCommand("camera", "camera FILE", [](const std::vector<std::string>& args, ScriptContext&) {
-    return chooseCameraPicture(args);
+  registerScriptCommand("camera", "camera FILE", [](const std::vector<std::string>& args, ScriptContext& context) {
+    return chooseCameraPicture(args, context);
   });
-  registerScriptCommand("pick", "pick FILE|cancel", [](const std::vector<std::string>& args, ScriptContext&) {
-    return answerPicker(args);
+  registerScriptCommand("pick", "pick FILE|cancel", [](const std::vector<std::string>& args, ScriptContext& context) {
+    return answerPicker(args, context);
   });
-  registerScriptCommand("back", "back", [](const std::vector<std::string>& args, ScriptContext&) {
-    if (!args.empty()) return std::optional<std::string>("back takes no argument");
+  registerScriptCommand("back", "back", [](const std::vector<std::string>& args, ScriptContext& context) {
+    if (!args.empty()) return context.usageError("back takes no argument");
     return outcome(ScreenDriver::back());
   });
-  registerScriptCommand("alert", "alert TITLE", [](const std::vector<std::string>& args, ScriptContext&) {
-    if (args.empty()) return std::optional<std::string>("alert needs the title of the button to tap");
+  registerScriptCommand("alert", "alert TITLE", [](const std::vector<std::string>& args, ScriptContext& context) {
+    if (args.empty()) return context.usageError("alert needs the title of the button to tap");
     return outcome(ScreenDriver::tapAlertButton(joined(args)));
   });
   registerScriptCommand("wallet", "wallet pay|cancel|fail [MESSAGE]",
-                        [](const std::vector<std::string>& args, ScriptContext&) { return answerWallet(args); });
+                        [](const std::vector<std::string>& args, ScriptContext& context) {
+                          return answerWallet(args, context);
+                        });
   LaunchHooks::registerDumpSection(100, "screen", [](std::ostream& out) {
     if (uikit::Application::shared().visibleWindows().empty()) {
       out << "(no window on screen)\n";

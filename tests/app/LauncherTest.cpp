@@ -196,6 +196,9 @@ TEST_F(LauncherTest, ScriptErrorsStopWithTheLineNumber) {
     const auto r = runScript(script);
     EXPECT_EQ(r.status, 1) << script;
     EXPECT_NE(r.err.find(message), std::string::npos) << script << "\n got: " << r.err;
+    // The usage follows wrong words only, not a line that failed otherwise.
+    EXPECT_EQ(r.err.find("(usage") != std::string::npos, std::string(message).find("(usage") != std::string::npos)
+        << script << "\n got: " << r.err;
   }
 }
 

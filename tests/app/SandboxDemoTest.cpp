@@ -551,9 +551,10 @@ TEST_F(SandboxDemoTest, TheDemosScriptFaultsAreItsOwnAndStandOnTheirOwnLines) {
   }
 }
 
-// A `page` line that fails fails the run, also when it ran only once an
-// alert let an earlier script go on: the run stops where it failed, naming
-// the line. Played on the sandbox's news page.
+// A `page` line that fails fails the run, quoting what its script threw,
+// also when it ran only once an alert let an earlier script go on: the run
+// stops where it failed, naming the line; lines still held when the script
+// ends fail it too. Played on the sandbox's news page.
 TEST_F(SandboxDemoTest, AFailingPageLineFailsTheRunWhateverWaitsOnAnAlert) {
   const std::string toTheNews =
       "idle\ndrag 300,300 40,300\ndrag 300,300 40,300\ndrag 300,300 40,300\ntap #welcome_button\nadvance 2\n"
@@ -565,14 +566,20 @@ TEST_F(SandboxDemoTest, AFailingPageLineFailsTheRunWhateverWaitsOnAnAlert) {
     const char* message;
   };
   for (const Case& c : {
-           Case{"alone", "page alert(\n", 1, "\nscript line 14: the page's script failed (syntax error) (usage"},
+           Case{"alone", "page throw new Error(\"坏了\")\n", 1,
+                "\nscript line 14: the page's script failed (exception): Error: 坏了\n"},
            Case{"behind an alert", "page alert(\"稍等\")\ndump\npage alert(\nalert 确定\n", 1,
-                "\nscript line 16 (ended at line 17): the page's script failed (syntax error)\n"},
+                "\nscript line 16 (ended at line 17): the page's script failed (syntax error): SyntaxError"},
            Case{"a throw behind an alert", "page alert(\"稍等\")\npage throw new Error(\"坏了\")\nalert 确定\n", 1,
-                "\nscript line 15 (ended at line 16): the page's script failed (exception)\n"},
+                "\nscript line 15 (ended at line 16): the page's script failed (exception): Error: 坏了\n"},
            Case{"its own alert first", "page alert(\"稍等\"); null.x;\nadvance 1\nalert 确定\n", 1,
-                "\nscript line 14 (ended at line 16): the page's script failed (exception)\n"},
+                "\nscript line 14 (ended at line 16): the page's script failed (exception): TypeError"},
            Case{"one that works", "page alert(\"稍等\")\npage document.title\nalert 确定\nidle\ndump\n", 0, ""},
+           Case{"left behind an alert", "page alert(\"稍等\")\npage document.title\ndump\npage document.title\n", 1,
+                "\nscript line 14: never ran to its end: the script ended while it waited on its alert, which nobody "
+                "answered\nscript line 15: never ran: the script ended while it waited behind an alert nobody "
+                "answered\nscript line 17: never ran: the script ended while it waited behind an alert nobody "
+                "answered\n"},
        }) {
     SCOPED_TRACE(c.name);
     // Each on a first start of its own.
@@ -581,7 +588,8 @@ TEST_F(SandboxDemoTest, AFailingPageLineFailsTheRunWhateverWaitsOnAnAlert) {
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status != 0) {
       EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-      EXPECT_EQ(r.err.find("坏了"), std::string::npos) << "the page's own texts stay out: " << r.err;
+      // The script's fault is no fault in the words of the line.
+      EXPECT_EQ(r.err.find("(usage"), std::string::npos) << r.err;
     }
   }
 }

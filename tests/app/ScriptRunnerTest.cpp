@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -92,7 +93,8 @@ TEST_F(ScriptRunnerTest, TimersFireOnlyWhenTheScriptAdvancesPastThem) {
 }
 
 TEST_F(ScriptRunnerTest, CommandFailuresStopTheScript) {
-  registerScriptCommand("test-fail", "test-fail ID", [](const std::vector<std::string>&, ScriptContext&) {
+  registerScriptCommand("test-fail", "test-fail ID", [](const std::vector<std::string>& args, ScriptContext& c) {
+    if (args.size() != 1) return c.usageError("test-fail needs an id");
     return std::optional<std::string>("no view with that id");
   });
   registerScriptCommand("test-throw", [](const std::vector<std::string>&, ScriptContext&) -> std::optional<std::string> {
@@ -102,20 +104,57 @@ TEST_F(ScriptRunnerTest, CommandFailuresStopTheScript) {
     c.quitRequested = true;
     return std::optional<std::string>();
   });
+  // Only a line whose words are wrong gets the command's usage.
   const std::pair<const char*, const char*> cases[] = {
-      {"dump\ntest-fail 7\ndump\n", "script line 2: no view with that id (usage: test-fail ID)"},
-      {"test-throw\n", "script line 1: \"test-throw\" failed: boom"},
+      {"dump\ntest-fail 7\ndump\n", "script line 2: no view with that id\n"},
+      {"dump\ntest-fail\ndump\n", "script line 2: test-fail needs an id (usage: test-fail ID)\n"},
+      {"test-throw\n", "script line 1: \"test-throw\" failed: boom\n"},
   };
   for (const auto& [script, message] : cases) {
     err_.str("");
     out_.str("");
     EXPECT_EQ(run(script), 1) << script;
-    EXPECT_NE(err_.str().find(message), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str(), message);
     EXPECT_EQ(out_.str().find("> dump", out_.str().find("> test-")), std::string::npos) << out_.str();
   }
   out_.str("");
   EXPECT_EQ(run("test-quit\ndump\n"), 0);
   EXPECT_EQ(out_.str().find("clock:"), std::string::npos) << out_.str();
+}
+
+// A line whose work goes on after it returned (a page script behind an
+// alert) must have ended by the end of the script, `quit` included: each
+// line still waiting fails the run by its number.
+TEST_F(ScriptRunnerTest, LinesStillWaitingWhenTheScriptEndsFailTheRun) {
+  auto waiting = std::make_shared<std::vector<std::function<void(const std::optional<std::string>&)>>>();
+  registerScriptCommand("test-wait", [waiting](const std::vector<std::string>&, ScriptContext& c) {
+    c.stillWaiting = "never ran: held";
+    waiting->push_back(c.endedLater);
+    return std::optional<std::string>();
+  });
+  registerScriptCommand("test-end", [waiting](const std::vector<std::string>& args, ScriptContext&) {
+    for (auto& ended : *waiting) ended(args.empty() ? std::nullopt : std::optional<std::string>(args[0]));
+    waiting->clear();
+    return std::optional<std::string>();
+  });
+  struct Case {
+    const char* script;
+    int status;
+    const char* err;
+  };
+  for (const Case& c : {
+           Case{"test-wait\ndump\ntest-wait\n", 1, "script line 1: never ran: held\nscript line 3: never ran: held\n"},
+           Case{"dump\ntest-wait\nquit\n", 1, "script line 2: never ran: held\n"},
+           Case{"test-wait\ntest-end\n", 0, ""},
+           Case{"test-wait\ntest-wait\ntest-end\nquit\n", 0, ""},
+           Case{"test-wait\ndump\ntest-end broke\ndump\n", 1, "script line 1 (ended at line 3): broke\n"},
+       }) {
+    SCOPED_TRACE(c.script);
+    err_.str("");
+    EXPECT_EQ(run(c.script), c.status);
+    EXPECT_EQ(err_.str(), c.err);
+    waiting->clear();
+  }
 }
 
 TEST_F(ScriptRunnerTest, DumpPrintsSectionsInOrder) {
