@@ -1029,5 +1029,47 @@ TEST_F(ZQRChatConsultingVCTest, AnEncodersAlertWaitsForThePersonAndTheTextGoesOu
   EXPECT_TRUE(ScreenDriver::tapView(root_->view())) << ScreenDriver::dump();
 }
 
+// The row's own countdown stands still while its encoder's alert waits,
+// however long the person takes: the row is not shown failed meanwhile,
+// goes out once when the alert is answered, and only then counts again.
+// A row shown failed stays unsent whatever the page answers later.
+TEST_F(ZQRChatConsultingVCTest, ARowWaitingOnItsEncodersAlertIsNotFailedAndGoesOutOnceAnswered) {
+  connect();
+  script("KernelCore.StringEncoder = function(t) { alert('请确认 ' + t); return 'E(' + t + ')'; }");
+  typeAndSend("稍等");
+  auto mine = rows().back();
+  loop().advance(40);
+  turns();
+  ASSERT_TRUE(ScreenDriver::frontAlert()) << ScreenDriver::dump();
+  EXPECT_EQ(mine->sendSucessState(), 0);
+  EXPECT_EQ(ScreenDriver::dump().find("image=\"发送失败\""), std::string::npos) << ScreenDriver::dump();
+  EXPECT_TRUE(sends().empty());
+
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("确定"));
+  loop().advance(1);
+  turns();
+  ASSERT_EQ(sends().size(), 1u);
+  EXPECT_EQ(sends()[0]["content"], "E(稍等)");
+  EXPECT_EQ(mine->sendSucessState(), 0) << "sent, waiting for its echo";
+
+  // No echo: the countdown goes on from where it stood and fails the row;
+  // nothing sends it again.
+  loop().advance(17);
+  turns();
+  EXPECT_EQ(mine->sendSucessState(), 2);
+  EXPECT_NE(ScreenDriver::dump().find("image=\"发送失败\""), std::string::npos) << ScreenDriver::dump();
+  script("KernelCore.StringEncoder = function(t) { throw new Error('down'); }");
+  typeAndSend("失败");
+  auto failed = rows().back();
+  EXPECT_EQ(failed->sendSucessState(), 2) << "an encoder that throws fails its row at once";
+  script("KernelCore.StringEncoder = function(t) { return 'E(' + t + ')'; }");
+  typeAndSend("好了");
+  loop().advance(20);
+  turns();
+  std::vector<std::string> sent;
+  for (const auto& message : sends()) sent.push_back(message["content"].get<std::string>());
+  EXPECT_EQ(sent, (std::vector<std::string>{"E(稍等)", "E(好了)"}));
+}
+
 }  // namespace
 }  // namespace qf::web::chat
