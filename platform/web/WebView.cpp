@@ -91,7 +91,7 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     if (!*answer) return "";
     return (*answer)->is_string() ? (*answer)->get<std::string>() : (*answer)->dump();
   }
-  auto result = context().run(script);
+  auto result = runCharged(script);
   return result.ok() ? result.text : "";
 }
 

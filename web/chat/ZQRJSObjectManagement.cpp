@@ -336,6 +336,8 @@ void ZQRJSObjectManagement::closeChat() {
   if (!mWebView_) return;
   auto view = std::move(mWebView_);
   mWebView_.reset();
+  // Decodings and other runs still queued for the closed chat go unrun.
+  view->webView()->dropQueuedScripts();
   view->evaluateJavaScript("Chat.disconnect()");
   view->removeFromSuperview();
   interaction_.reset();

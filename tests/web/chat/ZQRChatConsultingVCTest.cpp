@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <regex>
 
@@ -10,6 +11,7 @@
 #include "accountkit/service/RQUserModel.h"
 #include "network/ZQRNetworkManager.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
@@ -137,6 +139,39 @@ class ZQRChatConsultingVCTest : public uikit::test::WebStandInFixture {
     turns();
   }
   void receive(const json& message) { script("jsObject.onReceivedMessage(" + jsStringLiteral(message.dump()) + ")"); }
+  // The chat server sends `count` messages at once ("#0", "#1", ...); they
+  // wait on the main loop.
+  void burst(int count) {
+    auto result = driver_->runScript("for (var i = 0; i < " + std::to_string(count) +
+                                     "; ++i) jsObject.onReceivedMessage('{\"type\": 2007, \"sessionId\": \"S1\", "
+                                     "\"content\": \"#' + i + '\"}')");
+    EXPECT_TRUE(result.ok()) << result.error;
+  }
+  // Page scripts from here on: a run ends at kSlowLimit, the page's runs at
+  // kSlowBudget per kSlowWindow, on a clock that moves a millisecond at each
+  // look, which the test reads (and moves on) as the scripts' time. Set
+  // before the chat opens: a view takes its window when it is made.
+  static constexpr std::chrono::milliseconds kSlowLimit{100};
+  static constexpr std::chrono::milliseconds kSlowBudget{300};
+  static constexpr std::chrono::milliseconds kSlowWindow{10000};
+  std::shared_ptr<std::atomic<int64_t>> slowScriptClock() {
+    auto ticks = std::make_shared<std::atomic<int64_t>>(0);
+    platform::script::PageLimits limits;
+    limits.memoryCap = size_t{4} << 20;
+    limits.timeLimit = kSlowLimit;
+    limits.windowBudget = kSlowBudget;
+    limits.window = kSlowWindow;
+    limits.yieldSlice = std::chrono::milliseconds(50);
+    limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+    uikit::WebContentView::setScriptLimits(limits);
+    return ticks;
+  }
+  static size_t budgetWarnings() {
+    size_t count = 0;
+    for (const auto& report : platform::Runtime::reports())
+      count += report.message.find("further scripts fail") != std::string::npos ? 1 : 0;
+    return count;
+  }
   std::vector<json> sends() const {
     std::vector<json> out;
     for (const auto& call : driver_->runScript("calls").value.value_or(json::array())) {
@@ -1069,6 +1104,65 @@ TEST_F(ZQRChatConsultingVCTest, ARowWaitingOnItsEncodersAlertIsNotFailedAndGoesO
   std::vector<std::string> sent;
   for (const auto& message : sends()) sent.push_back(message["content"].get<std::string>());
   EXPECT_EQ(sent, (std::vector<std::string>{"E(稍等)", "E(好了)"}));
+}
+
+// A chat server whose decoder spins to the per-run limit on every message
+// of a burst holds the client for the page's budget, not for the burst:
+// three decodings run, every later one fails at once with one warning for
+// the window (its row shows empty, as a failed decoding's does), and once
+// the window has passed the page's scripts run again.
+TEST_F(ZQRChatConsultingVCTest, ASlowDecoderBurstStopsAtThePagesScriptBudgetWithOneWarning) {
+  const auto ticks = slowScriptClock();
+  connect();
+  script("var spun = []; KernelCore.StringDecoder = function(t) { spun.push(t); for (;;) {} }");
+  platform::Runtime::clearReports();
+  burst(1000);
+  for (int turn = 0; turn < 2000 && rows().size() < 1001; ++turn) loop().advance(0.01);
+  ASSERT_EQ(rows().size(), 1001u);
+  EXPECT_EQ(sections(), 1001u);
+  EXPECT_EQ(rows().back()->content(), " ");
+  EXPECT_EQ(budgetWarnings(), 1u) << "one line for the window, not one per refusal";
+
+  // The window passes on the scripts' clock: the page runs again.
+  *ticks += kSlowWindow.count();
+  auto spun = driver_->runScript("spun");
+  ASSERT_TRUE(spun.ok()) << spun.error;
+  EXPECT_EQ(spun.value, json({"#0", "#1", "#2"})) << "runs up to the budget, then none";
+  script("KernelCore.StringDecoder = function(t) { return 'again ' + t; }");
+  receive({{"type", 2007}, {"content", "x"}, {"sessionId", "S1"}});
+  ASSERT_EQ(rows().size(), 1002u);
+  EXPECT_EQ(rows().back()->content(), "again x");
+  EXPECT_EQ(budgetWarnings(), 1u);
+}
+
+// The person's back, coming while a burst of slow decodings waits, is
+// served after one decoding, not after the burst; the chat then closes
+// and nothing queued for it runs any more.
+TEST_F(ZQRChatConsultingVCTest, BackIsServedBetweenSlowDecodingsAndLeavingDropsTheRest) {
+  const auto ticks = slowScriptClock();
+  connect();
+  script("KernelCore.StringDecoder = function(t) { for (;;) {} }");
+  burst(1000);
+  const int64_t burstSent = ticks->load();
+  int64_t atBack = -1;
+  int64_t left = -1;
+  bool served = false;
+  // The person's tap arrives behind the server's messages.
+  platform::RunLoop::main().post([&] {
+    atBack = ticks->load();
+    served = static_cast<bool>(ScreenDriver::back());
+    left = ticks->load();
+  });
+  loop().advance(0);
+  ASSERT_TRUE(served) << ScreenDriver::dump();
+  EXPECT_LT(atBack - burstSent, 2 * kSlowLimit.count()) << "at most one decoding before the tap";
+  loop().advance(1);
+  turns();
+  EXPECT_EQ(nav_->topViewController(), root_);
+  EXPECT_FALSE(ZQRJSObjectManagement::shareJSOCManager()->mWebView());
+  loop().advance(30);
+  turns();
+  EXPECT_LT(ticks->load() - left, kSlowLimit.count()) << "no decoding of the closed chat ran";
 }
 
 }  // namespace
