@@ -872,6 +872,12 @@ platform::script::PageRunResult WebContentView::runPageTask(
   return *result;
 }
 
+bool WebContentView::evaluationWaits() const {
+  if (!platform::RunLoop::main().isLoopThread() || endingTasks_) return false;
+  if (running_ && ScriptFiber::current() == running_.get()) return false;
+  return running_ || !queuedTasks_.empty() || yieldTimer_ || sinceTurn_ >= yieldSlice_;
+}
+
 platform::script::PageRunResult WebContentView::runCharged(const std::string& script) {
   if (auto refused = refusedRun()) return *refused;
   const auto start = window_.now();

@@ -269,6 +269,8 @@ class WebContentView : public View {
   // One run of the shown document outside the task queue, within the
   // page's window.
   platform::script::PageRunResult runCharged(const std::string& script);
+  // An evaluation asked now on the main thread would wait for a later turn.
+  bool evaluationWaits() const;
 
   // A readable http(s) address of a request written as it will be fetched,
   // so the policy sees what the fetch will reach.

@@ -102,6 +102,17 @@ void WebView::evaluateJavaScript(const std::string& script, const ScriptHandler&
     if (handler) handler("", scriptError());
     return;
   }
+  if (!tableAnswer(script) && evaluationWaits()) {
+    // The page's runs took their slice of this turn: this one comes later.
+    recordScript(script);
+    runPageTask(
+        script,
+        [handler](const platform::script::PageRunResult& result) {
+          if (handler) handler(result.ok() ? result.text : "", std::nullopt);
+        },
+        true);
+    return;
+  }
   std::string result = stringByEvaluatingJavaScript(script);
   if (handler) handler(result, std::nullopt);
 }

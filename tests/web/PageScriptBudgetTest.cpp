@@ -105,8 +105,7 @@ TEST_P(PageScriptBudgetTest, BackIsServedBetweenSlowCallbacksAndLeavingDropsTheR
   platform::RunLoop::main().post(tap);
   advance(0);
   ASSERT_TRUE(served) << ScreenDriver::dump();
-  // The older kind runs each callback as it comes: its bound is the budget.
-  EXPECT_LT(atBack - asked, modern() ? 2 * kLimit : 4 * kLimit) << "callbacks before the tap";
+  EXPECT_LT(atBack - asked, 2 * kLimit) << "callbacks before the tap";
   advance(10);
   EXPECT_LT(ticks_->load() - left, kLimit) << "no callback of the page that left ran";
 }
