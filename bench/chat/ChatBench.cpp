@@ -4,6 +4,8 @@
 // each is decoded by the page's script, filed in the chat store and shown
 // as a row of the page's table. A pass ends when the last row is in the
 // table. The pass stops with an error when a row is missing or out of order.
+// The slow case's decoder spins to the page's per-run limit on every
+// message: the page's script budget over its window ends the burst.
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +95,8 @@ bool turnUntil(const std::function<bool()>& done) {
     } else {
       idle = 0;
     }
-    world->runtime.loop().advance(0);
+    // A page whose runs took their slice goes on from a timer a little later.
+    world->runtime.loop().advance(0.01);
   }
   return true;
 }
@@ -143,6 +146,45 @@ void BM_ChatBurst(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ChatBurst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `messages` sent in one run of the page's script, each decoded by a decoder
+// that never ends on its own; every message still gets its row.
+void BM_ChatSlowDecoderBurst(benchmark::State& state) {
+  const int messages = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto page = std::make_shared<ZQRChatConsultingVC>();
+    page->setBaseUrl(world->http->baseUrl());
+    world->nav->push(page, false);
+    world->runtime.loop().advance(0);
+    auto engine = ZQRJSObjectManagement::shareJSOCManager();
+    auto view = engine->mWebView() ? engine->mWebView()->webView() : nullptr;
+    if (!view || !qf::testing::pumpUntil([&] { return !view->isLoading(); })) {
+      state.SkipWithError("the chat page did not load");
+      break;
+    }
+    qf::uikit::WebPageDriver driver(view);
+    driver.runScript("KernelCore.StringDecoder = function(t) { for (;;) {} }");
+    state.ResumeTiming();
+
+    auto run = driver.runScript("burst(0," + std::to_string(messages) + ")");
+    const bool whole =
+        run.ok() && turnUntil([&] { return page->arrChatItme.size() == static_cast<size_t>(messages); });
+
+    state.PauseTiming();
+    if (!whole || page->mTableView->numberOfSections() != messages) {
+      state.SkipWithError("a message is missing");
+      break;
+    }
+    world->nav->popToRoot(false);
+    page.reset();
+    world->runtime.loop().advance(0);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_ChatSlowDecoderBurst)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

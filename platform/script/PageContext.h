@@ -27,11 +27,24 @@ struct PageLimits {
   static constexpr std::chrono::milliseconds kDefaultTimeLimit{1000};
   static constexpr size_t kDefaultTextCap = size_t{4} << 20;
   static constexpr size_t kDefaultListCap = size_t{1} << 20;
+  // A page's runs together: 3 s of script in a 10 s window. Three runs at
+  // the per-run limit fit, so an honest page's slow moment passes, while a
+  // page that never stops holds the client less than a third of the time
+  // and a burst of slow runs ends within seconds (the rest fail at once).
+  static constexpr std::chrono::milliseconds kDefaultWindowBudget{3000};
+  static constexpr std::chrono::milliseconds kDefaultWindow{10000};
+  // Script time after which a page's next queued evaluation waits for a
+  // later turn of the main loop, so that what is due there (a person's
+  // input) goes first: a fifth of a second keeps the client answering.
+  static constexpr std::chrono::milliseconds kDefaultYieldSlice{200};
 
   size_t memoryCap = kDefaultMemoryCap;
   std::chrono::milliseconds timeLimit = kDefaultTimeLimit;
   size_t textCap = kDefaultTextCap;
   size_t listCap = kDefaultListCap;
+  std::chrono::milliseconds windowBudget = kDefaultWindowBudget;
+  std::chrono::milliseconds window = kDefaultWindow;
+  std::chrono::milliseconds yieldSlice = kDefaultYieldSlice;
   ScriptBudget::Clock clock;
 };
 

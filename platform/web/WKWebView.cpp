@@ -254,7 +254,7 @@ void WKWebView::evaluateJavaScript(const std::string& script, EvaluationCompleti
         self->settle(std::move(ran));
       else
         deliver(std::move(ran));
-    });
+    }, true);
     return;
   }
   settle(std::move(evaluation));

@@ -24,6 +24,9 @@ namespace qf::uikit {
 namespace {
 
 std::mutex gWebStateMutex;
+// How long a page's queued evaluations wait once its runs took their slice
+// of a turn: anything later than now lets what is due go first.
+constexpr double kYieldSeconds = 0.01;
 std::optional<std::filesystem::path> gTrustedCaBundle;
 std::map<std::string, std::string> gPageScripts;
 platform::script::PageLimits gScriptLimits;
@@ -147,9 +150,21 @@ void WebContentView::loadData(const std::string& data, const std::string&, const
   loadHTMLString(data, baseURL);
 }
 
-WebContentView::WebContentView() { backgroundColor = Color{1, 1, 1, 1}; }
+namespace {
+
+platform::script::PageScriptWindow windowOfLimits(const platform::script::PageLimits& limits) {
+  return platform::script::PageScriptWindow(limits.windowBudget, limits.window, limits.clock);
+}
+
+}  // namespace
+
+WebContentView::WebContentView()
+    : window_(windowOfLimits(scriptLimits())), yieldSlice_(scriptLimits().yieldSlice) {
+  backgroundColor = Color{1, 1, 1, 1};
+}
 
 WebContentView::~WebContentView() {
+  if (yieldTimer_) yieldTimer_->invalidate();
   if (task_) task_->cancel();
   // The page is gone: a run waiting for a panel ends with it dismissed.
   endTasks();
@@ -826,29 +841,108 @@ nlohmann::json WebContentView::askPanel(const std::weak_ptr<WebContentView>& wea
 }
 
 platform::script::PageRunResult WebContentView::runPageTask(
-    const std::string& script, std::function<void(const platform::script::PageRunResult&)> done) {
-  const bool ownRun = running_ && ScriptFiber::current() == running_.get();
-  if (!platform::RunLoop::main().isLoopThread() || ownRun || endingTasks_) {
-    // Off the main thread, or called from inside the page's own run: at once.
+    const std::string& script, std::function<void(const platform::script::PageRunResult&)> done, bool yields) {
+  if (running_ && ScriptFiber::current() == running_.get()) {
+    // From inside the page's own run: at once, on that run's time.
     auto result = context().run(script);
     if (done) done(result);
     return result;
   }
-  if (running_ || !queuedTasks_.empty()) {
+  if (!platform::RunLoop::main().isLoopThread() || endingTasks_) {
+    // Off the main thread: at once.
+    auto result = runCharged(script);
+    if (done) done(result);
+    return result;
+  }
+  if (running_ || !queuedTasks_.empty() || yieldTimer_ || (yields && sinceTurn_ >= yieldSlice_)) {
     queuedTasks_.push_back({script, std::move(done)});
+    if (!running_) scheduleYield();
     platform::script::PageRunResult waiting;
     waiting.status = platform::script::PageRunStatus::kWaiting;
     return waiting;
   }
   auto keep = sharedView();
   if (!makeRun(script, done)) {
-    auto result = context().run(script);
+    auto result = runCharged(script);
     if (done) done(result);
     return result;
   }
   auto result = runningResult_;
   driveTasks();
   return *result;
+}
+
+bool WebContentView::evaluationWaits() const {
+  if (!platform::RunLoop::main().isLoopThread() || endingTasks_) return false;
+  if (running_ && ScriptFiber::current() == running_.get()) return false;
+  return running_ || !queuedTasks_.empty() || yieldTimer_ || sinceTurn_ >= yieldSlice_;
+}
+
+platform::script::PageRunResult WebContentView::runCharged(const std::string& script) {
+  if (auto refused = refusedRun()) return *refused;
+  const auto start = window_.now();
+  auto result = context().run(script);
+  chargeRun(window_.now() - start);
+  return result;
+}
+
+std::optional<platform::script::PageRunResult> WebContentView::refusedRun() {
+  const auto admission = window_.admit();
+  if (admission.admitted) return std::nullopt;
+  if (admission.firstRefusal)
+    platform::Runtime::report(platform::Runtime::Severity::Warning,
+                              "A page ran scripts for " + std::to_string(window_.budget().count()) + " ms within " +
+                                  std::to_string(window_.window().count()) +
+                                  " ms; its further scripts fail until that time has passed");
+  platform::script::PageRunResult refused;
+  refused.status = platform::script::PageRunStatus::kTimeLimit;
+  refused.error = "the page has spent its script time for now";
+  return refused;
+}
+
+void WebContentView::chargeRun(platform::script::PageScriptWindow::Duration spent) {
+  window_.charge(spent);
+  if (!platform::RunLoop::main().isLoopThread()) return;
+  sinceTurn_ += spent;
+  if (turnPosted_) return;
+  // Runs before this task are of the same turn; it finds the loop turned.
+  std::weak_ptr<Responder> weak = weak_from_this();
+  turnPosted_ = true;
+  platform::RunLoop::main().post([weak] {
+    auto self = std::static_pointer_cast<WebContentView>(weak.lock());
+    if (!self) return;
+    self->sinceTurn_ = {};
+    self->turnPosted_ = false;
+  });
+}
+
+void WebContentView::scheduleYield() {
+  if (yieldTimer_) return;
+  std::weak_ptr<Responder> weak = weak_from_this();
+  yieldTimer_ = platform::RunLoop::main().postAfter(kYieldSeconds, [weak] {
+    auto self = std::static_pointer_cast<WebContentView>(weak.lock());
+    if (!self) return;
+    self->yieldTimer_.reset();
+    self->sinceTurn_ = {};
+    self->driveTasks();
+  });
+}
+
+void WebContentView::dropQueuedScripts() {
+  if (yieldTimer_) yieldTimer_->invalidate();
+  yieldTimer_.reset();
+  auto queued = std::move(queuedTasks_);
+  queuedTasks_.clear();
+  platform::script::PageRunResult dropped;
+  dropped.status = platform::script::PageRunStatus::kException;
+  dropped.error = "the page went away before the script ran";
+  for (auto& task : queued)
+    if (task.done) task.done(dropped);
+}
+
+void WebContentView::pageWillGoAway() {
+  View::pageWillGoAway();
+  dropQueuedScripts();
 }
 
 bool WebContentView::makeRun(std::string script, std::function<void(const platform::script::PageRunResult&)> done) {
@@ -859,6 +953,10 @@ bool WebContentView::makeRun(std::string script, std::function<void(const platfo
     // What leaves the body would come out of whichever call resumes the run
     // (a panel's answer, a view going away): it ends as the run's failure.
     try {
+      if (auto refused = refusedRun()) {
+        *result = *refused;
+        return;
+      }
       *result = context().run(script);
     } catch (const std::exception& e) {
       result->status = platform::script::PageRunStatus::kException;
@@ -873,22 +971,31 @@ bool WebContentView::makeRun(std::string script, std::function<void(const platfo
 }
 
 void WebContentView::driveTasks() {
-  while (running_) {
-    if (waitingPanel_) return;
-    if (context_) context_->resumeRunClock();
-    if (!running_->resume()) return;  // it waits for a panel again
-    auto result = std::move(runningResult_);
-    auto done = std::move(runningDone_);
-    running_.reset();
-    runningDone_ = nullptr;
-    if (done) done(*result);
-    while (!running_ && !queuedTasks_.empty()) {
-      PageTask next = std::move(queuedTasks_.front());
-      queuedTasks_.erase(queuedTasks_.begin());
-      if (!makeRun(next.script, next.done)) {
-        auto direct = context().run(next.script);
-        if (next.done) next.done(direct);
-      }
+  for (;;) {
+    if (running_) {
+      if (waitingPanel_) return;
+      if (context_) context_->resumeRunClock();
+      const auto start = window_.now();
+      const bool ended = running_->resume();
+      chargeRun(window_.now() - start);
+      if (!ended) return;  // it waits for a panel again
+      auto result = std::move(runningResult_);
+      auto done = std::move(runningDone_);
+      running_.reset();
+      runningDone_ = nullptr;
+      if (done) done(*result);
+      continue;
+    }
+    if (queuedTasks_.empty() || yieldTimer_) return;
+    if (sinceTurn_ >= yieldSlice_) {
+      scheduleYield();
+      return;
+    }
+    PageTask next = std::move(queuedTasks_.front());
+    queuedTasks_.erase(queuedTasks_.begin());
+    if (!makeRun(next.script, next.done)) {
+      auto direct = runCharged(next.script);
+      if (next.done) next.done(direct);
     }
   }
 }
@@ -908,7 +1015,9 @@ void WebContentView::endTasks() {
   while (running_ && !running_->finished()) {
     if (auto state = std::exchange(waitingPanel_, nullptr)) state->settle(dismissedAnswer(state->kind));
     if (context_) context_->resumeRunClock();
+    const auto start = window_.now();
     running_->resume();
+    window_.charge(window_.now() - start);
   }
   if (running_) {
     auto result = std::move(runningResult_);
@@ -917,6 +1026,8 @@ void WebContentView::endTasks() {
     runningDone_ = nullptr;
     if (done) done(*result);
   }
+  if (yieldTimer_) yieldTimer_->invalidate();
+  yieldTimer_.reset();
   auto queued = std::move(queuedTasks_);
   queuedTasks_.clear();
   platform::script::PageRunResult gone;

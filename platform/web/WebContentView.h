@@ -12,7 +12,9 @@
 
 #include "platform/net/HttpTransport.h"
 #include "platform/net/UrlParts.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/script/PageContext.h"
+#include "platform/script/PageScriptWindow.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
@@ -85,6 +87,14 @@ struct WebLoadRecord {
 // A panel nothing answers (its answer dropped, the document replaced or the
 // view released while it waits, a run that cannot wait) reads as dismissed:
 // alert done, confirm false, prompt null.
+//
+// The view's runs together have a budget of script time over a window (the
+// limits' windowBudget per window, across its documents): past it every run
+// fails at once as past its time limit, with one Warning per window. Once
+// the runs since the main loop last turned add up to the yield slice, the
+// next evaluation waits for a later turn, so that a burst of slow runs
+// leaves room for the person's input. A page leaving the screen fails what
+// it still had queued.
 class WebContentView : public View {
  public:
   static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
@@ -150,6 +160,10 @@ class WebContentView : public View {
       const std::string& script, std::function<void(const platform::script::PageRunResult&)> done = {});
   // Errors of the page scripts and user scripts the documents ran.
   const std::vector<std::string>& pageScriptErrors() const { return pageErrors_; }
+  // The page's runs not yet started fail at once (the page or the chat it
+  // serves went away).
+  void dropQueuedScripts();
+  void pageWillGoAway() override;
 
   // Plays a sub-frame's load finishing while the main one goes on.
   virtual void finishSubFrameLoad() = 0;
@@ -247,9 +261,16 @@ class WebContentView : public View {
   // Runs script in the shown document as one of the page's tasks: at once,
   // or after the run that waits for a panel. `done` gets the result once,
   // at once or when the task has run; the answer is kWaiting while it has
-  // not ended.
+  // not ended. `yields`: an evaluation, which waits for a later turn once
+  // the page's recent runs took their slice.
   platform::script::PageRunResult runPageTask(const std::string& script,
-                                              std::function<void(const platform::script::PageRunResult&)> done);
+                                              std::function<void(const platform::script::PageRunResult&)> done,
+                                              bool yields = false);
+  // One run of the shown document outside the task queue, within the
+  // page's window.
+  platform::script::PageRunResult runCharged(const std::string& script);
+  // An evaluation asked now on the main thread would wait for a later turn.
+  bool evaluationWaits() const;
 
   // A readable http(s) address of a request written as it will be fetched,
   // so the policy sees what the fetch will reach.
@@ -299,6 +320,11 @@ class WebContentView : public View {
   // The shown document goes away: a waiting run goes on with the panel
   // dismissed to its end, queued tasks fail.
   void endTasks();
+  // The failed result of a run the page's window refuses; none: admitted.
+  std::optional<platform::script::PageRunResult> refusedRun();
+  void chargeRun(platform::script::PageScriptWindow::Duration spent);
+  // The queued tasks go on from a timer a little later.
+  void scheduleYield();
 
   std::optional<platform::HttpRequest> request_;
   std::shared_ptr<platform::HttpTask> task_;
@@ -333,6 +359,13 @@ class WebContentView : public View {
   std::shared_ptr<PanelState> waitingPanel_;
   std::vector<PageTask> queuedTasks_;
   bool endingTasks_ = false;
+  platform::script::PageScriptWindow window_;
+  platform::script::PageScriptWindow::Duration yieldSlice_;
+  // Script time of the runs since the main loop last turned, as a task
+  // posted after the first of them found.
+  platform::script::PageScriptWindow::Duration sinceTurn_{};
+  bool turnPosted_ = false;
+  std::shared_ptr<platform::Timer> yieldTimer_;
 };
 
 }  // namespace qf::uikit

@@ -91,7 +91,7 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     if (!*answer) return "";
     return (*answer)->is_string() ? (*answer)->get<std::string>() : (*answer)->dump();
   }
-  auto result = context().run(script);
+  auto result = runCharged(script);
   return result.ok() ? result.text : "";
 }
 
@@ -100,6 +100,17 @@ void WebView::evaluateJavaScript(const std::string& script, const ScriptHandler&
   if (scriptError()) {
     recordScript(script);
     if (handler) handler("", scriptError());
+    return;
+  }
+  if (!tableAnswer(script) && evaluationWaits()) {
+    // The page's runs took their slice of this turn: this one comes later.
+    recordScript(script);
+    runPageTask(
+        script,
+        [handler](const platform::script::PageRunResult& result) {
+          if (handler) handler(result.ok() ? result.text : "", std::nullopt);
+        },
+        true);
     return;
   }
   std::string result = stringByEvaluatingJavaScript(script);

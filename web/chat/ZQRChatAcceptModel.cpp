@@ -93,8 +93,8 @@ void ZQRChatAcceptModel::setSendSucessState(int64_t state) {
 void ZQRChatAcceptModel::timingWithSeconds() {
   if (sendSucessState_ != 0) return;
   const int64_t left = countSeconds_;
-  countSeconds_ = left - 1;
-  if (left >= 0) {
+  if (!timeOutHeld_) countSeconds_ = left - 1;
+  if (timeOutHeld_ || left >= 0) {
     // The step holds the model, so a message in flight outlives its owners.
     auto self = weak_from_this().lock();
     if (!self) return;

@@ -74,6 +74,13 @@ class ZQRChatAcceptModel : public ZQRChatModel, public std::enable_shared_from_t
 
   // One step of the send time-out; the model schedules it itself.
   void timingWithSeconds();
+  // While held the time-out stands still: the encoder's answer waits, maybe
+  // for a panel the person has not answered yet.
+  void holdTimeOut(bool held) { timeOutHeld_ = held; }
+  // Each send of the message starts an attempt; an encoder's answer for an
+  // earlier one is stale.
+  uint64_t startSendAttempt() { return ++sendAttempts_; }
+  uint64_t sendAttempt() const { return sendAttempts_; }
 
   // Keeps the picture in the caches folder under a new name.
   void saveData(const std::shared_ptr<uikit::Image>& picture);
@@ -94,6 +101,8 @@ class ZQRChatAcceptModel : public ZQRChatModel, public std::enable_shared_from_t
   int64_t sendSucessState_ = 0;
   bool promptSet_ = false;
   int64_t countSeconds_ = 0;
+  bool timeOutHeld_ = false;
+  uint64_t sendAttempts_ = 0;
 };
 
 }  // namespace qf::web::chat

@@ -120,6 +120,11 @@ ZQRChatConsultingVC::~ZQRChatConsultingVC() {
   ZQRJSObjectManagement::shareJSOCManager()->closeChat();
 }
 
+void ZQRChatConsultingVC::willMoveToParent(uikit::ViewController* parent) {
+  shell::ZQRBaseViewController::willMoveToParent(parent);
+  if (!parent && this->parent()) ZQRJSObjectManagement::shareJSOCManager()->closeChat();
+}
+
 void ZQRChatConsultingVC::viewDidLoad() {
   ZQRBaseViewController::viewDidLoad();
   if (!uikit::LayoutResources::hasLayout(kClassName)) {

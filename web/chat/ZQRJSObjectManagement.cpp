@@ -177,27 +177,38 @@ void ZQRJSObjectManagement::encodedText(ZQRWebView& view, const std::string& scr
 
 void ZQRJSObjectManagement::send(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& text) {
   model->setContent(text);
+  const uint64_t attempt = model->startSendAttempt();
   auto view = mWebView_;
   if (!view) {
-    sendEncoded(model, text, nullptr, std::nullopt);
+    sendEncoded(model, attempt, text, nullptr, std::nullopt);
     return;
   }
+  // A panel the encoder raises may wait for the person as long as it likes:
+  // the row is not failed meanwhile.
+  model->holdTimeOut(true);
   std::weak_ptr<ZQRJSObjectManagement> weak = weak_from_this();
   std::weak_ptr<ZQRWebView> weakView = view;
   encodedText(*view, "KernelCore.StringEncoder(" + jsStringLiteral(text) + ")",
-              [weak, weakView, model, text](const std::optional<std::string>& encoded) {
+              [weak, weakView, model, attempt, text](const std::optional<std::string>& encoded) {
                 auto engine = weak.lock();
                 if (!engine) {
+                  if (model->sendAttempt() != attempt) return;
+                  model->holdTimeOut(false);
                   model->setSendSucessState(2);
                   return;
                 }
-                engine->sendEncoded(model, text, weakView.lock(), encoded);
+                engine->sendEncoded(model, attempt, text, weakView.lock(), encoded);
               });
 }
 
-void ZQRJSObjectManagement::sendEncoded(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& text,
-                                        const std::shared_ptr<ZQRWebView>& view,
+void ZQRJSObjectManagement::sendEncoded(const std::shared_ptr<ZQRChatAcceptModel>& model, uint64_t attempt,
+                                        const std::string& text, const std::shared_ptr<ZQRWebView>& view,
                                         const std::optional<std::string>& encoded) {
+  // A later send of the message owns it now.
+  if (model->sendAttempt() != attempt) return;
+  model->holdTimeOut(false);
+  // A row shown as failed stays failed: only the person's resend sends it.
+  if (model->sendSucessState() == 2) return;
   // Closed meanwhile, or no answer: nothing went out, and the page must show it.
   if (!encoded || !view || view != mWebView_) {
     model->setContent(text);
@@ -325,6 +336,8 @@ void ZQRJSObjectManagement::closeChat() {
   if (!mWebView_) return;
   auto view = std::move(mWebView_);
   mWebView_.reset();
+  // Decodings and other runs still queued for the closed chat go unrun.
+  view->webView()->dropQueuedScripts();
   view->evaluateJavaScript("Chat.disconnect()");
   view->removeFromSuperview();
   interaction_.reset();

@@ -56,9 +56,10 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   void connectService();
   // The model of the text being sent (state 0); none when not connected
   // (the reconnect alert is shown instead). The encoder answers on a later
-  // turn, also after a panel it raised was answered; then the text goes
-  // out, or the model turns failed (state 2) and kTimeOutNotification is
-  // posted so that the page shows it.
+  // turn, also after a panel it raised was answered (the model's time-out
+  // stands still until then); then the text goes out, or the model turns
+  // failed (state 2) and kTimeOutNotification is posted so that the page
+  // shows it. A model failed meanwhile is not sent.
   std::shared_ptr<ZQRChatAcceptModel> sendMessage(const std::string& text);
   void toResend(const std::shared_ptr<ZQRChatAcceptModel>& model);
   void insertChatAcceptModel(const std::shared_ptr<ZQRChatAcceptModel>& model);
@@ -112,7 +113,7 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // Asks the encoder for the model's text; the text goes out when it
   // answers, else the model turns failed.
   void send(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& text);
-  void sendEncoded(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& text,
+  void sendEncoded(const std::shared_ptr<ZQRChatAcceptModel>& model, uint64_t attempt, const std::string& text,
                    const std::shared_ptr<ZQRWebView>& view, const std::optional<std::string>& encoded);
   // The encoder's answer when it is a text, none for a script error or any
   // other value, given to `done` on a later turn.

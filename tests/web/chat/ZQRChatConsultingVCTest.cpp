@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <regex>
 
@@ -10,6 +11,7 @@
 #include "accountkit/service/RQUserModel.h"
 #include "network/ZQRNetworkManager.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
@@ -137,6 +139,39 @@ class ZQRChatConsultingVCTest : public uikit::test::WebStandInFixture {
     turns();
   }
   void receive(const json& message) { script("jsObject.onReceivedMessage(" + jsStringLiteral(message.dump()) + ")"); }
+  // The chat server sends `count` messages at once ("#0", "#1", ...); they
+  // wait on the main loop.
+  void burst(int count) {
+    auto result = driver_->runScript("for (var i = 0; i < " + std::to_string(count) +
+                                     "; ++i) jsObject.onReceivedMessage('{\"type\": 2007, \"sessionId\": \"S1\", "
+                                     "\"content\": \"#' + i + '\"}')");
+    EXPECT_TRUE(result.ok()) << result.error;
+  }
+  // Page scripts from here on: a run ends at kSlowLimit, the page's runs at
+  // kSlowBudget per kSlowWindow, on a clock that moves a millisecond at each
+  // look, which the test reads (and moves on) as the scripts' time. Set
+  // before the chat opens: a view takes its window when it is made.
+  static constexpr std::chrono::milliseconds kSlowLimit{100};
+  static constexpr std::chrono::milliseconds kSlowBudget{300};
+  static constexpr std::chrono::milliseconds kSlowWindow{10000};
+  std::shared_ptr<std::atomic<int64_t>> slowScriptClock() {
+    auto ticks = std::make_shared<std::atomic<int64_t>>(0);
+    platform::script::PageLimits limits;
+    limits.memoryCap = size_t{4} << 20;
+    limits.timeLimit = kSlowLimit;
+    limits.windowBudget = kSlowBudget;
+    limits.window = kSlowWindow;
+    limits.yieldSlice = std::chrono::milliseconds(50);
+    limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+    uikit::WebContentView::setScriptLimits(limits);
+    return ticks;
+  }
+  static size_t budgetWarnings() {
+    size_t count = 0;
+    for (const auto& report : platform::Runtime::reports())
+      count += report.message.find("further scripts fail") != std::string::npos ? 1 : 0;
+    return count;
+  }
   std::vector<json> sends() const {
     std::vector<json> out;
     for (const auto& call : driver_->runScript("calls").value.value_or(json::array())) {
@@ -1027,6 +1062,107 @@ TEST_F(ZQRChatConsultingVCTest, AnEncodersAlertWaitsForThePersonAndTheTextGoesOu
   EXPECT_FALSE(ScreenDriver::frontAlert()) << ScreenDriver::dump();
   EXPECT_TRUE(ScreenDriver::findByClassName("AlertControllerView").empty()) << ScreenDriver::dump();
   EXPECT_TRUE(ScreenDriver::tapView(root_->view())) << ScreenDriver::dump();
+}
+
+// The row's own countdown stands still while its encoder's alert waits,
+// however long the person takes: the row is not shown failed meanwhile,
+// goes out once when the alert is answered, and only then counts again.
+// A row shown failed stays unsent whatever the page answers later.
+TEST_F(ZQRChatConsultingVCTest, ARowWaitingOnItsEncodersAlertIsNotFailedAndGoesOutOnceAnswered) {
+  connect();
+  script("KernelCore.StringEncoder = function(t) { alert('请确认 ' + t); return 'E(' + t + ')'; }");
+  typeAndSend("稍等");
+  auto mine = rows().back();
+  loop().advance(40);
+  turns();
+  ASSERT_TRUE(ScreenDriver::frontAlert()) << ScreenDriver::dump();
+  EXPECT_EQ(mine->sendSucessState(), 0);
+  EXPECT_EQ(ScreenDriver::dump().find("image=\"发送失败\""), std::string::npos) << ScreenDriver::dump();
+  EXPECT_TRUE(sends().empty());
+
+  ASSERT_TRUE(ScreenDriver::tapAlertButton("确定"));
+  loop().advance(1);
+  turns();
+  ASSERT_EQ(sends().size(), 1u);
+  EXPECT_EQ(sends()[0]["content"], "E(稍等)");
+  EXPECT_EQ(mine->sendSucessState(), 0) << "sent, waiting for its echo";
+
+  // No echo: the countdown goes on from where it stood and fails the row;
+  // nothing sends it again.
+  loop().advance(17);
+  turns();
+  EXPECT_EQ(mine->sendSucessState(), 2);
+  EXPECT_NE(ScreenDriver::dump().find("image=\"发送失败\""), std::string::npos) << ScreenDriver::dump();
+  script("KernelCore.StringEncoder = function(t) { throw new Error('down'); }");
+  typeAndSend("失败");
+  auto failed = rows().back();
+  EXPECT_EQ(failed->sendSucessState(), 2) << "an encoder that throws fails its row at once";
+  script("KernelCore.StringEncoder = function(t) { return 'E(' + t + ')'; }");
+  typeAndSend("好了");
+  loop().advance(20);
+  turns();
+  std::vector<std::string> sent;
+  for (const auto& message : sends()) sent.push_back(message["content"].get<std::string>());
+  EXPECT_EQ(sent, (std::vector<std::string>{"E(稍等)", "E(好了)"}));
+}
+
+// A chat server whose decoder spins to the per-run limit on every message
+// of a burst holds the client for the page's budget, not for the burst:
+// three decodings run, every later one fails at once with one warning for
+// the window (its row shows empty, as a failed decoding's does), and once
+// the window has passed the page's scripts run again.
+TEST_F(ZQRChatConsultingVCTest, ASlowDecoderBurstStopsAtThePagesScriptBudgetWithOneWarning) {
+  const auto ticks = slowScriptClock();
+  connect();
+  script("var spun = []; KernelCore.StringDecoder = function(t) { spun.push(t); for (;;) {} }");
+  platform::Runtime::clearReports();
+  burst(1000);
+  for (int turn = 0; turn < 2000 && rows().size() < 1001; ++turn) loop().advance(0.01);
+  ASSERT_EQ(rows().size(), 1001u);
+  EXPECT_EQ(sections(), 1001u);
+  EXPECT_EQ(rows().back()->content(), " ");
+  EXPECT_EQ(budgetWarnings(), 1u) << "one line for the window, not one per refusal";
+
+  // The window passes on the scripts' clock: the page runs again.
+  *ticks += kSlowWindow.count();
+  auto spun = driver_->runScript("spun");
+  ASSERT_TRUE(spun.ok()) << spun.error;
+  EXPECT_EQ(spun.value, json({"#0", "#1", "#2"})) << "runs up to the budget, then none";
+  script("KernelCore.StringDecoder = function(t) { return 'again ' + t; }");
+  receive({{"type", 2007}, {"content", "x"}, {"sessionId", "S1"}});
+  ASSERT_EQ(rows().size(), 1002u);
+  EXPECT_EQ(rows().back()->content(), "again x");
+  EXPECT_EQ(budgetWarnings(), 1u);
+}
+
+// The person's back, coming while a burst of slow decodings waits, is
+// served after one decoding, not after the burst; the chat then closes
+// and nothing queued for it runs any more.
+TEST_F(ZQRChatConsultingVCTest, BackIsServedBetweenSlowDecodingsAndLeavingDropsTheRest) {
+  const auto ticks = slowScriptClock();
+  connect();
+  script("KernelCore.StringDecoder = function(t) { for (;;) {} }");
+  burst(1000);
+  const int64_t burstSent = ticks->load();
+  int64_t atBack = -1;
+  int64_t left = -1;
+  bool served = false;
+  // The person's tap arrives behind the server's messages.
+  platform::RunLoop::main().post([&] {
+    atBack = ticks->load();
+    served = static_cast<bool>(ScreenDriver::back());
+    left = ticks->load();
+  });
+  loop().advance(0);
+  ASSERT_TRUE(served) << ScreenDriver::dump();
+  EXPECT_LT(atBack - burstSent, 2 * kSlowLimit.count()) << "at most one decoding before the tap";
+  loop().advance(1);
+  turns();
+  EXPECT_EQ(nav_->topViewController(), root_);
+  EXPECT_FALSE(ZQRJSObjectManagement::shareJSOCManager()->mWebView());
+  loop().advance(30);
+  turns();
+  EXPECT_LT(ticks->load() - left, kSlowLimit.count()) << "no decoding of the closed chat ran";
 }
 
 }  // namespace

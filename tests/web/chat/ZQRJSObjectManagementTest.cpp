@@ -453,13 +453,16 @@ TEST_F(ZQRJSObjectManagementTest, MessagesCloseTogetherKeepTheirArrivalOrder) {
 TEST_F(ZQRJSObjectManagementTest, ABurstBeyondTheBoundKeepsItsFirstMessagesInOrderAndDropsTheRest) {
   constexpr size_t kBound = ZQRJSObjectManagement::kMaxReceived;
   constexpr size_t kBurst = kBound + 500;
-  // A burst's host calls outlast the page's budget under the sanitizers;
-  // the case is about order and the bound, not time.
+  // A burst's host calls outlast the page's budget under the sanitizers,
+  // and its thousand decodings the page's budget over its window on the
+  // fixture's clock; the case is about order and the bound, not time.
   struct GenerousLimits {
     platform::script::PageLimits kept = uikit::WebContentView::scriptLimits();
     GenerousLimits() {
       auto generous = kept;
       generous.timeLimit = std::chrono::minutes(2);
+      generous.windowBudget = std::chrono::hours(1);
+      generous.yieldSlice = std::chrono::hours(1);
       uikit::WebContentView::setScriptLimits(generous);
     }
     ~GenerousLimits() { uikit::WebContentView::setScriptLimits(kept); }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+
+#include "platform/script/ScriptBudget.h"
+
+namespace qf::platform::script {
+
+// A page's script time summed over a window: each run is bounded by its own
+// limit, but a page that starts run after run (a message, a callback, a
+// line) could still hold the client for as long as it keeps them coming.
+// A window opens with the first run after the last one closed; once the
+// runs in it add up to the budget, no run is admitted until it has passed.
+// Time comes from the clock the page's ScriptBudget reads. Thread-safe: a
+// page's script may run on a thread of its own.
+class PageScriptWindow {
+ public:
+  using Duration = std::chrono::steady_clock::duration;
+
+  // Whether a run may start now, and whether this refusal is the window's
+  // first (the one worth a warning).
+  struct Admission {
+    bool admitted = true;
+    bool firstRefusal = false;
+  };
+
+  PageScriptWindow(std::chrono::milliseconds budget, std::chrono::milliseconds window, ScriptBudget::Clock clock);
+
+  std::chrono::steady_clock::time_point now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
+  Admission admit();
+  // Script time a run spent, counted in the window it started in.
+  void charge(Duration spent);
+  std::chrono::milliseconds budget() const { return budget_; }
+  std::chrono::milliseconds window() const { return window_; }
+
+ private:
+  const std::chrono::milliseconds budget_;
+  const std::chrono::milliseconds window_;
+  const ScriptBudget::Clock clock_;
+  mutable std::mutex mutex_;
+  bool open_ = false;
+  std::chrono::steady_clock::time_point start_;
+  Duration spent_{};
+  bool refusalTold_ = false;
+};
+
+}  // namespace qf::platform::script
