@@ -1,10 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "network/RequestStatistics.h"
@@ -87,14 +85,11 @@ class NetworkCoreFixture : public qf::testing::RuntimeFixture {
   }
   void TearDown() override {
     servers_.clear();
-    // A request the test left running fails once its server is gone; its
-    // reply goes to this test's loop, which drops it undelivered (the
-    // completion may hold the test's locals), never to the next test's.
-    if (transport_) {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-      while (transport_->inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    }
+    // A request the test left running fails once its server is gone, as
+    // soon as the loop's I/O turns; its reply is queued on this test's loop,
+    // which drops it undelivered (the completion may hold the test's
+    // locals), never on the next test's.
+    if (transport_) qf::testing::turnIoUntil([this] { return transport_->inFlight() == 0; });
     ZQRNetworkManager::setTransport(nullptr);
     transport_.reset();
     setSessionSource(nullptr);
