@@ -84,14 +84,12 @@ class NetworkCoreFixture : public qf::testing::RuntimeFixture {
     platform::AppSettings::setShared(settings);
   }
   void TearDown() override {
-    servers_.clear();
-    // A request the test left running fails once its server is gone, as
-    // soon as the loop's I/O turns; its reply is queued on this test's loop,
-    // which drops it undelivered (the completion may hold the test's
-    // locals), never on the next test's.
-    if (transport_) qf::testing::turnIoUntil([this] { return transport_->inFlight() == 0; });
+    // The transport is the test's alone: ending it cancels what the test left
+    // running, whose completions (which may hold the test's locals) never
+    // run, and closes their connections, so the servers stop at once.
     ZQRNetworkManager::setTransport(nullptr);
     transport_.reset();
+    servers_.clear();
     setSessionSource(nullptr);
     setServerConfig(nullptr);
     setRequestStatistics(nullptr);
