@@ -167,6 +167,9 @@ endif()
 # measured length is also its COST, so ctest starts the longest first. A
 # program not measured yet counts its cases as its cost and gets 900 s.
 set(QF_CASE_SECONDS 300)
+# A tree made before scripts/test-seconds rewrote the file reads it again.
+set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                                      "${CMAKE_SOURCE_DIR}/tests/program-seconds.txt")
 file(STRINGS "${CMAKE_SOURCE_DIR}/tests/program-seconds.txt" qf_program_seconds_lines REGEX "^[A-Za-z0-9_/]+ [0-9.]+$")
 foreach(line IN LISTS qf_program_seconds_lines)
   string(REPLACE " " ";" fields "${line}")

@@ -93,6 +93,8 @@ TEST_F(ZQRNetworkManagerBuildTest, UrlsFollowTheSwitchAndTheKindOfBuild) {
       {"https://other.example/y", true, true, "https://other.example/y", "other.example"},
       {"http://other.example/y", true, true, "https://other.example/y", "other.example"},
       {"http://other.example:8080/y?z=1", false, false, "https://other.example:8080/y?z=1", "other.example"},
+      // The pin of an IPv6 host is filed under the address without brackets.
+      {"http://[::1]:8080/y", true, true, "https://[::1]:8080/y", "::1"},
   };
   config_->host = "api.example.com:8443";
   for (const auto& c : cases) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -798,12 +800,13 @@ TEST_F(MsgProcTest, EveryMessageArrivesOnceAcrossARestart) {
 }
 
 // The child of the test below: one message whose replies were bad, then a
-// burst reported offline; it tells the parent when a second has passed since
-// the burst, and waits to be killed.
+// burst reported offline; it tells the parent once all six are on disk, and
+// waits to be killed.
 TEST_F(MsgProcTest, KilledProcessChild) {
   const char* root = std::getenv("QF_KILL_TEST_ROOT");
   const char* address = std::getenv("QF_KILL_TEST_COLLECTOR");
-  if (root == nullptr || address == nullptr) GTEST_SKIP() << "run by KilledProcessLosesNothing";
+  const char* readyFd = std::getenv("QF_KILL_TEST_READY_FD");
+  if (root == nullptr || address == nullptr || readyFd == nullptr) GTEST_SKIP() << "run by KilledProcessLosesNothing";
   // Killed, it cleans up nothing: it works in the parent's folder only.
   fs::remove_all(root_);
   platform::Sandbox::shared().setRoot(root);
@@ -816,12 +819,21 @@ TEST_F(MsgProcTest, KilledProcessChild) {
   for (int i = 0; i < 12000 && proc.receiveErrorCount() == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  // The pause that follows a send is over before the network goes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   setStatus(-1);
   for (int i = 0; i < 5; ++i) proc.putInQueue(appMsg("offline" + std::to_string(i)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  std::ofstream(fs::path(root) / "ready") << "ready";
+  // A spool file gets its name only once it is whole; the half-written ones
+  // end in ".tmp".
+  auto whole = [&] {
+    auto files = spoolFiles();
+    return std::count_if(files.begin(), files.end(), [](const std::string& f) { return !f.ends_with(".tmp"); });
+  };
+  for (int i = 0; i < 12000 && whole() < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Without the six it ends, and the parent hears the pipe close.
+  ASSERT_EQ(whole(), 6) << "messages on disk";
+  const char ready = 1;
+  ASSERT_EQ(::write(std::atoi(readyFd), &ready, 1), 1);
   for (;;) ::pause();
 }
 
@@ -829,30 +841,38 @@ TEST_F(MsgProcTest, KilledProcessLosesNothing) {
   auto collector = startCollector({TestCollector::reply("\x01")});
   const fs::path root = root_ / "child";
   fs::create_directories(root);
+  int ready[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
   std::string exe = fs::read_symlink("/proc/self/exe").string();
   std::string filter = "--gtest_filter=MsgProcTest.KilledProcessChild";
   std::string rootVar = "QF_KILL_TEST_ROOT=" + root.string();
   std::string collectorVar = "QF_KILL_TEST_COLLECTOR=" + collector->address();
+  // The child's copy of the pipe's end is not closed on exec; the parent's is.
+  constexpr int kChildReadyFd = 3;
+  std::string readyVar = "QF_KILL_TEST_READY_FD=" + std::to_string(kChildReadyFd);
   char* argv[] = {exe.data(), filter.data(), nullptr};
-  std::vector<char*> env{rootVar.data(), collectorVar.data()};
+  std::vector<char*> env{rootVar.data(), collectorVar.data(), readyVar.data()};
   for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
   env.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ready[1], kChildReadyFd);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data()), 0);
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
-  bool ready = false;
-  for (int i = 0; i < 18000 && !ready; ++i) {
-    ready = fs::exists(root / "ready");
-    int status = 0;
-    if (!ready && ::waitpid(pid, &status, WNOHANG) == pid) break;
-    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ::close(ready[1]);
+  if (spawned != 0) ::close(ready[0]);
+  ASSERT_EQ(spawned, 0);
+  // The byte comes once the six messages are on disk; the end of the pipe
+  // comes if the child ends first. The bound only ends a hung child.
+  pollfd readyPoll{ready[0], POLLIN, 0};
+  char got = 0;
+  const bool told = ::poll(&readyPoll, 1, 3 * 60 * 1000) == 1 && ::read(ready[0], &got, 1) == 1;
+  ::close(ready[0]);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-  ASSERT_TRUE(ready) << "the child did not get to the kill";
+  ASSERT_TRUE(told) << "the child did not get its six messages on disk";
 
   // The next process, on the child's sandbox, with the collector taking all.
   platform::Sandbox::shared().setRoot(root);

@@ -77,7 +77,7 @@ std::optional<nlohmann::json> ZQRJSOCInteraction::callFromScript(const std::stri
     // waiting as it keeps: the page hears so where it called.
     if (postedMessages_.load() + engineWaiting_->load() >= ZQRJSObjectManagement::kMaxReceived) {
       platform::RunLoop::main().post([self] {
-        if (auto engine = self->manager.lock()) engine->surplusDropped();
+        if (auto engine = self->manager.lock()) engine->reportSurplus();
       });
       throw platform::script::PageScriptError{"the chat client has " +
                                               std::to_string(ZQRJSObjectManagement::kMaxReceived) +

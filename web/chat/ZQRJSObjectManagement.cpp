@@ -224,7 +224,7 @@ void ZQRJSObjectManagement::sendEncoded(const std::shared_ptr<ZQRChatAcceptModel
 bool ZQRJSObjectManagement::onReceivedMessage(const std::string& text) {
   if (!mWebView_) return false;
   if (received_.size() >= kMaxReceived) {
-    surplusDropped();
+    reportSurplus();
     return false;
   }
   handleReceived(text);
@@ -232,7 +232,7 @@ bool ZQRJSObjectManagement::onReceivedMessage(const std::string& text) {
   return true;
 }
 
-void ZQRJSObjectManagement::surplusDropped() {
+void ZQRJSObjectManagement::reportSurplus() {
   // Once per burst: the flag clears when the queue has been worked off.
   if (surplusReported_) return;
   surplusReported_ = true;

@@ -91,8 +91,9 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   bool onReceivedMessage(const std::string& text);
   // Received messages not yet handed to the page.
   size_t receivedWaiting() const { return received_.size(); }
-  // A message beyond the bound was dropped (said once per burst).
-  void surplusDropped();
+  // Warns that a message beyond the bound was refused by its caller (once a
+  // burst); drops nothing itself.
+  void reportSurplus();
   void wsOnError() {}
 
   // ZQRWebViewDelegate

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "network/RequestStatistics.h"
@@ -86,17 +84,12 @@ class NetworkCoreFixture : public qf::testing::RuntimeFixture {
     platform::AppSettings::setShared(settings);
   }
   void TearDown() override {
-    servers_.clear();
-    // A request the test left running fails once its server is gone; its
-    // reply goes to this test's loop, which drops it undelivered (the
-    // completion may hold the test's locals), never to the next test's.
-    if (transport_) {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-      while (transport_->inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    }
+    // The transport is the test's alone: ending it cancels what the test left
+    // running, whose completions (which may hold the test's locals) never
+    // run, and closes their connections, so the servers stop at once.
     ZQRNetworkManager::setTransport(nullptr);
     transport_.reset();
+    servers_.clear();
     setSessionSource(nullptr);
     setServerConfig(nullptr);
     setRequestStatistics(nullptr);

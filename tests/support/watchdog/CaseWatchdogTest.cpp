@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -9,7 +13,12 @@ namespace {
 struct ProbeRun {
   int status = -1;
   std::string output;  // standard output and error, as they came
+  bool ended = true;   // false: it was still running at the bound and was killed
 };
+
+// Only ends a probe that a broken watchdog leaves hanging; far past any
+// limit given here.
+constexpr auto kProbeBound = std::chrono::minutes(2);
 
 ProbeRun runProbe(const std::string& filter, const std::string& limit) {
   ProbeRun run;
@@ -27,8 +36,20 @@ ProbeRun runProbe(const std::string& filter, const std::string& limit) {
     ::_exit(127);
   }
   ::close(out[1]);
+  const auto deadline = std::chrono::steady_clock::now() + kProbeBound;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{out[0], POLLIN, 0};
+    const int ready = left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      run.ended = false;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n == 0) break;
     if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(out[0]);
@@ -41,6 +62,7 @@ ProbeRun runProbe(const std::string& filter, const std::string& limit) {
 // however fast the machine, so the one-second limit is what ends it.
 TEST(CaseWatchdogTest, AHungCaseIsNamedAndItsProgramEnds) {
   const auto hung = runProbe("Probe.EndsAtOnce:Probe.NeverEnds", "1");
+  ASSERT_TRUE(hung.ended) << "the probe with Probe.NeverEnds was killed at the test's bound:\n" << hung.output;
   EXPECT_EQ(hung.status, 124) << hung.output;
   EXPECT_NE(hung.output.find("[       OK ] Probe.EndsAtOnce"), std::string::npos) << hung.output;
   EXPECT_NE(hung.output.find("[  HUNG    ] Probe.NeverEnds ran past its limit of 1 s"), std::string::npos)
@@ -50,7 +72,9 @@ TEST(CaseWatchdogTest, AHungCaseIsNamedAndItsProgramEnds) {
 }
 
 TEST(CaseWatchdogTest, CasesThatEndInTimePassAsUsual) {
-  const auto passed = runProbe("Probe.EndsAtOnce", "1");
+  // A limit the case cannot reach, however slow the machine.
+  const auto passed = runProbe("Probe.EndsAtOnce", "3600");
+  ASSERT_TRUE(passed.ended) << "the probe with Probe.EndsAtOnce was killed at the test's bound:\n" << passed.output;
   EXPECT_EQ(passed.status, 0) << passed.output;
   EXPECT_NE(passed.output.find("[  PASSED  ] 1 test"), std::string::npos) << passed.output;
   EXPECT_EQ(passed.output.find("HUNG"), std::string::npos) << passed.output;

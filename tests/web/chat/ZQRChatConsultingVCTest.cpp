@@ -221,6 +221,11 @@ class ZQRChatConsultingVCTest : public uikit::test::WebStandInFixture {
   }
   // The picture button, the sheet's choice, and the file picked.
   void sendPicture(const std::filesystem::path& file) {
+    pickPicture(file);
+    turns();
+  }
+  // Returns with the upload sent and the loop not turned since.
+  void pickPicture(const std::filesystem::path& file) {
     ASSERT_TRUE(ScreenDriver::tapView(page_->inputBox_BtnPic));
     loop().advance(1);
     ASSERT_TRUE(ScreenDriver::tap("从手机相册选择")) << ScreenDriver::dump();
@@ -228,7 +233,6 @@ class ZQRChatConsultingVCTest : public uikit::test::WebStandInFixture {
     auto picker = Picker::showingPicker();
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickFile(file));
-    turns();
   }
   std::string textOf() const { return page_->inputBox_textView->text(); }
   size_t uploads() const {
@@ -620,7 +624,13 @@ TEST_F(ZQRChatConsultingVCTest, APictureTheServerNeverAnswersEndsAsFailedAtTheRe
   } shortLimit;
   connect();
   http_->hold();
-  sendPicture(pictureFile(30, 40, "unanswered.png"));
+  // The row is read as soon as its task has run: the upload's failure is
+  // queued behind it, however slow the machine is to reach the limit.
+  const size_t before = rows().size();
+  pickPicture(pictureFile(30, 40, "unanswered.png"));
+  while (rows().size() == before && loop().runOnce(0)) {
+  }
+  ASSERT_GT(rows().size(), before);
   auto row = rows().back();
   EXPECT_EQ(row->sendSucessState(), 0) << "shown while it goes out";
   ASSERT_TRUE(qf::testing::pumpUntil([&] { return row->sendSucessState() != 0; }, 120));

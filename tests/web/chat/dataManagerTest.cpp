@@ -285,6 +285,20 @@ TEST_F(dataManagerTest, RowsOfABurstAreCommittedTogetherAfterTheirTurns) {
   EXPECT_EQ(storedRows(), 6);
 }
 
+// Another sandbox (a user or environment switch) closes the store before
+// the burst's turn is over: its rows are committed, not dropped.
+TEST_F(dataManagerTest, ClosingTheStoreCommitsTheOpenBatch) {
+  freshSandbox(0);
+  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(20), "m0"));
+  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(10), "m1"));
+  freshSandbox(1);
+  ASSERT_TRUE(dataManager::sharedManager()->hasStore());
+  advance(0);
+  freshSandbox(0);
+  EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
+            (std::vector<std::string>{"m1", "m0"}));
+}
+
 TEST_F(dataManagerTest, ListInsertIsOneTransaction) {
   std::vector<ModelPtr> list;
   for (int i = 0; i < 3; ++i) list.push_back(message("A", timeAgo(10 - i), "m" + std::to_string(i)));
