@@ -777,6 +777,11 @@ TEST_F(SandboxDemoTest, RoutesFollowTheFactsAndValuesOfTheWorld) {
               R"({"paid":")" + paid + R"(","other":"{{yuan:none}}"})")
         << kept;
   }
+  // A kept text stands inside a JSON string; one not kept is the default.
+  EXPECT_EQ(sandbox::SandboxRoutes::expand(R"({"n":"{{text:name|演示用户}}","c":"{{text:city|}}"})", "https://h:1", 0,
+                                           {{"name", "小\"明\\"}}),
+            R"({"n":"小\"明\\","c":""})");
+  EXPECT_EQ(sandbox::SandboxRoutes::expand("{{text:name}}", "https://h:1", 0, {{"name", "x"}}), "{{text:name}}");
   for (const char* bad : {R"([{"path":"/a","when":7}])", R"([{"path":"/a","sets":""}])",
                           R"([{"path":"/a","keeps":["fee"]}])", R"([{"path":"/a","keeps":{"amount":1}}])"}) {
     std::ofstream(dir_ / "fixtures" / "routes.json") << bad;

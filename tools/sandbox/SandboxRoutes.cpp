@@ -109,8 +109,8 @@ std::optional<std::string> tokenText(const std::string& token, const std::string
     if (bar == std::string::npos) return std::nullopt;
     const auto value = values.find(rest.substr(0, bar));
     // Inside a JSON string: quoted as JSON, without its own quotes.
-    const std::string quoted =
-        json(value == values.end() ? rest.substr(bar + 1) : value->second).dump(-1, ' ', false, json::error_handler_t::replace);
+    const json text = value == values.end() ? rest.substr(bar + 1) : value->second;
+    const std::string quoted = text.dump(-1, ' ', false, json::error_handler_t::replace);
     return quoted.substr(1, quoted.size() - 2);
   }
   const auto days = dayOffset(token.substr(colon + 1));
@@ -179,7 +179,9 @@ std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::
     }
     for (const char* key : {"sets", "when"}) {
       if (auto fact = entry.find(key); fact != entry.end()) {
-        if (!fact->is_string() || fact->get<std::string>().empty()) return bad(where + ": " + key + " is not a fact's name");
+        if (!fact->is_string() || fact->get<std::string>().empty()) {
+          return bad(where + ": " + key + " is not a fact's name");
+        }
         (std::string(key) == "sets" ? route.sets : route.when) = fact->get<std::string>();
       }
     }
