@@ -110,7 +110,7 @@ const std::vector<DemoPage>& firstStartPages() {
        {"GET /api/app/finderPage/", "GET /sandbox/banner.png", "GET /sandbox/news.png"}},
       {"tap 如何挑选定期产品", {"text=\"资讯详情\"", "/sandbox/news-11.html\""}, {"GET /sandbox/news-11.html"}},
       {"tap 我的",
-       {"text=\"王晓明\"", "text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
+       {"text=\"王晓明\"", "text=\"104,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
         "text=\"2张\"", "text=\"3张\""},
        {"GET /apiadapter/my/myselfPage/v4/"}},
       {"tap 我的银行卡", {"text=\"工商银行\"", "text=\"建设银行\""}, {"GET /api/user/myCards/v3/"}},
@@ -158,7 +158,8 @@ const std::vector<DemoPage>& firstStartPages() {
        {"text=\"份额确认\"", "text=\"开始计息\"", "text=\"" + dayFromToday(1) + "\"", "text=\"已支付：1000.00元\"",
         "text=\"工商银行\""}},
       // The user holds his current deposits in a list, each opening his deposit.
-      {"tap 活期理财", {"text=\"随心存\"", "text=\"5,000.00\""}, {"GET /api/app/currentFinancial/list/"}},
+      {"tap 活期理财", {"text=\"随心存\"", "text=\"5,000.00\"", "text=\"周周存\"", "text=\"3,000.00\""},
+       {"GET /api/app/currentFinancial/list/"}},
       {"tap 随心存",
        {"text=\"5,000.00\"", "text=\"128.00\"", "text=\"1~29天\"", "text=\"2,000.00\"", "title=\"赎回\""},
        {"GET /api/app/currentFinancialPage/v4/"}},
@@ -231,7 +232,7 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 提交", {"text=\"风险测评结果\"", "text=\"平衡型\"", "title=\"立即投资\""},
        {"POST /api/user/saveRiskRateApp/"}},
       {"tap 首页",
-       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
+       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"104,000.00\"",
         "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""}},
       // The staff channel on Home: the staff check, then the staff's products.
       {"tap 员工专区", {"text=\"员工理财专享\"", "placeholder=\"请输入员工账号\""}},
@@ -263,7 +264,7 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 保存", {"id=\"profileNickname\" text=\"演示用户小明\""}, {"GET /sdkAccount/updateUserInfo"}},
       {"tap 地区", {"selected=[\"北京市\",\"北京市\"]"}},
       {"tap 保存",
-       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"", "text=\"员工专区\"",
+       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"104,000.00\"", "text=\"员工专区\"",
         "/sandbox/icon.png\"", "/sandbox/tile.png\""},
        {"GET /sdkAccount/updateUserInfo"}},
   };
