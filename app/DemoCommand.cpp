@@ -181,7 +181,9 @@ json demoSettings(const json& ready) {
           {"accountCentreHost", tlsHost},
           {"fileServer", "https://" + tlsHost + "/"},
           {"collector", "127.0.0.1:" + std::to_string(ready["collector"].get<int>())},
-          {"collectorConfigUrl", "http://" + httpHost + "/olvan_home/config/query"}};
+          {"collectorConfigUrl", "http://" + httpHost + "/olvan_home/config/query"},
+          // The same script shows the same pages on every run.
+          {"randomSeed", 1}};
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/RandomSource.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/net/PercentEncoding.h"
@@ -754,7 +755,7 @@ namespace {
 
 void cannedAnswer(const model::ZQRModelClass& modelClass, ZQRCompletion complete) {
   if (!complete) return;
-  double delay = static_cast<double>(std::rand() % 20 + 1) / 10.0;
+  double delay = static_cast<double>(platform::RandomSource::below(20) + 1) / 10.0;
   auto model = modelClass.byTest ? modelClass.byTest() : nullptr;
   platform::RunLoop::main().postAfter(delay, [complete, model] { complete(true, model); });
 }

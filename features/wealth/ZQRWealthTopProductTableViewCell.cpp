@@ -26,6 +26,8 @@ void ZQRWealthTopProductTableViewCell::buildViews() {
   descLabel = std::make_shared<uikit::Label>(Rect{20, 124, w - 140, 18});
   buyButton = std::make_shared<uikit::Button>(Rect{w - 110, 104, 90, 32});
   buyButton->setTitle("立即购买");
+  // It has no action of its own: a touch on it selects the card's row.
+  buyButton->userInteractionEnabled = false;
   auto line = std::make_shared<uikit::View>(Rect{100, 62, 1, 18});
   for (const auto& label : {rateDescLabel, incomeLabel, nameLabel, descLabel}) {
     label->font = Font::system(13);

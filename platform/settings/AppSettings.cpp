@@ -13,6 +13,7 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
+#include "platform/runtime/RandomSource.h"
 
 namespace qf::platform {
 namespace {
@@ -347,7 +348,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                  "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer", "chatBaseUrl",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
-                 "secureKeyboardCertificate"});
+                 "secureKeyboardCertificate", "randomSeed"});
 
     if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
@@ -463,6 +464,13 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
     if (!r.failed() && s.secureKeyboardCertificate.find_first_not_of(
                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") != std::string::npos)
       r.fail("\"secureKeyboardCertificate\" must be base64 text without line breaks");
+    if (auto it = doc.find("randomSeed"); it != doc.end() && !r.failed()) {
+      if (!it->is_number_unsigned()) {
+        r.fail("\"randomSeed\" must be a whole number from 0 to 18446744073709551615");
+      } else {
+        s.randomSeed = it->get<uint64_t>();
+      }
+    }
     if (const json* share = r.object(doc, "share", "share")) {
       if (r.checkKeys(*share, "share.", {"wechatAppId", "qqAppId", "weiboAppKey", "redirectUrl", "weiboRedirectUrl"})) {
         r.text(*share, "wechatAppId", "share.wechatAppId", &s.share.wechatAppId);
@@ -549,7 +557,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
   json patchParts = json::array();
   for (const auto& part : secrets.scriptPatchKeyParts) patchParts.push_back(withSecrets ? part : kRedacted);
   auto secret = [&](const std::string& value) { return withSecrets ? value : std::string(kRedacted); };
-  return json{
+  json doc{
       {"environment", environment},
       {"hosts",
        {{"development", hosts.development},
@@ -601,6 +609,8 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
         {"scriptPatchKeyParts", patchParts},
         {"fileUploadSignKey", secret(secrets.fileUploadSignKey)}}},
   };
+  if (randomSeed) doc["randomSeed"] = *randomSeed;
+  return doc;
 }
 
 const AppSettings& AppSettings::shared() {
@@ -610,6 +620,7 @@ const AppSettings& AppSettings::shared() {
 
 void AppSettings::setShared(AppSettings settings) {
   std::lock_guard lock(sharedMutex());
+  RandomSource::seed(settings.randomSeed);
   sharedStorage() = std::move(settings);
 }
 

@@ -5,6 +5,7 @@
 // JSON file; every key is optional and keeps its built-in value when absent.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -116,6 +117,9 @@ class AppSettings {
   // The secure password keyboard's certificate: base64 of its DER form, no
   // line breaks; empty when the deployment has none.
   std::string secureKeyboardCertificate;
+  // Seeds the random choices pages make (RandomSource) when these settings
+  // take effect; none: the system's generator.
+  std::optional<uint64_t> randomSeed;
   ShareSettings share;
   SsoWebSettings ssoWeb;
   AppSecrets secrets;
@@ -153,7 +157,8 @@ class AppSettings {
   // "***" unless asked for.
   nlohmann::json toJson(bool withSecrets = false) const;
 
-  // The process-wide settings (built-in values until something is loaded).
+  // The process-wide settings (built-in values until something is loaded);
+  // setting them seeds RandomSource with randomSeed.
   // They are set at start-up (or by a test) before other threads read them;
   // the reference stays valid, its contents change with setShared().
   static const AppSettings& shared();

@@ -110,7 +110,7 @@ const std::vector<DemoPage>& firstStartPages() {
        {"GET /api/app/finderPage/", "GET /sandbox/banner.png", "GET /sandbox/news.png"}},
       {"tap 如何挑选定期产品", {"text=\"资讯详情\"", "/sandbox/news-11.html\""}, {"GET /sandbox/news-11.html"}},
       {"tap 我的",
-       {"text=\"王晓明\"", "text=\"101,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
+       {"text=\"王晓明\"", "text=\"104,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
         "text=\"2张\"", "text=\"3张\""},
        {"GET /apiadapter/my/myselfPage/v4/"}},
       {"tap 我的银行卡", {"text=\"工商银行\"", "text=\"建设银行\""}, {"GET /api/user/myCards/v3/"}},
@@ -158,7 +158,8 @@ const std::vector<DemoPage>& firstStartPages() {
        {"text=\"份额确认\"", "text=\"开始计息\"", "text=\"" + dayFromToday(1) + "\"", "text=\"已支付：1000.00元\"",
         "text=\"工商银行\""}},
       // The user holds his current deposits in a list, each opening his deposit.
-      {"tap 活期理财", {"text=\"随心存\"", "text=\"5,000.00\""}, {"GET /api/app/currentFinancial/list/"}},
+      {"tap 活期理财", {"text=\"随心存\"", "text=\"5,000.00\"", "text=\"周周存\"", "text=\"3,000.00\""},
+       {"GET /api/app/currentFinancial/list/"}},
       {"tap 随心存",
        {"text=\"5,000.00\"", "text=\"128.00\"", "text=\"1~29天\"", "text=\"2,000.00\"", "title=\"赎回\""},
        {"GET /api/app/currentFinancialPage/v4/"}},
@@ -177,6 +178,9 @@ const std::vector<DemoPage>& firstStartPages() {
        {"text=\"实付金额：20,060元\"", "text=\"持有后30天\"", "《债权转让协议》", "季季盈期限90天"},
        {"GET /transfer/detail/v1/"}},
       {"tap 投资记录", {"title=\"投资记录\" selected", "text=\"李*华\"", "text=\"50,000元\""}},
+      // The claim bought: the pay page and the result ask for its price.
+      {"tap 立即购买", {"id=\"amount\" text=\"20060.00\""}, {"POST /api/order/orderBuy", "GET /api/order/getPayParams/"}},
+      {"wallet pay", {"text=\"已支付：20060.00元\""}},
       // Experience money: the unused coupon, its project, the order and its result.
       {"route qorfinity://Promotion/Experience", {"text=\"体验金\"", "text=\"您有一张体验金券未使用\"", "text=\"8,888.00\""},
        {"GET /promotion/taste/profit/v1/"}},
@@ -228,12 +232,19 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 提交", {"text=\"风险测评结果\"", "text=\"平衡型\"", "title=\"立即投资\""},
        {"POST /api/user/saveRiskRateApp/"}},
       {"tap 首页",
-       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"",
+       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"104,000.00\"",
         "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""}},
       // The staff channel on Home: the staff check, then the staff's products.
       {"tap 员工专区", {"text=\"员工理财专享\"", "placeholder=\"请输入员工账号\""}},
       {"tap 验证", {"text=\"员工专享第2期\"", "text=\"7.2%\""},
        {"POST /api/user/validateInnerEmployee", "GET /api/app/projectsPage/v"}},
+      // Known as staff from then on, the user buys a staff product at its own amount.
+      {"tap 员工专享第2期", {"text=\"项目名称\"", "text=\"员工专享第2期\"", "title=\"立即购买\""},
+       {"GET /api/app/projectPage/"}},
+      {"tap 立即购买", {"text=\"员工专享第2期\"", "text=\"投资限额：100,000元\""}, {"GET /api/app/buyPageStep1/"}},
+      {"tap 下一步", {"text=\"确认购买\"", "text=\"员工专享第2期\""}, {"GET /api/app/buyPageStep2/"}},
+      {"tap #nextBtn", {"id=\"amount\" text=\"2000.00\""}, {"POST /api/order/orderBuy", "GET /api/order/getPayParams/"}},
+      {"wallet pay", {"text=\"支付结果\"", "text=\"已支付：2000.00元\""}},
       // Logged out: the kit's login and its find-password page, and a
       // registration of a new number through the country list, the password
       // and the SMS code to the profile and nickname pages; skipped, Home of
@@ -248,9 +259,14 @@ const std::vector<DemoPage>& firstStartPages() {
       {"type 123456", {"text=\"个人信息\"", "text=\"头像\"", "id=\"profileNickname\" text=\"演示用户\"", "title=\"跳过\""},
        {"POST /sdkAccount/regUser/version/3.0"}},
       {"tap 昵称", {"text=\"昵称\"", "text=\"演示用户\"", "title=\"保存\""}},
-      {"tap 跳过",
-       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"101,000.00\"", "text=\"员工专区\"",
-        "/sandbox/icon.png\"", "/sandbox/tile.png\""}},
+      // A new nickname saved, then the region the wheel shows: the profile
+      // saved, Home of the logged-in user again.
+      {"tap 保存", {"id=\"profileNickname\" text=\"演示用户小明\""}, {"GET /sdkAccount/updateUserInfo"}},
+      {"tap 地区", {"selected=[\"北京市\",\"北京市\"]"}},
+      {"tap 保存",
+       {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"104,000.00\"", "text=\"员工专区\"",
+        "/sandbox/icon.png\"", "/sandbox/tile.png\""},
+       {"GET /sdkAccount/updateUserInfo"}},
   };
   return pages;
 }
@@ -707,6 +723,79 @@ TEST_F(SandboxDemoTest, RoutesMatchByMethodAndLongestPrefix) {
   }
   EXPECT_EQ(sandbox::SandboxRoutes::expand(routes->find("GET", "/api/app/")->body, "https://h:1", 0),
             R"({"at":"https://h:1/x","again":"https://h:1"})");
+}
+
+// The trade-password reset asks for one of the user's two cards, drawn at
+// random as the page opens: on the demo's settings every run of one script
+// draws the same cards.
+TEST_F(SandboxDemoTest, TheSameResetScriptAsksForTheSameCardsEveryRun) {
+  std::string script =
+      "idle\ndrag 300,300 40,300\ndrag 300,300 40,300\ndrag 300,300 40,300\ntap #welcome_button\nadvance 2\n"
+      "tap 我的\nidle\nadvance 1\ntap #accountTextField\ntype 13800000000\ntap #passwordTextField\n"
+      "type sandbox123\ntap #loginButton\nidle\nadvance 1\nidle\n"
+      "drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5\nadvance 2\n"
+      "drag 102.5,286.5 102.5,371.5 102.5,456.5 187.5,456.5\nadvance 2\nidle\n"
+      "tap 我的\nidle\nadvance 1\nidle\ndrag 60,42 60,42\nidle\nadvance 1\nidle\n"
+      "";
+  for (int opening = 0; opening < 4; ++opening) {
+    script += "tap 修改密码\nidle\nadvance 1\nidle\ntap 忘记支付密码?\nidle\nadvance 1\nidle\ndump\nback\n"
+              "tap 确定\nidle\nadvance 1\nidle\n";
+  }
+  script += "quit\n";
+  std::vector<std::vector<std::string>> asked;
+  for (const char* run : {"first", "second"}) {
+    const auto r =
+        ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / run).string(), "--script", "-"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string mark = "placeholder=\"输入尾号";
+    std::vector<std::string> cards;
+    for (size_t at = r.out.find(mark); at != std::string::npos; at = r.out.find(mark, at + 1)) {
+      cards.push_back(r.out.substr(at + mark.size(), 4));
+    }
+    ASSERT_EQ(cards.size(), 4u) << r.out;
+    asked.push_back(cards);
+  }
+  EXPECT_EQ(asked[0], asked[1]);
+}
+
+// The sandbox's world: a route needing a fact answers only once an answer
+// made it true, and wins then; an amount a request carried comes back in
+// yuan where a reply names it.
+TEST_F(SandboxDemoTest, RoutesFollowTheFactsAndValuesOfTheWorld) {
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "a.json") << R"({"paid":"{{yuan:amount}}","other":"{{yuan:none}}"})";
+  std::ofstream(dir_ / "fixtures" / "routes.json")
+      << R"([{"path":"/user/","status":200},{"path":"/user/","when":"staff","status":201},)"
+      << R"({"path":"/user/","contains":"/x/","status":202},)"
+      << R"({"method":"POST","path":"/check","sets":"staff"},)"
+      << R"({"method":"POST","path":"/order","keeps":{"amount":"fee"},"file":"a.json"}])";
+  std::string error;
+  auto routes = sandbox::SandboxRoutes::load(dir_ / "fixtures", &error);
+  ASSERT_TRUE(routes) << error;
+  EXPECT_EQ(routes->find("GET", "/user/1")->status, 200);
+  EXPECT_EQ(routes->find("GET", "/user/1", {"staff"})->status, 201);
+  EXPECT_EQ(routes->find("GET", "/user/1/x/", {"staff"})->status, 202) << "a path element counts first";
+  EXPECT_EQ(routes->find("POST", "/check")->sets, "staff");
+  const auto& keeps = routes->find("POST", "/order")->keeps;
+  EXPECT_EQ(keeps, (std::vector<std::pair<std::string, std::string>>{{"amount", "fee"}}));
+  const std::string body = routes->find("POST", "/order")->body;
+  for (const auto& [kept, paid] : std::vector<std::pair<std::string, std::string>>{
+           {"2006000", "20060.00"}, {"100005", "1000.05"}, {"7", "0.07"}, {"", "{{yuan:amount}}"},
+           {"12a", "{{yuan:amount}}"}}) {
+    EXPECT_EQ(sandbox::SandboxRoutes::expand(body, "https://h:1", 0, {{"amount", kept}}),
+              R"({"paid":")" + paid + R"(","other":"{{yuan:none}}"})")
+        << kept;
+  }
+  // A kept text stands inside a JSON string; one not kept is the default.
+  EXPECT_EQ(sandbox::SandboxRoutes::expand(R"({"n":"{{text:name|演示用户}}","c":"{{text:city|}}"})", "https://h:1", 0,
+                                           {{"name", "小\"明\\"}}),
+            R"({"n":"小\"明\\","c":""})");
+  EXPECT_EQ(sandbox::SandboxRoutes::expand("{{text:name}}", "https://h:1", 0, {{"name", "x"}}), "{{text:name}}");
+  for (const char* bad : {R"([{"path":"/a","when":7}])", R"([{"path":"/a","sets":""}])",
+                          R"([{"path":"/a","keeps":["fee"]}])", R"([{"path":"/a","keeps":{"amount":1}}])"}) {
+    std::ofstream(dir_ / "fixtures" / "routes.json") << bad;
+    EXPECT_FALSE(sandbox::SandboxRoutes::load(dir_ / "fixtures", &error)) << bad;
+  }
 }
 
 // Fixtures give dates around the sandbox's clock; text that only looks like

@@ -19,10 +19,12 @@
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/TestCollector.h"
 #include "tools/sandbox/SandboxRoutes.h"
+#include "tools/sandbox/SandboxWorld.h"
 
 namespace {
 
 using qf::sandbox::SandboxRoutes;
+using qf::sandbox::SandboxWorld;
 using qf::testing::LoopbackServer;
 using qf::testing::RecordedRequest;
 using qf::testing::Reply;
@@ -43,17 +45,19 @@ void log(const std::string& line) {
   }
 }
 
-LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, const std::string& baseUrl) {
-  return [&routes, baseUrl](const RecordedRequest& request) {
+LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, SandboxWorld& world, const std::string& baseUrl) {
+  return [&routes, &world, baseUrl](const RecordedRequest& request) {
     log(request.method + " " + routes.loggablePath(request.path));
-    const auto* route = routes.find(request.method, request.path);
+    const auto* route = routes.find(request.method, request.path, world.facts());
     if (!route) {
       log("no fixture: " + request.method + " " + routes.loggablePath(request.path));
       return Reply::text("no fixture", "text/plain", 404);
     }
+    world.answered(*route, request.params);
     const std::time_t now = std::time(nullptr);
-    Reply reply = Reply::text(route->expandsBody() ? SandboxRoutes::expand(route->body, baseUrl, now) : route->body,
-                              route->contentType, route->status);
+    Reply reply = Reply::text(
+        route->expandsBody() ? SandboxRoutes::expand(route->body, baseUrl, now, world.values()) : route->body,
+        route->contentType, route->status);
     for (const auto& [name, value] : route->headers) {
       reply.headers.emplace_back(name, SandboxRoutes::expand(value, baseUrl, now));
     }
@@ -100,10 +104,11 @@ int main(int argc, char** argv) {
   auto certificate = qf::testing::CertificateFactory::selfSigned();
   qf::testing::CertificateFactory::write(certificate, *state, "sandbox");
 
+  SandboxWorld world(*state / "world.json");
   auto tls = LoopbackServer::tls(certificate);
   auto http = LoopbackServer::http();
-  tls->setDefault(handlerFor(*routes, tls->baseUrl()));
-  http->setDefault(handlerFor(*routes, tls->baseUrl()));
+  tls->setDefault(handlerFor(*routes, world, tls->baseUrl()));
+  http->setDefault(handlerFor(*routes, world, tls->baseUrl()));
   qf::tracker::testing::TestCollector collector;
 
   const nlohmann::json ready = {{"tls", tls->port()},

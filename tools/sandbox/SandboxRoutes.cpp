@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <iterator>
 #include <fstream>
 #include <sstream>
@@ -79,12 +80,39 @@ std::optional<int> dayOffset(const std::string& offset) {
   return offset[0] == '-' ? -days : days;
 }
 
+// Fen as yuan with two decimals; none for anything but a whole number.
+std::optional<std::string> yuanOf(const std::string& fen) {
+  if (fen.empty() || fen.size() > 15 ||
+      !std::all_of(fen.begin(), fen.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    return std::nullopt;
+  }
+  const long long amount = std::stoll(fen);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", amount / 100, amount % 100);
+  return std::string(text);
+}
+
 // A marker's text, or none for text that only looks like one.
-std::optional<std::string> tokenText(const std::string& token, const std::string& baseUrl, std::time_t now) {
+std::optional<std::string> tokenText(const std::string& token, const std::string& baseUrl, std::time_t now,
+                                     const std::map<std::string, std::string>& values) {
   if (token == "sandbox") return baseUrl;
   const size_t colon = token.find(':');
   if (colon == std::string::npos) return std::nullopt;
   const std::string kind = token.substr(0, colon);
+  if (kind == "yuan") {
+    const auto value = values.find(token.substr(colon + 1));
+    return value == values.end() ? std::nullopt : yuanOf(value->second);
+  }
+  if (kind == "text") {
+    const std::string rest = token.substr(colon + 1);
+    const size_t bar = rest.find('|');
+    if (bar == std::string::npos) return std::nullopt;
+    const auto value = values.find(rest.substr(0, bar));
+    // Inside a JSON string: quoted as JSON, without its own quotes.
+    const json text = value == values.end() ? rest.substr(bar + 1) : value->second;
+    const std::string quoted = text.dump(-1, ' ', false, json::error_handler_t::replace);
+    return quoted.substr(1, quoted.size() - 2);
+  }
   const auto days = dayOffset(token.substr(colon + 1));
   if (!isDateKind(kind) || !days) return std::nullopt;
   std::tm day{};
@@ -149,6 +177,21 @@ std::optional<SandboxRoutes> SandboxRoutes::load(const fs::path& fixtures, std::
       if (!contains->is_string()) return bad(where + ": contains is not text");
       route.contains = contains->get<std::string>();
     }
+    for (const char* key : {"sets", "when"}) {
+      if (auto fact = entry.find(key); fact != entry.end()) {
+        if (!fact->is_string() || fact->get<std::string>().empty()) {
+          return bad(where + ": " + key + " is not a fact's name");
+        }
+        (std::string(key) == "sets" ? route.sets : route.when) = fact->get<std::string>();
+      }
+    }
+    if (auto keeps = entry.find("keeps"); keeps != entry.end()) {
+      if (!keeps->is_object()) return bad(where + ": keeps is not an object");
+      for (const auto& [name, parameter] : keeps->items()) {
+        if (!parameter.is_string()) return bad(where + ": keeps " + name + " names no parameter");
+        route.keeps.emplace_back(name, parameter.get<std::string>());
+      }
+    }
     route.status = entry.value("status", 200);
     route.contentType = entry.value("contentType", "application/json");
     if (auto headers = entry.find("headers"); headers != entry.end()) {
@@ -187,13 +230,18 @@ bool Route::expandsBody() const {
   return contentType.find("json") != std::string::npos || contentType.find("text") != std::string::npos;
 }
 
-const Route* SandboxRoutes::find(const std::string& method, const std::string& path) const {
+const Route* SandboxRoutes::find(const std::string& method, const std::string& path,
+                                 const std::set<std::string>& facts) const {
   const Route* best = nullptr;
+  // Among routes of one prefix, one naming a path element wins, then one
+  // needing a fact.
+  auto rank = [](const Route& r) { return (r.contains.empty() ? 0 : 2) + (r.when.empty() ? 0 : 1); };
   for (const auto& route : routes) {
     if (route.method != method || path.rfind(route.prefix, 0) != 0) continue;
     if (!route.contains.empty() && path.find(route.contains, route.prefix.size()) == std::string::npos) continue;
+    if (!route.when.empty() && facts.count(route.when) == 0) continue;
     if (!best || route.prefix.size() > best->prefix.size() ||
-        (route.prefix.size() == best->prefix.size() && best->contains.empty() && !route.contains.empty())) {
+        (route.prefix.size() == best->prefix.size() && rank(route) > rank(*best))) {
       best = &route;
     }
   }
@@ -217,7 +265,8 @@ std::string SandboxRoutes::loggablePath(const std::string& path) const {
   return out;
 }
 
-std::string SandboxRoutes::expand(const std::string& body, const std::string& baseUrl, std::time_t now) {
+std::string SandboxRoutes::expand(const std::string& body, const std::string& baseUrl, std::time_t now,
+                                  const std::map<std::string, std::string>& values) {
   static const std::string kOpen = "{{";
   std::string out;
   size_t from = 0;
@@ -225,7 +274,7 @@ std::string SandboxRoutes::expand(const std::string& body, const std::string& ba
     out.append(body, from, at - from);
     const size_t close = body.find("}}", at);
     const std::string token = close == std::string::npos ? std::string() : body.substr(at + 2, close - at - 2);
-    if (auto text = tokenText(token, baseUrl, now)) {
+    if (auto text = tokenText(token, baseUrl, now, values)) {
       out += *text;
       from = close + 2;
     } else {

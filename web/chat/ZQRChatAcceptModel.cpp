@@ -1,13 +1,13 @@
 #include "web/chat/ZQRChatAcceptModel.h"
 
 #include <filesystem>
-#include <random>
 
 #include "foundation/NSDateCommon.h"
 #include "model/ZQRModelMap.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/RandomSource.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/Image.h"
@@ -20,10 +20,9 @@ constexpr int64_t kTimeOutSteps = 15;
 constexpr double kJpegQuality = 0.1;
 
 std::string randomHexSuffix() {
-  static std::mt19937 generator{std::random_device{}()};
   static const char* digits = "0123456789abcdef";
   std::string text;
-  for (int i = 0; i < 8; ++i) text += digits[generator() % 16];
+  for (int i = 0; i < 8; ++i) text += digits[platform::RandomSource::below(16)];
   return text;
 }
 

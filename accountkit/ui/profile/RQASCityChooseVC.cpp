@@ -111,6 +111,10 @@ void RQASCityChooseVC::selectCurrentCity() {
     }
   cityPicker_->reloadComponent(1);
   cityPicker_->selectRow(static_cast<int>(c), 1, true);
+  // A pair the list lacks falls back to the rows selected: 确定 reports what
+  // the wheel shows.
+  provinceStr_ = proviceArray_[p]->province;
+  cityStr_ = cityArray_.empty() ? std::string{} : cityArray_[c];
 }
 
 int RQASCityChooseVC::numberOfRows(uikit::PickerView&, int component) {

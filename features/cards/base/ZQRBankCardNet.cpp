@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 #include <mutex>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "network/SessionRequests.h"
 #include "network/ZQRNetworkErrorModel.h"
 #include "platform/net/UrlParts.h"
+#include "platform/runtime/RandomSource.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/RunLoop.h"
@@ -34,21 +34,6 @@ using network::ZQRCompletion;
 using model::ZQRModelClass;
 using Task = ZQRBankCardNet::Task;
 using Presenter = ZQRBankCardNet::Presenter;
-
-std::mutex& sourceMutex() {
-  static std::mutex m;
-  return m;
-}
-std::function<uint32_t()>& randomSource() {
-  static std::function<uint32_t()> source;
-  return source;
-}
-uint32_t nextRandom() {
-  std::lock_guard lock(sourceMutex());
-  if (randomSource()) return randomSource()();
-  static std::random_device device;
-  return device();
-}
 
 using network::session_requests::sessionToken;
 
@@ -111,11 +96,6 @@ void finishFailedUpload(const std::function<void(std::optional<std::string>)>& c
 }
 
 }  // namespace
-
-void ZQRBankCardNet::setRandomSource(std::function<uint32_t()> source) {
-  std::lock_guard lock(sourceMutex());
-  randomSource() = std::move(source);
-}
 
 Task ZQRBankCardNet::postUserToBankCardRelationWithParam(const PostBindCardParam& param, ZQRCompletion complete) {
   auto token = sessionToken();
@@ -208,7 +188,7 @@ Task ZQRBankCardNet::fetchDefaultBankCardModel(std::function<void(std::optional<
     auto model = std::dynamic_pointer_cast<ZQRMineBankCardsModel>(object);
     if (!success || !model || !model->result || model->result->empty()) return block(std::nullopt);
     const auto& cards = *model->result;
-    block(cards[nextRandom() % cards.size()]);
+    block(cards[platform::RandomSource::below(static_cast<uint32_t>(cards.size()))]);
   });
 }
 

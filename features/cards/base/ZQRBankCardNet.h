@@ -53,8 +53,8 @@ class ZQRBankCardNet {
   // then answered from the user defaults.
   static Task fetchAdministrativeRegionWithComplate(network::ZQRCompletion complete);
 
-  // Lists the user's cards and hands one of them, picked at random, to the
-  // closure; none when the list fails or is empty.
+  // Lists the user's cards and hands one of them, picked at random (from the
+  // run's RandomSource), to the closure; none when the list fails or is empty.
   static Task fetchDefaultBankCardModel(std::function<void(std::optional<ZQRBankCardModel> card)> block);
   // The user's certified card for a business type; the completion gets the
   // ZQRBankCardModel or the error model.
@@ -74,9 +74,6 @@ class ZQRBankCardNet {
   // The pairs "key=value" joined by "&": with `sort` in ascending key order
   // and digested as upper-case MD5, else in the dictionary's order as is.
   static std::string paramStrWithDic(const nlohmann::json& dic, bool sort);
-
-  // The picking source (uniform 32-bit values); none restores the platform's.
-  static void setRandomSource(std::function<uint32_t()> source);
 
   // Where the region map is kept between calls.
   static constexpr const char* kRegionCacheKey = "adress_object";

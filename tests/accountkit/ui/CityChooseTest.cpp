@@ -38,10 +38,12 @@ TEST_F(CityChooseTest, ShowingSelectsTheGivenPairOrItsFallbacks) {
     std::pair<int, int> rows;
   } cases[] = {{"", " ", {"北京市", "北京市"}, {0, 0}},
                {"广东", "深圳", {"广东", "深圳"}, {1, 1}},
-               {"广东", "", {"广东", ""}, {1, 0}},
-               {"", "深圳", {"", "深圳"}, {0, 0}},
-               {"火星", "某城", {"火星", "某城"}, {0, 0}},
-               {"广东", "某城", {"广东", "某城"}, {1, 0}}};
+               // A pair the list lacks becomes the rows the wheel falls back to.
+               {"广东", "", {"广东", "广州"}, {1, 0}},
+               {"", "深圳", {"北京市", "北京市"}, {0, 0}},
+               {"火星", "某城", {"北京市", "北京市"}, {0, 0}},
+               {"广东", "某城", {"广东", "广州"}, {1, 0}},
+               {"空省", "某城", {"空省", ""}, {2, -1}}};
   make();
   for (const auto& c : cases) {
     chooser->showProvStr(c.province, c.city);

@@ -217,6 +217,45 @@ TEST_F(ProfileScreenTest, SaveSendsTheLabelsAndConfirmedRegionOnly) {
   }
 }
 
+// The chooser opens on the user's region, or on the default pair when he has
+// none; a pair the list lacks shows its first rows, and 确定 writes what the
+// wheel shows.
+TEST_F(ProfileScreenTest, ConfirmingTheRegionWritesWhatTheWheelShows) {
+  struct Case {
+    const char* name;
+    nlohmann::json regions;
+    nlohmann::json fields;
+    const char* wheel;
+    const char* written;
+  } cases[] = {
+      {"the default pair", regions(), nlohmann::json::object(), "selected=[\"北京市\",\"北京市\"]", "北京市 北京市"},
+      {"a list without the default pair",
+       nlohmann::json::array({{{"province", "广东"}, {"city", {"广州", "深圳"}}}}), nlohmann::json::object(),
+       "selected=[\"广东\",\"广州\"]", "广东 广州"},
+      {"a city the list lacks", regions(), {{"province", "广东"}, {"city", "东莞"}}, "selected=[\"广东\",\"广州\"]",
+       "广东 广州"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadRegions(c.regions);
+    login(c.fields);
+    open(1);
+    tapRow("地区");
+    const std::string dump = ScreenDriver::dump();
+    EXPECT_NE(dump.find(c.wheel), std::string::npos) << dump;
+    ASSERT_TRUE(ScreenDriver::tap("确定")) << ScreenDriver::dump();
+    finishAnimations();
+    EXPECT_EQ(screen->addressLabel()->text(), c.written);
+    save();
+    ASSERT_FALSE(saves().empty());
+    EXPECT_EQ(saves().back()["province"] + " " + saves().back()["city"], c.written);
+    if (kitShowing()) {
+      host->dismiss(false, nullptr);
+      finishAnimations();
+    }
+  }
+}
+
 TEST_F(ProfileScreenTest, ARegionReadingNotFilledClearsTheChoice) {
   loadRegions(regions());
   login();

@@ -234,6 +234,20 @@ TEST_F(WealthListTest, TapsRecordTheirClickAndOpenTheirPage) {
   }
 }
 
+// The top card's 立即购买 has no action of its own: a person's tap on it
+// selects the card's row, which opens the product.
+TEST_F(WealthListTest, TheTopCardsBuyButtonOpensItsProduct) {
+  auto list = openList(json::array({section(1, "", 1, json::array({productOf("T1", 1)}))}));
+  ASSERT_TRUE(list);
+  forgetRecords();
+  ASSERT_TRUE(ScreenDriver::tap("立即购买")) << ScreenDriver::dump();
+  advance(1);
+  EXPECT_EQ(tabNav->topViewController()->className(), "ZQRFixedFinacialDetailViewController");
+  const auto lines = records("TopFinancialClick");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"displaycode\":\"T1\""), std::string::npos) << lines[0];
+}
+
 TEST_F(WealthListTest, OpenedPagesGetWhatTheyShow) {
   auto list = openList(json::array({
       section(2, "活动理财", 3, json::array({productOf("A1", 1, {{"userAnnualRate", "8"}}), productOf("A2", 4)})),

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/runtime/RandomSource.h"
+
 namespace qf::platform {
 namespace {
 
@@ -131,6 +133,9 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"secureKeyboardCertificate": "MIIB\nAAA="})", "\"secureKeyboardCertificate\" must be base64 text"},
       {R"({"secureKeyboardCertificate": "MIIB AAA="})", "\"secureKeyboardCertificate\" must be base64 text"},
       {R"({"secureKeyboardCertificate": 1})", "\"secureKeyboardCertificate\" must be a string"},
+      {R"({"randomSeed": -1})", "\"randomSeed\" must be a whole number from 0"},
+      {R"({"randomSeed": 1.5})", "\"randomSeed\" must be a whole number from 0"},
+      {R"({"randomSeed": "7"})", "\"randomSeed\" must be a whole number from 0"},
       {R"({"share": "wx"})", "\"share\" must be an object"},
       {R"({"share": {"wechatAppId": ["wx"]}})", "\"share.wechatAppId\" must be a string"},
       {R"({"share": {"redirectUrl": "www.example"}})", "\"share.redirectUrl\" must be an http:// or https:// URL"},
@@ -323,6 +328,28 @@ TEST_F(AppSettingsFileTest, LoadFileReplacesSharedOnlyOnSuccess) {
   EXPECT_NE(missing->find("absent.json"), std::string::npos);
   // The file stays where it was: settings are only reported, never moved aside.
   EXPECT_TRUE(std::filesystem::exists(dir_ / "bad.json"));
+}
+
+// A file's seed makes the pages' random choices repeat from the start of
+// each run; a file without one leaves them to the system's generator.
+TEST_F(AppSettingsFileTest, TheSeedOfTheFileInEffectDrivesThePagesRandomSource) {
+  auto draws = [] {
+    std::vector<uint32_t> values;
+    for (int i = 0; i < 8; ++i) values.push_back(RandomSource::next());
+    return values;
+  };
+  const auto seeded = write("seeded.json", R"({"randomSeed": 18446744073709551615})");
+  ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
+  EXPECT_EQ(AppSettings::shared().randomSeed, std::optional<uint64_t>(18446744073709551615u));
+  EXPECT_EQ(AppSettings::shared().toJson()["randomSeed"], 18446744073709551615u);
+  const auto first = draws();
+  ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
+  EXPECT_EQ(draws(), first);
+  ASSERT_EQ(AppSettings::loadFile(write("other.json", R"({"randomSeed": 0})")), std::nullopt);
+  EXPECT_NE(draws(), first);
+  ASSERT_EQ(AppSettings::loadFile(write("none.json", "{}")), std::nullopt);
+  EXPECT_FALSE(AppSettings::shared().toJson().contains("randomSeed"));
+  EXPECT_NE(draws(), draws());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "network/ZQRNetworkClient.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/partners/DeviceFingerprintSdk.h"
+#include "platform/runtime/RandomSource.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/net/ClientEvents.h"
 #include "tests/support/net/NetworkCoreFixture.h"
@@ -56,7 +58,7 @@ class BankCardNetTest : public NetworkCoreFixture {
     platform::partners::DeviceFingerprintSdk::install(std::make_shared<FingerprintDouble>("bb"));
   }
   void TearDown() override {
-    ZQRBankCardNet::setRandomSource(nullptr);
+    platform::RandomSource::seed(std::nullopt);
     platform::partners::DeviceFingerprintSdk::install(nullptr);
     NetworkCoreFixture::TearDown();
   }
@@ -306,7 +308,6 @@ TEST_F(BankCardNetTest, TheDefaultCardIsPickedFromTheList) {
   server.setDefault([&](const RecordedRequest&) {
     return fail ? Reply::text("down", "text/plain", 500) : data.is_null() ? Reply::json({{"result", 1}}) : okData(data);
   });
-  ZQRBankCardNet::setRandomSource([] { return 7u; });
   auto card = [](const std::string& tail) { return json{{"bankCardNoMask", "6222********" + tail}}; };
 
   data = {{"result", {card("1111")}}};
@@ -314,10 +315,22 @@ TEST_F(BankCardNetTest, TheDefaultCardIsPickedFromTheList) {
   ASSERT_TRUE(one && *one);
   EXPECT_EQ((*one)->lastNo(), "1111");
 
+  // Any card may be picked; a run seeded alike picks alike.
   data = {{"result", {card("1111"), card("2222"), card("3333")}}};
-  auto picked = defaultCard();
-  ASSERT_TRUE(picked && *picked);
-  EXPECT_EQ((*picked)->lastNo(), "2222") << "7 modulo 3 is the second card";
+  auto picks = [&] {
+    std::vector<std::string> tails;
+    for (int i = 0; i < 16; ++i) {
+      auto picked = defaultCard();
+      if (!picked || !*picked) return std::vector<std::string>{};
+      tails.push_back((*picked)->lastNo());
+    }
+    return tails;
+  };
+  platform::RandomSource::seed(20261216);
+  const auto seeded = picks();
+  EXPECT_EQ(std::set<std::string>(seeded.begin(), seeded.end()), (std::set<std::string>{"1111", "2222", "3333"}));
+  platform::RandomSource::seed(20261216);
+  EXPECT_EQ(picks(), seeded);
   EXPECT_EQ(server.lastRequest()->path, "/api/user/myCards/v3/" + sha512Hex("0tk123v3") + "/tk123/0");
 
   data = {{"result", json::array()}};
