@@ -429,6 +429,9 @@ bool ZQRWebView::presentPanel(const std::shared_ptr<uikit::AlertController>& ale
   if (takesPanels(presenter)) presenter->present(alert, true);
   // Presenting refuses silently; only a panel that is up can be answered.
   if (presenter && presenter->presentedViewController() == alert) {
+    // Whatever takes it off the screen but its own buttons (a push, a route,
+    // a page dismissed under it) answers it, so the page's script goes on.
+    alert->setUnansweredHandler(dismissed);
     panels_.push_back({alert, std::move(dismissed)});
     return true;
   }

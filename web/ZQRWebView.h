@@ -138,8 +138,9 @@ class ZQRWebView : public uikit::View,
   // only while that page is in a window and neither it nor a page it sits
   // in is leaving the screen. A shown panel goes when the page goes away or
   // this view is released: its view leaves the window and `dismissed` runs.
-  // False when it cannot show, said once as a Warning; the caller then
-  // answers the panel as dismissed at once.
+  // Taken off the screen by anything but its own buttons, it is answered
+  // through `dismissed` at once. False when it cannot show (said as a
+  // Warning); the caller then answers the panel as dismissed at once.
   bool presentPanel(const std::shared_ptr<uikit::AlertController>& alert, const std::string& kind,
                     std::function<void()> dismissed);
   // The panels shown now and not yet answered.
