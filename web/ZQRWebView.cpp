@@ -435,10 +435,15 @@ bool ZQRWebView::presentPanel(const std::shared_ptr<uikit::AlertController>& ale
     panels_.push_back({alert, std::move(dismissed)});
     return true;
   }
-  platform::Runtime::report(platform::Runtime::Severity::Warning,
-                            "A page's " + kind +
-                                " panel cannot be shown (no page, the page is off screen or going away, or something "
-                                "is shown over it); it reads as dismissed");
+  // Once per page: a page that keeps asking after it left would flood the log.
+  if (!refusedPanelSaid_) {
+    refusedPanelSaid_ = true;
+    platform::Runtime::report(platform::Runtime::Severity::Warning,
+                              "A page's " + kind +
+                                  " panel cannot be shown (no page, the page is off screen or going away, or "
+                                  "something is shown over it); it reads as dismissed, and so do this page's later ones "
+                                  "without another warning");
+  }
   return false;
 }
 

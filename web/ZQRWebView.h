@@ -139,8 +139,8 @@ class ZQRWebView : public uikit::View,
   // in is leaving the screen. A shown panel goes when the page goes away or
   // this view is released: its view leaves the window and `dismissed` runs.
   // Taken off the screen by anything but its own buttons, it is answered
-  // through `dismissed` at once. False when it cannot show (said as a
-  // Warning); the caller then answers the panel as dismissed at once.
+  // through `dismissed` at once. False when it cannot show (said as a Warning
+  // once per page); the caller then answers the panel as dismissed at once.
   bool presentPanel(const std::shared_ptr<uikit::AlertController>& alert, const std::string& kind,
                     std::function<void()> dismissed);
   // The panels shown now and not yet answered.
@@ -194,6 +194,7 @@ class ZQRWebView : public uikit::View,
   // does not load it twice.
   std::optional<std::string> windowLoadURL_;
   std::vector<ShownPanel> panels_;
+  bool refusedPanelSaid_ = false;
 };
 
 }  // namespace qf::web
