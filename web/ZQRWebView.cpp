@@ -450,7 +450,8 @@ bool ZQRWebView::presentPanel(const std::shared_ptr<uikit::AlertController>& ale
 size_t ZQRWebView::shownPanels() const {
   return static_cast<size_t>(std::count_if(panels_.begin(), panels_.end(), [](const ShownPanel& panel) {
     auto shown = panel.alert.lock();
-    return shown && shown->presentingViewController();
+    // One covered by a page is answered already and off the window.
+    return shown && shown->presentingViewController() && shown->view()->window();
   }));
 }
 

@@ -143,7 +143,7 @@ class ZQRWebView : public uikit::View,
   // once per page); the caller then answers the panel as dismissed at once.
   bool presentPanel(const std::shared_ptr<uikit::AlertController>& alert, const std::string& kind,
                     std::function<void()> dismissed);
-  // The panels shown now and not yet answered.
+  // The panels on screen now, not yet answered.
   size_t shownPanels() const;
 
   void pageWillGoAway() override;
