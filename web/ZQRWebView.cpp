@@ -441,8 +441,8 @@ bool ZQRWebView::presentPanel(const std::shared_ptr<uikit::AlertController>& ale
     platform::Runtime::report(platform::Runtime::Severity::Warning,
                               "A page's " + kind +
                                   " panel cannot be shown (no page, the page is off screen or going away, or "
-                                  "something is shown over it); it reads as dismissed, and so do this page's later ones "
-                                  "without another warning");
+                                  "something is shown over it); it reads as dismissed, and so do this page's later "
+                                  "ones without another warning");
   }
   return false;
 }

@@ -266,7 +266,7 @@ TEST_F(ControllersTest, AnAlertTakenOffTheScreenWithoutATapSaysSoOnce) {
     std::vector<std::string> tapped;
   } rows[] = {
       {"its button tapped", [](auto&, auto& alert) { alert->tapAction(0); }, 0, {"好"}},
-      {"dismissed from the page under it, twice",
+      {"dismissed from the page under it, then that page dismissed too",
        [](auto& under, auto&) {
          under->dismiss(true);
          under->dismiss(false);
@@ -300,7 +300,8 @@ TEST_F(ControllersTest, AnAlertTakenOffTheScreenWithoutATapSaysSoOnce) {
     auto alert = AlertController::make("T", "M", AlertController::Style::Alert);
     std::vector<std::string> tapped;
     int unanswered = 0;
-    alert->addAction(AlertAction::make("好", AlertAction::Style::Cancel, [&](AlertAction& act) { tapped.push_back(act.title); }));
+    alert->addAction(
+        AlertAction::make("好", AlertAction::Style::Cancel, [&](AlertAction& act) { tapped.push_back(act.title); }));
     alert->setUnansweredHandler([&] { ++unanswered; });
     under->present(alert, true);
     advance(ViewController::kTransitionDuration);

@@ -270,7 +270,8 @@ TEST_F(ZQBusNavigatorTest, ARouteOverAnAlertTellsWhoWaitsOnItOnce) {
        [&](const std::shared_ptr<uikit::ViewController>& under) {
          navigator.hookShowURLController(makePage("A"), {{ZQRouteViewController, under}, {kZQRouteType, 2}});
        }},
-      {"pushing on the top page, which is the alert", [&](auto&) { navigator.hookShowURLController(makePage("A"), {}); }},
+      {"pushing on the top page, which is the alert",
+       [&](auto&) { navigator.hookShowURLController(makePage("A"), {}); }},
   };
   for (auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -280,7 +281,8 @@ TEST_F(ZQBusNavigatorTest, ARouteOverAnAlertTellsWhoWaitsOnItOnce) {
     auto under = stack(0)->topViewController();
     auto alert = uikit::AlertController::make("T", "M", uikit::AlertController::Style::Alert);
     int tapped = 0, unanswered = 0;
-    alert->addAction(uikit::AlertAction::make("OK", uikit::AlertAction::Style::Cancel, [&](uikit::AlertAction&) { ++tapped; }));
+    alert->addAction(
+        uikit::AlertAction::make("OK", uikit::AlertAction::Style::Cancel, [&](uikit::AlertAction&) { ++tapped; }));
     alert->setUnansweredHandler([&] { ++unanswered; });
     under->present(alert, true);
     advance(1);

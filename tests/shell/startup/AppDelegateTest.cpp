@@ -730,7 +730,9 @@ TEST_F(AppDelegateTest, APanelTakenAwayByANotificationOrARouteReadsAsDismissedAn
        json::array({"answered"})},
       {"a route over the page's alert",
        alert,
-       [] { ASSERT_TRUE(ZQBusMediator::shared().routeURL("qorfinity://NewbieGuide", RouteRule{{kZQRouteHiddenKey, 1}})); },
+       [] {
+         ASSERT_TRUE(ZQBusMediator::shared().routeURL("qorfinity://NewbieGuide", RouteRule{{kZQRouteHiddenKey, 1}}));
+       },
        json::array({"answered"})},
   };
   for (auto& row : rows) {
@@ -770,7 +772,8 @@ TEST_F(AppDelegateTest, APanelTakenAwayByANotificationOrARouteReadsAsDismissedAn
     advance(1);
     settle();
     bool answered = false;
-    if (auto shown = uikit::driver::ScreenDriver::frontAlert(); shown && shown->title() == web::ZQRWebView::kPanelTitle) {
+    auto shown = uikit::driver::ScreenDriver::frontAlert();
+    if (shown && shown->title() == web::ZQRWebView::kPanelTitle) {
       EXPECT_EQ(shown->message, "webBroswerToApp参数不是Dictionary：(null)");
       answered = uikit::driver::ScreenDriver::tapAlertButton(web::ZQRWebView::kPanelOK).ok;
       settle();
