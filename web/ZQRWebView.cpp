@@ -429,20 +429,29 @@ bool ZQRWebView::presentPanel(const std::shared_ptr<uikit::AlertController>& ale
   if (takesPanels(presenter)) presenter->present(alert, true);
   // Presenting refuses silently; only a panel that is up can be answered.
   if (presenter && presenter->presentedViewController() == alert) {
+    // Whatever takes it off the screen but its own buttons (a push, a route,
+    // a page dismissed under it) answers it, so the page's script goes on.
+    alert->setUnansweredHandler(dismissed);
     panels_.push_back({alert, std::move(dismissed)});
     return true;
   }
-  platform::Runtime::report(platform::Runtime::Severity::Warning,
-                            "A page's " + kind +
-                                " panel cannot be shown (no page, the page is off screen or going away, or something "
-                                "is shown over it); it reads as dismissed");
+  // Once per page: a page that keeps asking after it left would flood the log.
+  if (!refusedPanelSaid_) {
+    refusedPanelSaid_ = true;
+    platform::Runtime::report(platform::Runtime::Severity::Warning,
+                              "A page's " + kind +
+                                  " panel cannot be shown (no page, the page is off screen or going away, or "
+                                  "something is shown over it); it reads as dismissed, and so do this page's later "
+                                  "ones without another warning");
+  }
   return false;
 }
 
 size_t ZQRWebView::shownPanels() const {
   return static_cast<size_t>(std::count_if(panels_.begin(), panels_.end(), [](const ShownPanel& panel) {
     auto shown = panel.alert.lock();
-    return shown && shown->presentingViewController();
+    // One covered by a page is answered already and off the window.
+    return shown && shown->presentingViewController() && shown->view()->window();
   }));
 }
 

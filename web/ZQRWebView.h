@@ -138,11 +138,12 @@ class ZQRWebView : public uikit::View,
   // only while that page is in a window and neither it nor a page it sits
   // in is leaving the screen. A shown panel goes when the page goes away or
   // this view is released: its view leaves the window and `dismissed` runs.
-  // False when it cannot show, said once as a Warning; the caller then
-  // answers the panel as dismissed at once.
+  // Taken off the screen by anything but its own buttons, it is answered
+  // through `dismissed` at once. False when it cannot show (said as a Warning
+  // once per page); the caller then answers the panel as dismissed at once.
   bool presentPanel(const std::shared_ptr<uikit::AlertController>& alert, const std::string& kind,
                     std::function<void()> dismissed);
-  // The panels shown now and not yet answered.
+  // The panels on screen now, not yet answered.
   size_t shownPanels() const;
 
   void pageWillGoAway() override;
@@ -193,6 +194,7 @@ class ZQRWebView : public uikit::View,
   // does not load it twice.
   std::optional<std::string> windowLoadURL_;
   std::vector<ShownPanel> panels_;
+  bool refusedPanelSaid_ = false;
 };
 
 }  // namespace qf::web

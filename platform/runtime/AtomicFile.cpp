@@ -29,6 +29,20 @@ std::optional<std::filesystem::path> freeAsideName(const std::filesystem::path& 
   return candidate;
 }
 
+// The suffixes write() and create() add to a name: one or more of
+// ".tmp-" or ".new-" and eight lower-case hex digits.
+bool isTemporarySuffix(std::string_view rest) {
+  constexpr std::size_t kGroup = 5 + 8;
+  if (rest.empty() || rest.size() % kGroup != 0) return false;
+  for (; !rest.empty(); rest.remove_prefix(kGroup)) {
+    if (rest.substr(0, 5) != ".tmp-" && rest.substr(0, 5) != ".new-") return false;
+    for (char c : rest.substr(5, 8)) {
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* error,
@@ -147,6 +161,22 @@ std::optional<std::string> AtomicFile::create(const std::filesystem::path& path,
   }
   syncFolderOf(path);
   return std::nullopt;
+}
+
+void AtomicFile::removeLeftovers(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  if (name.empty()) return;
+  const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) continue;
+    if (!isTemporarySuffix(std::string_view(entry).substr(name.size()))) continue;
+    std::error_code typeEc;
+    if (!it->is_regular_file(typeEc)) continue;
+    std::error_code removeEc;
+    std::filesystem::remove(it->path(), removeEc);
+  }
 }
 
 std::optional<std::filesystem::path> AtomicFile::moveAside(const std::filesystem::path& path) {

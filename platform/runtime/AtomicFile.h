@@ -36,6 +36,12 @@ class AtomicFile {
   static std::optional<std::string> create(const std::filesystem::path& path, std::string_view content,
                                            int mode = 0600);
 
+  // Removes what a write or create cut off by the end of the process left
+  // beside `path` ("<name>.tmp-1a2b3c4d", "<name>.new-…" and its "….tmp-…"),
+  // which nothing else would ever read or remove. A store calls it as it
+  // opens, before it writes; files of any other name stay.
+  static void removeLeftovers(const std::filesystem::path& path);
+
   // Renames a damaged file to "<name>.corrupt" (or "<name>.<n>.corrupt" when
   // that is taken) so that it is kept, not overwritten. Returns the new path.
   static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);

@@ -170,6 +170,7 @@ std::string Device::vendorIdentifier() const {
   std::lock_guard lock(mutex_);
   if (!vendorIdentifier_.empty()) return vendorIdentifier_;
   auto path = Sandbox::shared().library() / "vendor_identifier";
+  AtomicFile::removeLeftovers(path);
   std::ifstream in(path);
   std::string stored;
   std::getline(in, stored);

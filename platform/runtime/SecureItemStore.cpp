@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -23,25 +22,6 @@ constexpr size_t kIvSize = 12;
 constexpr size_t kKeySize = 32;
 constexpr const char* kDataFile = "items.bin";
 constexpr const char* kKeyFile = "items.key";
-
-// What a write cut off by the end of the process leaves beside the store:
-// "items.bin.tmp-1a2b3c4d", "items.key.new-…" and its own "….tmp-…".
-bool isStaleTemporary(const std::string& name) {
-  static const std::regex pattern(R"(items\.(bin|key)(\.(tmp|new)-[0-9a-f]{8})+)");
-  return std::regex_match(name, pattern);
-}
-
-// Such a file may hold items the store has since removed (an old session
-// after a logout): nothing else ever reads or removes it.
-void removeStaleTemporaries(const std::filesystem::path& directory) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeEc;
-    if (!it->is_regular_file(typeEc) || !isStaleTemporary(it->path().filename().string())) continue;
-    std::error_code removeEc;
-    std::filesystem::remove(it->path(), removeEc);
-  }
-}
 
 std::mutex g_sharedMutex;
 std::unique_ptr<SecureItemStore> g_shared;
@@ -178,7 +158,10 @@ void SecureItemStore::load() {
     return;
   }
 
-  removeStaleTemporaries(directory_);
+  // A leftover may hold items the store has since removed (an old session
+  // after a logout).
+  AtomicFile::removeLeftovers(directory_ / kDataFile);
+  AtomicFile::removeLeftovers(directory_ / kKeyFile);
   auto dataPath = directory_ / kDataFile;
   auto keyPath = directory_ / kKeyFile;
   std::string readError;

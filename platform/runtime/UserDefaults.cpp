@@ -94,6 +94,7 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
 }
 
 void UserDefaults::load() {
+  AtomicFile::removeLeftovers(file_);
   std::string readError;
   auto text = AtomicFile::read(file_, &readError);
   if (!text) {

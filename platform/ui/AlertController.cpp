@@ -1,6 +1,7 @@
 #include "platform/ui/AlertController.h"
 
 #include <atomic>
+#include <utility>
 
 #include "platform/ui/DumpText.h"
 #include "platform/ui/Screen.h"
@@ -35,6 +36,11 @@ class AlertControllerView : public View {
     for (auto& a : alert->actions()) out.push_back(a->title);
     return out;
   }
+  // Dismissed; heard here also when a page presented over it is the one
+  // that sees the transition.
+  void pageWillGoAway() override {
+    if (auto alert = std::dynamic_pointer_cast<AlertController>(owningViewController())) alert->leaveUnanswered();
+  }
 };
 
 std::atomic<bool> available{true};
@@ -68,9 +74,29 @@ bool AlertController::tapAction(size_t index) {
   if (index >= actions_.size() || !actions_[index]->enabled) return false;
   auto keep = sharedController();
   auto action = actions_[index];
+  unanswered_ = nullptr;
   dismiss(true);
   if (action->handler) action->handler(*action);
   return true;
+}
+
+void AlertController::leaveUnanswered() {
+  auto handler = std::exchange(unanswered_, nullptr);
+  if (!handler) return;
+  leftUnanswered_ = true;
+  handler();
+}
+
+void AlertController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  leaveUnanswered();
+}
+
+void AlertController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  // Back from under a page after it was answered for: its buttons would
+  // answer nothing.
+  if (leftUnanswered_ && presentingViewController()) dismiss(false);
 }
 
 int AlertController::indexOfAction(const std::string& title) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,14 +39,25 @@ class AlertController : public ViewController {
 
   // False for an index out of range or a disabled action.
   bool tapAction(size_t index);
+  // Runs once, at once, when the alert leaves the screen with none of its
+  // buttons tapped: dismissed from code, with a page under it, or covered by
+  // a page presented over it (uncovered, it then takes itself away), so
+  // whoever waits on it hears it was dismissed. A tap drops it.
+  void setUnansweredHandler(std::function<void()> handler) { unanswered_ = std::move(handler); }
+  // The alert goes off the screen: the unanswered handler runs unless it ran.
+  void leaveUnanswered();
   // The index of the first action with the title, or -1.
   int indexOfAction(const std::string& title) const;
 
   void loadView() override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidAppear(bool animated) override;
 
  private:
   Style style_;
   std::vector<std::shared_ptr<AlertAction>> actions_;
+  std::function<void()> unanswered_;
+  bool leftUnanswered_ = false;
 };
 
 }  // namespace qf::uikit

@@ -258,6 +258,19 @@ TEST_P(PagePanelTest, APagesPanelsGoWithThePageAndLeaveNothingOverTheNextScreen)
   }
 }
 
+// A page that keeps asking for panels after it left is told about it once,
+// not once a panel: each reads as dismissed, and the log stays readable.
+TEST_P(PagePanelTest, APageAlertingInALoopAfterItLeftGetsOneWarning) {
+  navs[0]->pop(false);
+  pump();
+  platform::Runtime::clearReports();
+  play("for (var i = 0; i < 2000; ++i) alert('又一个 ' + i); heard.push(confirm('还在吗？'))", false);
+  pump();
+  EXPECT_EQ(panelWarnings(), 1u);
+  EXPECT_EQ(heard(), json::array({false}));
+  EXPECT_EQ(ScreenDriver::frontAlert(), nullptr) << ScreenDriver::dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PagePanelTest, ::testing::Values(true),
                          [](const ::testing::TestParamInfo<bool>&) { return std::string("Modern"); });
 

@@ -85,6 +85,26 @@ TEST_F(UserDefaultsTest, AbsentIsNotFalseAndWrongTypeReadsAsAbsent) {
   EXPECT_FALSE(UserDefaults::standard().boolForKey("hidenPath").has_value());
 }
 
+// A process killed mid-write leaves its temporary file beside the store; the
+// next start removes it, and only it, and reads what the last whole write
+// left.
+TEST_F(UserDefaultsTest, ATemporaryFileOfAnEndedWriteGoesWhenTheStoreOpens) {
+  defaults().setString("UserAgent", "agent");
+  const auto path = UserDefaults::defaultPath();
+  const auto beside = [&](const std::string& suffix) { return std::filesystem::path(path.string() + suffix); };
+  const std::vector<std::string> stale = {".tmp-0a1b2c3d", ".new-ffee0011", ".new-ffee0011.tmp-12345678"};
+  const std::vector<std::string> foreign = {".tmp-notes", ".tmp-0A1B2C3D", ".corrupt", ".tmp-0a1b2c3d.bak"};
+  for (const auto& suffix : stale) std::ofstream(beside(suffix)) << R"({"format":)";
+  for (const auto& suffix : foreign) std::ofstream(beside(suffix)) << "not ours";
+  std::ofstream(path.parent_path() / "other.json.tmp-0a1b2c3d") << "not ours";
+
+  restart();
+  EXPECT_EQ(UserDefaults::standard().stringForKey("UserAgent"), "agent");
+  for (const auto& suffix : stale) EXPECT_FALSE(std::filesystem::exists(beside(suffix))) << suffix;
+  for (const auto& suffix : foreign) EXPECT_TRUE(std::filesystem::exists(beside(suffix))) << suffix;
+  EXPECT_TRUE(std::filesystem::exists(path.parent_path() / "other.json.tmp-0a1b2c3d"));
+}
+
 TEST_F(UserDefaultsTest, RegisteredDefaultsAreReadButNeverStored) {
   defaults().registerDefaults({{"UserAgent", "registered"}, {"flag", true}});
   EXPECT_EQ(defaults().stringForKey("UserAgent"), "registered");

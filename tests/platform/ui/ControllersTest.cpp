@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,67 @@ TEST_F(ControllersTest, AlertsAreTappedByIndexAndTheHandlerMayPresentAgain) {
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->title(), "next");
   EXPECT_TRUE(take().empty());  // the page under the alerts never went away
+}
+
+// An alert someone waits on tells them, at once and once, when it leaves the
+// screen by anything but its buttons; a covered one answered so does not come
+// back with buttons that answer nothing.
+TEST_F(ControllersTest, AnAlertTakenOffTheScreenWithoutATapSaysSoOnce) {
+  struct Row {
+    const char* name;
+    std::function<void(const std::shared_ptr<ViewController>& under, const std::shared_ptr<AlertController>&)> act;
+    int unanswered;
+    std::vector<std::string> tapped;
+  } rows[] = {
+      {"its button tapped", [](auto&, auto& alert) { alert->tapAction(0); }, 0, {"好"}},
+      {"dismissed from the page under it, then that page dismissed too",
+       [](auto& under, auto&) {
+         under->dismiss(true);
+         under->dismiss(false);
+       },
+       1, {}},
+      {"dismissed with a page it was shown over",
+       [](auto& under, auto&) { under->presentingViewController()->dismiss(false); }, 1, {}},
+      {"dismissed with the page under it while a sheet shows over it",
+       [](auto& under, auto& alert) {
+         auto sheet = std::make_shared<ViewController>();
+         sheet->modalPresentationStyle = ModalPresentationStyle::OverFullScreen;
+         alert->present(sheet, false);
+         under->presentingViewController()->dismiss(false);
+       },
+       1, {}},
+      {"covered by a page shown over it, then uncovered",
+       [&](auto&, auto& alert) {
+         auto cover = std::make_shared<ViewController>();
+         alert->present(cover, true);
+         advance(ViewController::kTransitionDuration);
+         cover->dismiss(true);
+       },
+       1, {}},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto root = page("Root");
+    auto window = showWindow(root);
+    auto under = page("Under");
+    root->present(under, false);
+    auto alert = AlertController::make("T", "M", AlertController::Style::Alert);
+    std::vector<std::string> tapped;
+    int unanswered = 0;
+    alert->addAction(
+        AlertAction::make("好", AlertAction::Style::Cancel, [&](AlertAction& act) { tapped.push_back(act.title); }));
+    alert->setUnansweredHandler([&] { ++unanswered; });
+    under->present(alert, true);
+    advance(ViewController::kTransitionDuration);
+
+    row.act(under, alert);
+    EXPECT_EQ(unanswered, row.unanswered) << "at once";
+    advance(ViewController::kTransitionDuration);
+    EXPECT_EQ(unanswered, row.unanswered);
+    EXPECT_EQ(tapped, row.tapped);
+    EXPECT_EQ(alert->presentingViewController(), nullptr) << "off the screen";
+    EXPECT_FALSE(alert->isViewLoaded() && alert->view()->window());
+  }
 }
 
 TEST_F(ControllersTest, AnimationsApplyAtOnceAndCompleteInOrderOnTheVirtualClock) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "shell/routing/UIViewControllerZQRBus.h"
 #include "shell/routing/ZQBusNavigator.h"
 #include "tests/shell/routing/RoutingFixture.h"
@@ -254,6 +256,51 @@ TEST_F(ZQBusNavigatorTest, AHookAnsweringYesTakesThePageOver) {
   navigator.routeBlock = [](const std::shared_ptr<uikit::ViewController>&, const RouteRule&) { return false; };
   navigator.hookShowURLController(makePage("A"), {});
   EXPECT_EQ(stacks(), "Root0,A|Root1|Root2|Root3");
+}
+
+// A route over an alert someone waits on takes the alert off the screen,
+// whether it dismisses it or covers it: the one waiting hears, at once and
+// once, that it was dismissed, and no answerless alert comes back after.
+TEST_F(ZQBusNavigatorTest, ARouteOverAnAlertTellsWhoWaitsOnItOnce) {
+  struct Row {
+    const char* name;
+    std::function<void(const std::shared_ptr<uikit::ViewController>& under)> route;
+  } rows[] = {
+      {"presenting from the page under the alert",
+       [&](const std::shared_ptr<uikit::ViewController>& under) {
+         navigator.hookShowURLController(makePage("A"), {{ZQRouteViewController, under}, {kZQRouteType, 2}});
+       }},
+      {"pushing on the top page, which is the alert",
+       [&](auto&) { navigator.hookShowURLController(makePage("A"), {}); }},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    showTabs();
+    pushOn(0, {"Page"});
+    advance(1);
+    auto under = stack(0)->topViewController();
+    auto alert = uikit::AlertController::make("T", "M", uikit::AlertController::Style::Alert);
+    int tapped = 0, unanswered = 0;
+    alert->addAction(
+        uikit::AlertAction::make("OK", uikit::AlertAction::Style::Cancel, [&](uikit::AlertAction&) { ++tapped; }));
+    alert->setUnansweredHandler([&] { ++unanswered; });
+    under->present(alert, true);
+    advance(1);
+    ASSERT_EQ(uikit::driver::ScreenDriver::frontAlert(), alert);
+
+    row.route(under);
+    EXPECT_EQ(unanswered, 1) << "at once";
+    advance(1);
+    EXPECT_EQ(navigator.topViewController()->className(), "A");
+    EXPECT_EQ(uikit::driver::ScreenDriver::frontAlert(), nullptr) << uikit::driver::ScreenDriver::dump();
+    // The routed page goes: what shows is the page, not the alert again.
+    navigator.topViewController()->dismiss(false);
+    advance(1);
+    EXPECT_EQ(uikit::driver::ScreenDriver::frontAlert(), nullptr) << uikit::driver::ScreenDriver::dump();
+    EXPECT_EQ(under->presentedViewController(), nullptr);
+    EXPECT_EQ(unanswered, 1);
+    EXPECT_EQ(tapped, 0);
+  }
 }
 
 TEST_F(ZQBusNavigatorTest, TopPageFollowsPresentedChains) {

@@ -42,6 +42,12 @@
 #include "tests/session/security/GestureDrawing.h"
 #include "shell/services/ZLogger.h"
 #include "shell/services/ZQRConstant.h"
+#include "platform/ui/AlertController.h"
+#include "platform/web/WKWebsiteDataStore.h"
+#include "platform/web/WebContentView.h"
+#include "platform/web/WebPageDriver.h"
+#include "shell/routing/ZQBusMediator.h"
+#include "shell/routing/ZQBusNavigator.h"
 #include "web/ZQRWebViewController.h"
 #include "web/ZQRWebViewUtils.h"
 #include "platform/ui/driver/ScreenDriver.h"
@@ -679,6 +685,112 @@ TEST_F(AppDelegateTest, ANotificationInsideThePayResultWindowPushesThere) {
   settle();
   EXPECT_EQ(resultNav->viewControllers().size(), 2u);
   EXPECT_EQ(nav(0)->viewControllers().size(), 1u);
+}
+
+// A platform page on Home whose script waits on its own alert or confirm
+// when something else takes the panel off the screen: a notification the
+// person opens from its banner (whatever it opens), or a route. The panel
+// reads as dismissed at once, once; the page's script goes on, and the page
+// runs scripts and is heard on its bridge again.
+TEST_F(AppDelegateTest, APanelTakenAwayByANotificationOrARouteReadsAsDismissedAndThePageGoesOn) {
+  uikit::WKWebsiteDataStore::setAvailable(true);
+  launch();
+  session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
+  std::vector<std::string> misuse;
+  uikit::WebContentView::setMisuseHandler([&](const std::string& message) { misuse.push_back(message); });
+  const std::string url = ZQRConstant::share()->h5_server_base_URL() + "/panel.html";
+  uikit::WebContentView::attachPageScript(url, "var heard = [];");
+  auto opened = [&](const json& payload) {
+    return [this, payload] {
+      auto& application = uikit::Application::shared();
+      application.becomeActive();
+      app->didReceiveRemoteNotification(application, payload, nullptr);
+      settle();
+      auto tapped = uikit::driver::ScreenDriver::tap("有新消息");
+      ASSERT_TRUE(tapped.ok) << tapped.error << "\n" << uikit::driver::ScreenDriver::dump();
+    };
+  };
+  auto notice = [](const char* transtype, const json& param) {
+    return json{{"aps", {{"alert", "有新消息"}}}, {"transtype", transtype}, {"type", 2}, {"param", param.dump()}};
+  };
+  const std::string confirm = "heard.push(confirm('继续？'))";
+  const std::string alert = "alert('稍等'); heard.push('answered')";
+  struct Row {
+    const char* name;
+    std::string panel;
+    std::function<void()> takeAway;
+    json heard;
+  } rows[] = {
+      {"a notification opening a web page over the page's confirm", confirm,
+       opened(notice("web", {{"url", ZQRConstant::share()->h5_server_base_URL() + "/pushed.html"}, {"title", "P"}})),
+       json::array({false})},
+      {"a notification that opens nothing over the page's confirm", confirm, opened(notice("other", json::object())),
+       json::array({false})},
+      {"a notification that opens nothing over the page's alert", alert, opened(notice("other", json::object())),
+       json::array({"answered"})},
+      {"a route over the page's alert",
+       alert,
+       [] {
+         ASSERT_TRUE(ZQBusMediator::shared().routeURL("qorfinity://NewbieGuide", RouteRule{{kZQRouteHiddenKey, 1}}));
+       },
+       json::array({"answered"})},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    app->mainViewController()->setSelectedIndex(0);
+    if (auto shown = uikit::driver::ScreenDriver::frontAlert()) shown->dismiss(false);
+    if (nav(0)->presentedViewController()) nav(0)->dismiss(false);
+    nav(0)->popToRoot(false);
+    settle();
+    auto page = std::make_shared<web::ZQRWebViewController>();
+    page->postWebViewWithUrl("", "页面");
+    nav(0)->push(page, false);
+    settle();
+    page->webView()->loadHTMLString("<html><body>page</body></html>", url);
+    settle();
+    uikit::WebPageDriver driver(page->webView()->webView());
+    ASSERT_EQ(driver.runScript(row.panel).status, platform::script::PageRunStatus::kWaiting);
+    settle();
+    auto panel = uikit::driver::ScreenDriver::frontAlert();
+    ASSERT_TRUE(panel && panel->title() == web::ZQRWebView::kPanelTitle) << uikit::driver::ScreenDriver::dump();
+
+    row.takeAway();
+    settle();
+    advance(1);
+    settle();
+    EXPECT_FALSE(page->webView()->webView()->waitingForPanel());
+    EXPECT_EQ(page->webView()->shownPanels(), 0u);
+    auto heard = driver.runScript("JSON.stringify(heard)");
+    ASSERT_TRUE(heard.ok()) << heard.error;
+    EXPECT_EQ(json::parse(heard.text), row.heard);
+    // The page's own script runs again, and its bridge hears it: a request
+    // it cannot read is answered with the client's alert (read as dismissed
+    // where the page is covered).
+    platform::Runtime::clearReports();
+    EXPECT_TRUE(driver.runScript("native.webBroswerToApp('x'); heard.push('bridged')").ok());
+    settle();
+    advance(1);
+    settle();
+    bool answered = false;
+    auto shown = uikit::driver::ScreenDriver::frontAlert();
+    if (shown && shown->title() == web::ZQRWebView::kPanelTitle) {
+      EXPECT_EQ(shown->message, "webBroswerToApp参数不是Dictionary：(null)");
+      answered = uikit::driver::ScreenDriver::tapAlertButton(web::ZQRWebView::kPanelOK).ok;
+      settle();
+    } else {
+      for (const auto& report : platform::Runtime::reports()) {
+        answered = answered || report.message.find("alert panel cannot be shown") != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(answered) << uikit::driver::ScreenDriver::dump();
+    heard = driver.runScript("heard[heard.length - 1]");
+    ASSERT_TRUE(heard.ok()) << heard.error;
+    EXPECT_EQ(heard.text, "bridged");
+    EXPECT_TRUE(misuse.empty()) << misuse.front();
+    misuse.clear();
+  }
+  uikit::WebContentView::setMisuseHandler(nullptr);
+  uikit::WebContentView::clearPageScripts();
 }
 
 TEST_F(AppDelegateTest, RemoteNotificationArrivalByApplicationState) {
