@@ -10,8 +10,8 @@ std::shared_ptr<ZQRSingleFiled> ZQRSingleFiled::initWithFrame(uikit::Rect frame)
   field->layer()->cornerRadius = 4;
   field->font = uikit::Font::system(16);
   // An empty view as the text's left inset.
-  field->leftView = std::make_shared<uikit::View>(uikit::Rect{0, 0, 10, frame.height()});
-  field->leftViewMode = ViewMode::Always;
+  field->setLeftView(std::make_shared<uikit::View>(uikit::Rect{0, 0, 10, frame.height()}));
+  field->setLeftViewMode(ViewMode::Always);
   std::weak_ptr<ZQRSingleFiled> weak = field;
   field->addAction(
       [weak](uikit::Control&) {

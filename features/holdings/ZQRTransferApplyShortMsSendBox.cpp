@@ -63,8 +63,8 @@ void ZQRTransferApplyShortMsSendBox::initBox(std::function<void(int)> action) {
   filed->placeholder = "输入短信验证码";
   filed->keyboardType = uikit::KeyboardType::NumberPad;
   msSendView = ZQRTransferShortMsSendView::initWithFrame({0, 0, kCountdownWidth, kFieldHeight});
-  filed->rightView = msSendView;
-  filed->rightViewMode = uikit::TextField::ViewMode::Always;
+  filed->setRightView(msSendView);
+  filed->setRightViewMode(uikit::TextField::ViewMode::Always);
   addSubview(filed);
 
   auto line = std::make_shared<uikit::View>(Rect{0, height - kButtonHeight, width, 0.5});

@@ -360,20 +360,22 @@ void ZQRTransferApplyVC::applyBtnAction() {
   box->setPhoneNumber(session::ZQRUserInfoCenter::share()->userModel->phoneNumber());
   std::weak_ptr<ZQRTransferApplyShortMsSendBox> weakBox = box;
   if (box->msSendView) {
+    // A resend sends a new code: the countdown offers it for a code that
+    // did not come.
     box->msSendView->getShortMsCodeBlock = [weak, weakBox](bool first) {
       auto page = weak.lock();
       auto alive = weakBox.lock();
-      if (page && alive && first) page->requestCode(alive);
+      if (page && alive) page->requestCode(alive, first);
     };
   }
   weakMsSendBox_ = box;
-  requestCode(box);
+  requestCode(box, true);
 }
 
-void ZQRTransferApplyVC::requestCode(const std::shared_ptr<ZQRTransferApplyShortMsSendBox>& box) {
+void ZQRTransferApplyVC::requestCode(const std::shared_ptr<ZQRTransferApplyShortMsSendBox>& box, bool first) {
   std::weak_ptr<ZQRTransferApplyVC> weak = self();
   ZQRTransferNetworkClient::fetchTransferMessageCodeStatePresenter(
-      nullptr, [weak, box](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
+      nullptr, [weak, box, first](bool success, std::shared_ptr<model::ZQRNetworkModel> object) {
         if (!weak.lock()) return;
         if (!success) {
           // No code was sent: the box would claim one was.
@@ -382,7 +384,7 @@ void ZQRTransferApplyVC::requestCode(const std::shared_ptr<ZQRTransferApplyShort
         }
         auto reply = std::dynamic_pointer_cast<model::ZQRMinePostModel>(object);
         if (reply && reply->result) {
-          box->show();
+          if (first) box->show();
         } else {
           network::Functions::infoHandle(reply ? reply->message() : std::string());
         }

@@ -83,7 +83,9 @@ class ZQRTransferApplyVC : public shell::ZQRBaseViewController,
   void showContracts();
   void toggleKeypad();
   void refuseBid();
-  void requestCode(const std::shared_ptr<ZQRTransferApplyShortMsSendBox>& box);
+  // Asks for a code; the first answer opens the box, a resend's (the box's
+  // countdown already started again) only reports a code that did not go out.
+  void requestCode(const std::shared_ptr<ZQRTransferApplyShortMsSendBox>& box, bool first);
   void submit();
 
   std::shared_ptr<ZQRAssetForTransferModel> transferData_;

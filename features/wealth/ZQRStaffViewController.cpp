@@ -112,8 +112,8 @@ void ZQRStaffViewController::viewDidLoad() {
   eyeButton = std::make_shared<uikit::Button>(Rect{0, 0, 44, 44});
   eyeButton->setImage(uikit::Image::named("account_closePassword"), uikit::Normal);
   eyeButton->setImage(uikit::Image::named("account_showPassword"), uikit::Selected);
-  passWordTextFiled->rightView = eyeButton;
-  passWordTextFiled->rightViewMode = uikit::TextField::ViewMode::Always;
+  passWordTextFiled->setRightView(eyeButton);
+  passWordTextFiled->setRightViewMode(uikit::TextField::ViewMode::Always);
   cheackInfoBtn->setEnabled(false);
 
   std::weak_ptr<ZQRStaffViewController> weak = self();

@@ -41,6 +41,10 @@ void ZQRWealthTopProductTableViewCell::buildViews() {
     continerView->addSubview(sub);
   }
   topbackImageViewContraint = backGroundImageView->pin(LayoutAttribute::Top, contentView(), LayoutAttribute::Top, 0);
+  // The picture fills the card whatever its own size, never over the next one.
+  backGroundImageView->pin(LayoutAttribute::Leading, contentView(), LayoutAttribute::Leading, 0);
+  backGroundImageView->pin(LayoutAttribute::Trailing, contentView(), LayoutAttribute::Trailing, 0);
+  backGroundImageView->pin(LayoutAttribute::Bottom, contentView(), LayoutAttribute::Bottom, 0);
   lineLeadingContraint = line->pin(LayoutAttribute::Leading, rateDescLabel, LayoutAttribute::Trailing, 0);
   incomeLabelLeadingConstraint = incomeLabel->pin(LayoutAttribute::Leading, line, LayoutAttribute::Trailing, 9);
   nameLabelLeadingConstraint = nameLabel->pin(LayoutAttribute::Leading, continerView, LayoutAttribute::Leading, 20);

@@ -61,6 +61,27 @@ std::optional<std::pair<uint32_t, uint32_t>> pngPixelSize(const std::filesystem:
   return std::make_pair(width, height);
 }
 
+// Whether a PNG shows no transparent pixel: a colour type without alpha
+// (grey, truecolour, palette) and no tRNS chunk before the image data.
+bool pngWithoutTransparency(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::array<unsigned char, 33> head{};  // signature and the whole IHDR chunk
+  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
+  const unsigned colourType = head[25];
+  if (colourType != 0 && colourType != 2 && colourType != 3) return false;
+  for (int chunks = 0; chunks < 1024; ++chunks) {
+    std::array<unsigned char, 8> chunk{};
+    if (!in.read(reinterpret_cast<char*>(chunk.data()), chunk.size())) return false;
+    const uint32_t length =
+        uint32_t{chunk[0]} << 24 | uint32_t{chunk[1]} << 16 | uint32_t{chunk[2]} << 8 | uint32_t{chunk[3]};
+    const std::string_view type(reinterpret_cast<const char*>(chunk.data()) + 4, 4);
+    if (type == "tRNS") return false;
+    if (type == "IDAT" || type == "IEND") return true;
+    if (!in.seekg(std::streamoff{length} + 4, std::ios::cur)) return false;  // data and CRC
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Image> Image::resourceFile(const std::string& name, const std::filesystem::path& file) {
@@ -76,6 +97,7 @@ std::shared_ptr<Image> Image::resourceFile(const std::string& name, const std::f
   Size size;
   if (pixels) size = {pixels->first / scale, pixels->second / scale};
   auto image = std::make_shared<Image>(name, size, scale, std::nullopt);
+  image->opaqueFile_ = pixels && pngWithoutTransparency(file);
   bool first = false;
   {
     std::lock_guard<std::mutex> lock(registryMutex());

@@ -60,6 +60,10 @@ class Image {
   Bitmap bitmap() const;
   // True when every pixel is fully opaque.
   bool isOpaque() const;
+  // True when the picture hides what is behind it: its pixels are all
+  // opaque, or, known only by its file, that PNG has neither an alpha
+  // channel nor a transparent colour.
+  bool drawsOpaque() const { return bitmap_ ? isOpaque() : opaqueFile_; }
 
   // The image's shape (its alpha) filled with the colour; same size and scale.
   std::shared_ptr<Image> tinted(Color color) const;
@@ -89,6 +93,7 @@ class Image {
   Size size_;
   double scale_ = 1;
   std::optional<Bitmap> bitmap_;
+  bool opaqueFile_ = false;
   RenderingMode mode_ = RenderingMode::Automatic;
   Orientation orientation_ = Orientation::Up;
 };

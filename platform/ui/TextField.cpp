@@ -14,6 +14,76 @@ namespace qf::uikit {
 
 TextField::TextField(Rect frame) : Control(frame) {}
 
+bool TextField::shows(const std::shared_ptr<View>& side, ViewMode mode) const {
+  if (!side) return false;
+  switch (mode) {
+    case ViewMode::Never: return false;
+    case ViewMode::Always: return true;
+    case ViewMode::WhileEditing: return editing_;
+    case ViewMode::UnlessEditing: return !editing_;
+  }
+  return false;
+}
+
+void TextField::replaceSideView(std::shared_ptr<View>& slot, std::shared_ptr<View> view) {
+  if (slot == view) return;
+  if (slot && slot->superview().get() == this) slot->removeFromSuperview();
+  slot = std::move(view);
+  setNeedsLayout();
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view) { replaceSideView(leftView_, std::move(view)); }
+void TextField::setRightView(std::shared_ptr<View> view) { replaceSideView(rightView_, std::move(view)); }
+
+void TextField::setLeftViewMode(ViewMode mode) {
+  leftViewMode_ = mode;
+  setNeedsLayout();
+}
+
+void TextField::setRightViewMode(ViewMode mode) {
+  rightViewMode_ = mode;
+  setNeedsLayout();
+}
+
+Rect TextField::leftViewRect() const {
+  if (!shows(leftView_, leftViewMode_)) return {};
+  const Size size = leftView_->frame().size;
+  return {0, (bounds().height() - size.height) / 2, size.width, size.height};
+}
+
+Rect TextField::rightViewRect() const {
+  if (!shows(rightView_, rightViewMode_)) return {};
+  const Size size = rightView_->frame().size;
+  return {bounds().width() - size.width, (bounds().height() - size.height) / 2, size.width, size.height};
+}
+
+Rect TextField::textRect() const {
+  const double left = leftViewRect().width(), right = rightViewRect().width();
+  return {left, 0, std::max(0.0, bounds().width() - left - right), bounds().height()};
+}
+
+void TextField::placeSideView(const std::shared_ptr<View>& side, bool shown, Rect rect) {
+  if (!side) return;
+  if (!shown) {
+    if (side->superview().get() == this) side->removeFromSuperview();
+    return;
+  }
+  if (side->superview().get() != this) addSubview(side);
+  side->setFrame(rect);
+}
+
+void TextField::layoutSubviews() {
+  Control::layoutSubviews();
+  placeSideView(leftView_, shows(leftView_, leftViewMode_), leftViewRect());
+  placeSideView(rightView_, shows(rightView_, rightViewMode_), rightViewRect());
+}
+
+std::optional<Point> TextField::pointOfText(const std::string& text) const {
+  const auto texts = visibleTexts();
+  if (std::find(texts.begin(), texts.end(), text) == texts.end()) return std::nullopt;
+  return textRect().center();
+}
+
 void TextField::setText(const std::string& text) {
   assertMainThread("TextField::setText");
   buffer_.setText(text);
@@ -101,6 +171,7 @@ bool TextField::canResignFirstResponder() const {
 void TextField::didBecomeFirstResponder() {
   auto keep = shared_from_this();
   editing_ = true;
+  setNeedsLayout();  // side views shown while or unless editing
   if (clearsOnBeginEditing && !buffer_.text().empty()) {
     buffer_.setText("");
     textChanged();
@@ -115,6 +186,7 @@ void TextField::didBecomeFirstResponder() {
 void TextField::didResignFirstResponder() {
   auto keep = shared_from_this();
   editing_ = false;
+  setNeedsLayout();
   if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
   sendActions(EditingDidEnd);
   qf::platform::NotificationCenter::defaultCenter().post(kDidEndEditingNotification, sharedView(), nullptr, this);

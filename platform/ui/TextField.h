@@ -64,10 +64,22 @@ class TextField : public Control {
   ReturnKeyType returnKeyType = ReturnKeyType::Default;
   ViewMode clearButtonMode = ViewMode::Never;
   bool clearsOnBeginEditing = false;
-  std::shared_ptr<View> leftView;
-  ViewMode leftViewMode = ViewMode::Never;
-  std::shared_ptr<View> rightView;
-  ViewMode rightViewMode = ViewMode::Never;
+  // The views beside the text, each shown as its mode says and then a
+  // subview of the field (so it takes its own taps), at its own size,
+  // centred in the field's height: the left one at the left edge, the right
+  // one at the right edge. The text keeps to what they leave free.
+  const std::shared_ptr<View>& leftView() const { return leftView_; }
+  void setLeftView(std::shared_ptr<View> view);
+  ViewMode leftViewMode() const { return leftViewMode_; }
+  void setLeftViewMode(ViewMode mode);
+  const std::shared_ptr<View>& rightView() const { return rightView_; }
+  void setRightView(std::shared_ptr<View> view);
+  ViewMode rightViewMode() const { return rightViewMode_; }
+  void setRightViewMode(ViewMode mode);
+  // In the field's coordinates; an empty rect for a side view not shown.
+  Rect leftViewRect() const;
+  Rect rightViewRect() const;
+  Rect textRect() const;
   std::shared_ptr<View> inputView;
   std::shared_ptr<View> inputAccessoryView;
 
@@ -98,8 +110,11 @@ class TextField : public Control {
   virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
   void didMoveToWindow() override;
 
+  void layoutSubviews() override;
   std::string describeContent() const override;
   std::vector<std::string> visibleTexts() const override;
+  // The texts are shown in the text rect, clear of the side views.
+  std::optional<Point> pointOfText(const std::string& text) const override;
 
  protected:
   void tapActionsSent() override { becomeFirstResponder(); }
@@ -109,6 +124,13 @@ class TextField : public Control {
  private:
   bool change(TextRange range, const std::string& replacement);
   void textChanged();
+  bool shows(const std::shared_ptr<View>& side, ViewMode mode) const;
+  void replaceSideView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
+  void placeSideView(const std::shared_ptr<View>& side, bool shown, Rect rect);
+  std::shared_ptr<View> leftView_;
+  ViewMode leftViewMode_ = ViewMode::Never;
+  std::shared_ptr<View> rightView_;
+  ViewMode rightViewMode_ = ViewMode::Never;
   std::vector<std::pair<uint64_t, std::function<void(TextField&)>>> textObservers_;
   uint64_t lastTextObserver_ = 0;
   TextBuffer buffer_;

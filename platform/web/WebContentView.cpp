@@ -16,6 +16,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/settings/AppSettings.h"
+#include "platform/ui/DumpText.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/web/ScriptFiber.h"
@@ -256,9 +257,8 @@ std::optional<std::string> WebContentView::titleOfDocument(const std::string& ht
   return title;
 }
 
-double WebContentView::bodyOffsetHeight(const std::string& html, double width) {
-  constexpr double kBodyMargin = 8;
-  if (html.empty() || html.size() > kMaxDocumentBytes) return 0;
+std::string WebContentView::bodyTextOf(const std::string& html) {
+  if (html.empty() || html.size() > kMaxDocumentBytes) return {};
   htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
   std::string text;
@@ -270,6 +270,12 @@ double WebContentView::bodyOffsetHeight(const std::string& html, double width) {
     text = html;
   }
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+double WebContentView::bodyOffsetHeight(const std::string& html, double width) {
+  constexpr double kBodyMargin = 8;
+  const std::string text = bodyTextOf(html);
   if (text.empty()) return 0;
   double inner = std::max(width - 2 * kBodyMargin, 1.0);
   return TextMetrics::measure(text, Font::system(16), inner).height + 2 * kBodyMargin;
@@ -630,6 +636,7 @@ void WebContentView::commitDocument(const std::string& url, std::string text) {
   endTasks();
   documentURL_ = url;
   document_ = std::move(text);
+  shownText_ = bodyTextOf(document_);
   if (historyTarget_) {
     historyIndex_ = *historyTarget_;
     historyTarget_.reset();
@@ -1041,6 +1048,7 @@ void WebContentView::endTasks() {
 std::string WebContentView::describeContent() const {
   std::string d = "url=\"" + documentURL_ + "\"";
   if (isLoading()) d += " loading";
+  if (!shownText_.empty()) d += " text=" + dumpQuote(shownText_);
   return d;
 }
 

@@ -198,6 +198,10 @@ class WebContentView : public View {
   // line break for each block element) plus 8 points of margin above and
   // below; 0 without a body text.
   static double bodyOffsetHeight(const std::string& html, double width);
+  // The text a document's body shows: a line for each block element and
+  // <br>, runs of white space one blank, no script, style or head; "" for
+  // none, or for a document over kMaxDocumentBytes.
+  static std::string bodyTextOf(const std::string& html);
 
   // Page scripts, process-wide: the one attached to an address runs in each
   // main-frame document loaded from it (query included, fragment not).
@@ -333,6 +337,7 @@ class WebContentView : public View {
   uint64_t generation_ = 0;
   std::string documentURL_;
   std::string document_;
+  std::string shownText_;  // the body's text, for the dump
   std::string documentAgent_;
   std::unique_ptr<platform::script::PageContext> context_;
   std::vector<WebNavigation> subFrames_;

@@ -63,14 +63,17 @@ class StartUpLauncherTest : public ::testing::Test {
   std::unique_ptr<qf::testing::LoopbackServer> server_;
 };
 
-TEST_F(StartUpLauncherTest, ScriptedRunStartsTheClientWithTheGuideOverTheFourTabs) {
-  const auto r = runScript("idle\ndump\nquit\n");
-  ASSERT_EQ(r.status, 0) << r.err;
+TEST_F(StartUpLauncherTest, ScriptedRunStartsTheClientWithTheGuideHidingTheFourTabs) {
+  // The guide's pictures hide Home and the tabs: not listed, not tapped.
+  const auto r = runScript("idle\ndump\ntap 登录/注册\nquit\n");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("script line 3: nothing on screen shows \"登录/注册\""), std::string::npos) << r.err;
   EXPECT_EQ(requestsTo("/api/extra/systemParams/v3/"), 1u);
-  for (const char* title : {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\""}) {
-    EXPECT_NE(r.out.find(title), std::string::npos) << title;
-  }
   EXPECT_NE(r.out.find("<ZQRStartUpGuideView>"), std::string::npos);
+  for (const char* hidden :
+       {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\"", "=\"登录/注册\""}) {
+    EXPECT_EQ(r.out.find(hidden), std::string::npos) << hidden;
+  }
 }
 
 TEST_F(StartUpLauncherTest, ShellScriptCommands) {
@@ -85,6 +88,9 @@ TEST_F(StartUpLauncherTest, ShellScriptCommands) {
       "background\nforeground\nquit\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("<ZQRStartUpGuideView>"), std::string::npos) << "the guide ended";
+  for (const char* title : {"title=\"首页\"", "title=\"理财\"", "title=\"发现\"", "title=\"我的\""}) {
+    EXPECT_NE(r.out.find(title), std::string::npos) << title;
+  }
   EXPECT_NE(r.out.find("> route qorfinity://NoSuchRoute/here\nNO\n"), std::string::npos);
   EXPECT_NE(r.out.find("> open unknownapp://x\nNO\n"), std::string::npos);
   EXPECT_NE(r.out.find("text=\"banner text\""), std::string::npos);

@@ -224,6 +224,25 @@ TEST_P(WebPageTest, LoadsTheAddressDirectlyOrThroughTheSsoStatusPage) {
   }
 }
 
+// What the page shows a person is in the dump: its body's text, a line for
+// each block or line break, without its head, styles or scripts.
+TEST_P(WebPageTest, ThePagesTextIsInTheDump) {
+  backend().route("/notice", Reply::text("<html><head><title>公告</title><style>p{color:red}</style></head>"
+                                         "<body><h1>活动公告</h1><p>本期  收益\n按日计算<br>到期还本</p>"
+                                         "<script>var hidden = 1;</script></body></html>",
+                                         "text/html"));
+  ready(true);
+  open(webHost + "/notice");
+  ASSERT_TRUE(loaded());
+  const std::string dump = ScreenDriver::dump();
+  const auto at = dump.find("url=\"" + webHost + "/notice\"");
+  ASSERT_NE(at, std::string::npos) << dump;
+  const std::string shown = dump.substr(at, dump.find('\n', at) - at);
+  EXPECT_NE(shown.find(" text=\"活动公告\\n本期 收益 按日计算\\n到期还本\""), std::string::npos) << shown;
+  EXPECT_EQ(dump.find("hidden"), std::string::npos);
+  EXPECT_EQ(dump.find("color:red"), std::string::npos);
+}
+
 TEST_P(WebPageTest, AnEmptySsoHostLoadsTheAddressWithoutTheWebLogin) {
   auto settings = platform::AppSettings::shared();
   settings.ssoWeb.secondaryHost = "";

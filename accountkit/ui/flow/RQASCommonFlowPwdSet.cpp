@@ -16,12 +16,16 @@ void RQASCommonFlowPwdSet::registerLayout() {
   uikit::LayoutResources::registerLayout(kLayoutName, [](const std::shared_ptr<uikit::Responder>&) {
     RQASLayoutBuilder b;
     double width = b.width();
-    b.add("pwdImageView", std::make_shared<uikit::ImageView>(uikit::Rect{15, 112, 20, 20}));
+    // The icon and the eye come with the form, as on the login screen; only
+    // the eye's image changes later, at each toggle.
+    b.add("pwdImageView", std::make_shared<uikit::ImageView>(uikit::Rect{15, 112, 20, 20}))
+        ->setImage(RQAS_imageNamed("sdk_pwd_enable"));
     auto field = b.add("pwdTextField", std::make_shared<uikit::TextField>(uikit::Rect{45, 100, width - 125, 44}));
     field->placeholder = RQAS_kitText("请设置密码");
     field->secureTextEntry = true;
     b.add("delpwdButton", std::make_shared<uikit::ImageView>(uikit::Rect{width - 75, 112, 20, 20}));
-    b.add("pwdSwitchButton", std::make_shared<uikit::Button>(uikit::Rect{width - 45, 112, 30, 20}));
+    b.add("pwdSwitchButton", std::make_shared<uikit::Button>(uikit::Rect{width - 45, 112, 30, 20}))
+        ->setImage(RQAS_imageNamed("sdk_pwdswitch"), uikit::Normal);
     b.add("separateLineView", std::make_shared<uikit::View>(uikit::Rect{15, 144, width - 30, 1}));
     b.add("pwdtipLabel", std::make_shared<uikit::Label>(uikit::Rect{15, 150, width - 30, 20}))
         ->setText(RQAS_kitText("密码为6-16位字符"));

@@ -101,7 +101,7 @@ void RQASNickNameViewController::viewDidLoad() {
     field->setText(currentModel_ ? currentModel_->nickname : "");
     field->textColor = RQAS_colorWithRGBHex(0x333333);
     field->textAlignment = uikit::TextAlignment::Left;
-    field->rightViewMode = uikit::TextField::ViewMode::Always;
+    field->setRightViewMode(uikit::TextField::ViewMode::Always);
     field->returnKeyType = uikit::ReturnKeyType::Done;
     field->setDelegate(std::static_pointer_cast<uikit::TextField::Delegate>(weak.lock()));
     field->addAction([weak](uikit::Control&) { if (auto s = weak.lock()) s->textFieldDidChange(); },

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/DumpText.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
@@ -33,6 +35,45 @@ struct Node {
   bool solid = false;  // nothing drawn before it shows through it
 };
 
+// A picture with no transparent pixel stretched or cut to fill its view.
+bool showsOpaquePicture(const View& v) {
+  const auto* imageView = dynamic_cast<const ImageView*>(&v);
+  if (!imageView) return false;
+  const auto& image = imageView->highlighted && imageView->highlightedImage ? imageView->highlightedImage
+                                                                           : imageView->image();
+  if (!image || image->size().width <= 0 || image->size().height <= 0 || !image->drawsOpaque()) return false;
+  return v.contentMode == ContentMode::ScaleToFill || v.contentMode == ContentMode::ScaleAspectFill;
+}
+
+// Whether the rectangles together cover all of `area`: what is left of it
+// after each is cut away, in at most four bands per cut.
+bool coveredTogether(const Rect& area, const std::vector<Rect>& covers) {
+  constexpr double kSliver = 1e-6;  // what rounding leaves of a shared edge
+  constexpr size_t kMostPieces = 4096;
+  std::vector<Rect> left{area};
+  for (const auto& c : covers) {
+    std::vector<Rect> next;
+    for (const auto& r : left) {
+      const Rect cut = r.intersection(c);
+      if (cut.isEmpty()) {
+        next.push_back(r);
+        continue;
+      }
+      const Rect bands[] = {{r.minX(), r.minY(), r.width(), cut.minY() - r.minY()},
+                            {r.minX(), cut.maxY(), r.width(), r.maxY() - cut.maxY()},
+                            {r.minX(), cut.minY(), cut.minX() - r.minX(), cut.height()},
+                            {cut.maxX(), cut.minY(), r.maxX() - cut.maxX(), cut.height()}};
+      for (const auto& b : bands) {
+        if (b.width() > kSliver && b.height() > kSliver) next.push_back(b);
+      }
+    }
+    if (next.empty()) return true;
+    if (next.size() > kMostPieces) return false;  // too ragged to call covered
+    left.swap(next);
+  }
+  return false;
+}
+
 // Appends the visible subtree of `v` (rect and clip in window coordinates).
 // Returns whether anything of it was appended.
 bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, int depth, double outerAlpha,
@@ -42,7 +83,7 @@ bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, in
   inWindow.origin = v->convertPointTo({v->bounds().x(), v->bounds().y()}, window);
   Rect onScreen = inWindow.intersection(clip);
   double alpha = outerAlpha * v->alpha;
-  bool solid = alpha >= 1 && v->backgroundColor && v->backgroundColor->alpha >= 1;
+  bool solid = alpha >= 1 && ((v->backgroundColor && v->backgroundColor->alpha >= 1) || showsOpaquePicture(*v));
   size_t at = out.size();
   out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty()});
   Rect childClip = v->clipsToBounds() ? onScreen : clip;
@@ -55,22 +96,9 @@ bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, in
   return true;
 }
 
-// Where a window hides everything below it: a fully opaque window with an
-// opaque background of its own or of its root page's view.
-std::optional<Rect> opaqueCover(const Window& w) {
-  if (w.alpha < 1) return std::nullopt;
-  auto solid = [](const View& v) { return !v.hidden && v.alpha >= 1 && v.backgroundColor && v.backgroundColor->alpha >= 1; };
-  if (solid(w)) return w.frame();
-  auto root = w.rootViewController();
-  if (root && root->isViewLoaded() && root->view()->superview().get() == &w && solid(*root->view())) {
-    return root->view()->convertRectTo(root->view()->bounds(), nullptr);
-  }
-  return std::nullopt;
-}
-
-// Marks as unseen every view of one window that an opaque view drawn after
-// it (a later sibling of it or of one of its ancestors, or anything inside
-// one) wholly covers on screen.
+// Marks as unseen every view of one window that the opaque views drawn
+// after it (later siblings of it or of one of its ancestors, or anything
+// inside one) together cover on screen.
 void hideCoveredInWindow(std::vector<Node>& nodes) {
   std::vector<size_t> solids;
   for (size_t k = 0; k < nodes.size(); ++k) {
@@ -90,13 +118,12 @@ void hideCoveredInWindow(std::vector<Node>& nodes) {
   for (size_t k = 0; k < nodes.size(); ++k) {
     if (!nodes[k].shown) continue;
     const Rect& mine = nodes[k].onScreen;
+    std::vector<Rect> over;
     for (size_t c : solids) {
-      if (c < end[k]) continue;  // itself, inside it, or drawn before it
-      if (nodes[c].onScreen.intersection(mine) == mine) {
-        nodes[k].shown = false;
-        break;
-      }
+      // Not itself, inside it, nor drawn before it.
+      if (c >= end[k] && nodes[c].onScreen.intersects(mine)) over.push_back(nodes[c].onScreen);
     }
+    if (!over.empty() && coveredTogether(mine, over)) nodes[k].shown = false;
   }
 }
 
@@ -124,27 +151,37 @@ void dropUnseen(std::vector<Node>& nodes) {
 std::vector<Node> visibleNodes() {
   View::layoutPendingViews();
   auto windows = Application::shared().visibleWindows();
-  std::vector<Node> out;
-  for (size_t i = 0; i < windows.size(); ++i) {
+  std::vector<std::vector<Node>> trees(windows.size());
+  // The opaque views of the windows above the one at hand, on screen.
+  std::vector<Rect> above;
+  for (size_t i = windows.size(); i-- > 0;) {
     const auto& w = windows[i];
-    std::vector<Rect> covers;
-    for (size_t j = i + 1; j < windows.size(); ++j) {
-      if (auto c = opaqueCover(*windows[j])) covers.push_back(*c);
-    }
-    std::vector<Node> nodes;
+    auto& nodes = trees[i];
     collect(w, w.get(), w->bounds(), 0, 1, nodes);
-    // A view wholly under an opaque higher window is not seen, nor one
-    // wholly under an opaque view of its own window drawn after it; their
-    // ancestors stay while any of their subtree is.
+    const Point at = w->frame().origin;
+    std::vector<Rect> mine;
+    for (const auto& n : nodes) {
+      if (n.solid) mine.push_back(n.onScreen.offsetBy(at.x, at.y));
+    }
+    // A view the opaque views of higher windows cover together is not seen,
+    // nor one those of its own window drawn after it cover; their ancestors
+    // stay while any of their subtree is.
     for (auto& n : nodes) {
-      Rect onScreen = n.view->convertRectTo(n.view->bounds(), nullptr);
-      for (const auto& c : covers) {
-        if (c.intersection(onScreen) == onScreen) n.shown = false;
+      if (!n.shown || above.empty()) continue;
+      const Rect onScreen = n.onScreen.offsetBy(at.x, at.y);
+      std::vector<Rect> over;
+      for (const auto& c : above) {
+        if (c.intersects(onScreen)) over.push_back(c);
       }
+      if (!over.empty() && coveredTogether(onScreen, over)) n.shown = false;
     }
     hideCoveredInWindow(nodes);
     dropUnseen(nodes);
-    out.insert(out.end(), nodes.begin(), nodes.end());
+    above.insert(above.end(), mine.begin(), mine.end());
+  }
+  std::vector<Node> out;
+  for (auto& nodes : trees) {
+    out.insert(out.end(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
   }
   return out;
 }

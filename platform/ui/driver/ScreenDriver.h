@@ -28,9 +28,10 @@ struct DriverResult {
 
 // Reads and acts on the screen as a person would: it sees only visible
 // views (not hidden, alpha above 0, inside their window and inside every
-// clipping ancestor, not wholly under an opaque higher window nor under an
-// opaque view of their own window drawn after them), in the visible
-// windows from the lowest level up, and acts only where a finger or
+// clipping ancestor, not wholly under the opaque views of higher windows
+// nor under those of their own window drawn after them, taken together;
+// opaque: a colour or a picture without transparency that fills the view),
+// in the visible windows from the lowest level up, and acts only where a finger or
 // the keyboard could. Every query first runs the layout pass (which does
 // nothing when no view is marked). Nothing else here runs the main loop:
 // the caller advances the clock.
@@ -59,7 +60,8 @@ struct DriverResult {
 //               on its own)
 //   Button      title="..."[ image="name"][ disabled][ selected]
 //   TextField   text="..."[ placeholder="..."][ disabled][ focused]
-//               (a secure field shows one "•" per character)
+//               (a secure field shows one "•" per character; its side
+//               views shown are its subviews)
 //   TextView    text="..."[ placeholder="..."][ focused]
 //   ImageView   image="name"[ url="..."]
 //   Switch      on|off[ disabled]
@@ -72,6 +74,8 @@ struct DriverResult {
 //   AlertControllerView alert|actionsheet title="..." message="..." actions=["A","B"(cancel),...]
 //   AlertView   alert title="..." message="..." buttons=["A"(cancel),"B",...]
 //   ActionSheet actionsheet title="..." buttons=["A"(destructive),"B","C"(cancel)]
+//   WKWebView, WebView url="..."[ loading][ text="..."] (the body's text,
+//               a line for each block)
 // Texts are in double quotes with \\ \" \n \r \t escaped.
 class ScreenDriver {
  public:

@@ -90,6 +90,36 @@ TEST_F(FlowStepsTest, PasswordLengthAndCharacterRules) {
   EXPECT_FALSE(field->isFirstResponder());
 }
 
+// The step shows the login screen's password icon and eye, read from the
+// kit's own files; the eye shows and hides what was typed.
+TEST_F(FlowStepsTest, ThePasswordStepShowsItsIconAndEye) {
+  auto step = push(RQASCommonFlowPwdSet::initFromNibWithModel(model(1, "13800000000")));
+  const auto lineOf = [](const std::string& mark) {
+    const std::string dump = ScreenDriver::dump();
+    const auto at = dump.find(mark);
+    if (at == std::string::npos) return "nothing shows " + mark + " in\n" + dump;
+    const auto start = dump.find('<', dump.rfind('\n', at) + 1);
+    return dump.substr(start, dump.find('\n', at) - start);
+  };
+  const std::string kit = "QuorLoginSDKResources/";
+  EXPECT_EQ(lineOf(kit + "sdk_pwd_enable"),
+            "<ImageView> (15,112,20,20) id=\"pwdImageView\" image=\"" + kit + "sdk_pwd_enable.png\"");
+  EXPECT_EQ(step->pwdImageView()->image()->size(), (uikit::Size{20, 20})) << "the file's own size";
+  const double width = step->view()->bounds().width();
+  const std::string eye = "<Button> (" + std::to_string(static_cast<int>(width) - 45) +
+                          ",112,30,20) id=\"pwdSwitchButton\" title=\"\" image=\"" + kit;
+  EXPECT_EQ(lineOf(kit + "sdk_pwdswitch"), eye + "sdk_pwdswitch.png\"");
+
+  typeInto(step->pwdTextField(), "secret7");
+  EXPECT_TRUE(ScreenDriver::findByText("secret7").empty());
+  tap(step->pwdSwitchButton());
+  EXPECT_EQ(lineOf(kit + "sdk_pwdswitch"), eye + "sdk_pwdswitch_mingwen.png\"");
+  EXPECT_EQ(ScreenDriver::findByText("secret7").size(), 1u);
+  tap(step->pwdSwitchButton());
+  EXPECT_EQ(lineOf(kit + "sdk_pwdswitch"), eye + "sdk_pwdswitch.png\"");
+  EXPECT_TRUE(ScreenDriver::findByText("secret7").empty());
+}
+
 TEST_F(FlowStepsTest, ThePasswordStepAsksForTheCodeByChannelThenKeepsThePassword) {
   struct Case {
     const char* account;

@@ -18,6 +18,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -102,7 +103,20 @@ TEST_F(PayResultPagesTest, OtherResultsShowTheirStatusByOrderType) {
 }
 
 TEST_F(PayResultPagesTest, TheResultWindowCoversTheAppUntilItCloses) {
+  // The buy page's button under the result is not seen, nor can it be tapped.
+  int nexts = 0;
+  auto next = std::make_shared<uikit::Button>(uikit::Rect{15, 500, 345, 44});
+  next->setTitle("下一步");
+  next->addAction([&](uikit::Control&) { ++nexts; }, uikit::TouchUpInside);
+  mainWindow->rootViewController()->view()->addSubview(next);
+  ASSERT_TRUE(ScreenDriver::findByText("下一步").size() == 1u);
   auto page = show(1, "m", 1);
+  EXPECT_EQ(ScreenDriver::dump().find("下一步"), std::string::npos) << ScreenDriver::dump();
+  EXPECT_FALSE(ScreenDriver::tap("下一步"));
+  const auto covered = ScreenDriver::tapView(next);
+  EXPECT_NE(covered.error.find("\"下一步\" is covered by "), std::string::npos) << covered.error;
+  EXPECT_EQ(nexts, 0);
+
   auto window = page->showWindow();
   ASSERT_TRUE(window);
   EXPECT_EQ(window->accessibilityValue, "ZQRPayResultBaseViewController");
@@ -120,6 +134,7 @@ TEST_F(PayResultPagesTest, TheResultWindowCoversTheAppUntilItCloses) {
   EXPECT_TRUE(mainWindow->isKeyWindow()) << "the main window is key again";
   EXPECT_EQ(tags, std::vector<int64_t>{0});
   EXPECT_EQ(popRoots, 0);
+  EXPECT_EQ(ScreenDriver::findByText("下一步").size(), 1u) << "seen again";
 
   std::weak_ptr<uikit::Window> weakWindow = window;
   std::weak_ptr<ZQRNomoalPayResultsViewController> weakPage = page;

@@ -376,6 +376,47 @@ TEST_F(TransferApplyTest, TheCodeBoxOpensOnlyWhenACodeWasSent) {
   EXPECT_FALSE(page->msSendBox() && page->msSendBox()->showing()) << "no code went out";
 }
 
+// The countdown sits at the code field's right end, inside it on screen;
+// once it offers a resend, a tap there asks the server for a new code and
+// counts again, and a refused resend says why and keeps the box.
+TEST_F(TransferApplyTest, TheCodeFieldsResendAsksForANewCode) {
+  open();
+  bid("1500");
+  applyAndAskForTheCode();
+  auto box = page->msSendBox();
+  ASSERT_TRUE(box && box->showing());
+  // The lines after the field's, one level deeper: its inset, then the
+  // countdown at its right end.
+  const std::string dump = ScreenDriver::dump();
+  const auto field = dump.find("placeholder=\"输入短信验证码\"");
+  ASSERT_NE(field, std::string::npos) << dump;
+  const auto lineStart = dump.rfind('\n', field) + 1;
+  const std::string inside(dump.find('<', lineStart) - lineStart + 2, ' ');
+  std::vector<std::string> children;
+  for (auto at = dump.find('\n', field) + 1; dump.compare(at, inside.size(), inside) == 0; at = dump.find('\n', at) + 1) {
+    if (dump[at + inside.size()] == '<') children.push_back(dump.substr(at + inside.size(), dump.find('\n', at) - at - inside.size()));
+  }
+  EXPECT_EQ(children, (std::vector<std::string>{"<View> (0,0,10,33)", "<ZQRTransferShortMsSendView> (174,0,60,33)"}))
+      << dump;
+
+  advance(60);
+  const size_t before = requestsTo(kCheck).size();
+  const auto resent = ScreenDriver::tap("重新发送");
+  ASSERT_TRUE(resent) << resent.error;
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kCheck).size() == before + 1; }));
+  drain();
+  EXPECT_TRUE(shows("60秒"));
+  EXPECT_TRUE(box->showing());
+
+  reply(kCheck, {{"result", false}, {"message", "今日次数已用完"}});
+  advance(60);
+  ASSERT_TRUE(ScreenDriver::tap("重新发送"));
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return requestsTo(kCheck).size() == before + 2; }));
+  drain();
+  EXPECT_TRUE(shows("今日次数已用完"));
+  EXPECT_TRUE(box->showing());
+}
+
 TEST_F(TransferApplyTest, SubmittingSendsTheBidInFenAndShowsTheOutcome) {
   // 600 yuan is inside this asset's range.
   json wide = asset();

@@ -263,8 +263,8 @@ TEST_F(TransferCodeBoxTest, BoxLaysOutItsPartsAndSitsAFifthDown) {
     EXPECT_EQ(box->filed->frame().size, (uikit::Size{268 - 34, 33}));
     EXPECT_EQ(box->filed->placeholder, "输入短信验证码");
     EXPECT_EQ(box->filed->keyboardType, uikit::KeyboardType::NumberPad);
-    EXPECT_EQ(box->filed->rightView, box->msSendView);
-    EXPECT_EQ(box->filed->rightViewMode, uikit::TextField::ViewMode::Always);
+    EXPECT_EQ(box->filed->rightView(), box->msSendView);
+    EXPECT_EQ(box->filed->rightViewMode(), uikit::TextField::ViewMode::Always);
     EXPECT_EQ(box->msSendView->frame().size, (uikit::Size{60, 33}));
     EXPECT_EQ(box->confirmButton->frame(), (Rect{0, 140, 268, 40}));
     EXPECT_EQ(box->confirmButton->tag, 2);

@@ -281,15 +281,45 @@ TEST_F(StaffCheckTest, TheKeyboardLiftsOnlyAFieldCloseToItAndHidingPutsTheFormBa
   }
 }
 
+// The dump's line that holds `mark` and the line after it, without their
+// indents, the second marked "inside" when it is one level deeper.
+std::string lineAndNext(const std::string& mark) {
+  const std::string dump = ScreenDriver::dump();
+  const auto at = dump.find(mark);
+  if (at == std::string::npos) return "no line holds " + mark + " in\n" + dump;
+  const auto start = dump.rfind('\n', at) + 1;
+  const auto end = dump.find('\n', at);
+  const auto nextEnd = dump.find('\n', end + 1);
+  const std::string line = dump.substr(start, end - start), next = dump.substr(end + 1, nextEnd - end - 1);
+  const auto indent = line.find('<'), nextIndent = next.find('<');
+  return line.substr(indent) + "\n" + (nextIndent == indent + 2 ? "inside " : "") + next.substr(nextIndent);
+}
+
+// The eye sits at the password field's right end, inside it on screen, and
+// takes its own taps: the dots turn into the password and back.
 TEST_F(StaffCheckTest, TheEyeShowsAndHidesThePassword) {
   auto staff = open();
-  EXPECT_TRUE(staff->passWordTextFiled->secureTextEntry);
-  EXPECT_EQ(staff->passWordTextFiled->rightView, staff->eyeButton);
-  staff->showPassWordBtnClick();
-  EXPECT_FALSE(staff->passWordTextFiled->secureTextEntry);
-  EXPECT_TRUE(staff->eyeButton->selected());
-  staff->showPassWordBtnClick();
-  EXPECT_TRUE(staff->passWordTextFiled->secureTextEntry);
+  ASSERT_TRUE(ScreenDriver::tap("请输入密码"));
+  ASSERT_TRUE(ScreenDriver::type("pw12"));
+  const int width = static_cast<int>(uikit::Screen::width()) - 40;
+  const auto shown = [&](const std::string& text, const std::string& eye) {
+    return "<TextField> (20,54," + std::to_string(width) + ",44) text=\"" + text +
+           "\" placeholder=\"请输入密码\" focused\ninside <Button> (" + std::to_string(width - 44) +
+           ",0,44,44) title=\"\" image=\"" + eye + "\"";
+  };
+  EXPECT_EQ(lineAndNext("placeholder=\"请输入密码\""), shown("••••", "account_closePassword"));
+
+  const auto buttons = ScreenDriver::findByClassName("Button");
+  const auto eye = std::find_if(buttons.begin(), buttons.end(),
+                                [&](const auto& b) { return b->superview() == staff->passWordTextFiled; });
+  ASSERT_NE(eye, buttons.end()) << ScreenDriver::dump();
+  ASSERT_TRUE(ScreenDriver::tapView(*eye));
+  EXPECT_EQ(lineAndNext("placeholder=\"请输入密码\""), shown("pw12", "account_showPassword") + " selected");
+  EXPECT_EQ(ScreenDriver::findByText("pw12").size(), 1u);
+  EXPECT_TRUE(staff->passWordTextFiled->isFirstResponder()) << "the eye leaves the typing where it was";
+  ASSERT_TRUE(ScreenDriver::tapView(*eye));
+  EXPECT_EQ(lineAndNext("placeholder=\"请输入密码\""), shown("••••", "account_closePassword"));
+  EXPECT_TRUE(ScreenDriver::findByText("pw12").empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -153,6 +154,173 @@ TEST_F(DriverTest, ViewsWhollyUnderAnOpaqueViewOfTheirWindowAreNotSeen) {
   page->view()->sendSubviewToBack(sheet);
   EXPECT_EQ(ScreenDriver::findByText("忘记密码?").size(), 1u);
   EXPECT_EQ(ScreenDriver::findByText("已提交").size(), 1u);
+}
+
+// Opaque views of a higher window hide the page below where they cover it
+// together, whatever the window's own colour (a navigation stack's window
+// and root are clear): a tap there is refused too.
+TEST_F(DriverTest, AHigherWindowHidesWhatItsOpaqueViewsCoverTogether) {
+  const auto opaquePicture = [](Rect frame, Color colour, ContentMode mode) {
+    auto picture = std::make_shared<ImageView>(frame, Image::solid(colour, {375, 667}));
+    picture->contentMode = mode;
+    return picture;
+  };
+  struct Case {
+    const char* over;
+    std::function<std::vector<std::shared_ptr<View>>()> views;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"a white page filling the window",
+       [] {
+         auto sheet = std::make_shared<View>(Rect{0, 0, 375, 667});
+         sheet->backgroundColor = Color::white();
+         return std::vector<std::shared_ptr<View>>{sheet};
+       },
+       false},
+      {"two halves that meet",
+       [] {
+         auto top = std::make_shared<View>(Rect{0, 0, 375, 270});
+         auto bottom = std::make_shared<View>(Rect{0, 270, 375, 397});
+         top->backgroundColor = bottom->backgroundColor = Color::white();
+         return std::vector<std::shared_ptr<View>>{top, bottom};
+       },
+       false},
+      {"the upper half only",
+       [] {
+         auto top = std::make_shared<View>(Rect{0, 0, 375, 270});
+         top->backgroundColor = Color::white();
+         return std::vector<std::shared_ptr<View>>{top};
+       },
+       true},
+      {"a translucent page",
+       [] {
+         auto sheet = std::make_shared<View>(Rect{0, 0, 375, 667});
+         sheet->backgroundColor = Color::black(0.4);
+         return std::vector<std::shared_ptr<View>>{sheet};
+       },
+       true},
+      {"an opaque picture filling its view",
+       [&] {
+         return std::vector<std::shared_ptr<View>>{
+             opaquePicture({0, 0, 375, 667}, Color::white(), ContentMode::ScaleToFill)};
+       },
+       false},
+      {"an opaque picture cut to fill its view",
+       [&] {
+         return std::vector<std::shared_ptr<View>>{
+             opaquePicture({0, 0, 375, 667}, Color::white(), ContentMode::ScaleAspectFill)};
+       },
+       false},
+      {"a picture with see-through pixels",
+       [&] { return std::vector<std::shared_ptr<View>>{opaquePicture({0, 0, 375, 667}, Color::white(0.5), ContentMode::ScaleToFill)}; },
+       true},
+      {"an opaque picture that may not fill its view",
+       [&] { return std::vector<std::shared_ptr<View>>{opaquePicture({0, 0, 375, 667}, Color::white(), ContentMode::Center)}; },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.over);
+    auto top = std::make_shared<ViewController>();
+    auto stack = std::make_shared<NavigationController>(top);
+    auto over = std::make_shared<Window>();
+    over->backgroundColor = Color::clear();
+    over->setRootViewController(stack);
+    stack->view()->backgroundColor = Color::clear();
+    top->view()->backgroundColor = Color::clear();
+    for (const auto& v : c.views()) top->view()->addSubview(v);
+    over->makeKeyAndVisible();
+    EXPECT_EQ(ScreenDriver::findByText("忘记密码?").size(), c.seen ? 1u : 0u);
+    EXPECT_EQ(ScreenDriver::dump().find("忘记密码?") != std::string::npos, c.seen);
+    if (!c.seen) {
+      EXPECT_FALSE(ScreenDriver::tap("忘记密码?"));
+      const auto refused = ScreenDriver::tapView(page->phone);
+      EXPECT_NE(refused.error.find(" is covered by "), std::string::npos) << refused.error;
+    }
+    over->hide();
+  }
+  // A white page in a navigation stack covers the screen with its bar.
+  auto top = std::make_shared<ViewController>();
+  auto stack = std::make_shared<NavigationController>(top);
+  auto over = std::make_shared<Window>();
+  over->setRootViewController(stack);
+  top->view()->backgroundColor = Color::white();
+  over->makeKeyAndVisible();
+  EXPECT_EQ(ScreenDriver::dump().find("立即登录"), std::string::npos) << ScreenDriver::dump();
+  over->hide();
+  EXPECT_EQ(ScreenDriver::findByText("立即登录").size(), 1u);
+}
+
+// An opaque picture drawn later in the same window hides what it covers,
+// as a first start's guide hides the tabs under it.
+TEST_F(DriverTest, AnOpaquePictureDrawnLaterHidesWhatItCovers) {
+  auto guide = std::make_shared<ImageView>(Rect{0, 0, 375, 667}, Image::solid(Color::white(), {375, 667}));
+  guide->userInteractionEnabled = true;  // it pages on a swipe
+  window->addSubview(guide);
+  EXPECT_TRUE(ScreenDriver::findByText("忘记密码?").empty());
+  EXPECT_EQ(ScreenDriver::dump(), "<Window> (0,0,375,667) level=0 key\n  <ImageView> (0,0,375,667) image=375x667px\n");
+  EXPECT_FALSE(ScreenDriver::tap("忘记密码?"));
+  EXPECT_EQ(ScreenDriver::tapView(page->phone).error, "<TextField> \"手机号\" is covered by <ImageView>");
+  guide->setImage(Image::solid(Color::white(0.9), {375, 667}));
+  EXPECT_EQ(ScreenDriver::findByText("忘记密码?").size(), 1u);
+}
+
+// A field's side views sit inside it at its edges, shown as their modes
+// say; they take their own taps, and the text keeps to the room between.
+TEST_F(DriverTest, AFieldsSideViewsShowByTheirModesAndTakeTheirOwnTaps) {
+  using Mode = TextField::ViewMode;
+  struct Case {
+    Mode mode;
+    bool idle;
+    bool editing;
+  } cases[] = {{Mode::Never, false, false},
+               {Mode::Always, true, true},
+               {Mode::WhileEditing, false, true},
+               {Mode::UnlessEditing, true, false}};
+  const auto field = page->password;
+  // The field's line, and the lines one level deeper right after it.
+  const auto fieldLines = [] {
+    const std::string dump = ScreenDriver::dump();
+    const auto at = dump.find("<TextField> (16,134,343,44)");
+    if (at == std::string::npos) return dump;
+    const auto lineStart = dump.rfind('\n', at) + 1;
+    const std::string inner(at - lineStart + 2, ' ');
+    std::string out;
+    for (size_t from = dump.find('\n', at) + 1; dump.compare(from, inner.size() + 1, inner + "<") == 0;
+         from = dump.find('\n', from) + 1) {
+      out += dump.substr(from + inner.size(), dump.find('\n', from) - from - inner.size()) + "\n";
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    int taps = 0;
+    auto eye = std::make_shared<Button>(Rect{0, 0, 44, 44});
+    eye->setTitle("显示");
+    eye->addAction([&](Control&) { ++taps; }, TouchUpInside);
+    field->setLeftView(std::make_shared<View>(Rect{0, 0, 10, 20}));
+    field->setLeftViewMode(c.mode);
+    field->setRightView(eye);
+    field->setRightViewMode(c.mode);
+    page->view()->endEditing(true);
+    EXPECT_EQ(fieldLines(), c.idle ? "<View> (0,12,10,20)\n<Button> (299,0,44,44) title=\"显示\"\n" : "");
+    EXPECT_EQ(field->textRect(), c.idle ? (Rect{10, 0, 289, 44}) : (Rect{0, 0, 343, 44}));
+    if (c.idle) {
+      ASSERT_TRUE(ScreenDriver::tap("显示"));
+      EXPECT_EQ(taps, 1);
+      EXPECT_FALSE(field->isFirstResponder()) << "the eye took the touch, not the field";
+    } else {
+      EXPECT_FALSE(ScreenDriver::tap("显示"));
+    }
+    ASSERT_TRUE(ScreenDriver::tap("密码"));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(ScreenDriver::findByText("显示").size(), c.editing ? 1u : 0u);
+  }
+  // A view replaced leaves the field.
+  auto old = field->rightView();
+  field->setRightView(nullptr);
+  EXPECT_FALSE(old->superview());
+  EXPECT_TRUE(ScreenDriver::findByText("显示").empty());
 }
 
 TEST_F(DriverTest, TypesThroughTheHooksAndTapsWhatBecameEnabled) {

@@ -16,18 +16,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The head of a PNG as a tool writes it: the signature, then the IHDR chunk.
-std::string pngHead(uint32_t width, uint32_t height) {
+void appendBig(std::string& bytes, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// The head of a PNG as a tool writes it: the signature, then the IHDR chunk
+// (8 bits, truecolour with alpha unless told).
+std::string pngHead(uint32_t width, uint32_t height, char colourType = 6) {
   std::string bytes("\x89PNG\r\n\x1a\n", 8);
-  auto big = [&bytes](uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
-  };
-  big(13);
+  appendBig(bytes, 13);
   bytes += "IHDR";
-  big(width);
-  big(height);
-  bytes += std::string("\x08\x06\x00\x00\x00", 5);
-  big(0);  // the checksum is not what the size is read from
+  appendBig(bytes, width);
+  appendBig(bytes, height);
+  bytes += '\x08';
+  bytes += colourType;
+  bytes += std::string("\x00\x00\x00", 3);
+  appendBig(bytes, 0);  // the checksum is not what the size is read from
+  return bytes;
+}
+
+// A chunk of that type with `data`, its checksum left 0.
+std::string pngChunk(const std::string& type, const std::string& data) {
+  std::string bytes;
+  appendBig(bytes, static_cast<uint32_t>(data.size()));
+  bytes += type + data;
+  appendBig(bytes, 0);
   return bytes;
 }
 
@@ -103,6 +116,37 @@ TEST_F(ResourceImagesTest, ANamedImageHasTheSizeItsFileGivesOverTheScaleOfItsNam
   // A registered image still wins over the file.
   Image::registerNamed("arrow", Image::solid(Color::white(), {3, 3}));
   EXPECT_EQ(Image::named("arrow")->size(), (Size{3, 3}));
+}
+
+// A file known only by its head hides what is behind it when its colour
+// type has no alpha and no chunk before the data gives a transparent colour.
+TEST_F(ResourceImagesTest, AFilesHeadTellsWhetherItsPictureIsOpaque) {
+  const std::string data = pngChunk("IDAT", "x");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool opaque;
+  } cases[] = {
+      {"truecolour", pngHead(4, 4, 2) + pngChunk("gAMA", "abcd") + data, true},
+      {"grey", pngHead(4, 4, 0) + data, true},
+      {"palette", pngHead(4, 4, 3) + pngChunk("PLTE", "abc") + data, true},
+      {"with alpha", pngHead(4, 4, 6) + data, false},
+      {"grey with alpha", pngHead(4, 4, 4) + data, false},
+      {"a transparent colour", pngHead(4, 4, 2) + pngChunk("tRNS", "abcdef") + data, false},
+      {"a palette entry clear", pngHead(4, 4, 3) + pngChunk("PLTE", "abc") + pngChunk("tRNS", "a") + data, false},
+      {"cut after its head", pngHead(4, 4, 2), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(std::string(c.name) + ".png", c.bytes);
+    auto image = Image::named(c.name);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size{4, 4}));
+    EXPECT_EQ(image->drawsOpaque(), c.opaque);
+  }
+  // Pixels held speak for themselves.
+  EXPECT_TRUE(Image::solid(Color::white(), {2, 2})->drawsOpaque());
+  EXPECT_FALSE(Image::solid(Color::white(0.99), {2, 2})->drawsOpaque());
 }
 
 TEST_F(ResourceImagesTest, AnImageKnownOnlyByItsSizeTintsWithoutPixels) {
