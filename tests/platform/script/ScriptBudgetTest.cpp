@@ -91,7 +91,7 @@ const Loop kLoops[] = {
      entries(8000)},
     {"Function.prototype.apply", "", "Math.max.apply(null, l)", entries(8000)},
     {"Reflect.apply", "", "Reflect.apply(Math.min, null, l)", entries(8000)},
-    {"apply of an array-like", "var like={length:8000};", "Math.max.apply(null, like)", entries(8000)},
+    {"apply of an array-like", "var like=new Uint8Array(8000);", "Math.max.apply(null, like)", entries(8000)},
     {"a function bound to a long list", "var bound=Math.max.bind.apply(Math.max, [null].concat(l));", "bound()",
      entries(8000)},
     {"String.fromCharCode.apply", "", "String.fromCharCode.apply(null, l)", entries(8000)},
