@@ -83,8 +83,9 @@ TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
 }
 
 // What the rules refused by a cap may have charged before the refusal: the
-// texts they built on the way, never a walk of the list.
-constexpr uint64_t kRefusalWork = 256 * 1024;
+// texts they built on the way (each as its buffer and as its string), never
+// a walk of the list.
+constexpr uint64_t kRefusalWork = 512 * 1024;
 
 TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) {
   // Each of these is one native call the deadline cannot interrupt; without

@@ -72,6 +72,9 @@ const std::string kSetup =
     "var d={}; for(var i=0;i<4000;i++) d['k'+i]={value:i,enumerable:true};"
     "var e=[]; e.length=8000;"
     "var h='a'.repeat(65535); var hs=h.substring(0,2048); var near=h.substring(0,1023)+'b';"
+    "var blanks=' '.repeat(60000)+'1'; var source=';'.repeat(60000); var comment='/*'+blanks+'*/';"
+    "var b1=new Buffer(65536), b2=new Buffer(65536);"
+    "var u1=new Uint8Array(65536), u2=new Uint8Array(65536);"
     "var n=0;";
 
 // A text alike to its neighbour but for its last byte: each comparison of a
@@ -97,13 +100,17 @@ const Loop kLoops[] = {
     {"String.fromCharCode.apply", "", "String.fromCharCode.apply(null, l)", entries(8000)},
     {"join", "", "e.join('')", entries(8000)},
     {"forEach with a native callback", "", "l.forEach(Math.abs)", entries(8000)},
+    {"forEach over holes", "", "e.forEach(Math.abs)", entries(8000)},
     {"map with a native callback", "", "l.map(Math.abs)", entries(8000)},
+    {"reduce with a native callback", "", "l.reduce(Math.max)", entries(8000)},
     {"sort with a native comparison", "", "x.sort(Math.min)", entries(4000)},
     {"default sort of texts alike", kAlikeTexts.c_str(), "alike.sort()", 255 * 4095},
     {"JSON.stringify of a long list", "", "JSON.stringify(l)", entries(8000)},
     {"JSON.stringify of many keys", "var p={}; for(var i=0;i<4000;i++) p['k'+i]=i;", "JSON.stringify(p)",
      entries(4000)},
     {"JSON.parse of many values", "var t=JSON.stringify(l);", "JSON.parse(t)", entries(8000)},
+    {"JSON.parse of many empty objects", "var objs='['+'{},'.repeat(8000)+'{}]';", "JSON.parse(objs)",
+     entries(8000)},
     {"Object.freeze", "var f=Object.freeze(Object.assign({}, o));", "Object.freeze(f)", entries(8000)},
     {"Object.isFrozen", "var f=Object.freeze(Object.assign({}, o));", "Object.isFrozen(f)", entries(8000)},
     {"indexOf of a byte the text lacks", "", "h.indexOf('b')", 65535},
@@ -112,6 +119,27 @@ const Loop kLoops[] = {
     {"split at a near match at each place", "", "hs.split(near)", 1024 * 1024},
     {"decodeURIComponent that throws at the end", "var u='%41'.repeat(16384)+'%';",
      "try{decodeURIComponent(u)}catch(e){}", 3 * 16384},
+    {"eval of a long text", "", "eval(source)", 60000},
+    {"eval of a long comment", "", "eval(comment)", 60000},
+    {"Function of a long text", "", "Function(source)", 60000},
+    {"Function of a long comment", "", "Function(comment)", 60000},
+    {"parseInt of blanks", "", "parseInt(blanks)", 60000},
+    {"parseFloat of blanks", "", "parseFloat(blanks)", 60000},
+    {"Number of blanks", "", "Number(blanks)", 60000},
+    {"trim of blanks", "", "blanks.trim()", 60000},
+    {"JSON.parse of blanks", "", "JSON.parse(blanks)", 60000},
+    {"Number of a long run of digits", "var digits='1'.repeat(60000);", "Number(digits)", 60000},
+    {"replace of an empty match at each place", "", "h.replace(/(?:)/g,'')", entries(65535)},
+    {"split at an empty match at each place", "", "h.split(/(?:)/)", entries(65535)},
+    {"match of an empty match at each place", "", "h.match(/(?:)/g)", entries(65535)},
+    {"a pattern failing at each place", "var a8=h.substring(0,8192);", "/ab/.test(a8)", 2 * 8192},
+    {"a pattern backtracking to the step limit", "var bt=h.substring(0,48)+'!';", "try{/(?:a+)+$/.test(bt)}catch(e){}",
+     1000000},
+    {"Buffer fill", "", "b1.fill(1)", 65536},
+    {"Buffer compare", "", "b1.compare(b2)", 65536},
+    {"Buffer copy", "", "b1.copy(b2)", 65536},
+    {"typed array set", "", "u1.set(u2)", 65536},
+    {"a fresh buffer", "", "new ArrayBuffer(65536)", 65536},
     {"caught timeouts", "", "try{for(;;){x.concat(x)}}catch(e){}", entries(8000)},
 };
 
@@ -169,6 +197,10 @@ TEST(ScriptBudgetTest, PageScriptsLoopingOnBuiltInsThatWalkManyEntriesEndAtTheir
   const Loop pageLoops[] = {
       {"join of a list at the page's cap", "var big=[]; big.length=1048576;", "big.join('x')", entries(1048576)},
       {"concat of a list at the page's cap", "var big=[]; big.length=1048576;", "[].concat(big)", entries(1048576)},
+      {"eval of a text at the page's cap", "var big=';'.repeat(4194304);", "eval(big)", 4194304},
+      {"parseInt of blanks at the page's cap", "var big=' '.repeat(4194303)+'1';", "parseInt(big)", 4194303},
+      {"replace of an empty match at each place of the page's cap", "var big='a'.repeat(4194304);",
+       "big.replace(/(?:)/g,'')", entries(4194304)},
   };
   auto check = [](const Loop& loop) {
     SCOPED_TRACE(loop.name);
@@ -201,6 +233,27 @@ TEST(ScriptBudgetTest, ALoopOfBytecodeLooksAtTheClockEveryFewThousandInstruction
   const auto turns = context.run("n");
   ASSERT_TRUE(turns.value && turns.value->is_number_integer()) << turns.error;
   EXPECT_LE(turns.value->get<uint64_t>(), (static_cast<uint64_t>(kLoopLimit.count()) + 2) * kInstructionsPerLook);
+}
+
+TEST(ScriptBudgetTest, ATextLongerToCompileThanTheLimitEndsInTheCompiler) {
+  // The compiler makes no string of what it reads, and a comment makes it
+  // allocate nothing either; it is charged by what it reads.
+  const std::string blank = "/*" + std::string(size_t{1} << 20, ' ') + "*/";
+  {
+    ClockOfLooks looks;
+    looks.start();
+    RuleContext context(kLoopLimit, RuleContext::kDefaultMemoryCap, 60s, RuleContext::kDefaultTextCap,
+                        RuleContext::kDefaultListCap, looks.clock());
+    EXPECT_EQ(outcomeName(context.evaluateRule(blank + "function check(a){return true}", 1)),
+              std::string(outcomeName(RuleOutcome::kTimeLimit)));
+    EXPECT_LE(context.budget().workPastDeadline, kRuleStretch);
+  }
+  ClockOfLooks looks;
+  looks.start();
+  PageContext context(pageLimitsOfLooks(looks));
+  EXPECT_EQ(pageRunStatusName(context.run(blank + "1").status),
+            std::string(pageRunStatusName(PageRunStatus::kTimeLimit)));
+  EXPECT_LE(context.budget().workPastDeadline, kPageStretch);
 }
 
 TEST(ScriptBudgetTest, APageHasTextAndListCaps) {
