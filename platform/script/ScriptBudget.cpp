@@ -24,11 +24,11 @@ void* userOf(void* block, size_t size) {
   return static_cast<char*>(block) + kBlockHeader;
 }
 
-// Each allocation is charged a value slot: native work that allocates as it
-// goes meets the deadline every few thousand allocations even where no
-// charge of its own was written, and past the deadline an armed heap gets
-// nothing more, which ends the call that asked.
-constexpr size_t kAllocationUnits = 16;
+// Each allocation is charged a unit: native work that allocates as it goes
+// meets the deadline every 65,536 allocations even where no charge of its
+// own was written, and past the deadline an armed heap gets nothing more,
+// which ends the call that asked.
+constexpr size_t kAllocationUnits = 1;
 
 bool pastDeadline(ScriptBudget& budget) {
   if (budget.armed && budget.timedOut) return true;

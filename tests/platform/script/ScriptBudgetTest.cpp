@@ -50,6 +50,8 @@ constexpr auto kLoopLimit = 10ms;
 // a value slot.
 constexpr uint64_t kEntryUnits = 16;
 constexpr uint64_t entries(uint64_t count) { return count * kEntryUnits; }
+// A native call counts as an entry, an allocation as one unit.
+constexpr uint64_t allocations(uint64_t count) { return count; }
 
 // One loop of a built-in that copies, walks or compares much. `setup` runs
 // as a run of its own; `call` is repeated for ever, each time counted in
@@ -102,15 +104,15 @@ const Loop kLoops[] = {
     {"forEach with a native callback", "", "l.forEach(Math.abs)", entries(8000)},
     {"forEach over holes", "", "e.forEach(Math.abs)", entries(8000)},
     {"map with a native callback", "", "l.map(Math.abs)", entries(8000)},
-    {"reduce with a native callback", "", "l.reduce(Math.max)", entries(8000)},
-    {"sort with a native comparison", "", "x.sort(Math.min)", entries(4000)},
+    {"reduce with a native callback", "", "l.reduce(Math.max)", entries(7999)},
+    {"sort with a native comparison", "", "x.sort(Math.min)", entries(3999)},
     {"default sort of texts alike", kAlikeTexts.c_str(), "alike.sort()", 255 * 4095},
     {"JSON.stringify of a long list", "", "JSON.stringify(l)", entries(8000)},
     {"JSON.stringify of many keys", "var p={}; for(var i=0;i<4000;i++) p['k'+i]=i;", "JSON.stringify(p)",
      entries(4000)},
     {"JSON.parse of many values", "var t=JSON.stringify(l);", "JSON.parse(t)", entries(8000)},
     {"JSON.parse of many empty objects", "var objs='['+'{},'.repeat(8000)+'{}]';", "JSON.parse(objs)",
-     entries(8000)},
+     allocations(8000)},
     {"Object.freeze", "var f=Object.freeze(Object.assign({}, o));", "Object.freeze(f)", entries(8000)},
     {"Object.isFrozen", "var f=Object.freeze(Object.assign({}, o));", "Object.isFrozen(f)", entries(8000)},
     {"indexOf of a byte the text lacks", "", "h.indexOf('b')", 65535},
