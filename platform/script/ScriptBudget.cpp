@@ -24,6 +24,17 @@ void* userOf(void* block, size_t size) {
   return static_cast<char*>(block) + kBlockHeader;
 }
 
+// Each allocation is charged a unit: native work that allocates as it goes
+// meets the deadline every 65,536 allocations even where no charge of its
+// own was written, and past the deadline an armed heap gets nothing more,
+// which ends the call that asked.
+constexpr size_t kAllocationUnits = 1;
+
+bool pastDeadline(ScriptBudget& budget) {
+  if (budget.armed && budget.timedOut) return true;
+  return budget.spend(kAllocationUnits);
+}
+
 bool fits(ScriptBudget& budget, size_t grow) {
   if (grow > budget.memoryCap || budget.used > budget.memoryCap - grow) {
     budget.refused = true;
@@ -70,7 +81,7 @@ bool ScriptBudget::spend(size_t units) {
 
 void* ScriptBudget::allocate(void* udata, size_t size) {
   auto& budget = *static_cast<ScriptBudget*>(udata);
-  if (size > SIZE_MAX - kBlockHeader || !fits(budget, size)) return nullptr;
+  if (size > SIZE_MAX - kBlockHeader || !fits(budget, size) || pastDeadline(budget)) return nullptr;
   // A zero-size block still gets a byte, so the pointer handed out lies
   // inside the block it stands for: one past its end would look to the leak
   // checker like no pointer to it at all.
@@ -95,7 +106,10 @@ void* ScriptBudget::reallocate(void* udata, void* ptr, size_t size) {
   }
   auto& budget = *static_cast<ScriptBudget*>(udata);
   const size_t old = blockSize(ptr);
-  if (size > SIZE_MAX - kBlockHeader || (size > old && !fits(budget, size - old))) return nullptr;
+  // A block that shrinks is never refused: unwinding a timed-out run does.
+  if (size > SIZE_MAX - kBlockHeader || (size > old && (!fits(budget, size - old) || pastDeadline(budget)))) {
+    return nullptr;
+  }
   void* block = std::realloc(blockOf(ptr), size + kBlockHeader);
   if (!block) return nullptr;
   budget.used = budget.used - old + size;

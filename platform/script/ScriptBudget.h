@@ -25,10 +25,10 @@ struct ScriptBudget {
   bool armed = false;
   bool timedOut = false;
   std::chrono::steady_clock::time_point deadline;
-  // Native work (bytes and list entries a built-in walks) charged since the
-  // last look at the clock; past `workQuantum` a charge looks at it. The
-  // longest stretch between two looks is kept for tests: it bounds what a
-  // rule can do once its time is up.
+  // Native work (bytes and list entries a built-in walks, native calls and
+  // allocations) charged since the last look at the clock; past
+  // `workQuantum` a charge looks at it. The longest stretch between two
+  // looks is kept for tests: it bounds what a rule can do once its time is up.
   size_t workQuantum = 64 * 1024;
   size_t workSinceCheck = 0;
   size_t longestStretch = 0;
@@ -50,7 +50,8 @@ struct ScriptBudget {
   // Charges `units` of a native call's work; true once the deadline passed.
   bool spend(size_t units);
 
-  // duktape's allocator hooks; `udata` is the ScriptBudget.
+  // duktape's allocator hooks; `udata` is the ScriptBudget. Past the
+  // deadline an armed budget refuses every block that grows.
   static void* allocate(void* udata, size_t size);
   static void* reallocate(void* udata, void* ptr, size_t size);
   static void release(void* udata, void* ptr);

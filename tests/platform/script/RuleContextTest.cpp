@@ -82,6 +82,11 @@ TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
   }
 }
 
+// What the rules refused by a cap may have charged before the refusal: the
+// texts they built on the way (each as its buffer and as its string), never
+// a walk of the list.
+constexpr uint64_t kRefusalWork = 512 * 1024;
+
 TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) {
   // Each of these is one native call the deadline cannot interrupt; without
   // the caps every one of them runs for minutes.
@@ -97,6 +102,7 @@ TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) 
       {"reverse of it", kHuge + "function check(a){x.reverse(); return true}", RuleOutcome::kMemoryCap},
       {"unshift onto it", kHuge + "function check(a){x.unshift(1); return true}", RuleOutcome::kMemoryCap},
       {"concat of it", kHuge + "function check(a){return [].concat(x).length}", RuleOutcome::kMemoryCap},
+      {"JSON of it", kHuge + "function check(a){return JSON.stringify(x)}", RuleOutcome::kMemoryCap},
       {"a huge array-like", "function check(a){return Array.prototype.join.call({length:4294967295},'')}",
        RuleOutcome::kMemoryCap},
       {"a caught refusal is an ordinary error", kHuge + "function check(a){try{x.join('')}catch(e){} return true}",
@@ -117,6 +123,11 @@ TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) 
     // place.
     RuleContext context(kUnspentBudget, kTestCap, 2 * kUnspentBudget, 64 * 1024, 64 * 1024, steppingClock());
     EXPECT_EQ(outcomeName(context.evaluateRule(c.script, 1)), std::string(outcomeName(c.expected)));
+    // A refusal comes before the walk: a call that walked until the heap
+    // was full would have charged its entries by then.
+    if (c.expected == RuleOutcome::kMemoryCap) {
+      EXPECT_LE(context.budget().workCharged, kRefusalWork);
+    }
   }
 }
 

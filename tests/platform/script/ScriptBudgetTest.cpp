@@ -46,14 +46,22 @@ struct ClockOfLooks {
 
 constexpr auto kLoopLimit = 10ms;
 
-// One loop of a built-in that copies or walks many entries. `setup` runs as
-// a run of its own; `call` is repeated for ever, each time counted in `n`;
-// `entries` is at least what one call walks.
+// What a built-in is charged for one entry it copies or walks: the bytes of
+// a value slot.
+constexpr uint64_t kEntryUnits = 16;
+constexpr uint64_t entries(uint64_t count) { return count * kEntryUnits; }
+// A native call counts as an entry, an allocation as one unit.
+constexpr uint64_t allocations(uint64_t count) { return count; }
+
+// One loop of a built-in that copies, walks or compares much. `setup` runs
+// as a run of its own; `call` is repeated for ever, each time counted in
+// `n`; `work` is at least what one call does, in bytes read or entries (as
+// their bytes) walked.
 struct Loop {
   const char* name;
   const char* setup;
   const char* call;
-  uint64_t entries;
+  uint64_t work;
 };
 
 // Small enough that the sanitizer build makes them quickly, large enough
@@ -65,48 +73,92 @@ const std::string kSetup =
     "var o={}; for(var i=0;i<8000;i++) o['k'+i]=i;"
     "var d={}; for(var i=0;i<4000;i++) d['k'+i]={value:i,enumerable:true};"
     "var e=[]; e.length=8000;"
+    "var h='a'.repeat(65535); var hs=h.substring(0,2048); var near=h.substring(0,1023)+'b';"
+    "var blanks=' '.repeat(60000)+'1'; var source=';'.repeat(60000); var comment='/*'+blanks+'*/';"
+    "var b1=new Buffer(65536), b2=new Buffer(65536);"
+    "var u1=new Uint8Array(65536), u2=new Uint8Array(65536);"
     "var n=0;";
 
+// A text alike to its neighbour but for its last byte: each comparison of a
+// sort reads all of it.
+const std::string kAlikeTexts =
+    "var alike=[]; for(var i=0;i<256;i++) alike.push(h.substring(0,4095)+String.fromCharCode(300-i));";
+
 const Loop kLoops[] = {
-    {"concat", "", "x.concat(x)", 8000},
-    {"concat of many arguments", "", "[].concat.apply([], x)", 4000},
-    {"Object.assign", "", "Object.assign({}, o)", 8000},
-    {"Object.defineProperties", "", "Object.defineProperties({}, d)", 8000},
-    {"Object.keys", "", "Object.keys(o)", 8000},
-    {"Object.getOwnPropertyNames", "", "Object.getOwnPropertyNames(o)", 8000},
-    {"for-in", "function keys(v){var k=0; for(var p in v) k++; return k}", "keys(o)", 8000},
-    {"Function.prototype.apply", "", "Math.max.apply(null, l)", 8000},
-    {"Reflect.apply", "", "Reflect.apply(Math.min, null, l)", 8000},
-    {"a function bound to a long list", "var bound=Math.max.bind.apply(Math.max, [null].concat(l));", "bound()", 8000},
-    {"String.fromCharCode.apply", "", "String.fromCharCode.apply(null, l)", 8000},
-    {"join", "", "e.join('')", 8000},
-    {"forEach with a native callback", "", "l.forEach(Math.abs)", 8000},
-    {"map with a native callback", "", "l.map(Math.abs)", 8000},
-    {"sort with a native comparison", "", "x.sort(Math.min)", 4000},
-    {"JSON.stringify of a long list", "", "JSON.stringify(l)", 8000},
-    {"JSON.stringify of many keys", "var p={}; for(var i=0;i<4000;i++) p['k'+i]=i;", "JSON.stringify(p)", 4000},
-    {"JSON.parse of many values", "var t=JSON.stringify(l);", "JSON.parse(t)", 8000},
-    {"Object.freeze", "var f=Object.freeze(Object.assign({}, o));", "Object.freeze(f)", 8000},
-    {"Object.isFrozen", "var f=Object.freeze(Object.assign({}, o));", "Object.isFrozen(f)", 8000},
-    {"caught timeouts", "", "try{for(;;){x.concat(x)}}catch(e){}", 8000},
+    {"concat", "", "x.concat(x)", entries(8000)},
+    {"concat of many arguments", "", "[].concat.apply([], x)", entries(4000)},
+    {"Object.assign", "", "Object.assign({}, o)", entries(8000)},
+    {"Object.defineProperties", "", "Object.defineProperties({}, d)", entries(8000)},
+    {"Object.keys", "", "Object.keys(o)", entries(8000)},
+    {"Object.getOwnPropertyNames", "", "Object.getOwnPropertyNames(o)", entries(8000)},
+    {"for-in", "function keys(v){var k=0; for(var p in v) k++; return k}", "keys(o)", entries(8000)},
+    {"for-in that leaves at the first key", "function first(v){for(var p in v) return p}", "first(o)",
+     entries(8000)},
+    {"Function.prototype.apply", "", "Math.max.apply(null, l)", entries(8000)},
+    {"Reflect.apply", "", "Reflect.apply(Math.min, null, l)", entries(8000)},
+    {"apply of an array-like", "var like=new Uint8Array(8000);", "Math.max.apply(null, like)", entries(8000)},
+    {"a function bound to a long list", "var bound=Math.max.bind.apply(Math.max, [null].concat(l));", "bound()",
+     entries(8000)},
+    {"String.fromCharCode.apply", "", "String.fromCharCode.apply(null, l)", entries(8000)},
+    {"join", "", "e.join('')", entries(8000)},
+    {"forEach with a native callback", "", "l.forEach(Math.abs)", entries(8000)},
+    {"forEach over holes", "", "e.forEach(Math.abs)", entries(8000)},
+    {"map with a native callback", "", "l.map(Math.abs)", entries(8000)},
+    {"reduce with a native callback", "", "l.reduce(Math.max)", entries(7999)},
+    {"sort with a native comparison", "", "x.sort(Math.min)", entries(3999)},
+    {"default sort of texts alike", kAlikeTexts.c_str(), "alike.sort()", 255 * 4095},
+    {"JSON.stringify of a long list", "", "JSON.stringify(l)", entries(8000)},
+    {"JSON.stringify of many keys", "var p={}; for(var i=0;i<4000;i++) p['k'+i]=i;", "JSON.stringify(p)",
+     entries(4000)},
+    {"JSON.parse of many values", "var t=JSON.stringify(l);", "JSON.parse(t)", entries(8000)},
+    {"JSON.parse of many empty objects", "var objs='['+'{},'.repeat(8000)+'{}]';", "JSON.parse(objs)",
+     allocations(8000)},
+    {"Object.freeze", "var f=Object.freeze(Object.assign({}, o));", "Object.freeze(f)", entries(8000)},
+    {"Object.isFrozen", "var f=Object.freeze(Object.assign({}, o));", "Object.isFrozen(f)", entries(8000)},
+    {"indexOf of a byte the text lacks", "", "h.indexOf('b')", 65535},
+    {"indexOf of a near match at each place", "", "hs.indexOf(near)", 1024 * 1024},
+    {"replace of a near match at each place", "", "hs.replace(near,'x')", 1024 * 1024},
+    {"split at a near match at each place", "", "hs.split(near)", 1024 * 1024},
+    {"decodeURIComponent that throws at the end", "var u='%41'.repeat(16384)+'%';",
+     "try{decodeURIComponent(u)}catch(e){}", 3 * 16384},
+    {"eval of a long text", "", "eval(source)", 60000},
+    {"eval of a long comment", "", "eval(comment)", 60000},
+    {"Function of a long text", "", "Function(source)", 60000},
+    {"Function of a long comment", "", "Function(comment)", 60000},
+    {"parseInt of blanks", "", "parseInt(blanks)", 60000},
+    {"parseFloat of blanks", "", "parseFloat(blanks)", 60000},
+    {"Number of blanks", "", "Number(blanks)", 60000},
+    {"trim of blanks", "", "blanks.trim()", 60000},
+    {"JSON.parse of blanks", "", "JSON.parse(blanks)", 60000},
+    {"Number of a long run of digits", "var digits='1'.repeat(60000);", "Number(digits)", 60000},
+    {"replace of an empty match at each place", "", "h.replace(/(?:)/g,'')", entries(65535)},
+    {"split at an empty match at each place", "", "h.split(/(?:)/)", entries(65535)},
+    {"match of an empty match at each place", "", "h.match(/(?:)/g)", entries(65535)},
+    {"a pattern failing at each place", "var a8=h.substring(0,8192);", "/ab/.test(a8)", 2 * 8192},
+    {"a pattern backtracking to the step limit", "var bt=h.substring(0,48)+'!';", "try{/(?:a+)+$/.test(bt)}catch(e){}",
+     1000000},
+    {"Buffer fill", "", "b1.fill(1)", 65536},
+    {"Buffer compare", "", "b1.compare(b2)", 65536},
+    {"Buffer copy", "", "b1.copy(b2)", 65536},
+    {"typed array set", "", "u1.set(u2)", 65536},
+    {"a fresh buffer", "", "new ArrayBuffer(65536)", 65536},
+    {"caught timeouts", "", "try{for(;;){x.concat(x)}}catch(e){}", entries(8000)},
 };
 
 // The work a budget may charge between two looks at the clock, and after
-// the deadline passed; an entry counts as the 16 bytes of a value slot. A
-// rule's caps keep a single call small; a page's larger caps let one string
-// or one list of its size go in one step.
-constexpr uint64_t kEntryUnits = 16;
+// the deadline passed. A rule's caps keep a single call small; a page's
+// larger caps let one string or one list of its size go in one step.
 constexpr uint64_t kRuleStretch = 256 * 1024;
 constexpr uint64_t kPageStretch = PageLimits::kDefaultTextCap + kEntryUnits * PageLimits::kDefaultListCap;
 
 // Past the limit the loop has had at most one look per millisecond, each
 // after a bounded stretch; the calls the script made (n) did at least their
-// entries each.
-void expectBoundedWork(const ScriptBudget& budget, int64_t calls, uint64_t entries, uint64_t stretch) {
+// work each.
+void expectBoundedWork(const ScriptBudget& budget, int64_t calls, uint64_t work, uint64_t stretch) {
   const uint64_t looks = static_cast<uint64_t>(kLoopLimit.count()) + 2;
   EXPECT_LE(budget.longestStretch, stretch);
   EXPECT_LE(budget.workPastDeadline, stretch);
-  EXPECT_LE(static_cast<uint64_t>(calls) * entries * kEntryUnits, looks * stretch) << calls << " calls";
+  EXPECT_LE(static_cast<uint64_t>(calls) * work, looks * stretch) << calls << " calls";
 }
 
 TEST(ScriptBudgetTest, RulesLoopingOnBuiltInsThatWalkManyEntriesEndAtTheirLimit) {
@@ -132,7 +184,7 @@ TEST(ScriptBudgetTest, RulesLoopingOnBuiltInsThatWalkManyEntriesEndAtTheirLimit)
         high = middle;
       }
     }
-    expectBoundedWork(budget, calls, loop.entries, kRuleStretch);
+    expectBoundedWork(budget, calls, loop.work, kRuleStretch);
   }
 }
 
@@ -145,8 +197,12 @@ PageLimits pageLimitsOfLooks(const ClockOfLooks& looks) {
 
 TEST(ScriptBudgetTest, PageScriptsLoopingOnBuiltInsThatWalkManyEntriesEndAtTheirLimit) {
   const Loop pageLoops[] = {
-      {"join of a list at the page's cap", "var big=[]; big.length=1048576;", "big.join('x')", 1048576},
-      {"concat of a list at the page's cap", "var big=[]; big.length=1048576;", "[].concat(big)", 1048576},
+      {"join of a list at the page's cap", "var big=[]; big.length=1048576;", "big.join('x')", entries(1048576)},
+      {"concat of a list at the page's cap", "var big=[]; big.length=1048576;", "[].concat(big)", entries(1048576)},
+      {"eval of a text at the page's cap", "var big=';'.repeat(4194304);", "eval(big)", 4194304},
+      {"parseInt of blanks at the page's cap", "var big=' '.repeat(4194303)+'1';", "parseInt(big)", 4194303},
+      {"replace of an empty match at each place of the page's cap", "var big='a'.repeat(4194304);",
+       "big.replace(/(?:)/g,'')", entries(4194304)},
   };
   auto check = [](const Loop& loop) {
     SCOPED_TRACE(loop.name);
@@ -160,10 +216,46 @@ TEST(ScriptBudgetTest, PageScriptsLoopingOnBuiltInsThatWalkManyEntriesEndAtTheir
     const ScriptBudget budget = context.budget();
     const auto calls = context.run("n");
     ASSERT_TRUE(calls.value && calls.value->is_number_integer()) << calls.error;
-    expectBoundedWork(budget, calls.value->get<int64_t>(), loop.entries, kPageStretch);
+    expectBoundedWork(budget, calls.value->get<int64_t>(), loop.work, kPageStretch);
   };
   for (const auto& loop : kLoops) check(loop);
   for (const auto& loop : pageLoops) check(loop);
+}
+
+TEST(ScriptBudgetTest, ALoopOfBytecodeLooksAtTheClockEveryFewThousandInstructions) {
+  // An instruction may do native work the budget does not charge (a lookup,
+  // a short concatenation), so the time between two looks is bounded only
+  // by the instructions run between them; each turn here is at least one.
+  constexpr uint64_t kInstructionsPerLook = 4096;
+  ClockOfLooks looks;
+  PageContext context(pageLimitsOfLooks(looks));
+  ASSERT_TRUE(context.run("var n=0").ok());
+  looks.start();
+  EXPECT_EQ(context.run("for(;;){n++}").status, PageRunStatus::kTimeLimit);
+  const auto turns = context.run("n");
+  ASSERT_TRUE(turns.value && turns.value->is_number_integer()) << turns.error;
+  EXPECT_LE(turns.value->get<uint64_t>(), (static_cast<uint64_t>(kLoopLimit.count()) + 2) * kInstructionsPerLook);
+}
+
+TEST(ScriptBudgetTest, ATextLongerToCompileThanTheLimitEndsInTheCompiler) {
+  // The compiler makes no string of what it reads, and a comment makes it
+  // allocate nothing either; it is charged by what it reads.
+  const std::string blank = "/*" + std::string(size_t{1} << 20, ' ') + "*/";
+  {
+    ClockOfLooks looks;
+    looks.start();
+    RuleContext context(kLoopLimit, RuleContext::kDefaultMemoryCap, 60s, RuleContext::kDefaultTextCap,
+                        RuleContext::kDefaultListCap, looks.clock());
+    EXPECT_EQ(outcomeName(context.evaluateRule(blank + "function check(a){return true}", 1)),
+              std::string(outcomeName(RuleOutcome::kTimeLimit)));
+    EXPECT_LE(context.budget().workPastDeadline, kRuleStretch);
+  }
+  ClockOfLooks looks;
+  looks.start();
+  PageContext context(pageLimitsOfLooks(looks));
+  EXPECT_EQ(pageRunStatusName(context.run(blank + "1").status),
+            std::string(pageRunStatusName(PageRunStatus::kTimeLimit)));
+  EXPECT_LE(context.budget().workPastDeadline, kPageStretch);
 }
 
 TEST(ScriptBudgetTest, APageHasTextAndListCaps) {
