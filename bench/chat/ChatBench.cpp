@@ -101,6 +101,24 @@ bool turnUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// Pushes the chat page and waits for its hidden page to load; null when it
+// did not.
+std::shared_ptr<qf::uikit::WebContentView> openChat(const std::shared_ptr<ZQRChatConsultingVC>& page) {
+  page->setBaseUrl(world->http->baseUrl());
+  world->nav->push(page, false);
+  world->runtime.loop().advance(0);
+  auto engine = ZQRJSObjectManagement::shareJSOCManager();
+  auto view = engine->mWebView() ? engine->mWebView()->webView() : nullptr;
+  if (!view || !qf::testing::pumpUntil([&] { return !view->isLoading(); })) return nullptr;
+  return view;
+}
+
+void closeChat(std::shared_ptr<ZQRChatConsultingVC>& page) {
+  world->nav->popToRoot(false);
+  page.reset();
+  world->runtime.loop().advance(0);
+}
+
 // `messages` received in chunks of the engine's bound, each chunk sent by
 // one run of the page's script.
 void BM_ChatBurst(benchmark::State& state) {
@@ -109,12 +127,8 @@ void BM_ChatBurst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto page = std::make_shared<ZQRChatConsultingVC>();
-    page->setBaseUrl(world->http->baseUrl());
-    world->nav->push(page, false);
-    world->runtime.loop().advance(0);
-    auto engine = ZQRJSObjectManagement::shareJSOCManager();
-    auto view = engine->mWebView() ? engine->mWebView()->webView() : nullptr;
-    if (!view || !qf::testing::pumpUntil([&] { return !view->isLoading(); })) {
+    auto view = openChat(page);
+    if (!view) {
       state.SkipWithError("the chat page did not load");
       break;
     }
@@ -137,9 +151,7 @@ void BM_ChatBurst(benchmark::State& state) {
       state.SkipWithError("a message is missing or out of order");
       break;
     }
-    world->nav->popToRoot(false);
-    page.reset();
-    world->runtime.loop().advance(0);
+    closeChat(page);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -154,12 +166,8 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto page = std::make_shared<ZQRChatConsultingVC>();
-    page->setBaseUrl(world->http->baseUrl());
-    world->nav->push(page, false);
-    world->runtime.loop().advance(0);
-    auto engine = ZQRJSObjectManagement::shareJSOCManager();
-    auto view = engine->mWebView() ? engine->mWebView()->webView() : nullptr;
-    if (!view || !qf::testing::pumpUntil([&] { return !view->isLoading(); })) {
+    auto view = openChat(page);
+    if (!view) {
       state.SkipWithError("the chat page did not load");
       break;
     }
@@ -176,9 +184,7 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
       state.SkipWithError("a message is missing");
       break;
     }
-    world->nav->popToRoot(false);
-    page.reset();
-    world->runtime.loop().advance(0);
+    closeChat(page);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
