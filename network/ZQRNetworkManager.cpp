@@ -67,8 +67,6 @@ std::string pinHostOf(const platform::UrlParts& address) {
   return host;
 }
 
-bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
-
 // The platform's own hosts, the only ones the session header goes to: the
 // REST, web and trusted hosts, and the document file server.
 bool receivesSession(const platform::UrlParts& address) {
@@ -114,10 +112,7 @@ std::string upgradeIfPinned(const std::string& url, bool pinned) {
   if (!pinned) return url;
   const auto address = platform::parseUrl(url);
   if (!address || address->scheme != "http") return url;
-  const auto upgraded = platform::parseUrl(
-      "https://" + (address->userInfo.empty() ? "" : address->userInfo + "@") + address->hostAndPort() + address->path +
-      (address->query ? "?" + *address->query : "") + (address->fragment ? "#" + *address->fragment : ""));
-  return upgraded ? upgraded->href : url;
+  return address->withScheme("https").href;
 }
 
 std::mutex& transportMutex() {
@@ -353,7 +348,7 @@ std::optional<platform::HttpError> ZQRNetworkManager::pinWebPageRequest(platform
 }
 
 std::string ZQRNetworkManager::requestUrl(const std::string& path, bool pinned) {
-  if (isWebScheme(platform::urlScheme(path))) return upgradeIfPinned(path, pinned);
+  if (platform::UrlParts::isWebScheme(platform::urlScheme(path))) return upgradeIfPinned(path, pinned);
   return std::string(pinned ? "https://" : "http://") + serverConfig().restServerURL() + "/" + path;
 }
 

@@ -129,8 +129,6 @@ std::optional<std::filesystem::path> filePathOf(const std::string& url) {
 
 std::string schemeOf(const std::string& url) { return platform::urlScheme(url); }
 
-bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
-
 std::string withoutFragment(const std::string& url) {
   auto hash = url.find('#');
   return hash == std::string::npos ? url : url.substr(0, hash);
@@ -193,7 +191,7 @@ void WebContentView::setConnectionPolicy(ConnectionPolicy policy) {
 }
 
 bool WebContentView::mayNavigate(const std::string& documentURL, const std::string& url) {
-  return !isWebScheme(schemeOf(documentURL)) || schemeOf(url) != "file";
+  return !platform::UrlParts::isWebScheme(schemeOf(documentURL)) || schemeOf(url) != "file";
 }
 
 void WebContentView::setMisuseHandler(MisuseHandler handler) {
@@ -314,7 +312,7 @@ void WebContentView::loadHTMLString(const std::string& html, const std::string& 
 }
 
 void WebContentView::readAddress(platform::HttpRequest& request) {
-  if (!isWebScheme(schemeOf(request.url))) return;
+  if (!platform::UrlParts::isWebScheme(schemeOf(request.url))) return;
   if (const auto address = platform::parseUrl(request.url); address && address->isWeb()) request.url = address->href;
 }
 
@@ -403,7 +401,7 @@ void WebContentView::loadMainFrame(platform::HttpRequest request, URLRequestCach
   if (!hasHeader(request, "User-Agent")) request.headers.emplace_back("User-Agent", documentAgent_);
   redirects_ = 0;
   uint64_t generation = ++generation_;
-  if (isWebScheme(schemeOf(request.url))) {
+  if (platform::UrlParts::isWebScheme(schemeOf(request.url))) {
     jar_ = request.cookies ? request.cookies : platform::CookieJar::shared();
     request.cookies = jar_;
     request.followRedirects = false;
@@ -513,7 +511,7 @@ bool WebContentView::followRedirect(uint64_t generation, const platform::HttpOut
   const std::string scheme = schemeOf(target);
   // Like any navigation of a web page, a redirect never leads to a local
   // file or another scheme.
-  if (!isWebScheme(scheme)) return fail("The server redirected the request to an address that is not valid.");
+  if (!platform::UrlParts::isWebScheme(scheme)) return fail("The server redirected the request to an address that is not valid.");
   if (schemeOf(request_->url) == "https" && scheme != "https")
     return fail("The server redirected the request away from a secure connection.");
   ++redirects_;
