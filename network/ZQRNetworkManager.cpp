@@ -68,11 +68,12 @@ std::string pinHostOf(const platform::UrlParts& address) {
 }
 
 // The platform's own hosts, the only ones the session header goes to: the
-// REST, web and trusted hosts, and the document file server.
-bool receivesSession(const platform::UrlParts& address) {
-  if (isPlatformHost(address.host)) return true;
+// REST, web and trusted hosts, and the document file server; over the line
+// the web container draws too.
+bool receivesSession(const platform::UrlParts& address, bool httpsInEffect) {
+  if (mayReceiveSession(address, httpsInEffect)) return true;
   const auto files = platform::parseUrl(platform::AppSettings::shared().fileServer);
-  return files && files->isWeb() && files->host == address.host;
+  return sessionTravelsOver(address, httpsInEffect) && files && files->isWeb() && files->host == address.host;
 }
 
 // The address a request or transfer goes to, read once; what is refused or
@@ -401,7 +402,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildRequest(const std::string& meth
                {"User-Agent", userAgentString()}};
   const auto address = readAddress(full, built.refusal);
   if (address) r.url = address->href;
-  if (address && receivesSession(*address)) configParamOnSerializer(r);
+  if (address && receivesSession(*address, pinned)) configParamOnSerializer(r);
   if (startsWith(url, "transfer/")) configCookiesOnSerializer(r);
   json prepared = prepareParameter(parameters, sign);
   r.bodyKind = platform::HttpRequest::BodyKind::Form;
@@ -615,7 +616,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, 
   const auto address = readAddress(r.url, built.refusal);
   if (address) r.url = address->href;
   r.headers = {{"User-Agent", userAgentString()}};
-  if (address && receivesSession(*address)) configParamOnSerializer(r);
+  if (address && receivesSession(*address, pinned)) configParamOnSerializer(r);
   if (kind == Transfer::Download) {
     json prepared = prepareParameter(parameters, false);
     if (!prepared.empty()) {
