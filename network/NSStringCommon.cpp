@@ -194,24 +194,6 @@ bool matchesPattern(const char16_t* pattern, OptionalText text) {
 
 // ---------------------------------------------------------------- URLs
 
-// Host of an absolute https URL as every fetch reads it (lower-cased,
-// without port or user info); nothing for another scheme or a text that is
-// no such URL.
-std::optional<std::string> httpsHost(std::string_view url) {
-  const auto parts = platform::parseUrl(url);
-  if (!parts || parts->scheme != "https") return std::nullopt;
-  return parts->host;
-}
-
-// A configured host ("host", "host:port", "[v6]:port") read as an address's
-// host is read, so both sides of a comparison are written alike; "" when it
-// cannot be read.
-std::string configuredHost(std::string_view configured) {
-  if (configured.empty()) return {};
-  const auto address = platform::parseUrl("https://" + std::string(configured));
-  return address ? address->host : std::string();
-}
-
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
   size_t at = 0;
   while ((at = text.find(from, at)) != std::string::npos) {
@@ -574,15 +556,30 @@ std::optional<std::string> sha1(std::string_view text) {
 bool isPlatformHost(std::string_view host) {
   if (host.empty()) return false;
   const ServerConfig& config = serverConfig();
-  if (configuredHost(config.restServerURL()) == host || configuredHost(config.h5ServerURL()) == host) return true;
+  if (platform::configuredHost(config.restServerURL()) == host || platform::configuredHost(config.h5ServerURL()) == host) return true;
   const auto& trusted = platform::AppSettings::shared().trustedHosts;
   return std::any_of(trusted.begin(), trusted.end(),
-                     [&](const std::string& candidate) { return configuredHost(candidate) == host; });
+                     [&](const std::string& candidate) { return platform::configuredHost(candidate) == host; });
+}
+
+bool sessionTravelsOver(const platform::UrlParts& address, bool httpsInEffect) {
+  return address.scheme == "https" || (address.scheme == "http" && !httpsInEffect);
+}
+
+bool mayReceiveSession(const platform::UrlParts& address, bool httpsInEffect) {
+  return sessionTravelsOver(address, httpsInEffect) && isPlatformHost(address.host);
 }
 
 bool mayReceiveSession(std::string_view url) {
-  const auto host = httpsHost(url);
-  return host && isPlatformHost(*host);
+#ifdef QORFINITY_DEVELOPER_TOOLS
+  constexpr bool kDeveloperToolsBuild = true;
+#else
+  constexpr bool kDeveloperToolsBuild = false;
+#endif
+  const auto address = platform::parseUrl(url);
+  return address &&
+         mayReceiveSession(*address, platform::AppSettings::httpsInEffect(serverConfig().boolAuthSslCertificate(),
+                                                                          kDeveloperToolsBuild));
 }
 
 }  // namespace qf::network

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/UrlParts.h"
+
 namespace qf::network {
 
 // An absent text (a missing model field) is accepted where the result for it is defined.
@@ -60,10 +62,16 @@ std::optional<std::vector<std::uint8_t>> JosnChangeDataFile(std::string_view tex
 // links to the REST host, the web host or a trusted host; elsewhere, and for a
 // value the session lacks, the query items holding a variable are dropped.
 std::string replaceUrlPredifinedVariable(std::string_view url);
-// Whether the URL may carry the user's session: https to the REST host, the
-// web host or a trusted host (the host compared without port, any case), the
-// host read as every fetch reads it (platform::parseUrl).
+// Whether an address may carry the user's session: the REST host, the web
+// host or a trusted host (the host compared without port, any case, read as
+// every fetch reads it), over https; over plain http only while https is not
+// in effect (a developer build whose settings turn it off), where every
+// platform host is plain http.
+bool mayReceiveSession(const platform::UrlParts& address, bool httpsInEffect);
+// The same for an address text, under the deployment's own https setting.
 bool mayReceiveSession(std::string_view url);
+// The scheme half of that line, for the other hosts of the platform.
+bool sessionTravelsOver(const platform::UrlParts& address, bool httpsInEffect);
 // Whether a host (lower case, without port) is the REST host, the web host or
 // a trusted host.
 bool isPlatformHost(std::string_view host);

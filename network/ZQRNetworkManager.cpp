@@ -68,14 +68,13 @@ std::string pinHostOf(const platform::UrlParts& address) {
   return host;
 }
 
-bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
-
 // The platform's own hosts, the only ones the session header goes to: the
-// REST, web and trusted hosts, and the document file server.
-bool receivesSession(const platform::UrlParts& address) {
-  if (isPlatformHost(address.host)) return true;
+// REST, web and trusted hosts, and the document file server; over the line
+// the web container draws too.
+bool receivesSession(const platform::UrlParts& address, bool httpsInEffect) {
+  if (mayReceiveSession(address, httpsInEffect)) return true;
   const auto files = platform::parseUrl(platform::AppSettings::shared().fileServer);
-  return files && files->isWeb() && files->host == address.host;
+  return sessionTravelsOver(address, httpsInEffect) && files && files->isWeb() && files->host == address.host;
 }
 
 // The address a request or transfer goes to, read once; what is refused or
@@ -115,10 +114,7 @@ std::string upgradeIfPinned(const std::string& url, bool pinned) {
   if (!pinned) return url;
   const auto address = platform::parseUrl(url);
   if (!address || address->scheme != "http") return url;
-  const auto upgraded = platform::parseUrl(
-      "https://" + (address->userInfo.empty() ? "" : address->userInfo + "@") + address->hostAndPort() + address->path +
-      (address->query ? "?" + *address->query : "") + (address->fragment ? "#" + *address->fragment : ""));
-  return upgraded ? upgraded->href : url;
+  return address->withScheme("https").href;
 }
 
 std::mutex& transportMutex() {
@@ -354,7 +350,7 @@ std::optional<platform::HttpError> ZQRNetworkManager::pinWebPageRequest(platform
 }
 
 std::string ZQRNetworkManager::requestUrl(const std::string& path, bool pinned) {
-  if (isWebScheme(platform::urlScheme(path))) return upgradeIfPinned(path, pinned);
+  if (platform::UrlParts::isWebScheme(platform::urlScheme(path))) return upgradeIfPinned(path, pinned);
   return std::string(pinned ? "https://" : "http://") + serverConfig().restServerURL() + "/" + path;
 }
 
@@ -407,7 +403,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildRequest(const std::string& meth
                {"User-Agent", userAgentString()}};
   const auto address = readAddress(full, built.refusal);
   if (address) r.url = address->href;
-  if (address && receivesSession(*address)) configParamOnSerializer(r);
+  if (address && receivesSession(*address, pinned)) configParamOnSerializer(r);
   if (startsWith(url, "transfer/")) configCookiesOnSerializer(r);
   json prepared = prepareParameter(parameters, sign);
   r.bodyKind = platform::HttpRequest::BodyKind::Form;
@@ -621,7 +617,7 @@ ZQRNetworkManager::Built ZQRNetworkManager::buildTransferRequest(Transfer kind, 
   const auto address = readAddress(r.url, built.refusal);
   if (address) r.url = address->href;
   r.headers = {{"User-Agent", userAgentString()}};
-  if (address && receivesSession(*address)) configParamOnSerializer(r);
+  if (address && receivesSession(*address, pinned)) configParamOnSerializer(r);
   if (kind == Transfer::Download) {
     json prepared = prepareParameter(parameters, false);
     if (!prepared.empty()) {

@@ -10,6 +10,7 @@
 #include "accountkit/service/RQASLogger.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "platform/net/CookieJar.h"
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/settings/AppSettings.h"
 
@@ -96,31 +97,15 @@ nlohmann::json RQASNetworkManager::baseParameterDict() const {
 }
 
 std::optional<std::string> RQASNetworkManager::domainFromSsoUrl(const std::string& ssoUrl) {
-  std::string lower = lowerCase(ssoUrl);
-  size_t schemeEnd;
-  if (lower.rfind("https://", 0) == 0) {
-    schemeEnd = 8;
-  } else if (lower.rfind("http://", 0) == 0) {
-    schemeEnd = 7;
-  } else {
+  // Read as every request of the kit will read it: what the fetch refuses
+  // leaves the kit on its default address instead of failing each request.
+  const auto address = platform::parseUrl(ssoUrl);
+  if (!address || !address->isWeb() || !address->userInfo.empty() || address->query || address->fragment)
     return std::nullopt;
-  }
-  std::string rest = ssoUrl.substr(schemeEnd);
-  size_t slash = rest.find('/');
-  std::string authority = rest.substr(0, slash);
-  std::string path = slash == std::string::npos ? "" : rest.substr(slash);
-  if (authority.empty() || authority.find_first_of("@?# ") != std::string::npos) return std::nullopt;
-  if (path.find_first_of("?# ") != std::string::npos) return std::nullopt;
-  // An explicit port must be digits; an http address without one is taken on
-  // https's own port.
-  size_t colon = authority.rfind(':');
-  if (colon != std::string::npos && authority.find(']') == std::string::npos) {
-    std::string port = authority.substr(colon + 1);
-    if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    if (colon == 0) return std::nullopt;
-  }
+  // Always over https: an http address without a port is taken on https's own.
+  std::string path = address->path;
   while (!path.empty() && path.back() == '/') path.pop_back();
-  return "https://" + authority + path + "/";
+  return "https://" + address->withScheme("https").hostAndPort() + path + "/";
 }
 
 std::optional<RQASCountryInfoModel> RQASNetworkManager::currentCountryInfo() const {

@@ -6,7 +6,9 @@
 #include "features/home/client/ZQRMessageNewsNetworkClient.h"
 #include "network/Functions.h"
 #include "network/ZQRNetworkStatePresenter.h"
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Screen.h"
@@ -111,10 +113,14 @@ void ZQRNewsDetailViewController::loadTitlePic(const std::string& link) {
 
 std::optional<std::string> ZQRNewsDetailViewController::loadableUrl() const {
   if (dataUrl.empty()) return std::nullopt;
-  const std::string link = dataUrl.rfind("http", 0) == 0 ? dataUrl : "http://" + dataUrl;
+  // An address as the fetch reads it (its scheme in any letter case); text
+  // no reading makes an address is a host and path, taken over http.
+  auto address = platform::parseUrl(dataUrl);
+  if (!address) address = platform::parseUrl("http://" + dataUrl);
   // Only what the web container itself would open: http and https.
-  if (!web::ZQRWebViewController::isLoadableAddress(link) || link.rfind("http", 0) != 0) return std::nullopt;
-  return link;
+  if (!address || !address->isWeb() || !web::ZQRWebViewController::isLoadableAddress(address->href))
+    return std::nullopt;
+  return address->href;
 }
 
 void ZQRNewsDetailViewController::loadRequestUrl() {

@@ -405,8 +405,7 @@ bool validHeaderName(std::string_view name) {
 std::string connectionAddress(const std::string& url) {
   const auto address = parseUrl(url);
   if (!address || address->userInfo.empty()) return url;
-  return address->scheme + "://" + address->hostAndPort() + address->path +
-         (address->query ? "?" + *address->query : "") + (address->fragment ? "#" + *address->fragment : "");
+  return address->withoutUserInfo().href;
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string_view>
+
+#include "platform/net/UrlParts.h"
 
 namespace qf::platform {
 
@@ -14,6 +19,38 @@ struct Body {
   std::string bytes;
   bool tooLarge = false;
 };
+
+std::mutex gTrustMutex;
+std::optional<std::filesystem::path> gTrustedCaBundle;
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The last Location header of the latest reply (each reply's head starts
+// with its status line).
+size_t keepLocation(char* data, size_t size, size_t count, void* user) {
+  auto* location = static_cast<std::optional<std::string>*>(user);
+  const std::string_view line(data, size * count);
+  if (line.rfind("HTTP/", 0) == 0) location->reset();
+  const size_t colon = line.find(':');
+  if (colon != std::string_view::npos && sameNameIgnoringCase(line.substr(0, colon), "Location")) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+    *location = std::string(value);
+  }
+  return size * count;
+}
+
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<Body*>(user);
@@ -33,51 +70,81 @@ void initCurlOnce() {
 
 }  // namespace
 
+void SyncHttpGet::setTrustedCaBundle(std::optional<std::filesystem::path> bundle) {
+  std::lock_guard<std::mutex> lock(gTrustMutex);
+  gTrustedCaBundle = std::move(bundle);
+}
+
 SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSeconds) {
   Result result;
+  auto fail = [&result](long code, std::string text) {
+    result.errorCode = code;
+    result.errorText = std::move(text);
+    return result;
+  };
+  auto address = parseUrl(url);
+  if (!address || !address->isWeb() || address->host.empty())
+    return fail(CURLE_URL_MALFORMAT, "not an http or https address with a usable host");
   initCurlOnce();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) {
-    result.errorCode = CURLE_FAILED_INIT;
-    result.errorText = "could not start the request";
-    return result;
+  if (!curl) return fail(CURLE_FAILED_INIT, "could not start the request");
+  std::optional<std::filesystem::path> trusted;
+  {
+    std::lock_guard<std::mutex> lock(gTrustMutex);
+    trusted = gTrustedCaBundle;
   }
+  double seconds = 10;
+  if (std::isfinite(timeoutSeconds) && timeoutSeconds > 0) seconds = std::min(timeoutSeconds, 86400.0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+
   Body body;
+  std::optional<std::string> location;
   char errorBuffer[CURL_ERROR_SIZE] = {0};
-  long timeoutMs = 10000;
-  if (std::isfinite(timeoutSeconds) && timeoutSeconds > 0) {
-    timeoutMs = std::max(1L, static_cast<long>(std::min(timeoutSeconds, 86400.0) * 1000));
-  }
   CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   // Worker threads: no signals for time-outs.
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed here, each Location read as the transport reads it.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &keepLocation);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &location);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+  if (trusted) curl_easy_setopt(h, CURLOPT_CAINFO, trusted->c_str());
   // A declared length over the limit is refused before any body is read.
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
 
-  const CURLcode code = curl_easy_perform(h);
-  if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-    result.errorCode = CURLE_FILESIZE_EXCEEDED;
-    result.errorText = "reply over " + std::to_string(kMaxBody) + " bytes";
-    return result;
+  for (int redirects = 0;; ++redirects) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return fail(CURLE_OPERATION_TIMEDOUT, "timed out");
+    // User info is never sent: the client logs in no such way.
+    const std::string href = address->withoutUserInfo().href;
+    curl_easy_setopt(h, CURLOPT_URL, href.c_str());
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    body = Body{};
+    location.reset();
+    errorBuffer[0] = 0;
+    const CURLcode code = curl_easy_perform(h);
+    if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+      return fail(CURLE_FILESIZE_EXCEEDED, "reply over " + std::to_string(kMaxBody) + " bytes");
+    if (code != CURLE_OK) return fail(code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (!isRedirect(status) || !location || location->empty()) {
+      result.status = status;
+      result.body = std::move(body.bytes);
+      return result;
+    }
+    if (redirects == kMaxRedirects) return fail(CURLE_TOO_MANY_REDIRECTS, "too many redirects");
+    auto next = resolveUrl(*address, *location);
+    if (!next || !next->isWeb() || next->host.empty())
+      return fail(CURLE_URL_MALFORMAT, "redirected to an address that cannot be read");
+    if (address->scheme == "https" && next->scheme != "https")
+      return fail(CURLE_UNSUPPORTED_PROTOCOL, "redirected away from a secure connection");
+    address = std::move(next);
   }
-  if (code != CURLE_OK) {
-    result.errorCode = code;
-    result.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
-    return result;
-  }
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
-  result.body = std::move(body.bytes);
-  return result;
 }
 
 }  // namespace qf::platform

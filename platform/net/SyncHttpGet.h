@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -8,11 +9,14 @@ namespace qf::platform {
 
 // A blocking HTTP GET for threads that may wait (never the main thread).
 // The body comes back whatever the status; a transport failure or time-out
-// gives no body and an error code with its description.
+// gives no body and an error code with its description. The address and
+// every redirect's Location are read as the transport reads them (parseUrl,
+// resolveUrl); a redirect from https to http, or past kMaxRedirects, fails.
 class SyncHttpGet {
  public:
   // A longer reply is refused as a transport failure.
   static constexpr size_t kMaxBody = 1 << 20;
+  static constexpr int kMaxRedirects = 5;
 
   struct Result {
     std::optional<std::string> body;
@@ -21,7 +25,11 @@ class SyncHttpGet {
     std::string errorText;
   };
 
+  // The time-out bounds the whole fetch, redirects included.
   static Result get(const std::string& url, double timeoutSeconds);
+
+  // Certificates trusted instead of the system's (none: the system's).
+  static void setTrustedCaBundle(std::optional<std::filesystem::path> bundle);
 };
 
 }  // namespace qf::platform

@@ -203,6 +203,11 @@ std::string resolvedPath(std::string_view path) {
   return resolved.empty() ? "/" : resolved;
 }
 
+std::string writtenWeb(const UrlParts& parts) {
+  return parts.scheme + "://" + (parts.userInfo.empty() ? "" : parts.userInfo + "@") + parts.hostAndPort() +
+         parts.path + (parts.query ? "?" + *parts.query : "") + (parts.fragment ? "#" + *parts.fragment : "");
+}
+
 std::optional<UrlParts> parseWeb(UrlParts parts, std::string_view rest) {
   // Any run of slashes and backslashes leads to the authority.
   while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) rest.remove_prefix(1);
@@ -261,8 +266,7 @@ std::optional<UrlParts> parseWeb(UrlParts parts, std::string_view rest) {
     rest = hash == std::string_view::npos ? std::string_view() : rest.substr(hash);
   }
   if (!rest.empty() && rest.front() == '#') parts.fragment = encoded(rest.substr(1), "\"<>`", 0x21);
-  parts.href = parts.scheme + "://" + (parts.userInfo.empty() ? "" : parts.userInfo + "@") + parts.hostAndPort() +
-               parts.path + (parts.query ? "?" + *parts.query : "") + (parts.fragment ? "#" + *parts.fragment : "");
+  parts.href = writtenWeb(parts);
   return parts;
 }
 
@@ -326,6 +330,29 @@ std::optional<UrlParts> resolveUrl(const UrlParts& base, std::string_view refere
 }
 
 std::string UrlParts::hostAndPort() const { return port ? host + ":" + std::to_string(*port) : host; }
+
+UrlParts UrlParts::withScheme(std::string_view webScheme) const {
+  if (!isWeb() || !isWebScheme(webScheme)) return *this;
+  UrlParts parts = *this;
+  parts.scheme = std::string(webScheme);
+  if (parts.port == (parts.scheme == "https" ? 443 : 80)) parts.port.reset();
+  parts.href = writtenWeb(parts);
+  return parts;
+}
+
+UrlParts UrlParts::withoutUserInfo() const {
+  if (!isWeb()) return *this;
+  UrlParts parts = *this;
+  parts.userInfo.clear();
+  parts.href = writtenWeb(parts);
+  return parts;
+}
+
+std::string configuredHost(std::string_view configured) {
+  if (configured.empty()) return {};
+  const auto address = parseUrl("https://" + std::string(configured));
+  return address ? address->host : std::string();
+}
 
 std::optional<UrlParts> parseUrl(std::string_view url) {
   const std::string text = cleaned(url);

@@ -27,9 +27,16 @@ struct UrlParts {
   // The address written back from the parts: what a fetch is handed.
   std::string href;
 
-  bool isWeb() const { return scheme == "http" || scheme == "https"; }
+  static bool isWebScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+  bool isWeb() const { return isWebScheme(scheme); }
   // "host" or "host:port" when the port is not the default one.
   std::string hostAndPort() const;
+
+  // An http(s) address written again under the other web scheme (a port
+  // that is the new scheme's default dropped), or without its user info;
+  // every other part as it was. Another scheme's address is returned as it is.
+  UrlParts withScheme(std::string_view webScheme) const;
+  UrlParts withoutUserInfo() const;
 };
 
 // The scheme of an absolute address as browsers read it (blanks before it,
@@ -49,5 +56,10 @@ std::optional<UrlParts> parseUrl(std::string_view url);
 // scheme; anything else keeps the base's host and port. Nothing when the
 // result cannot be read.
 std::optional<UrlParts> resolveUrl(const UrlParts& base, std::string_view reference);
+
+// A host given in the settings ("host", "host:port", "[v6]:port") read as an
+// address's host is read, so both sides of a comparison are written alike;
+// "" when it cannot be read.
+std::string configuredHost(std::string_view configured);
 
 }  // namespace qf::platform

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 
+#include "platform/net/UrlParts.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
@@ -106,21 +107,16 @@ bool validRestPath(std::string_view path) {
   return true;
 }
 
+// An address every fetch takes as written: read by parseUrl, the reading
+// every fetch uses, spelled with "http://" or "https://", without blanks,
+// controls or user info (which no request sends).
 bool validHttpUrl(std::string_view url) {
-  std::string_view rest;
-  if (url.rfind("https://", 0) == 0) {
-    rest = url.substr(8);
-  } else if (url.rfind("http://", 0) == 0) {
-    rest = url.substr(7);
-  } else {
-    return false;
-  }
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
   for (char c : url) {
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
   }
-  const auto end = rest.find_first_of("/?#");
-  bool hasPort = false;
-  return validHostPort(rest.substr(0, end), &hasPort);
+  const auto address = platform::parseUrl(url);
+  return address && address->isWeb() && !address->host.empty() && address->userInfo.empty();
 }
 
 std::string withPort80(const std::string& hostPort) {

@@ -5,8 +5,10 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -57,6 +59,26 @@ thread_local const ScriptFiber::State* tCurrentState = nullptr;
 struct sigaction gPreviousSegv {};
 struct sigaction gPreviousBus {};
 
+// Written whole at compile time: the handler below may not format.
+struct OverflowMessage {
+  std::array<char, 128> text{};
+  size_t size = 0;
+};
+constexpr OverflowMessage kOverflowMessage = [] {
+  OverflowMessage message;
+  const auto append = [&](std::string_view part) {
+    for (char c : part) message.text[message.size++] = c;
+  };
+  append("qorfinity: a page script's fiber overflowed its stack (");
+  std::array<char, 20> digits{};
+  size_t count = 0;
+  for (size_t mib = ScriptFiber::kStackBytes >> 20; count == 0 || mib != 0; mib /= 10)
+    digits[count++] = static_cast<char>('0' + mib % 10);
+  while (count > 0) message.text[message.size++] = digits[--count];
+  append(" MiB): a script or host call recursed too deep\n");
+  return message;
+}();
+
 // Runs on the thread's signal stack: the faulting stack has no room left.
 // Only async-signal-safe calls here.
 void onFault(int signo, siginfo_t* info, void* context) {
@@ -64,9 +86,7 @@ void onFault(int signo, siginfo_t* info, void* context) {
   const auto address = reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr);
   const auto guard = reinterpret_cast<uintptr_t>(state ? state->mapping : nullptr);
   if (state && address >= guard && address < guard + state->guard) {
-    static const char kMessage[] =
-        "qorfinity: a page script's fiber overflowed its stack (8 MiB): a script or host call recursed too deep\n";
-    [[maybe_unused]] auto written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    [[maybe_unused]] auto written = write(STDERR_FILENO, kOverflowMessage.text.data(), kOverflowMessage.size);
   }
   const struct sigaction& previous = signo == SIGBUS ? gPreviousBus : gPreviousSegv;
   if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {

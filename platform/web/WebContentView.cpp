@@ -133,8 +133,6 @@ std::optional<std::filesystem::path> filePathOf(const std::string& url) {
 
 std::string schemeOf(const std::string& url) { return platform::urlScheme(url); }
 
-bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
-
 std::string withoutFragment(const std::string& url) {
   auto hash = url.find('#');
   return hash == std::string::npos ? url : url.substr(0, hash);
@@ -209,7 +207,7 @@ void WebContentView::setConnectionPolicy(ConnectionPolicy policy) {
 }
 
 bool WebContentView::mayNavigate(const std::string& documentURL, const std::string& url) {
-  return !isWebScheme(schemeOf(documentURL)) || schemeOf(url) != "file";
+  return !platform::UrlParts::isWebScheme(schemeOf(documentURL)) || schemeOf(url) != "file";
 }
 
 void WebContentView::setMisuseHandler(MisuseHandler handler) {
@@ -335,7 +333,7 @@ void WebContentView::loadHTMLString(const std::string& html, const std::string& 
 }
 
 void WebContentView::readAddress(platform::HttpRequest& request) {
-  if (!isWebScheme(schemeOf(request.url))) return;
+  if (!platform::UrlParts::isWebScheme(schemeOf(request.url))) return;
   if (const auto address = platform::parseUrl(request.url); address && address->isWeb()) request.url = address->href;
 }
 
@@ -424,7 +422,7 @@ void WebContentView::loadMainFrame(platform::HttpRequest request, URLRequestCach
   if (!hasHeader(request, "User-Agent")) request.headers.emplace_back("User-Agent", documentAgent_);
   redirects_ = 0;
   uint64_t generation = ++generation_;
-  if (isWebScheme(schemeOf(request.url))) {
+  if (platform::UrlParts::isWebScheme(schemeOf(request.url))) {
     jar_ = request.cookies ? request.cookies : platform::CookieJar::shared();
     request.cookies = jar_;
     request.followRedirects = false;
@@ -525,21 +523,26 @@ bool WebContentView::followRedirect(uint64_t generation, const platform::HttpOut
     return true;
   };
   if (redirects_ >= kMaxRedirects) return fail("The server redirected the request too many times.");
-  // An absolute Location is read as the page's own links are; a relative
-  // one as the transport resolved it.
-  std::string target = outcome.redirectUrl;
+  // The Location is read against the page's address as the transport reads
+  // it ("https:x" and "https:/x" stay on this host), and once: the policy,
+  // the checks and the fetch all take that reading.
+  const auto base = platform::parseUrl(request_->url);
+  std::optional<std::string> location;
   for (const auto& [name, value] : outcome.headers) {
-    if (sameHeaderName(name, "Location") && !schemeOf(value).empty()) target = value;
+    if (sameHeaderName(name, "Location")) location = value;
   }
-  const std::string scheme = schemeOf(target);
+  const auto target = base && location ? platform::resolveUrl(*base, *location) : platform::parseUrl(outcome.redirectUrl);
   // Like any navigation of a web page, a redirect never leads to a local
   // file or another scheme.
-  if (!isWebScheme(scheme)) return fail("The server redirected the request to an address that is not valid.");
-  if (schemeOf(request_->url) == "https" && scheme != "https")
+  if (!target || !target->isWeb() || target->host.empty())
+    return fail("The server redirected the request to an address that is not valid.");
+  if (schemeOf(request_->url) == "https" && target->scheme != "https")
     return fail("The server redirected the request away from a secure connection.");
   ++redirects_;
   platform::HttpRequest next = *request_;
-  next.url = target;
+  // Credentials in a Location are never sent, so the page's address does not
+  // show them either.
+  next.url = target->withoutUserInfo().href;
   next.method = "GET";
   next.bodyKind = platform::HttpRequest::BodyKind::None;
   next.formFields.clear();

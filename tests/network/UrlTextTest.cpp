@@ -8,6 +8,7 @@
 #include "network/NSStringCommon.h"
 #include "network/ServerConfig.h"
 #include "network/SessionSource.h"
+#include "platform/net/UrlParts.h"
 #include "platform/settings/AppSettings.h"
 
 namespace qf::network {
@@ -84,6 +85,28 @@ TEST_F(UrlVariables, SubstitutesOnlyForHttpsLinksToOwnOrTrustedHosts) {
   for (const Row& row : rows) {
     EXPECT_EQ(replaceUrlPredifinedVariable(row.url), row.expected) << row.url;
   }
+}
+
+// The line the request core draws too: plain http carries the session only
+// while https is not in effect (a developer build whose settings turn it
+// off, where every platform host is plain http).
+TEST_F(UrlVariables, PlainHttpCarriesTheSessionOnlyWhileHttpsIsOff) {
+  const auto platformPage = platform::parseUrl("http://api.example.com/p");
+  const auto otherPage = platform::parseUrl("http://evil.example.net/p");
+  ASSERT_TRUE(platformPage && otherPage);
+  EXPECT_FALSE(mayReceiveSession(*platformPage, true));
+  EXPECT_TRUE(mayReceiveSession(*platformPage, false));
+  EXPECT_FALSE(mayReceiveSession(*otherPage, false));
+
+  platform::AppSettings settings = platform::AppSettings::shared();
+  settings.https = false;
+  platform::AppSettings::setShared(settings);
+#ifdef QORFINITY_DEVELOPER_TOOLS
+  EXPECT_EQ(replaceUrlPredifinedVariable("http://api.example.com/p?t={{token}}&b=2"), "http://api.example.com/p?t=tok&b=2");
+#else
+  EXPECT_EQ(replaceUrlPredifinedVariable("http://api.example.com/p?t={{token}}&b=2"), "http://api.example.com/p?b=2");
+#endif
+  EXPECT_EQ(replaceUrlPredifinedVariable("http://evil.example.net/p?t={{token}}&b=2"), "http://evil.example.net/p?b=2");
 }
 
 TEST_F(UrlVariables, SubstitutedValuesArePercentEncoded) {

@@ -17,6 +17,7 @@
 #include "tests/support/net/PumpUntil.h"
 #include "tests/web/BridgeFixture.h"
 #include "web/BridgeCardFlows.h"
+#include "web/ScriptLiteral.h"
 #include "web/ZQRWebViewInterface.h"
 
 namespace qf::web::test {

@@ -47,14 +47,6 @@ bool isValidUtf8(const std::string& s) {
   return uikit::utf16::toUtf8(uikit::utf16::toUtf16(s)) == s;
 }
 
-// A configured host ("host", "host:port", "[v6]:port") read as an address's
-// host is read; "" when it cannot be read.
-std::string configuredHost(const std::string& configured) {
-  if (configured.empty()) return "";
-  const auto address = platform::parseUrl("https://" + configured);
-  return address ? address->host : "";
-}
-
 }  // namespace
 
 std::string RQASWebviewJavaScriptInjecter::hostOf(const std::string& url) {
@@ -71,7 +63,7 @@ bool RQASWebviewJavaScriptInjecter::isPlatformPage(const std::string& url) {
   std::vector<std::string> allowed{settings.accountServiceWebHost, settings.accountCentreHost};
   allowed.insert(allowed.end(), settings.trustedHosts.begin(), settings.trustedHosts.end());
   for (const auto& a : allowed)
-    if (!a.empty() && configuredHost(a) == address->host) return true;
+    if (!a.empty() && platform::configuredHost(a) == address->host) return true;
   return false;
 }
 

@@ -332,9 +332,17 @@ TEST_F(ProtocolTest, DomainFollowsTheCountryServiceAddress) {
                {"https://h:x/", std::nullopt},
                {"https://h.example/", "https://h.example/"},
                {"http://h.example", "https://h.example/"},
-               {"HTTP://h.example:8080/base/", "https://h.example:8080/base/"}};
+               {"HTTP://h.example:8080/base/", "https://h.example:8080/base/"},
+               // Read as the kit's requests read it.
+               {"https://acct.example:99999/", std::nullopt},
+               {"https://256.0.0.1/", std::nullopt},
+               {"https://u:p@h.example/", std::nullopt},
+               {"https://H.Example:443/base", "https://h.example/base/"},
+               {"https://h.example\\@evil.example/", "https://h.example/@evil.example/"}};
   for (const auto& c : cases) EXPECT_EQ(RQASNetworkManager::domainFromSsoUrl(c.ssoUrl), c.domain) << c.ssoUrl;
   manager.setCurrentCountryInfoModel(RQASCountryInfoModel{"CN", "", "", "junk"});
+  EXPECT_EQ(network().getMainDomain(), server().baseUrl());
+  manager.setCurrentCountryInfoModel(RQASCountryInfoModel{"CN", "", "", "https://acct.example:99999/"});
   EXPECT_EQ(network().getMainDomain(), server().baseUrl());
 
   // A new set-up forgets the clients and the country.

@@ -87,6 +87,12 @@ TEST_F(NewsDetailTest, LinksLoadOnlyAsWebAddressesAndIdsOnlyAsDigits) {
       {"7/../x", "http://a.example/n", "http://a.example/n", false},
       {"abc", "a.example/n", "http://a.example/n", false},
       {"7.5", "httpx://a.example/n", "", false},
+      // A scheme is a scheme in any letter case; only text without one is
+      // taken as a host over http.
+      {"abc", "HTTP://a.example/n", "http://a.example/n", false},
+      {"abc", "hTTpS://a.example/n", "https://a.example/n", false},
+      {"abc", "a.example:8080/n", "http://a.example:8080/n", false},
+      {"abc", "ftp://a.example/n", "", false},
       {"7", "", "", true},
   };
   for (const auto& c : cases) {

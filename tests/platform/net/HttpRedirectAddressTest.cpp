@@ -74,6 +74,7 @@ TEST_F(RedirectAddressTest, EachLocationIsReadOnceAndConnectedToAsRead) {
       {"user info", "http://sid:x@localhost:{O}/x", Lands::Other},
       {"empty authority", "http:///localhost:{O}/x", Lands::Other},
       {"one slash stays on the host", "http:/localhost:{O}/x", Lands::Platform},
+      {"no slash stays on the host", "HTTP:localhost:{O}/x", Lands::Platform},
       {"two backslashes", "http:\\\\localhost:{O}/x", Lands::Other},
       {"relative slash and backslash", "/\\localhost:{O}/x", Lands::Other},
       {"relative path", "x/../y?z=1", Lands::Platform},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/net/SyncHttpGet.h"
+#include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/LoopbackServer.h"
 
 namespace qf::platform {
@@ -25,6 +27,74 @@ TEST(SyncHttpGet, AReplyBodyIsLimitedToOneMebibyte) {
   EXPECT_FALSE(over.body.has_value());
   EXPECT_NE(over.errorCode, 0);
   EXPECT_EQ(over.errorText, "reply over 1048576 bytes");
+}
+
+class SyncHttpGetRedirectTest : public HttpTransportTlsTest {
+ protected:
+  void SetUp() override {
+    HttpTransportTlsTest::SetUp();
+    SyncHttpGet::setTrustedCaBundle(ca_.certFile);
+  }
+  void TearDown() override {
+    SyncHttpGet::setTrustedCaBundle(std::nullopt);
+    HttpTransportTlsTest::TearDown();
+  }
+  static Reply redirect(std::string location) {
+    Reply reply = Reply::text("", "text/plain", 302);
+    reply.headers.emplace_back("Location", std::move(location));
+    return reply;
+  }
+};
+
+// Each address and Location is read as the transport reads it; a fetch
+// that began on https never goes on over http.
+TEST_F(SyncHttpGetRedirectTest, FollowsEachLocationAsTheTransportReadsItAndNeverLeavesHttps) {
+  auto plain = LoopbackServer::http();
+  auto certificate = serverCert("server");
+  auto secure = LoopbackServer::tls(certificate);
+  plain->route("/done", Reply::text("done", "text/plain"));
+  plain->route("/dir/done", Reply::text("dir done", "text/plain"));
+  plain->route("/dir/relative", redirect("done?x=1"));
+  plain->route("/own-scheme", redirect("http:done"));
+  plain->route("/loop", redirect("/loop"));
+  secure->route("/down", redirect(plain->baseUrl() + "/done"));
+  secure->route("/across", redirect("https:/secure-done"));
+  secure->route("/secure-done", Reply::text("secure", "text/plain"));
+  struct Row {
+    const char* name;
+    std::string url;
+    std::optional<std::string> body;  // none: the fetch fails
+    std::string plainTarget;          // what the plain server heard last; "" nothing
+  };
+  const Row rows[] = {
+      {"relative Location", plain->baseUrl() + "/dir/relative", "dir done", "/dir/done?x=1"},
+      {"own scheme without slashes stays on the host", plain->baseUrl() + "/own-scheme", "done", "/done"},
+      {"own scheme and one slash over https", secure->baseUrl() + "/across", "secure", ""},
+      {"https to http", secure->baseUrl() + "/down", std::nullopt, ""},
+      {"user info never sent", "http://u:p@" + plain->hostAndPort() + "/done", "done", "/done"},
+      {"written as parseUrl writes it", plain->baseUrl() + "/a b/../done", "done", "/done"},
+      {"an address parseUrl refuses", "http://" + plain->hostAndPort() + "%40other/done", std::nullopt, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t before = plain->requestCount();
+    const auto result = SyncHttpGet::get(row.url, 60);
+    EXPECT_EQ(result.body, row.body) << result.errorText;
+    if (row.plainTarget.empty()) {
+      EXPECT_EQ(plain->requestCount(), before) << "the plain server heard nothing";
+      continue;
+    }
+    ASSERT_GT(plain->requestCount(), before);
+    EXPECT_EQ(plain->lastRequest()->target, row.plainTarget);
+    EXPECT_FALSE(plain->lastRequest()->hasHeader("Authorization"));
+  }
+
+  // A redirect loop ends at the bound.
+  const size_t before = plain->requestCount();
+  const auto loop = SyncHttpGet::get(plain->baseUrl() + "/loop", 60);
+  EXPECT_FALSE(loop.body);
+  EXPECT_EQ(loop.errorText, "too many redirects");
+  EXPECT_EQ(plain->requestCount() - before, static_cast<size_t>(SyncHttpGet::kMaxRedirects) + 1);
 }
 
 }  // namespace

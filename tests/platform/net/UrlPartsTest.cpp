@@ -127,6 +127,55 @@ TEST(UrlPartsTest, ResolvesReferencesAgainstABaseAsBrowsersDo) {
   }
 }
 
+// An address written again under the other web scheme or without its user
+// info keeps every other part as it was read.
+TEST(UrlPartsTest, WritesAnAddressAgainUnderTheOtherSchemeOrWithoutItsUserInfo) {
+  struct Row {
+    const char* name;
+    const char* url;
+    const char* scheme;
+    const char* withScheme;
+    const char* withoutUserInfo;
+  };
+  const Row rows[] = {
+      {"user info, port, query and fragment", "http://u:p@web.example:8080/a?q=1#f", "https",
+       "https://u:p@web.example:8080/a?q=1#f", "http://web.example:8080/a?q=1#f"},
+      {"default port", "http://web.example/a", "https", "https://web.example/a", "http://web.example/a"},
+      {"the new scheme's default port dropped", "http://web.example:443/a", "https", "https://web.example/a",
+       "http://web.example:443/a"},
+      {"the old scheme's default port written", "https://web.example/a", "http", "http://web.example/a",
+       "https://web.example/a"},
+      {"IPv6 host", "http://u@[::1]:8443/p?x#y", "https", "https://u@[::1]:8443/p?x#y", "http://[::1]:8443/p?x#y"},
+      {"encoded @ in the user name", "https://a%40b:p@web.example/p", "https", "https://a%40b:p@web.example/p",
+       "https://web.example/p"},
+      {"empty query and fragment kept", "https://u@web.example/p?#", "http", "http://u@web.example/p?#",
+       "https://web.example/p?#"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto parts = parseUrl(row.url);
+    ASSERT_TRUE(parts);
+    const UrlParts moved = parts->withScheme(row.scheme);
+    const UrlParts bare = parts->withoutUserInfo();
+    EXPECT_EQ(moved.href, row.withScheme);
+    EXPECT_EQ(bare.href, row.withoutUserInfo);
+    EXPECT_TRUE(bare.userInfo.empty());
+    // Each reads back as the parts it was written from.
+    for (const UrlParts* written : {&moved, &bare}) {
+      const auto again = parseUrl(written->href);
+      ASSERT_TRUE(again);
+      EXPECT_EQ(again->href, written->href);
+      EXPECT_EQ(again->scheme, written->scheme);
+      EXPECT_EQ(again->port, written->port);
+      EXPECT_EQ(again->host, parts->host);
+    }
+  }
+  const auto file = parseUrl("file://host/x");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->withScheme("https").href, "file://host/x");
+  EXPECT_EQ(file->withoutUserInfo().href, "file://host/x");
+}
+
 TEST(UrlPartsTest, OtherSchemesKeepTheirTextAndHaveAHostOnlyAfterTwoSlashes) {
   const auto file = parseUrl("file://Host\\x/a?b");
   ASSERT_TRUE(file);

@@ -108,6 +108,11 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"chatBaseUrl": "chat.example:8080"})", "\"chatBaseUrl\" must be an http:// or https:// URL"},
       {R"({"chatBaseUrl": ""})", "\"chatBaseUrl\" must be an http:// or https:// URL"},
       {R"({"collectorConfigUrl": "http:// bad"})", "\"collectorConfigUrl\" must be an http:// or https:// URL"},
+      // Read as every fetch reads it: a host no fetch takes, user info no
+      // request sends and a name outside ASCII are refused.
+      {R"({"collectorConfigUrl": "http://256.0.0.1/"})", "\"collectorConfigUrl\" must be an http:// or https:// URL"},
+      {R"({"chatBaseUrl": "https://u:p@chat.example"})", "\"chatBaseUrl\" must be an http:// or https:// URL"},
+      {R"({"chatBaseUrl": "https://chät.example"})", "\"chatBaseUrl\" must be an http:// or https:// URL"},
       {R"({"collectorTimeouts": {"connect": 0}})", "\"collectorTimeouts.connect\" must be a number of seconds"},
       {R"({"collectorConfigTimeout": -1})", "\"collectorConfigTimeout\" must be a number of seconds"},
       {R"({"trustedHosts": "a.example"})", "\"trustedHosts\" must be an array of host names"},

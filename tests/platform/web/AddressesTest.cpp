@@ -86,6 +86,16 @@ TEST_P(AddressesTest, TheFetchGoesToTheHostEveryCheckReads) {
   Reply hop = Reply::text("", "text/html", 302);
   hop.headers.emplace_back("Location", "https://" + p + "\\@" + q + "/steal");
   server_->route("/hop", hop);
+  // The page's own scheme with fewer than two slashes names no host.
+  Reply oneSlash = Reply::text("", "text/html", 302);
+  oneSlash.headers.emplace_back("Location", "https:/" + q + "/steal");
+  server_->route("/hop-one-slash", oneSlash);
+  Reply noSlash = Reply::text("", "text/html", 302);
+  noSlash.headers.emplace_back("Location", "HTTPS:" + q + "/steal");
+  server_->route("/hop-no-slash", noSlash);
+  Reply userInfo = Reply::text("", "text/html", 302);
+  userInfo.headers.emplace_back("Location", "https://u:p@" + p + "/steal");
+  server_->route("/hop-user-info", userInfo);
   const Row rows[] = {
       {"backslash then @", "https://" + p + "\\@" + q + "/steal", "/@" + q + "/steal",
        "https://" + p + "/@" + q + "/steal"},
@@ -98,6 +108,11 @@ TEST_P(AddressesTest, TheFetchGoesToTheHostEveryCheckReads) {
        "https://" + p + "/steal"},
       {"redirect to backslash then @", "https://" + p + "/hop", "/@" + q + "/steal",
        "https://" + p + "/@" + q + "/steal"},
+      {"redirect to own scheme and one slash", "https://" + p + "/hop-one-slash", "/" + q + "/steal",
+       "https://" + p + "/" + q + "/steal"},
+      {"redirect to own scheme and no slash", "https://" + p + "/hop-no-slash", "/" + q + "/steal",
+       "https://" + p + "/" + q + "/steal"},
+      {"redirect with user info", "https://" + p + "/hop-user-info", "/steal", "https://" + p + "/steal"},
       {"unreadable", "https://" + p + "%40" + q + "/steal", "", ""},
   };
   for (const auto& row : rows) {

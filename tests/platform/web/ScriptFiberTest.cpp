@@ -158,7 +158,7 @@ TEST(ScriptFiberDeathTest, ARunPastItsStackEndsTheProcessNamingTheFibersOverflow
         ScriptFiber fiber([] { recurse(0); });
         fiber.resume();
       },
-      "fiber overflowed its stack");
+      "fiber overflowed its stack \\(" + std::to_string(ScriptFiber::kStackBytes >> 20) + " MiB\\)");
 }
 
 // Holds what it made on the fiber's stack only, then waits.
