@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -827,11 +828,14 @@ TEST_F(MsgProcTest, KilledProcessChild) {
     auto files = spoolFiles();
     return std::count_if(files.begin(), files.end(), [](const std::string& f) { return !f.ends_with(".tmp"); });
   };
-  for (int i = 0; i < 12000 && whole() < 6; ++i) {
+  // A listing taken while a file is renamed may count it twice, so one
+  // look past six is no answer: the queue empty and six files, read again.
+  auto settled = [&] { return proc.queuedCount() == 0 && whole() == 6; };
+  for (int i = 0; i < 12000 && !settled(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   // Without the six it ends, and the parent hears the pipe close.
-  ASSERT_EQ(whole(), 6) << "messages on disk";
+  ASSERT_TRUE(settled()) << "messages on disk: " << whole() << ", queued: " << proc.queuedCount();
   const char ready = 1;
   ASSERT_EQ(::write(std::atoi(readyFd), &ready, 1), 1);
   for (;;) ::pause();
@@ -856,7 +860,9 @@ TEST_F(MsgProcTest, KilledProcessLosesNothing) {
   env.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // What the child said is shown when it did not get there.
+  const fs::path childOutput = root_ / "child-output.txt";
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, childOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, ready[1], kChildReadyFd);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data());
@@ -872,7 +878,8 @@ TEST_F(MsgProcTest, KilledProcessLosesNothing) {
   ::close(ready[0]);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-  ASSERT_TRUE(told) << "the child did not get its six messages on disk";
+  ASSERT_TRUE(told) << "the child did not get its six messages on disk:\n"
+                    << std::string(std::istreambuf_iterator<char>(std::ifstream(childOutput).rdbuf()), {});
 
   // The next process, on the child's sandbox, with the collector taking all.
   platform::Sandbox::shared().setRoot(root);

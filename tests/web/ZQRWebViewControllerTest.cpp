@@ -12,6 +12,7 @@
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/UrlParts.h"
 #include "platform/partners/ShareService.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -665,10 +666,13 @@ TEST_P(WebPageTest, TheNextPageGetsTheTokenOnlyWhereItIsFetched) {
     }
     EXPECT_EQ(fetched->path, row.fetched);
     EXPECT_EQ(fetched->paramMap()["token"], "tk 1");
-    // The SSO page was asked to continue to the address as it was read.
+    // The SSO page was asked to continue to the address as it was read; the
+    // page shows it without its user info, as it was fetched.
     const auto status = requests(*secondary_, ZQRWebViewController::kSetStatusPath);
     ASSERT_FALSE(status.empty());
-    EXPECT_EQ(status.back().paramMap()["next_action"], content().documentURL());
+    const auto asked = platform::parseUrl(status.back().paramMap()["next_action"]);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->withoutUserInfo().href, content().documentURL());
   }
 }
 
