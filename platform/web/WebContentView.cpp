@@ -938,16 +938,18 @@ void WebContentView::scheduleYield() {
   });
 }
 
-void WebContentView::dropQueuedScripts() {
+void WebContentView::dropQueuedScripts() { failQueuedScripts("the page went away before the script ran"); }
+
+void WebContentView::failQueuedScripts(const std::string& why) {
   if (yieldTimer_) yieldTimer_->invalidate();
   yieldTimer_.reset();
   auto queued = std::move(queuedTasks_);
   queuedTasks_.clear();
-  platform::script::PageRunResult dropped;
-  dropped.status = platform::script::PageRunStatus::kException;
-  dropped.error = "the page went away before the script ran";
+  platform::script::PageRunResult failed;
+  failed.status = platform::script::PageRunStatus::kException;
+  failed.error = why;
   for (auto& task : queued)
-    if (task.done) task.done(dropped);
+    if (task.done) task.done(failed);
 }
 
 void WebContentView::pageWillGoAway() {
@@ -1036,15 +1038,7 @@ void WebContentView::endTasks() {
     runningDone_ = nullptr;
     if (done) done(*result);
   }
-  if (yieldTimer_) yieldTimer_->invalidate();
-  yieldTimer_.reset();
-  auto queued = std::move(queuedTasks_);
-  queuedTasks_.clear();
-  platform::script::PageRunResult gone;
-  gone.status = platform::script::PageRunStatus::kException;
-  gone.error = "the page's document went away before the script ran";
-  for (auto& task : queued)
-    if (task.done) task.done(gone);
+  failQueuedScripts("the page's document went away before the script ran");
   endingTasks_ = false;
 }
 

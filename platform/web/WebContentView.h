@@ -364,6 +364,8 @@ class WebContentView : public View {
   std::shared_ptr<PanelState> waitingPanel_;
   std::vector<PageTask> queuedTasks_;
   bool endingTasks_ = false;
+  // The tasks not yet started end with `why`, and a pending turn is called off.
+  void failQueuedScripts(const std::string& why);
   platform::script::PageScriptWindow window_;
   platform::script::PageScriptWindow::Duration yieldSlice_;
   // Script time of the runs since the main loop last turned, as a task
