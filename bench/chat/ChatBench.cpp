@@ -119,6 +119,22 @@ void closeChat(std::shared_ptr<ZQRChatConsultingVC>& page) {
   world->runtime.loop().advance(0);
 }
 
+// Messages `from` to `from + count` sent by the page, a hundred to a run of
+// its script: each run is bounded by the page's per-run limit on the real
+// clock, which a thousand bridge calls in one run can pass on a loaded
+// machine. The runs follow one another before the loop turns, so nothing
+// sent is handled, or charged to the page's window, in between. Empty when
+// every run ended well, else the failed run's error.
+std::string sendBurst(qf::uikit::WebPageDriver& driver, int from, int count) {
+  constexpr int kPerRun = 100;
+  for (int sent = 0; sent < count; sent += kPerRun) {
+    auto run = driver.runScript("burst(" + std::to_string(from + sent) + "," +
+                                std::to_string(std::min(kPerRun, count - sent)) + ")");
+    if (!run.ok()) return "the page's run sending message " + std::to_string(from + sent) + " failed: " + run.error;
+  }
+  return {};
+}
+
 // `messages` received in chunks of the engine's bound, each chunk sent by
 // one run of the page's script.
 void BM_ChatBurst(benchmark::State& state) {
@@ -136,13 +152,19 @@ void BM_ChatBurst(benchmark::State& state) {
     state.ResumeTiming();
 
     bool whole = true;
+    std::string sendError;
     for (int from = 0; from < messages && whole; from += chunk) {
       const int count = std::min(chunk, messages - from);
-      auto run = driver.runScript("burst(" + std::to_string(from) + "," + std::to_string(count) + ")");
-      whole = run.ok() && turnUntil([&] { return page->arrChatItme.size() == static_cast<size_t>(from + count); });
+      sendError = sendBurst(driver, from, count);
+      whole = sendError.empty() &&
+              turnUntil([&] { return page->arrChatItme.size() == static_cast<size_t>(from + count); });
     }
 
     state.PauseTiming();
+    if (!sendError.empty()) {
+      state.SkipWithError(sendError.c_str());
+      break;
+    }
     if (whole) {
       for (int i = 0; i < messages && whole; ++i)
         whole = page->arrChatItme[static_cast<size_t>(i)]->content() == "n" + std::to_string(i);
@@ -175,11 +197,15 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
     driver.runScript("KernelCore.StringDecoder = function(t) { for (;;) {} }");
     state.ResumeTiming();
 
-    auto run = driver.runScript("burst(0," + std::to_string(messages) + ")");
+    const std::string sendError = sendBurst(driver, 0, messages);
     const bool whole =
-        run.ok() && turnUntil([&] { return page->arrChatItme.size() == static_cast<size_t>(messages); });
+        sendError.empty() && turnUntil([&] { return page->arrChatItme.size() == static_cast<size_t>(messages); });
 
     state.PauseTiming();
+    if (!sendError.empty()) {
+      state.SkipWithError(sendError.c_str());
+      break;
+    }
     if (!whole || page->mTableView->numberOfSections() != messages) {
       state.SkipWithError("a message is missing");
       break;
