@@ -135,8 +135,21 @@ std::string sendBurst(qf::uikit::WebPageDriver& driver, int from, int count) {
   return {};
 }
 
-// `messages` received in chunks of the engine's bound, each chunk sent by
-// one run of the page's script.
+// Ends a pass: the benchmark stops with the sending run's error, or with
+// `missing` when the rows are not all there; else the chat closes. False
+// when the benchmark stopped.
+bool endPass(benchmark::State& state, std::shared_ptr<ZQRChatConsultingVC>& page, const std::string& sendError,
+             bool allRows, const char* missing) {
+  if (!sendError.empty() || !allRows) {
+    state.SkipWithError(sendError.empty() ? missing : sendError.c_str());
+    return false;
+  }
+  closeChat(page);
+  return true;
+}
+
+// `messages` received in chunks of the engine's bound, each chunk sent
+// before the loop turns.
 void BM_ChatBurst(benchmark::State& state) {
   const int messages = static_cast<int>(state.range(0));
   const int chunk = static_cast<int>(ZQRJSObjectManagement::kMaxReceived);
@@ -161,19 +174,13 @@ void BM_ChatBurst(benchmark::State& state) {
     }
 
     state.PauseTiming();
-    if (!sendError.empty()) {
-      state.SkipWithError(sendError.c_str());
-      break;
-    }
     if (whole) {
       for (int i = 0; i < messages && whole; ++i)
         whole = page->arrChatItme[static_cast<size_t>(i)]->content() == "n" + std::to_string(i);
     }
-    if (!whole || page->mTableView->numberOfSections() != messages) {
-      state.SkipWithError("a message is missing or out of order");
+    if (!endPass(state, page, sendError, whole && page->mTableView->numberOfSections() == messages,
+                 "a message is missing or out of order"))
       break;
-    }
-    closeChat(page);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -181,8 +188,8 @@ void BM_ChatBurst(benchmark::State& state) {
 
 BENCHMARK(BM_ChatBurst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// `messages` sent in one run of the page's script, each decoded by a decoder
-// that never ends on its own; every message still gets its row.
+// `messages` sent before the loop turns, each decoded by a decoder that
+// never ends on its own; every message still gets its row.
 void BM_ChatSlowDecoderBurst(benchmark::State& state) {
   const int messages = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -202,15 +209,9 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
         sendError.empty() && turnUntil([&] { return page->arrChatItme.size() == static_cast<size_t>(messages); });
 
     state.PauseTiming();
-    if (!sendError.empty()) {
-      state.SkipWithError(sendError.c_str());
+    if (!endPass(state, page, sendError, whole && page->mTableView->numberOfSections() == messages,
+                 "a message is missing"))
       break;
-    }
-    if (!whole || page->mTableView->numberOfSections() != messages) {
-      state.SkipWithError("a message is missing");
-      break;
-    }
-    closeChat(page);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
