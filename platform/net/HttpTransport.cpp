@@ -20,6 +20,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/PercentEncoding.h"
+#include "platform/net/ReplyHead.h"
 #include "platform/net/UrlParts.h"
 #include "platform/runtime/IoSource.h"
 #include "platform/runtime/RunLoop.h"
@@ -29,12 +30,6 @@ namespace qf::platform {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 HttpError makeError(int code, std::string description) {
   HttpError e;
@@ -281,20 +276,16 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* job = static_cast<Job*>(user);
   size_t n = size * count;
-  std::string_view line(data, n);
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  if (line.rfind("HTTP/", 0) == 0) {
+  const std::string_view line(data, n);
+  if (isStatusLine(line)) {
     job->headers.clear();  // a new response (redirect or interim) starts
     return n;
   }
-  auto colon = line.find(':');
-  if (colon == std::string_view::npos) return n;
-  std::string name(line.substr(0, colon));
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  job->headers.emplace_back(name, std::string(value));
-  if (job->request.cookies && iequals(name, "Set-Cookie")) {
-      job->request.cookies->setCookieFromHeader(job->url, value, job->wallAtStart);
+  const auto field = headerField(line);
+  if (!field) return n;
+  job->headers.emplace_back(std::string(field->name), std::string(field->value));
+  if (job->request.cookies && sameHeaderName(field->name, "Set-Cookie")) {
+      job->request.cookies->setCookieFromHeader(job->url, field->value, job->wallAtStart);
   }
   return n;
 }
@@ -369,13 +360,9 @@ std::optional<std::string> lastHeader(const std::vector<std::pair<std::string, s
                                       std::string_view name) {
   std::optional<std::string> found;
   for (const auto& [key, value] : headers) {
-    if (iequals(key, name)) found = value;
+    if (sameHeaderName(key, name)) found = value;
   }
   return found;
-}
-
-bool isRedirectStatus(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 bool sendsBody(const HttpRequest& r) {
@@ -386,7 +373,7 @@ bool sendsBody(const HttpRequest& r) {
 // The only caller headers that may follow a redirect to another host: the
 // others can hold a session, a signature or a secret meant for ours alone.
 bool travelsToOtherHosts(std::string_view name) {
-  return iequals(name, "Accept") || iequals(name, "Accept-Language") || iequals(name, "User-Agent");
+  return sameHeaderName(name, "Accept") || sameHeaderName(name, "Accept-Language") || sameHeaderName(name, "User-Agent");
 }
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -604,8 +591,8 @@ bool HttpTransport::Impl::setUp(Job& job) {
 
   bool ownAccept = false, ownCookie = false;
   for (const auto& [name, value] : r.headers) {
-    ownAccept = ownAccept || iequals(name, "Accept");
-    ownCookie = ownCookie || iequals(name, "Cookie");
+    ownAccept = ownAccept || sameHeaderName(name, "Accept");
+    ownCookie = ownCookie || sameHeaderName(name, "Cookie");
     // curl drops "Name:" with an empty value; "Name;" sends it empty.
     std::string line = value.empty() ? name + ";" : name + ": " + value;
     job.headerList = curl_slist_append(job.headerList, line.c_str());
@@ -905,13 +892,7 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
   return task;
 }
 
-std::optional<std::string> HttpOutcome::header(std::string_view name) const {
-  std::optional<std::string> found;
-  for (const auto& [key, value] : headers) {
-    if (iequals(key, name)) found = value;
-  }
-  return found;
-}
+std::optional<std::string> HttpOutcome::header(std::string_view name) const { return lastHeader(headers, name); }
 
 bool isDerCertificate(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return false;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/net/ReplyHead.h"
 #include "platform/net/UrlParts.h"
 
 namespace qf::platform {
@@ -23,33 +24,14 @@ struct Body {
 std::mutex gTrustMutex;
 std::optional<std::filesystem::path> gTrustedCaBundle;
 
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// The last Location header of the latest reply (each reply's head starts
-// with its status line).
+// The last Location header of the latest reply.
 size_t keepLocation(char* data, size_t size, size_t count, void* user) {
   auto* location = static_cast<std::optional<std::string>*>(user);
   const std::string_view line(data, size * count);
-  if (line.rfind("HTTP/", 0) == 0) location->reset();
-  const size_t colon = line.find(':');
-  if (colon != std::string_view::npos && sameNameIgnoringCase(line.substr(0, colon), "Location")) {
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
-    *location = std::string(value);
-  }
+  if (isStatusLine(line)) location->reset();
+  const auto field = headerField(line);
+  if (field && sameHeaderName(field->name, "Location")) *location = std::string(field->value);
   return size * count;
-}
-
-bool isRedirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
@@ -132,7 +114,7 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
     if (code != CURLE_OK) return fail(code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (!isRedirect(status) || !location || location->empty()) {
+    if (!isRedirectStatus(status) || !location || location->empty()) {
       result.status = status;
       result.body = std::move(body.bytes);
       return result;

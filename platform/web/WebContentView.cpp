@@ -12,6 +12,7 @@
 #include <libxml/tree.h>
 
 #include "platform/net/CookieJar.h"
+#include "platform/net/ReplyHead.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/UserDefaults.h"
@@ -34,16 +35,9 @@ platform::script::PageLimits gScriptLimits;
 WebContentView::MisuseHandler gMisuseHandler;
 WebContentView::ConnectionPolicy gConnectionPolicy;
 
-bool sameHeaderName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 bool hasHeader(const platform::HttpRequest& request, std::string_view name) {
   for (const auto& [n, v] : request.headers)
-    if (sameHeaderName(n, name)) return true;
+    if (platform::sameHeaderName(n, name)) return true;
   return false;
 }
 
@@ -527,10 +521,7 @@ bool WebContentView::followRedirect(uint64_t generation, const platform::HttpOut
   // it ("https:x" and "https:/x" stay on this host), and once: the policy,
   // the checks and the fetch all take that reading.
   const auto base = platform::parseUrl(request_->url);
-  std::optional<std::string> location;
-  for (const auto& [name, value] : outcome.headers) {
-    if (sameHeaderName(name, "Location")) location = value;
-  }
+  const auto location = outcome.header("Location");
   const auto target = base && location ? platform::resolveUrl(*base, *location) : platform::parseUrl(outcome.redirectUrl);
   // Like any navigation of a web page, a redirect never leads to a local
   // file or another scheme.
@@ -551,7 +542,7 @@ bool WebContentView::followRedirect(uint64_t generation, const platform::HttpOut
   next.cookies = jar_;
   // What the page's first request carried for its own host (a token, a
   // signature) never follows a redirect.
-  std::erase_if(next.headers, [](const auto& header) { return !sameHeaderName(header.first, "User-Agent"); });
+  std::erase_if(next.headers, [](const auto& header) { return !platform::sameHeaderName(header.first, "User-Agent"); });
   if (auto refused = prepareWebRequest(next)) {
     task_.reset();
     loadDidFail(*refused, true);

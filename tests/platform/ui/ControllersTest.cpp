@@ -9,6 +9,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/driver/ScreenDriver.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace qf::uikit::test {
@@ -265,7 +266,7 @@ TEST_F(ControllersTest, AnAlertTakenOffTheScreenWithoutATapSaysSoOnce) {
     int unanswered;
     std::vector<std::string> tapped;
   } rows[] = {
-      {"its button tapped", [](auto&, auto& alert) { alert->tapAction(0); }, 0, {"好"}},
+      {"its button tapped", [](auto&, auto&) { driver::ScreenDriver::tapAlertButton("好"); }, 0, {"好"}},
       {"dismissed from the page under it, then that page dismissed too",
        [](auto& under, auto&) {
          under->dismiss(true);
