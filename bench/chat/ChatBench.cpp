@@ -18,6 +18,8 @@
 #include "accountkit/service/RQUserModel.h"
 #include "bench/BenchMain.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/script/PageContext.h"
+#include "platform/script/RuleContext.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WKWebsiteDataStore.h"
@@ -218,6 +220,48 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ChatSlowDecoderBurst)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What holds the engine inside one step or past its deadline, as a page's
+// line or a coupon rule: each ends at its limit, or at the limit plus the
+// grace where the client ends its script host. A pass is one page or one
+// count, its host's start included.
+const char* const kHostileShapes[] = {
+    "for (;;) {}",
+    "new RegExp('[' + 'b'.repeat(1 << 20) + ']').test('a'.repeat(70000))",
+    "var keep = []; try { for (;;) keep.push('x' + keep.length); } catch (e) {}"
+    "function f(n) { try { if (n > 0) f(n - 1); else for (;;) {} } catch (e) { for (;;) {} } } f(1000)",
+    "var o = {}; for (var i = 0; i < 2000; i++) o = Object.create(o);"
+    "var s = 'x'; for (var j = 0; j < 300; j++) s = 'with (o) {' + s + '}'; for (;;) eval(s)",
+};
+
+void BM_HostilePageLine(benchmark::State& state) {
+  const char* shape = kHostileShapes[state.range(0)];
+  for (auto _ : state) {
+    qf::platform::script::PageContext page;
+    if (page.run(shape).status != qf::platform::script::PageRunStatus::kTimeLimit) {
+      state.SkipWithError("the page's line did not end at its limit");
+      break;
+    }
+  }
+}
+
+BENCHMARK(BM_HostilePageLine)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HostileCouponRule(benchmark::State& state) {
+  const std::string rule = std::string("function check(a){") + kHostileShapes[state.range(0)] + "}";
+  for (auto _ : state) {
+    qf::platform::script::RuleContext count(qf::platform::script::RuleContext::kDefaultTimeLimit,
+                                            qf::platform::script::RuleContext::kDefaultMemoryCap,
+                                            qf::platform::script::RuleContext::kDefaultCountBudget, size_t{4} << 20,
+                                            size_t{1} << 20);
+    if (count.evaluateRule(rule, 1) != qf::platform::script::RuleOutcome::kTimeLimit) {
+      state.SkipWithError("the rule did not end at its limit");
+      break;
+    }
+  }
+}
+
+BENCHMARK(BM_HostileCouponRule)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "features/buy/ZQRInvestmentVCModel.h"
 
+#include "platform/settings/AppSettings.h"
 #include "shell/services/ZLogger.h"
 
 namespace qf::buy {
@@ -43,7 +44,8 @@ void ZQRInvestmentVCModel::calculateAvaliablePromCount(int64_t amount) {
     if (!promotion.js || promotion.js->empty()) break;
     if (!context) {
       context.emplace(ruleTimeLimit, ruleMemoryCap, ruleCountBudget, platform::script::RuleContext::kDefaultTextCap,
-                      platform::script::RuleContext::kDefaultListCap, ruleClock);
+                      platform::script::RuleContext::kDefaultListCap, ruleClock,
+                      platform::AppSettings::shared().scriptHostGrace);
     }
     if (context->budgetSpent()) {
       // Rules left unrun count as not usable; one line says why.

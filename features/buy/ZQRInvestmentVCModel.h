@@ -48,8 +48,8 @@ class ZQRInvestmentVCModel {
   std::chrono::milliseconds ruleTimeLimit = platform::script::RuleContext::kDefaultTimeLimit;
   std::chrono::milliseconds ruleCountBudget = platform::script::RuleContext::kDefaultCountBudget;
   size_t ruleMemoryCap = platform::script::RuleContext::kDefaultMemoryCap;
-  // Empty: the steady clock.
-  platform::script::ScriptBudget::Clock ruleClock;
+  // The rule heap's clock in its script host (none: the steady clock).
+  platform::script::HostClock ruleClock;
   // Rule scripts evaluated so far.
   int64_t rulesRun() const { return rulesRun_; }
 

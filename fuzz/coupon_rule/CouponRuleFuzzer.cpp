@@ -20,14 +20,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/script/RuleContext.h"
+#include "platform/script/engine/RuleHeap.h"
 
 namespace {
 
-using qf::platform::script::RuleContext;
+using qf::platform::script::RuleHeap;
 
-constexpr auto kTimeLimit = RuleContext::kDefaultTimeLimit;
-constexpr size_t kMemoryCap = RuleContext::kDefaultMemoryCap;
+constexpr auto kTimeLimit = RuleHeap::kDefaultTimeLimit;
+constexpr size_t kMemoryCap = RuleHeap::kDefaultMemoryCap;
 constexpr auto kTimeMargin = std::chrono::seconds(2);
 constexpr size_t kMemoryMargin = kMemoryCap + 4 * 1024 * 1024;
 constexpr int kMaxScripts = 4;
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   peakBytes = base;
   measuring = true;
   {
-    RuleContext context(kTimeLimit, kMemoryCap);
+    RuleHeap context(kTimeLimit, kMemoryCap);
     for (int i = 0; i < kMaxScripts && !rest.empty(); ++i) {
       const size_t end = rest.find('\0');
       const std::string_view script = rest.substr(0, end);

@@ -1,392 +1,357 @@
 #include "platform/script/PageContext.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <exception>
+#include <vector>
 
-#include "duktape.h"
-
-#include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/script/ScriptHostProcess.h"
 
 namespace qf::platform::script {
 
-struct PageContext::Heap : ScriptBudget {
-  duk_context* ctx = nullptr;
-  std::chrono::milliseconds timeLimit{0};
-  int depth = 0;
-  std::vector<HostFunction> functions;
-  // A host function's answer (JSON text, or an error message), kept here so
-  // the engine's frames that throw hold no C++ object of their own.
-  std::string hostAnswer;
-  // The time a paused run has left.
-  std::optional<std::chrono::steady_clock::duration> pausedLeft;
-};
+using nlohmann::json;
+using Duration = std::chrono::steady_clock::duration;
 
 namespace {
 
-using PageHeap = PageContext::Heap;
 
-enum HostAnswer { kAnswerUndefined = 0, kAnswerValue = 1, kAnswerError = 2 };
-
-PageHeap& pageHeapOf(duk_context* ctx) {
-  duk_memory_functions functions;
-  duk_get_memory_functions(ctx, &functions);
-  return *static_cast<PageHeap*>(static_cast<ScriptBudget*>(functions.udata));
+PageRunResult failed(PageRunStatus status, std::string error) {
+  PageRunResult result;
+  result.status = status;
+  result.error = std::move(error);
+  return result;
 }
 
-// The heap's state is unknown after an error outside a protected call,
-// which this context never makes.
-void pageFatal(void*, const char*) { std::abort(); }
+json answerFrame(const std::optional<json>& value) {
+  if (!value) return json{{"op", "answer"}, {"kind", "undefined"}};
+  return json{{"op", "answer"}, {"kind", "value"}, {"value", *value}};
+}
 
-// The engine keeps characters beyond the basic plane as surrogate pairs,
-// each written as its own three bytes; everything outside sees UTF-8, where
-// such a pair is one four-byte character. A lone surrogate becomes U+FFFD.
-std::string toUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  auto surrogate = [&](size_t i) -> int {
-    if (i + 3 > text.size()) return 0;
-    const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]),
-               b2 = static_cast<unsigned char>(text[i + 2]);
-    if (b0 != 0xED || b1 < 0xA0 || (b2 & 0xC0) != 0x80) return 0;
-    return 0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+json errorFrame(std::string message) {
+  return json{{"op", "answer"}, {"kind", "error"}, {"message", std::move(message)}};
+}
+
+}  // namespace
+
+struct PageContext::State {
+  struct Function {
+    HostFunction sync;
+    AsyncHostFunction async;
   };
-  for (size_t i = 0; i < text.size();) {
-    const int high = surrogate(i);
-    if (!high) {
-      out += text[i++];
-      continue;
+  enum class PumpEnd { kDone, kWaiting };
+
+  std::weak_ptr<State> self;
+  std::unique_ptr<ScriptHostProcess> host;
+  pid_t pid = -1;
+  bool valid = false;
+  Duration bound{};
+  std::vector<Function> functions;
+  // Host calls being answered now.
+  int depth = 0;
+  // The host's time spent on the run under way, as the client waited for it.
+  Duration hostWait{};
+  // Why the host is gone: how the run under way when it went failed, and
+  // how every later run fails.
+  std::optional<PageRunResult> endedNow;
+  std::optional<PageRunResult> ended;
+  uint64_t serial = 0;
+  // The asynchronous call being dispatched now, and its answer if it came
+  // before the function returned.
+  uint64_t dispatching = 0;
+  std::optional<json> early;
+  // The call a started run waits for, and what gets the run's result.
+  uint64_t waitingSerial = 0;
+  Done waitingDone;
+
+  PageRunResult failure() const { return endedNow ? *endedNow : ended.value_or(PageRunResult{}); }
+
+  void end(PageRunStatus status, std::string why) {
+    if (host) host->end();
+    if (ended) return;
+    endedNow = failed(status, std::move(why));
+    ended = failed(PageRunStatus::kException, "the page's script host was ended");
+  }
+
+  // A run of its own begins: an earlier run's end is no longer its own.
+  void beginOuterRun() {
+    hostWait = {};
+    endedNow.reset();
+  }
+
+  bool send(const json& frame) {
+    if (host && host->send(frame)) return true;
+    end(PageRunStatus::kException, "the page's script host went away");
+    return false;
+  }
+
+  // Reads the host's frames until one whose op is `until` (into `out`), or
+  // until a call waits for a later answer (only where `mayWait`). A host
+  // that outlives the run's bound, breaks the pair or goes away is ended.
+  PumpEnd pump(const char* until, json& out, bool mayWait) {
+    for (;;) {
+      if (!host || !host->running()) {
+        end(PageRunStatus::kException, "the page's script host went away");
+        return PumpEnd::kDone;
+      }
+      json frame;
+      Duration waited{};
+      const auto read = host->receive(std::max(bound - hostWait, Duration{}), frame, &waited);
+      hostWait += waited;
+      if (read == ScriptFrames::ReadEnd::kTimedOut) {
+        Runtime::report(Runtime::Severity::Warning,
+                        "A page's script ran past its time limit and the grace after it; its script host was ended");
+        end(PageRunStatus::kTimeLimit, pageRunStatusName(PageRunStatus::kTimeLimit));
+        return PumpEnd::kDone;
+      }
+      if (read != ScriptFrames::ReadEnd::kFrame) {
+        end(PageRunStatus::kException, "the page's script host went away");
+        return PumpEnd::kDone;
+      }
+      const std::string op = ScriptFrames::text(frame, "op");
+      if (op == until) {
+        out = std::move(frame);
+        return PumpEnd::kDone;
+      }
+      if (op != "call") {
+        end(PageRunStatus::kException, "the page's script host sent what it may not");
+        return PumpEnd::kDone;
+      }
+      if (dispatch(frame, mayWait)) return PumpEnd::kWaiting;
     }
-    const int low = surrogate(i + 3);
-    if (high < 0xDC00 && low >= 0xDC00) {
-      const int code = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-      i += 6;
-    } else {
-      out += "\xEF\xBF\xBD";
-      i += 3;
+  }
+
+  // Answers one host call; true when the run now waits for a later answer.
+  bool dispatch(const json& frame, bool mayWait) {
+    const auto index = frame.find("index");
+    if (index == frame.end() || !index->is_number_unsigned() || index->get<size_t>() >= functions.size()) {
+      end(PageRunStatus::kException, "the page's script host sent what it may not");
+      return false;
     }
+    // Copies: the function may define others, or release the context.
+    const Function function = functions[index->get<size_t>()];
+    const json arguments = frame.contains("args") && frame["args"].is_array() ? frame["args"] : json::array();
+    auto keep = self.lock();
+    if (function.sync) {
+      json answer;
+      ++depth;
+      try {
+        answer = answerFrame(function.sync(arguments));
+      } catch (const PageScriptError& error) {
+        answer = errorFrame(error.message);
+      } catch (const std::exception& error) {
+        answer = errorFrame(std::string("host function failed: ") + error.what());
+      } catch (...) {
+        answer = errorFrame("host function failed");
+      }
+      --depth;
+      send(answer);
+      return false;
+    }
+    const uint64_t call = ++serial;
+    const bool canWait = mayWait && depth == 0;
+    const uint64_t outerDispatching = std::exchange(dispatching, call);
+    auto outerEarly = std::exchange(early, std::nullopt);
+    ++depth;
+    try {
+      function.async(arguments, Reply(self, call, canWait));
+    } catch (const std::exception& error) {
+      if (!early) early = errorFrame(std::string("host function failed: ") + error.what());
+    } catch (...) {
+      if (!early) early = errorFrame("host function failed");
+    }
+    --depth;
+    auto answer = std::exchange(early, std::move(outerEarly));
+    dispatching = outerDispatching;
+    if (answer) {
+      send(*answer);
+      return false;
+    }
+    if (canWait) {
+      waitingSerial = call;
+      return true;
+    }
+    // Nothing here can wait: the call answers undefined, a later answer is
+    // ignored.
+    send(answerFrame(std::nullopt));
+    return false;
   }
-  return out;
-}
 
-std::string jsonText(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// All C++ work of a host call happens here, so that the engine frame around
-// it can throw without skipping a destructor.
-int invokeHost(PageHeap& heap, int index, const char* arguments, size_t length) {
-  heap.hostAnswer.clear();
-  try {
-    if (index < 0 || static_cast<size_t>(index) >= heap.functions.size()) throw PageScriptError{"no such function"};
-    // Copies: a nested run may define another function meanwhile.
-    PageContext::HostFunction function = heap.functions[static_cast<size_t>(index)];
-    std::string problem;
-    auto parsed = BoundedJson::parse(toUtf8(std::string_view(arguments, length)), &problem);
-    if (!parsed) throw PageScriptError{"the arguments' text " + problem};
-    auto answer = function(*parsed);
-    if (!answer) return kAnswerUndefined;
-    heap.hostAnswer = jsonText(*answer);
-    return kAnswerValue;
-  } catch (const PageScriptError& error) {
-    heap.hostAnswer = error.message;
-  } catch (const std::exception& error) {
-    heap.hostAnswer = std::string("host function failed: ") + error.what();
-  } catch (...) {
-    heap.hostAnswer = "host function failed";
+  PageRunResult resultOf(const json& frame) const {
+    if (ended) return failure();
+    const auto status = pageRunStatusNamed(ScriptFrames::text(frame, "status"));
+    if (!status || *status == PageRunStatus::kWaiting)
+      return failed(PageRunStatus::kException, "the page's script host sent what it may not");
+    PageRunResult result;
+    result.status = *status;
+    result.text = ScriptFrames::text(frame, "text");
+    result.error = ScriptFrames::text(frame, "error");
+    if (const auto value = frame.find("value"); value != frame.end()) result.value = *value;
+    if (const auto micros = frame.find("heapMicros"); micros != frame.end() && micros->is_number_integer())
+      result.heapTime = std::chrono::microseconds(std::max<int64_t>(micros->get<int64_t>(), 0));
+    return result;
   }
-  return kAnswerError;
-}
 
-duk_ret_t hostCall(duk_context* ctx) {
-  PageHeap& heap = pageHeapOf(ctx);
-  const duk_idx_t count = duk_get_top(ctx);
-  duk_push_array(ctx);
-  for (duk_idx_t i = 0; i < count; ++i) {
-    duk_dup(ctx, i);
-    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
+  // A started run goes on after its wait; `done` gets it when it ends.
+  void goOn(Done done) {
+    json out;
+    if (pump("result", out, true) == PumpEnd::kWaiting) {
+      waitingDone = std::move(done);
+      return;
+    }
+    const PageRunResult result = resultOf(out);
+    if (done) done(result);
   }
-  duk_json_encode(ctx, -1);
-  duk_size_t length = 0;
-  const char* arguments = duk_get_lstring(ctx, -1, &length);
-  const int kind = invokeHost(heap, duk_get_current_magic(ctx), arguments ? arguments : "[]", arguments ? length : 2);
-  if (kind == kAnswerUndefined) return 0;
-  duk_push_lstring(ctx, heap.hostAnswer.data(), heap.hostAnswer.size());
-  if (kind == kAnswerError) {
-    duk_error(ctx, DUK_ERR_ERROR, "%s", duk_get_string(ctx, -1));
+
+  void answer(uint64_t call, json frame) {
+    if (call == dispatching && !early) {
+      early = std::move(frame);
+      return;
+    }
+    if (call != waitingSerial) return;
+    auto keep = self.lock();
+    waitingSerial = 0;
+    Done done = std::move(waitingDone);
+    waitingDone = nullptr;
+    if (!send(frame)) {
+      if (done) done(failure());
+      return;
+    }
+    goOn(std::move(done));
   }
-  duk_json_decode(ctx, -1);
-  return 1;
-}
 
-enum DefineKind { kDefineFunction, kDefineValue, kDefineGetter, kDefineAlias };
-
-struct DefineJob {
-  const std::vector<std::string>* steps = nullptr;
-  DefineKind kind = kDefineValue;
-  int magic = 0;
-  const std::string* json = nullptr;
-  bool refused = false;
+  bool define(json frame) {
+    if (!valid || ended) return false;
+    frame["op"] = "define";
+    const Duration kept = std::exchange(hostWait, Duration{});
+    json out;
+    const bool sent = send(frame);
+    if (sent) pump("defined", out, false);
+    if (depth > 0 || waitingSerial) hostWait = kept;
+    return sent && !ended && ScriptFrames::flag(out, "ok");
+  }
 };
 
-duk_ret_t defineStep(duk_context* ctx, void* udata) {
-  auto& job = *static_cast<DefineJob*>(udata);
-  const auto& steps = *job.steps;
-  duk_push_global_object(ctx);
-  for (size_t i = 0; i + 1 < steps.size(); ++i) {
-    const char* key = steps[i].c_str();
-    duk_get_prop_string(ctx, -1, key);
-    if (duk_is_undefined(ctx, -1)) {
-      duk_pop(ctx);
-      duk_push_object(ctx);
-      duk_dup_top(ctx);
-      duk_put_prop_string(ctx, -3, key);
-    } else if (!duk_is_object(ctx, -1)) {
-      job.refused = true;
-      return 0;
-    }
-    duk_remove(ctx, -2);
+PageContext::Reply::Reply(std::weak_ptr<State> state, uint64_t serial, bool mayWait)
+    : state_(std::move(state)), serial_(serial), mayWait_(mayWait) {}
+
+void PageContext::Reply::operator()(std::optional<json> value) const {
+  if (auto state = state_.lock()) state->answer(serial_, answerFrame(value));
+}
+
+void PageContext::Reply::fail(std::string message) const {
+  if (auto state = state_.lock()) state->answer(serial_, errorFrame(std::move(message)));
+}
+
+PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) {
+  State& state = *state_;
+  state.self = state_;
+  state.bound = limits.timeLimit + limits.grace.value_or(PageLimits::kDefaultGrace);
+  const PageRunResult noHeap = failed(PageRunStatus::kMemoryCap, "the page has no script heap");
+  state.host = std::make_unique<ScriptHostProcess>();
+  if (!state.host->running()) {
+    state.ended = noHeap;
+    return;
   }
-  const char* last = steps.back().c_str();
-  switch (job.kind) {
-    case kDefineFunction:
-      duk_push_c_function(ctx, hostCall, DUK_VARARGS);
-      duk_set_magic(ctx, -1, job.magic);
-      duk_put_prop_string(ctx, -2, last);
-      break;
-    case kDefineValue:
-      duk_push_lstring(ctx, job.json->data(), job.json->size());
-      duk_json_decode(ctx, -1);
-      duk_put_prop_string(ctx, -2, last);
-      break;
-    case kDefineGetter:
-      duk_push_string(ctx, last);
-      duk_push_c_function(ctx, hostCall, 0);
-      duk_set_magic(ctx, -1, job.magic);
-      duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE);
-      break;
-    case kDefineAlias:
-      duk_push_global_object(ctx);
-      duk_put_prop_string(ctx, -2, last);
-      break;
+  state.pid = state.host->pid();
+  json open{{"op", "open"},
+            {"kind", "page"},
+            {"memoryCap", limits.memoryCap},
+            {"timeLimitMs", limits.timeLimit.count()},
+            {"textCap", limits.textCap},
+            {"listCap", limits.listCap}};
+  if (limits.hostClock.step) open["clockStep"] = limits.hostClock.step->count();
+  json opened;
+  if (state.host->send(open) && state.host->receive(ScriptHostProcess::kStartWait, opened) == ScriptFrames::ReadEnd::kFrame &&
+      ScriptFrames::text(opened, "op") == "opened" && ScriptFrames::flag(opened, "valid")) {
+    state.valid = true;
+  } else {
+    state.host->end();
+    state.ended = noHeap;
   }
-  return 0;
 }
 
-enum RunStage { kStageCompile, kStageCall, kStageDone };
+PageContext::~PageContext() = default;
 
-struct RunJob {
-  const char* source = "";
-  size_t length = 0;
-  RunStage stage = kStageCompile;
-};
+bool PageContext::valid() const { return state_->valid && !state_->ended; }
 
-duk_ret_t encodeTop(duk_context* ctx, void*) {
-  duk_json_encode(ctx, -1);
-  return 1;
-}
+pid_t PageContext::hostProcess() const { return state_->pid; }
 
-// Leaves [value or error, JSON text or undefined].
-duk_ret_t runStep(duk_context* ctx, void* udata) {
-  auto& job = *static_cast<RunJob*>(udata);
-  duk_push_string(ctx, "page");
-  if (duk_pcompile_lstring_filename(ctx, 0, job.source, job.length) != 0) {
-    duk_push_undefined(ctx);
-    return 2;
-  }
-  job.stage = kStageCall;
-  if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
-    duk_push_undefined(ctx);
-    return 2;
-  }
-  job.stage = kStageDone;
-  duk_dup_top(ctx);
-  if (duk_safe_call(ctx, encodeTop, nullptr, 1, 1) != DUK_EXEC_SUCCESS) {
-    duk_pop(ctx);
-    duk_push_undefined(ctx);
-  }
-  return 2;
-}
+bool PageContext::answering() const { return state_->depth > 0; }
 
-std::vector<std::string> splitPath(std::string_view path) {
-  std::vector<std::string> steps;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t dot = path.find('.', start);
-    if (dot == std::string_view::npos) dot = path.size();
-    steps.emplace_back(path.substr(start, dot - start));
-    if (steps.back().empty()) return {};
-    start = dot + 1;
-  }
-  return steps;
-}
-
-}  // namespace
-
-const char* pageRunStatusName(PageRunStatus status) {
-  switch (status) {
-    case PageRunStatus::kOk: return "ok";
-    case PageRunStatus::kSyntaxError: return "syntax error";
-    case PageRunStatus::kException: return "exception";
-    case PageRunStatus::kTimeLimit: return "time limit";
-    case PageRunStatus::kMemoryCap: return "memory cap";
-    case PageRunStatus::kWaiting: return "waiting";
-  }
-  return "unknown";
-}
-
-PageContext::PageContext(PageLimits limits) : heap_(std::make_unique<Heap>()) {
-  Heap& heap = *heap_;
-  heap.memoryCap = limits.memoryCap;
-  heap.timeLimit = limits.timeLimit;
-  heap.textCap = limits.textCap;
-  heap.listCap = limits.listCap;
-  heap.clock = std::move(limits.clock);
-  heap.ctx = duk_create_heap(ScriptBudget::allocate, ScriptBudget::reallocate, ScriptBudget::release,
-                             static_cast<ScriptBudget*>(&heap), pageFatal);
-  if (!heap.ctx) return;
-  // The engine's own helper object reaches finalizers and internals; pages
-  // get none of it.
-  duk_push_global_object(heap.ctx);
-  duk_del_prop_string(heap.ctx, -1, "Duktape");
-  duk_pop(heap.ctx);
-}
-
-PageContext::~PageContext() {
-  Heap& heap = *heap_;
-  if (!heap.ctx) return;
-  // Anything a page left to run at teardown stops at once.
-  heap.expire();
-  duk_destroy_heap(heap.ctx);
-  heap.ctx = nullptr;
-}
-
-bool PageContext::valid() const { return heap_->ctx != nullptr; }
-
-const ScriptBudget& PageContext::budget() const { return *heap_; }
-
-namespace {
-
-bool runDefine(PageHeap& heap, DefineJob& job) {
-  if (!heap.ctx || job.steps->empty()) return false;
-  const bool outer = heap.depth == 0;
-  if (outer) heap.arm(heap.timeLimit);
-  const duk_idx_t top = duk_get_top(heap.ctx);
-  const bool done = duk_safe_call(heap.ctx, defineStep, &job, 0, 1) == DUK_EXEC_SUCCESS;
-  duk_set_top(heap.ctx, top);
-  if (outer) heap.disarm();
-  return done && !job.refused;
-}
-
-}  // namespace
+bool PageContext::waiting() const { return state_->waitingSerial != 0; }
 
 bool PageContext::defineFunction(std::string_view path, HostFunction function) {
-  auto steps = splitPath(path);
-  if (steps.empty() || !function || heap_->functions.size() >= 0x7fff) return false;
-  heap_->functions.push_back(std::move(function));
-  DefineJob job{&steps, kDefineFunction, static_cast<int>(heap_->functions.size() - 1), nullptr, false};
-  return runDefine(*heap_, job);
+  if (!function || state_->functions.size() >= 0x7fff) return false;
+  state_->functions.push_back({std::move(function), nullptr});
+  return state_->define({{"how", "function"}, {"path", path}, {"index", state_->functions.size() - 1}});
+}
+
+bool PageContext::defineAsyncFunction(std::string_view path, AsyncHostFunction function) {
+  if (!function || state_->functions.size() >= 0x7fff) return false;
+  state_->functions.push_back({nullptr, std::move(function)});
+  return state_->define({{"how", "async"}, {"path", path}, {"index", state_->functions.size() - 1}});
 }
 
 bool PageContext::defineGetter(std::string_view path, HostFunction getter) {
-  auto steps = splitPath(path);
-  if (steps.empty() || !getter || heap_->functions.size() >= 0x7fff) return false;
-  heap_->functions.push_back(std::move(getter));
-  DefineJob job{&steps, kDefineGetter, static_cast<int>(heap_->functions.size() - 1), nullptr, false};
-  return runDefine(*heap_, job);
+  if (!getter || state_->functions.size() >= 0x7fff) return false;
+  state_->functions.push_back({std::move(getter), nullptr});
+  return state_->define({{"how", "getter"}, {"path", path}, {"index", state_->functions.size() - 1}});
 }
 
-bool PageContext::defineValue(std::string_view path, const nlohmann::json& value) {
-  auto steps = splitPath(path);
-  if (steps.empty()) return false;
-  const std::string text = jsonText(value);
-  DefineJob job{&steps, kDefineValue, 0, &text, false};
-  return runDefine(*heap_, job);
+bool PageContext::defineValue(std::string_view path, const json& value) {
+  return state_->define({{"how", "value"}, {"path", path}, {"value", value}});
 }
 
 bool PageContext::defineGlobalAlias(std::string_view name) {
-  auto steps = splitPath(name);
-  if (steps.size() != 1) return false;
-  DefineJob job{&steps, kDefineAlias, 0, nullptr, false};
-  return runDefine(*heap_, job);
-}
-
-void PageContext::pauseRunClock() {
-  Heap& heap = *heap_;
-  if (!heap.armed || heap.pausedLeft || heap.deadline == std::chrono::steady_clock::time_point::min()) return;
-  heap.pausedLeft = heap.deadline - heap.now();
-  heap.disarm();
-}
-
-void PageContext::resumeRunClock() {
-  Heap& heap = *heap_;
-  if (!heap.pausedLeft) return;
-  const auto left = *heap.pausedLeft;
-  heap.pausedLeft.reset();
-  // Expired meanwhile (teardown): stays expired.
-  if (heap.armed) return;
-  heap.deadline = heap.now() + left;
-  heap.armed = true;
+  return state_->define({{"how", "alias"}, {"path", name}});
 }
 
 PageRunResult PageContext::run(std::string_view script) {
-  Heap& heap = *heap_;
-  PageRunResult result;
-  if (!heap.ctx) {
-    result.status = PageRunStatus::kMemoryCap;
-    result.error = "the page has no script heap";
+  auto state = state_;
+  if (!state->valid || state->ended) {
+    if (state->depth == 0) state->endedNow.reset();
+    return state->failure();
+  }
+  // A run of its own gets the whole bound; one inside a host call, or
+  // beside a run that waits, is part of that run's.
+  const Duration kept = state->hostWait;
+  if (state->depth == 0) state->beginOuterRun();
+  json out;
+  if (state->send({{"op", "run"}, {"script", script}})) state->pump("result", out, false);
+  const PageRunResult result = state->resultOf(out);
+  if (state->depth == 0 && state->waitingSerial) state->hostWait = kept;
+  return result;
+}
+
+PageRunResult PageContext::start(std::string_view script, Done done) {
+  auto state = state_;
+  if (state->depth > 0 || state->waitingSerial) {
+    // Inside a call, or beside a run that waits: nothing more can wait.
+    auto result = run(script);
+    if (done) done(result);
     return result;
   }
-  duk_context* ctx = heap.ctx;
-  const bool outer = heap.depth == 0;
-  if (outer) heap.arm(heap.timeLimit);
-  ++heap.depth;
-  const duk_idx_t top = duk_get_top(ctx);
-  RunJob job;
-  // A null buffer would make the engine compile the value on the stack
-  // instead; an empty view may carry one.
-  job.source = script.empty() ? "" : script.data();
-  job.length = script.size();
-  const bool stepped = duk_safe_call(ctx, runStep, &job, 0, 2) == DUK_EXEC_SUCCESS;
-  // A nested run that ran out of time spent the outer run's time too.
-  if (!stepped || job.stage != kStageDone || heap.timedOut) {
-    result.status = heap.timedOut   ? PageRunStatus::kTimeLimit
-                    : heap.refused  ? PageRunStatus::kMemoryCap
-                    : stepped && job.stage == kStageCompile ? PageRunStatus::kSyntaxError
-                                                            : PageRunStatus::kException;
-    if (result.status == PageRunStatus::kTimeLimit || result.status == PageRunStatus::kMemoryCap) {
-      result.error = pageRunStatusName(result.status);
-    } else {
-      // The error is the first of the two values either way.
-      duk_size_t length = 0;
-      const char* text = duk_safe_to_lstring(ctx, -2, &length);
-      result.error = text ? toUtf8(std::string_view(text, length)) : std::string(pageRunStatusName(result.status));
-    }
-  } else {
-    if (!duk_is_undefined(ctx, -2)) {
-      duk_size_t length = 0;
-      const char* text = duk_safe_to_lstring(ctx, -2, &length);
-      if (text) result.text = toUtf8(std::string_view(text, length));
-    }
-    if (duk_is_string(ctx, -1)) {
-      duk_size_t length = 0;
-      const char* json = duk_get_lstring(ctx, -1, &length);
-      std::string problem;
-      auto parsed = BoundedJson::parse(toUtf8(std::string_view(json, length)), &problem);
-      if (parsed) {
-        result.value = std::move(parsed);
-      } else {
-        Runtime::report(Runtime::Severity::Warning, "page script: the value " + problem + "; left out");
-      }
-    }
+  if (!state->valid || state->ended) {
+    state->endedNow.reset();
+    auto result = state->failure();
+    if (done) done(result);
+    return result;
   }
-  duk_set_top(ctx, top);
-  --heap.depth;
-  if (outer) heap.disarm();
+  state->beginOuterRun();
+  if (!state->send({{"op", "run"}, {"script", script}})) {
+    auto result = state->failure();
+    if (done) done(result);
+    return result;
+  }
+  json out;
+  if (state->pump("result", out, true) == State::PumpEnd::kWaiting) {
+    state->waitingDone = std::move(done);
+    PageRunResult waiting;
+    waiting.status = PageRunStatus::kWaiting;
+    return waiting;
+  }
+  const PageRunResult result = state->resultOf(out);
+  if (done) done(result);
   return result;
 }
 

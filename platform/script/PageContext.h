@@ -1,95 +1,59 @@
 #pragma once
 
-#include <chrono>
-#include <cstddef>
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/script/ScriptBudget.h"
+#include "platform/script/engine/PageRun.h"
 
 namespace qf::platform::script {
 
-// What one page document's heap may spend. A run past either limit ends as
-// a script error; tests set small limits (and a clock of their own) so a
-// runaway page ends without waiting out the real ones. The text and list
-// caps bound what one native call can cost, as a rule's do, only larger: a
-// longer text or a list built-in past the list cap is refused as the heap's
-// cap is, and the built-ins that walk them charge their work to the run's
-// time, so a loop of them ends at the limit inside the call.
-struct PageLimits {
-  static constexpr size_t kDefaultMemoryCap = size_t{16} << 20;
-  static constexpr std::chrono::milliseconds kDefaultTimeLimit{1000};
-  static constexpr size_t kDefaultTextCap = size_t{4} << 20;
-  static constexpr size_t kDefaultListCap = size_t{1} << 20;
-  // A page's runs together: 3 s of script in a 10 s window. Three runs at
-  // the per-run limit fit, so an honest page's slow moment passes, while a
-  // page that never stops holds the client less than a third of the time
-  // and a burst of slow runs ends within seconds (the rest fail at once).
-  static constexpr std::chrono::milliseconds kDefaultWindowBudget{3000};
-  static constexpr std::chrono::milliseconds kDefaultWindow{10000};
-  // Script time after which a page's next queued evaluation waits for a
-  // later turn of the main loop, so that what is due there (a person's
-  // input) goes first: a fifth of a second keeps the client answering.
-  static constexpr std::chrono::milliseconds kDefaultYieldSlice{200};
-
-  size_t memoryCap = kDefaultMemoryCap;
-  std::chrono::milliseconds timeLimit = kDefaultTimeLimit;
-  size_t textCap = kDefaultTextCap;
-  size_t listCap = kDefaultListCap;
-  std::chrono::milliseconds windowBudget = kDefaultWindowBudget;
-  std::chrono::milliseconds window = kDefaultWindow;
-  std::chrono::milliseconds yieldSlice = kDefaultYieldSlice;
-  ScriptBudget::Clock clock;
-};
-
-// kWaiting: the run has not ended yet; it waits for something outside the
-// engine (a web page's panel up for the user) and goes on later.
-enum class PageRunStatus { kOk, kSyntaxError, kException, kTimeLimit, kMemoryCap, kWaiting };
-
-// A short name for messages ("ok", "syntax error", "time limit"...).
-const char* pageRunStatusName(PageRunStatus status);
-
-struct PageRunResult {
-  PageRunStatus status = PageRunStatus::kOk;
-  // The completion value as JSON; none for undefined and for what JSON
-  // cannot carry (a function).
-  std::optional<nlohmann::json> value;
-  // The value as the page's String(value) gives it; "" for undefined.
-  std::string text;
-  // Why the run failed: the thrown value's text or the limit. Page data may
-  // be in it, so it is for the caller's tests, not for logs.
-  std::string error;
-  bool ok() const { return status == PageRunStatus::kOk; }
-};
-
-// A host function refuses its call by throwing this: the page sees an Error
-// with the message.
-struct PageScriptError {
-  std::string message;
-};
-
-// One page document's JavaScript context: a fresh duktape heap of its own
-// with no host objects but those its caller defines. Values cross as JSON.
-// Every call is protected. Not thread-safe, but not bound to a thread: one
-// thread at a time may run it.
+// One page document's JavaScript context, as the client holds it: the heap
+// itself lives in a script host of its own (ScriptHostProcess), started
+// with the context; host functions and values are the client's, crossing
+// as JSON. The client waits for a run no longer than its time limit plus
+// the grace; past that it ends the host, the run fails as past its time
+// limit and so does every later run of the context: a page whose host was
+// ended fails as a page until its next document. Main thread only.
 class PageContext {
  public:
   // Gets the call's arguments as a JSON array (undefined and functions
-  // arrive as null) and answers the call's value (none: undefined).
+  // arrive as null) and answers the call's value (none: undefined); throws
+  // PageScriptError to refuse the call.
   using HostFunction = std::function<std::optional<nlohmann::json>(const nlohmann::json& arguments)>;
+  struct State;
+  // The one answer to a call of an asynchronous host function, at once or
+  // later; a second answer is ignored.
+  class Reply {
+   public:
+    Reply(std::weak_ptr<State> state, uint64_t serial, bool mayWait);
+    void operator()(std::optional<nlohmann::json> value) const;
+    void fail(std::string message) const;
+    // Whether the run may wait for a later answer: only a run started with
+    // start(), outside any other host call. Otherwise the answer must come
+    // before the function returns.
+    bool mayWait() const { return mayWait_; }
+
+   private:
+    std::weak_ptr<State> state_;
+    uint64_t serial_;
+    bool mayWait_;
+  };
+  using AsyncHostFunction = std::function<void(const nlohmann::json& arguments, Reply reply)>;
+  using Done = std::function<void(const PageRunResult&)>;
 
   explicit PageContext(PageLimits limits = {});
   ~PageContext();
   PageContext(const PageContext&) = delete;
   PageContext& operator=(const PageContext&) = delete;
 
-  // False when the heap could not be made; every run then fails.
+  // False when no host or heap could be had; every run then fails.
   bool valid() const;
 
   // Each takes a dotted path from the global object ("alert",
@@ -97,6 +61,9 @@ class PageContext {
   // objects along the way are made when missing. False when the path is
   // empty or a step along it is no object.
   bool defineFunction(std::string_view path, HostFunction function);
+  // A function whose answer may come later (a panel up for the user): the
+  // run waits in its host meanwhile and spends none of its time.
+  bool defineAsyncFunction(std::string_view path, AsyncHostFunction function);
   bool defineValue(std::string_view path, const nlohmann::json& value);
   // A read-only property whose value the function answers at each read.
   bool defineGetter(std::string_view path, HostFunction getter);
@@ -104,25 +71,21 @@ class PageContext {
   bool defineGlobalAlias(std::string_view name);
 
   // Runs a script as a program and answers its completion value. A run
-  // from inside a host function (a nested run) shares the outer run's
-  // limits.
+  // from inside a host call (a nested run) shares the outer run's limits.
   PageRunResult run(std::string_view script);
-
-  // A run that stops inside a host call to wait for something outside the
-  // engine (a page's panel up for the user) spends none of its time
-  // meanwhile: pause before it stops, resume before it goes on.
-  void pauseRunClock();
-  void resumeRunClock();
-
-  // What the heap spent so far (tests read the work charged between looks
-  // at the clock).
-  const ScriptBudget& budget() const;
-
-  // Engine callbacks reach the context's state through this.
-  struct Heap;
+  // The same, but the run may wait for a later answer of an asynchronous
+  // host function: the answer is then kWaiting and `done` gets the result
+  // once the run has ended (also at once when it ends now).
+  PageRunResult start(std::string_view script, Done done);
+  // A host call of this context's run is being answered now.
+  bool answering() const;
+  // A started run waits for an asynchronous answer.
+  bool waiting() const;
+  // The host's process id, while it has one (tests look for it).
+  pid_t hostProcess() const;
 
  private:
-  std::unique_ptr<Heap> heap_;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace qf::platform::script

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/script/ScriptBudget.h"
+#include "platform/script/engine/ScriptBudget.h"
 
 namespace qf::platform::script {
 

@@ -1,156 +1,53 @@
 #include "platform/script/RuleContext.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <string>
 
-#include "duktape.h"
-#include "platform/script/ScriptBudget.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/script/ScriptHostProcess.h"
 
 namespace qf::platform::script {
-
-// Lives for the heap's whole life: the allocator, the deadline check and the
-// fatal handler all get its budget as the heap's user data.
-struct RuleContext::Heap : ScriptBudget {
-  duk_context* ctx = nullptr;
-  std::chrono::milliseconds timeLimit{0};
-  std::chrono::steady_clock::time_point countDeadline;
-  // The call's answer, set inside the protected call.
-  bool noCheck = false;
-  bool result = false;
-  int64_t amountFen = 0;
-};
-
-namespace {
-
-using Heap = RuleContext::Heap;
-
-// Only reached on an error outside a protected call, which the sandbox never
-// makes; the engine's state is then unknown and going on is not safe.
-void fatal(void*, const char*) { std::abort(); }
-
-duk_ret_t callCheck(duk_context* ctx, void* udata) {
-  auto& heap = *static_cast<Heap*>(udata);
-  if (!duk_get_global_string(ctx, "check") || !duk_is_function(ctx, -1)) {
-    heap.noCheck = true;
-    return 0;
-  }
-  duk_push_number(ctx, static_cast<duk_double_t>(heap.amountFen));
-  duk_call(ctx, 1);
-  heap.result = duk_to_boolean(ctx, -1) != 0;
-  return 0;
-}
-
-void openHeap(Heap& heap) {
-  heap.used = 0;
-  heap.refused = false;
-  heap.ctx = duk_create_heap(ScriptBudget::allocate, ScriptBudget::reallocate, ScriptBudget::release,
-                             static_cast<ScriptBudget*>(&heap), fatal);
-  if (!heap.ctx) return;
-  // The engine's own helper object reaches finalizers and internals; rules
-  // need none of it.
-  duk_push_global_object(heap.ctx);
-  duk_del_prop_string(heap.ctx, -1, "Duktape");
-  duk_pop(heap.ctx);
-}
-
-void closeHeap(Heap& heap) {
-  if (!heap.ctx) return;
-  // Anything a rule left to run at teardown stops at once.
-  heap.expire();
-  duk_destroy_heap(heap.ctx);
-  heap.ctx = nullptr;
-  heap.disarm();
-}
-
-}  // namespace
-
-const char* outcomeName(RuleOutcome outcome) {
-  switch (outcome) {
-    case RuleOutcome::kPass: return "pass";
-    case RuleOutcome::kNotUsable: return "not usable";
-    case RuleOutcome::kSyntaxError: return "syntax error";
-    case RuleOutcome::kException: return "exception";
-    case RuleOutcome::kNoCheck: return "no check function";
-    case RuleOutcome::kTimeLimit: return "time limit";
-    case RuleOutcome::kMemoryCap: return "memory cap";
-  }
-  return "unknown";
-}
-
 RuleContext::RuleContext(std::chrono::milliseconds timeLimit, size_t memoryCap, std::chrono::milliseconds countBudget,
-                         size_t textCap, size_t listCap, ScriptBudget::Clock clock)
-    : heap_(std::make_unique<Heap>()) {
-  heap_->timeLimit = timeLimit;
-  heap_->memoryCap = memoryCap;
-  heap_->textCap = textCap;
-  heap_->listCap = listCap;
-  heap_->clock = std::move(clock);
-  heap_->countDeadline = heap_->now() + countBudget;
-  openHeap(*heap_);
+                         size_t textCap, size_t listCap, HostClock clock, std::chrono::milliseconds grace)
+    : host_(std::make_unique<ScriptHostProcess>()), bound_(2 * timeLimit + grace) {
+  if (!host_->running()) return;
+  pid_ = host_->pid();
+  nlohmann::json open{{"op", "open"},          {"kind", "rules"},
+                      {"memoryCap", memoryCap}, {"timeLimitMs", timeLimit.count()},
+                      {"textCap", textCap},     {"listCap", listCap},
+                      {"countBudgetMs", countBudget.count()}};
+  if (clock.step) open["clockStep"] = clock.step->count();
+  nlohmann::json opened;
+  valid_ = host_->send(open) && host_->receive(ScriptHostProcess::kStartWait, opened) == ScriptFrames::ReadEnd::kFrame &&
+           ScriptFrames::text(opened, "op") == "opened" && ScriptFrames::flag(opened, "valid");
+  if (!valid_) host_->end();
 }
 
-RuleContext::~RuleContext() { closeHeap(*heap_); }
-
-bool RuleContext::budgetSpent() const { return heap_->now() >= heap_->countDeadline; }
-
-bool RuleContext::valid() const { return heap_->ctx != nullptr; }
-
-const ScriptBudget& RuleContext::budget() const { return *heap_; }
+RuleContext::~RuleContext() = default;
 
 RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen) {
-  Heap& heap = *heap_;
-  if (!heap.ctx) return RuleOutcome::kMemoryCap;
-  duk_context* ctx = heap.ctx;
-  auto failure = [&](RuleOutcome otherwise) {
-    const RuleOutcome outcome =
-        heap.timedOut ? RuleOutcome::kTimeLimit : heap.refused ? RuleOutcome::kMemoryCap : otherwise;
-    heap.armed = false;
-    duk_set_top(ctx, 0);
-    if (outcome == RuleOutcome::kMemoryCap) {
-      // A heap at its cap would fail every rule after this one; the next
-      // rule starts from a fresh heap instead.
-      closeHeap(heap);
-      openHeap(*heap_);
-    }
-    return outcome;
-  };
-  // Each run gets its own limit, cut short by what is left of the count's.
-  auto arm = [&] {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(heap.countDeadline - heap.now());
-    if (left <= std::chrono::milliseconds::zero()) return false;
-    heap.arm(std::min(heap.timeLimit, left));
-    return true;
-  };
-
-  if (!arm()) return RuleOutcome::kTimeLimit;
-  duk_set_top(ctx, 0);
-  duk_push_string(ctx, "rule");
-  // A null buffer would make the engine compile the value on the stack
-  // instead; an empty view may carry one.
-  const char* source = script.empty() ? "" : script.data();
-  if (duk_pcompile_lstring_filename(ctx, 0, source, script.size()) != 0) {
-    return failure(RuleOutcome::kSyntaxError);
-  }
-  if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) return failure(RuleOutcome::kException);
-  duk_set_top(ctx, 0);
-
-  if (!arm()) {
-    duk_set_top(ctx, 0);
+  if (!valid_) return RuleOutcome::kMemoryCap;
+  if (spent_ || !host_->running()) return RuleOutcome::kTimeLimit;
+  nlohmann::json reply;
+  if (!host_->send({{"op", "rule"}, {"script", script}, {"amount", amountFen}})) {
+    spent_ = true;
     return RuleOutcome::kTimeLimit;
   }
-  heap.noCheck = false;
-  heap.result = false;
-  heap.amountFen = amountFen;
-  if (duk_safe_call(ctx, callCheck, &heap, 0, 1) != DUK_EXEC_SUCCESS) return failure(RuleOutcome::kException);
-  heap.armed = false;
-  duk_set_top(ctx, 0);
-  if (heap.noCheck) return RuleOutcome::kNoCheck;
-  return heap.result ? RuleOutcome::kPass : RuleOutcome::kNotUsable;
+  const auto read = host_->receive(bound_, reply);
+  if (read == ScriptFrames::ReadEnd::kTimedOut) {
+    Runtime::report(Runtime::Severity::Warning,
+                    "A coupon rule ran past its time limit and the grace after it; its script host was ended");
+    host_->end();
+  }
+  const bool answered = read == ScriptFrames::ReadEnd::kFrame && ScriptFrames::text(reply, "op") == "outcome";
+  const auto outcome = answered ? ruleOutcomeNamed(ScriptFrames::text(reply, "outcome")) : std::nullopt;
+  if (!outcome) {
+    // Ended, gone or broken: the count has nothing left to run its rules in.
+    host_->end();
+    spent_ = true;
+    return RuleOutcome::kTimeLimit;
+  }
+  spent_ = ScriptFrames::flag(reply, "spent");
+  return *outcome;
 }
 
 }  // namespace qf::platform::script

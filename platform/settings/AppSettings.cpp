@@ -344,7 +344,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                  "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer", "chatBaseUrl",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
-                 "secureKeyboardCertificate", "randomSeed"});
+                 "secureKeyboardCertificate", "randomSeed", "scriptHostGraceMs"});
 
     if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
@@ -465,6 +465,13 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
         r.fail("\"randomSeed\" must be a whole number from 0 to 18446744073709551615");
       } else {
         s.randomSeed = it->get<uint64_t>();
+      }
+    }
+    if (auto it = doc.find("scriptHostGraceMs"); it != doc.end() && !r.failed()) {
+      if (!it->is_number_unsigned() || it->get<uint64_t>() > 60000) {
+        r.fail("\"scriptHostGraceMs\" must be a whole number of milliseconds from 0 to 60000");
+      } else {
+        s.scriptHostGrace = std::chrono::milliseconds(it->get<uint64_t>());
       }
     }
     if (const json* share = r.object(doc, "share", "share")) {

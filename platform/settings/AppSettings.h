@@ -5,6 +5,7 @@
 // JSON file; every key is optional and keeps its built-in value when absent.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -120,6 +121,9 @@ class AppSettings {
   // Seeds the random choices pages make (RandomSource) when these settings
   // take effect; none: the system's generator.
   std::optional<uint64_t> randomSeed;
+  // How much longer than a page script's or a coupon rule's time limit the
+  // client waits for its script host before it ends the host.
+  std::chrono::milliseconds scriptHostGrace{250};
   ShareSettings share;
   SsoWebSettings ssoWeb;
   AppSecrets secrets;

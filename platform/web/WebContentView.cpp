@@ -20,7 +20,6 @@
 #include "platform/ui/DumpText.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/TextMetrics.h"
-#include "platform/web/ScriptFiber.h"
 
 namespace qf::uikit {
 namespace {
@@ -661,7 +660,9 @@ void WebContentView::commitDocument(const std::string& url, std::string text) {
 
 platform::script::PageContext& WebContentView::context() {
   if (context_) return *context_;
-  context_ = std::make_unique<platform::script::PageContext>(scriptLimits());
+  auto limits = scriptLimits();
+  if (!limits.grace) limits.grace = platform::AppSettings::shared().scriptHostGrace;
+  context_ = std::make_unique<platform::script::PageContext>(std::move(limits));
   auto& page = *context_;
   using nlohmann::json;
   std::weak_ptr<WebContentView> weak = weakSelf();
@@ -690,17 +691,15 @@ platform::script::PageContext& WebContentView::context() {
     if (args.size() <= i || args[i].is_null()) return std::string();
     return args[i].is_string() ? args[i].get<std::string>() : args[i].dump();
   };
-  page.defineFunction("alert", [weak, text](const json& args) {
-    askPanel(weak, PanelKind::Alert, text(args, 0), "");
-    return std::optional<json>();
+  using Reply = platform::script::PageContext::Reply;
+  page.defineAsyncFunction("alert", [weak, text](const json& args, Reply reply) {
+    askPanel(weak, PanelKind::Alert, text(args, 0), "", std::move(reply));
   });
-  page.defineFunction("confirm", [weak, text](const json& args) {
-    const json answer = askPanel(weak, PanelKind::Confirm, text(args, 0), "");
-    return std::optional<json>(answer.is_boolean() ? answer : json(false));
+  page.defineAsyncFunction("confirm", [weak, text](const json& args, Reply reply) {
+    askPanel(weak, PanelKind::Confirm, text(args, 0), "", std::move(reply));
   });
-  page.defineFunction("prompt", [weak, text](const json& args) {
-    const json answer = askPanel(weak, PanelKind::Prompt, text(args, 0), text(args, 1));
-    return std::optional<json>(answer.is_string() ? answer : json(nullptr));
+  page.defineAsyncFunction("prompt", [weak, text](const json& args, Reply reply) {
+    askPanel(weak, PanelKind::Prompt, text(args, 0), text(args, 1), std::move(reply));
   });
   prepareContext(page);
   return page;
@@ -731,6 +730,8 @@ struct WebContentView::PanelState {
   std::mutex mutex;
   std::optional<nlohmann::json> answer;
   bool waiting = false;
+  // Where the waiting run gets its answer (main thread only).
+  std::optional<platform::script::PageContext::Reply> reply;
 
   std::optional<nlohmann::json> answered() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -749,6 +750,17 @@ struct WebContentView::PanelState {
     if (answer) return false;
     waiting = true;
     return true;
+  }
+  // What the page's call answers: alert nothing, confirm a boolean, prompt
+  // a text or null.
+  std::optional<nlohmann::json> pageValue() {
+    const nlohmann::json given = answered().value_or(dismissedAnswer(kind));
+    switch (kind) {
+      case PanelKind::Alert: return std::nullopt;
+      case PanelKind::Confirm: return given.is_boolean() ? given : nlohmann::json(false);
+      case PanelKind::Prompt: return given.is_string() ? given : nlohmann::json(nullptr);
+    }
+    return std::nullopt;
   }
 
   static void deliver(const std::shared_ptr<PanelState>& state, nlohmann::json value) {
@@ -803,49 +815,52 @@ nlohmann::json WebContentView::dismissedAnswer(PanelKind kind) {
 
 bool WebContentView::waitingForPanel() const { return waitingPanel_ != nullptr; }
 
-nlohmann::json WebContentView::askPanel(const std::weak_ptr<WebContentView>& weak, PanelKind kind,
-                                        const std::string& message, const std::string& defaultText) {
-  std::shared_ptr<PanelState> state;
-  ScriptFiber* fiber = nullptr;
-  {
-    auto self = weak.lock();
-    if (!self) return dismissedAnswer(kind);
-    const char* name = panelName(static_cast<int>(kind));
-    if (self->endingTasks_) {
-      platform::Runtime::report(platform::Runtime::Severity::Warning,
-                                std::string("A page's ") + name + " panel came while its document went away; it reads as dismissed");
-      return dismissedAnswer(kind);
-    }
-    state = std::make_shared<PanelState>();
-    state->kind = kind;
-    state->view = weak;
-    self->showPanel(kind, message, defaultText, PanelCompletion(state));
-    if (auto answer = state->answered()) return *answer;
-    fiber = ScriptFiber::current();
-    if (!fiber || fiber != self->running_.get()) {
-      // Off the main thread, or inside a call the page's run does not own:
-      // nothing can hold the script here.
-      if (state->settle(dismissedAnswer(kind)))
-        platform::Runtime::report(platform::Runtime::Severity::Warning,
-                                  std::string("A page's ") + name +
-                                      " panel cannot wait for its answer here; it reads as dismissed");
-      return state->answered().value_or(dismissedAnswer(kind));
-    }
-    if (!state->startWaiting()) return state->answered().value_or(dismissedAnswer(kind));
-    self->waitingPanel_ = state;
-    if (self->context_) self->context_->pauseRunClock();
+void WebContentView::askPanel(const std::weak_ptr<WebContentView>& weak, PanelKind kind, const std::string& message,
+                              const std::string& defaultText, platform::script::PageContext::Reply reply) {
+  auto self = weak.lock();
+  auto state = std::make_shared<PanelState>();
+  state->kind = kind;
+  state->view = weak;
+  if (!self) {
+    reply(state->pageValue());
+    return;
   }
-  // Nothing of the view is held while the run waits: releasing it ends the
-  // run (see endTasks).
-  fiber->suspend();
-  return state->answered().value_or(dismissedAnswer(kind));
+  const char* name = panelName(static_cast<int>(kind));
+  if (self->endingTasks_) {
+    platform::Runtime::report(platform::Runtime::Severity::Warning,
+                              std::string("A page's ") + name + " panel came while its document went away; it reads as dismissed");
+    reply(state->pageValue());
+    return;
+  }
+  self->showPanel(kind, message, defaultText, PanelCompletion(state));
+  if (state->answered()) {
+    reply(state->pageValue());
+    return;
+  }
+  if (!reply.mayWait()) {
+    // Inside a call the page's run does not own (a nested run, a run made
+    // outside the page's tasks): nothing can hold the script here.
+    if (state->settle(dismissedAnswer(kind)))
+      platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                std::string("A page's ") + name +
+                                    " panel cannot wait for its answer here; it reads as dismissed");
+    reply(state->pageValue());
+    return;
+  }
+  if (!state->startWaiting()) {
+    reply(state->pageValue());
+    return;
+  }
+  // The run waits in its script host; nothing of the client is held.
+  state->reply = std::move(reply);
+  self->waitingPanel_ = std::move(state);
 }
 
 platform::script::PageRunResult WebContentView::runPageTask(
     const std::string& script, std::function<void(const platform::script::PageRunResult&)> done, bool yields) {
-  if (running_ && ScriptFiber::current() == running_.get()) {
+  if (context_ && context_->answering()) {
     // From inside the page's own run: at once, on that run's time.
-    auto result = context().run(script);
+    auto result = context_->run(script);
     if (done) done(result);
     return result;
   }
@@ -863,19 +878,12 @@ platform::script::PageRunResult WebContentView::runPageTask(
     return waiting;
   }
   auto keep = sharedView();
-  if (!makeRun(script, done)) {
-    auto result = runCharged(script);
-    if (done) done(result);
-    return result;
-  }
-  auto result = runningResult_;
-  driveTasks();
-  return *result;
+  return startTask({script, std::move(done)});
 }
 
 bool WebContentView::evaluationWaits() const {
   if (!platform::RunLoop::main().isLoopThread() || endingTasks_) return false;
-  if (running_ && ScriptFiber::current() == running_.get()) return false;
+  if (context_ && context_->answering()) return false;
   return running_ || !queuedTasks_.empty() || yieldTimer_ || sinceTurn_ >= yieldSlice_;
 }
 
@@ -883,7 +891,7 @@ platform::script::PageRunResult WebContentView::runCharged(const std::string& sc
   if (auto refused = refusedRun()) return *refused;
   const auto start = window_.now();
   auto result = context().run(script);
-  chargeRun(window_.now() - start);
+  chargeRun(std::max(window_.now() - start, result.heapTime));
   return result;
 }
 
@@ -948,58 +956,59 @@ void WebContentView::pageWillGoAway() {
   dropQueuedScripts();
 }
 
-bool WebContentView::makeRun(std::string script, std::function<void(const platform::script::PageRunResult&)> done) {
-  auto result = std::make_shared<platform::script::PageRunResult>();
-  result->status = platform::script::PageRunStatus::kWaiting;
-  // The view outlives the run: it ends the run before it goes.
-  auto fiber = std::make_unique<ScriptFiber>([this, result, script = std::move(script)] {
-    // What leaves the body would come out of whichever call resumes the run
-    // (a panel's answer, a view going away): it ends as the run's failure.
-    try {
-      if (auto refused = refusedRun()) {
-        *result = *refused;
-        return;
-      }
-      *result = context().run(script);
-    } catch (const std::exception& e) {
-      result->status = platform::script::PageRunStatus::kException;
-      result->error = std::string("the page's script ended on an error of the host: ") + e.what();
-    }
-  });
-  if (!fiber->valid()) return false;
-  running_ = std::move(fiber);
-  runningResult_ = std::move(result);
-  runningDone_ = std::move(done);
-  return true;
+platform::script::PageRunResult WebContentView::startTask(PageTask task) {
+  if (auto refused = refusedRun()) {
+    if (task.done) task.done(*refused);
+    return *refused;
+  }
+  auto ended = std::make_shared<std::optional<platform::script::PageRunResult>>();
+  const auto start = window_.now();
+  auto result = context().start(task.script, [ended](const platform::script::PageRunResult& r) { *ended = r; });
+  const auto waited = window_.now() - start;
+  chargeRun(*ended ? std::max(waited, (*ended)->heapTime) : waited);
+  if (*ended) {
+    if (task.done) task.done(**ended);
+    return **ended;
+  }
+  // It waits for a panel; it ends in finishWaitingRun.
+  running_ = true;
+  runningResult_ = std::move(ended);
+  runningDone_ = std::move(task.done);
+  runningCharged_ = waited;
+  return result;
+}
+
+platform::script::PageScriptWindow::Duration WebContentView::resumeWaitingRun(const std::shared_ptr<PanelState>& state) {
+  const auto start = window_.now();
+  if (state->reply) (*state->reply)(state->pageValue());
+  auto spent = window_.now() - start;
+  runningCharged_ += spent;
+  // A run is charged what its heap counted where that is more than the
+  // client waited for it (a test's heap clock moves by work done).
+  if (*runningResult_ && (*runningResult_)->heapTime > runningCharged_)
+    spent += (*runningResult_)->heapTime - runningCharged_;
+  return spent;
+}
+
+void WebContentView::finishWaitingRun() {
+  if (!running_ || !*runningResult_) return;  // it waits for a panel again
+  const auto result = **runningResult_;
+  auto done = std::move(runningDone_);
+  running_ = false;
+  runningResult_.reset();
+  runningDone_ = nullptr;
+  if (done) done(result);
 }
 
 void WebContentView::driveTasks() {
-  for (;;) {
-    if (running_) {
-      if (waitingPanel_) return;
-      if (context_) context_->resumeRunClock();
-      const auto start = window_.now();
-      const bool ended = running_->resume();
-      chargeRun(window_.now() - start);
-      if (!ended) return;  // it waits for a panel again
-      auto result = std::move(runningResult_);
-      auto done = std::move(runningDone_);
-      running_.reset();
-      runningDone_ = nullptr;
-      if (done) done(*result);
-      continue;
-    }
-    if (queuedTasks_.empty() || yieldTimer_) return;
+  while (!running_ && !queuedTasks_.empty() && !yieldTimer_) {
     if (sinceTurn_ >= yieldSlice_) {
       scheduleYield();
       return;
     }
     PageTask next = std::move(queuedTasks_.front());
     queuedTasks_.erase(queuedTasks_.begin());
-    if (!makeRun(next.script, next.done)) {
-      auto direct = runCharged(next.script);
-      if (next.done) next.done(direct);
-    }
+    startTask(std::move(next));
   }
 }
 
@@ -1007,27 +1016,30 @@ void WebContentView::answeredWhileWaiting(const std::shared_ptr<PanelState>& sta
   if (state != waitingPanel_ || !running_) return;
   auto keep = sharedView();
   waitingPanel_.reset();
+  chargeRun(resumeWaitingRun(state));
+  finishWaitingRun();
   driveTasks();
 }
 
 void WebContentView::endTasks() {
   if (endingTasks_) return;
   // From inside the run itself nothing can be ended here.
-  if (running_ && ScriptFiber::current() == running_.get()) return;
+  if (context_ && context_->answering()) return;
   endingTasks_ = true;
-  while (running_ && !running_->finished()) {
-    if (auto state = std::exchange(waitingPanel_, nullptr)) state->settle(dismissedAnswer(state->kind));
-    if (context_) context_->resumeRunClock();
-    const auto start = window_.now();
-    running_->resume();
-    window_.charge(window_.now() - start);
+  while (running_) {
+    auto state = std::exchange(waitingPanel_, nullptr);
+    if (!state || !state->reply) break;
+    state->settle(dismissedAnswer(state->kind));
+    window_.charge(resumeWaitingRun(state));
+    finishWaitingRun();
   }
   if (running_) {
-    auto result = std::move(runningResult_);
-    auto done = std::move(runningDone_);
-    running_.reset();
-    runningDone_ = nullptr;
-    if (done) done(*result);
+    // A run that waits for nothing it can be given ends as failed.
+    platform::script::PageRunResult failed;
+    failed.status = platform::script::PageRunStatus::kException;
+    failed.error = "the page's document went away while its script waited";
+    *runningResult_ = failed;
+    finishWaitingRun();
   }
   failQueuedScripts("the page's document went away before the script ran");
   endingTasks_ = false;

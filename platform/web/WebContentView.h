@@ -20,8 +20,6 @@
 
 namespace qf::uikit {
 
-class ScriptFiber;
-
 // The error of an address no loader takes (an unknown scheme, no address).
 inline constexpr int kWebErrorUnsupportedURL = -1002;
 // A file the load may not read.
@@ -69,7 +67,10 @@ struct WebLoadRecord {
 // navigates to a file URL.
 //
 // Each main-frame document gets a fresh PageContext before its load
-// finishes. It offers only `window`/`self`, `document.title`,
+// finishes: a heap in a script host process of its own, which the client
+// ends when a run outlasts its time limit by the grace (the limits' grace,
+// else the "scriptHostGraceMs" setting); the document's later runs then
+// fail until the next document. It offers only `window`/`self`, `document.title`,
 // `document.cookie` (the jar's cookies for the document that are not
 // HttpOnly), `document.body.offsetHeight`, `navigator.userAgent` and the
 // panels `alert`/`confirm`/`prompt`, plus what the kind adds; it runs the
@@ -78,10 +79,9 @@ struct WebLoadRecord {
 // WebPageDriver.
 //
 // A page's panel (alert, confirm, prompt) is answered exactly once. A run
-// of page script on the main thread waits inside the panel's call for an
-// answer that comes later (the user taps the alert's button), without the
-// main loop turning inside the call: the run stops there and goes on, on a
-// later turn, once the answer came. Meanwhile the document is busy: the
+// of page script waits in its script host for an answer that comes later
+// (the user taps the alert's button) while the client's loop goes on; the
+// run goes on, on a later turn, once the answer came. Meanwhile the document is busy: the
 // page's next scripts (the client's evaluations, a test's page script) run
 // after it, in order, as a phone's web view holds them while a panel is up.
 // A panel nothing answers (its answer dropped, the document replaced or the
@@ -90,7 +90,9 @@ struct WebLoadRecord {
 //
 // The view's runs together have a budget of script time over a window (the
 // limits' windowBudget per window, across its documents): past it every run
-// fails at once as past its time limit, with one Warning per window. Once
+// fails at once as past its time limit, with one Warning per window. A run
+// costs what the client waited for it, or what its heap's clock counted
+// where that is more. Once
 // the runs since the main loop last turned add up to the yield slice, the
 // next evaluation waits for a later turn, so that a burst of slow runs
 // leaves room for the person's input. A page leaving the screen fails what
@@ -314,11 +316,20 @@ class WebContentView : public View {
   void cancelUnderway();
   // A panel's call from the page: the answer, at once or after the run
   // waited for it.
-  static nlohmann::json askPanel(const std::weak_ptr<WebContentView>& weak, PanelKind kind,
-                                 const std::string& message, const std::string& defaultText);
-  // Makes the task the run under way; false when no run could be made.
-  bool makeRun(std::string script, std::function<void(const platform::script::PageRunResult&)> done);
-  // Goes on with the run, and the queued tasks after it, until one waits.
+  static void askPanel(const std::weak_ptr<WebContentView>& weak, PanelKind kind, const std::string& message,
+                       const std::string& defaultText, platform::script::PageContext::Reply reply);
+  struct PageTask {
+    std::string script;
+    std::function<void(const platform::script::PageRunResult&)> done;
+  };
+  // Starts the task's run; when it waits for a panel, it is the run under
+  // way until it ends.
+  platform::script::PageRunResult startTask(PageTask task);
+  // Gives the waiting run its panel's answer; what the run spent since.
+  platform::script::PageScriptWindow::Duration resumeWaitingRun(const std::shared_ptr<PanelState>& state);
+  // The run under way ended: its task is done.
+  void finishWaitingRun();
+  // Starts the queued tasks in order until one waits.
   void driveTasks();
   void answeredWhileWaiting(const std::shared_ptr<PanelState>& state);
   // The shown document goes away: a waiting run goes on with the panel
@@ -353,13 +364,11 @@ class WebContentView : public View {
   int redirects_ = 0;
   std::shared_ptr<platform::CookieJar> jar_;  // the first request's, for its redirects
   std::shared_ptr<ScrollView> scrollView_;
-  struct PageTask {
-    std::string script;
-    std::function<void(const platform::script::PageRunResult&)> done;
-  };
-  // The run under way (it waits for waitingPanel_), and the tasks after it.
-  std::unique_ptr<ScriptFiber> running_;
-  std::shared_ptr<platform::script::PageRunResult> runningResult_;
+  // The run under way (it waits for waitingPanel_), what it ended with once
+  // it has, and the tasks after it.
+  bool running_ = false;
+  std::shared_ptr<std::optional<platform::script::PageRunResult>> runningResult_;
+  platform::script::PageScriptWindow::Duration runningCharged_{};
   std::function<void(const platform::script::PageRunResult&)> runningDone_;
   std::shared_ptr<PanelState> waitingPanel_;
   std::vector<PageTask> queuedTasks_;

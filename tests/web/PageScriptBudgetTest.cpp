@@ -39,6 +39,8 @@ class PageScriptBudgetTest : public BridgeFixture {
     limits.yieldSlice = std::chrono::milliseconds(50);
     auto ticks = ticks_;
     limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+    limits.hostClock.step = std::chrono::milliseconds(1);
+    limits.grace = std::chrono::minutes(10);
     uikit::WebContentView::setScriptLimits(limits);
     logOutThroughKit();
     ASSERT_NO_FATAL_FAILURE(show(webPage()));

@@ -32,8 +32,7 @@ std::shared_ptr<ZQRInvestmentVCModel> modelWith(std::optional<std::vector<ZQRPro
   // after a thousand looks, a few million instructions, while an ordinary
   // rule needs a handful and a greedy one meets the memory cap within a few
   // dozen. Which limit ends a rule depends on its work, never on the machine.
-  auto ticks = std::make_shared<int64_t>(0);
-  model->ruleClock = [ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++*ticks); };
+  model->ruleClock.step = 1ms;
   model->ruleTimeLimit = 1000ms;
   model->ruleCountBudget = std::chrono::hours(1);
   model->ruleMemoryCap = 2 * 1024 * 1024;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/script/PageContext.h"
-#include "platform/script/RuleContext.h"
-#include "platform/script/ScriptBudget.h"
+#include "platform/script/engine/PageHeap.h"
+#include "platform/script/engine/RuleHeap.h"
+#include "platform/script/engine/ScriptBudget.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QF_TEST_LEAK_CHECK 1
@@ -143,6 +143,12 @@ const Loop kLoops[] = {
     {"typed array set", "", "u1.set(u2)", 65536},
     {"a fresh buffer", "", "new ArrayBuffer(65536)", 65536},
     {"caught timeouts", "", "try{for(;;){x.concat(x)}}catch(e){}", entries(8000)},
+    {"a lookup through with scopes over a deep chain",
+     "var wo={}; for(var i=0;i<2000;i++) wo=Object.create(wo);"
+     "var ws='zz'; for(var j=0;j<50;j++) ws='with (wo) {'+ws+'}'; var zz=0; var wf=new Function('wo', ws);",
+     "wf(wo)", entries(2000 * 50)},
+    {"a property read through a deep chain", "var po={}; for(var i=0;i<4000;i++) po=Object.create(po);", "po.zz",
+     entries(4000)},
 };
 
 // The work a budget may charge between two looks at the clock, and after
@@ -165,8 +171,8 @@ TEST(ScriptBudgetTest, RulesLoopingOnBuiltInsThatWalkManyEntriesEndAtTheirLimit)
   for (const auto& loop : kLoops) {
     SCOPED_TRACE(loop.name);
     ClockOfLooks looks;
-    RuleContext context(kLoopLimit, RuleContext::kDefaultMemoryCap, 60s, RuleContext::kDefaultTextCap,
-                        RuleContext::kDefaultListCap, looks.clock());
+    RuleHeap context(kLoopLimit, RuleHeap::kDefaultMemoryCap, 60s, RuleHeap::kDefaultTextCap,
+                        RuleHeap::kDefaultListCap, looks.clock());
     ASSERT_EQ(outcomeName(context.evaluateRule(kSetup + loop.setup + "function check(a){return true}", 1)),
               std::string(outcomeName(RuleOutcome::kPass)));
     looks.start();
@@ -203,11 +209,13 @@ TEST(ScriptBudgetTest, PageScriptsLoopingOnBuiltInsThatWalkManyEntriesEndAtTheir
       {"parseInt of blanks at the page's cap", "var big=' '.repeat(4194303)+'1';", "parseInt(big)", 4194303},
       {"replace of an empty match at each place of the page's cap", "var big='a'.repeat(4194304);",
        "big.replace(/(?:)/g,'')", entries(4194304)},
+      {"a character class of many ranges", "var cls=new RegExp('['+'b'.repeat(65536)+']'); var as=h.substring(0,2000);",
+       "cls.test(as)", uint64_t{65536} * 2000},
   };
   auto check = [](const Loop& loop) {
     SCOPED_TRACE(loop.name);
     ClockOfLooks looks;
-    PageContext context(pageLimitsOfLooks(looks));
+    PageHeap context(pageLimitsOfLooks(looks));
     const auto setup = context.run(kSetup + loop.setup);
     ASSERT_TRUE(setup.ok()) << setup.error;
     looks.start();
@@ -228,7 +236,7 @@ TEST(ScriptBudgetTest, ALoopOfBytecodeLooksAtTheClockEveryFewThousandInstruction
   // by the instructions run between them; each turn here is at least one.
   constexpr uint64_t kInstructionsPerLook = 4096;
   ClockOfLooks looks;
-  PageContext context(pageLimitsOfLooks(looks));
+  PageHeap context(pageLimitsOfLooks(looks));
   ASSERT_TRUE(context.run("var n=0").ok());
   looks.start();
   EXPECT_EQ(context.run("for(;;){n++}").status, PageRunStatus::kTimeLimit);
@@ -244,18 +252,52 @@ TEST(ScriptBudgetTest, ATextLongerToCompileThanTheLimitEndsInTheCompiler) {
   {
     ClockOfLooks looks;
     looks.start();
-    RuleContext context(kLoopLimit, RuleContext::kDefaultMemoryCap, 60s, RuleContext::kDefaultTextCap,
-                        RuleContext::kDefaultListCap, looks.clock());
+    RuleHeap context(kLoopLimit, RuleHeap::kDefaultMemoryCap, 60s, RuleHeap::kDefaultTextCap,
+                        RuleHeap::kDefaultListCap, looks.clock());
     EXPECT_EQ(outcomeName(context.evaluateRule(blank + "function check(a){return true}", 1)),
               std::string(outcomeName(RuleOutcome::kTimeLimit)));
     EXPECT_LE(context.budget().workPastDeadline, kRuleStretch);
   }
   ClockOfLooks looks;
   looks.start();
-  PageContext context(pageLimitsOfLooks(looks));
+  PageHeap context(pageLimitsOfLooks(looks));
   EXPECT_EQ(pageRunStatusName(context.run(blank + "1").status),
             std::string(pageRunStatusName(PageRunStatus::kTimeLimit)));
   EXPECT_LE(context.budget().workPastDeadline, kPageStretch);
+}
+
+TEST(ScriptBudgetTest, PastTheDeadlineARefusedAllocationCollectsNothing) {
+  // Each catch on the way out of a timed-out run makes a new error, whose
+  // allocation is refused; collecting the heap again for each would cost
+  // the whole heap's walk per frame.
+  ClockOfLooks looks;
+  PageHeap context(pageLimitsOfLooks(looks));
+  ASSERT_TRUE(context.run("var keep=[]; for(var i=0;i<20000;i++) keep.push({k:'x'+i});"
+                          "function f(n){ try { if (n>0) f(n-1); else for(;;){} } catch(e) { for(;;){} } }")
+                  .ok());
+  looks.start();
+  EXPECT_EQ(context.run("f(100)").status, PageRunStatus::kTimeLimit);
+  EXPECT_LE(context.budget().collectionsPastDeadline, 5u);
+}
+
+TEST(ScriptBudgetTest, PastTheDeadlineNoBlockGrows) {
+  ClockOfLooks looks;
+  ScriptBudget budget;
+  budget.memoryCap = 1024;
+  budget.clock = looks.clock();
+  void* block = ScriptBudget::allocate(&budget, 64);
+  ASSERT_NE(block, nullptr);
+  budget.arm(0ms);
+  looks.start();
+  ASSERT_TRUE(budget.deadlinePassed());
+  EXPECT_EQ(ScriptBudget::allocate(&budget, 8), nullptr);
+  EXPECT_EQ(ScriptBudget::reallocate(&budget, block, 128), nullptr);
+  // Unwinding still frees and shrinks.
+  void* shrunk = ScriptBudget::reallocate(&budget, block, 16);
+  ASSERT_NE(shrunk, nullptr);
+  EXPECT_EQ(budget.used, 16u);
+  ScriptBudget::release(&budget, shrunk);
+  EXPECT_EQ(budget.used, 0u);
 }
 
 TEST(ScriptBudgetTest, APageHasTextAndListCaps) {
@@ -276,7 +318,7 @@ TEST(ScriptBudgetTest, APageHasTextAndListCaps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The clock stands still: the caps, not the limit, end these runs.
-    PageContext context(pageLimitsOfLooks(ClockOfLooks()));
+    PageHeap context(pageLimitsOfLooks(ClockOfLooks()));
     const auto result = context.run(c.script);
     EXPECT_EQ(pageRunStatusName(result.status), std::string(pageRunStatusName(c.status))) << result.error;
   }
@@ -297,7 +339,7 @@ TEST(ScriptBudgetTest, AZeroSizeBlockIsOwnedByTheBudget) {
 #if defined(QF_TEST_LEAK_CHECK)
   // A bound function without arguments keeps a zero-size block; the leak
   // checker must find the page's pointer to it while the page lives.
-  PageContext context;
+  PageHeap context;
   ASSERT_TRUE(context.run("var kept = function(){}.bind(null); typeof kept").ok());
   EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 #endif

@@ -39,6 +39,8 @@ class WebStandInFixture : public UiFixture {
     limits.memoryCap = size_t{4} << 20;
     limits.timeLimit = std::chrono::milliseconds(20);
     limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+    limits.hostClock.step = std::chrono::milliseconds(1);
+    limits.grace = std::chrono::minutes(10);
     WebContentView::setScriptLimits(limits);
     WebContentView::setMisuseHandler([this](const std::string& message) { misuse_.push_back(message); });
   }

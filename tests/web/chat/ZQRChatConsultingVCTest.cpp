@@ -163,6 +163,8 @@ class ZQRChatConsultingVCTest : public uikit::test::WebStandInFixture {
     limits.window = kSlowWindow;
     limits.yieldSlice = std::chrono::milliseconds(50);
     limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+    limits.hostClock.step = std::chrono::milliseconds(1);
+    limits.grace = std::chrono::minutes(10);
     uikit::WebContentView::setScriptLimits(limits);
     return ticks;
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace qf::platform::script {
 
@@ -36,6 +37,10 @@ struct ScriptBudget {
   // Work charged after the deadline passed, in the run armed last: what a
   // native call still did once its time was up.
   uint64_t workPastDeadline = 0;
+  // Garbage collections the heap ran, and those after the deadline passed
+  // in the run armed last.
+  uint64_t collections = 0;
+  uint64_t collectionsPastDeadline = 0;
   // Empty: the steady clock. Tests give a clock that moves per check, so a
   // runaway script ends without waiting out a real limit.
   Clock clock;
@@ -55,6 +60,17 @@ struct ScriptBudget {
   static void* allocate(void* udata, size_t size);
   static void* reallocate(void* udata, void* ptr, size_t size);
   static void release(void* udata, void* ptr);
+};
+
+// The clock of a heap that runs in the script host, where no clock function
+// of the client's can go: the steady clock, or one that moves `step` at each
+// look, so a test reaches a limit by work done, not by waiting. A zero step
+// never moves: the heap's own deadline is off, and only the client's end of
+// the host stops a run.
+struct HostClock {
+  std::optional<std::chrono::milliseconds> step;
+
+  ScriptBudget::Clock make() const;
 };
 
 }  // namespace qf::platform::script

@@ -1,9 +1,10 @@
-#include "platform/script/ScriptBudget.h"
+#include "platform/script/engine/ScriptBudget.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace qf::platform::script {
 namespace {
@@ -50,6 +51,7 @@ void ScriptBudget::arm(std::chrono::milliseconds limit) {
   timedOut = false;
   workSinceCheck = 0;
   workPastDeadline = 0;
+  collectionsPastDeadline = 0;
   deadline = now() + limit;
   armed = true;
 }
@@ -116,6 +118,15 @@ void* ScriptBudget::reallocate(void* udata, void* ptr, size_t size) {
   return userOf(block, size);
 }
 
+ScriptBudget::Clock HostClock::make() const {
+  if (!step) return {};
+  auto ticks = std::make_shared<int64_t>(0);
+  return [ticks, step = *step] {
+    *ticks += step.count();
+    return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(*ticks);
+  };
+}
+
 }  // namespace qf::platform::script
 
 extern "C" int qf_script_deadline_passed(void* udata) {
@@ -126,6 +137,18 @@ extern "C" int qf_script_deadline_passed(void* udata) {
 extern "C" int qf_script_spend(void* udata, unsigned long units) {
   auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
   return budget && budget->spend(units) ? 1 : 0;
+}
+
+extern "C" int qf_script_past_deadline(void* udata) {
+  auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
+  return budget && budget->armed && budget->timedOut ? 1 : 0;
+}
+
+extern "C" void qf_script_collecting(void* udata) {
+  auto* budget = static_cast<qf::platform::script::ScriptBudget*>(udata);
+  if (!budget) return;
+  ++budget->collections;
+  if (budget->armed && budget->timedOut) ++budget->collectionsPastDeadline;
 }
 
 extern "C" int qf_script_text_fits(void* udata, unsigned long bytes) {

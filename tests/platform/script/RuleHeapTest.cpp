@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/script/RuleContext.h"
+#include "platform/script/engine/RuleHeap.h"
 
 namespace qf::platform::script {
 namespace {
@@ -28,12 +28,12 @@ ScriptBudget::Clock steppingClock() {
 constexpr auto kStepLimit = 1000ms;
 constexpr auto kUnspentBudget = std::chrono::hours(1);
 
-RuleContext steppingContext(size_t memoryCap = kTestCap) {
-  return RuleContext(kStepLimit, memoryCap, kUnspentBudget, RuleContext::kDefaultTextCap,
-                     RuleContext::kDefaultListCap, steppingClock());
+RuleHeap steppingContext(size_t memoryCap = kTestCap) {
+  return RuleHeap(kStepLimit, memoryCap, kUnspentBudget, RuleHeap::kDefaultTextCap,
+                     RuleHeap::kDefaultListCap, steppingClock());
 }
 
-TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
+TEST(RuleHeapTest, EachRuleAnswersWithItsOutcome) {
   struct Case {
     const char* name;
     std::string script;
@@ -87,7 +87,7 @@ TEST(RuleContextTest, EachRuleAnswersWithItsOutcome) {
 // a walk of the list.
 constexpr uint64_t kRefusalWork = 512 * 1024;
 
-TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) {
+TEST(RuleHeapTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) {
   // Each of these is one native call the deadline cannot interrupt; without
   // the caps every one of them runs for minutes.
   const std::string kHuge = "var x=[]; x.length=4294967295; ";
@@ -121,7 +121,7 @@ TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) 
     // The caps, not the clock, end these rules: a time limit that no amount
     // of work here reaches, even the search that compares its texts at every
     // place.
-    RuleContext context(kUnspentBudget, kTestCap, 2 * kUnspentBudget, 64 * 1024, 64 * 1024, steppingClock());
+    RuleHeap context(kUnspentBudget, kTestCap, 2 * kUnspentBudget, 64 * 1024, 64 * 1024, steppingClock());
     EXPECT_EQ(outcomeName(context.evaluateRule(c.script, 1)), std::string(outcomeName(c.expected)));
     // A refusal comes before the walk: a call that walked until the heap
     // was full would have charged its entries by then.
@@ -131,10 +131,10 @@ TEST(RuleContextTest, NativeCallsPastTheTextAndListCapsAreRefusedBeforeTheyRun) 
   }
 }
 
-TEST(RuleContextTest, ARegexpThatBacktracksLooksAtTheDeadline) {
+TEST(RuleHeapTest, ARegexpThatBacktracksLooksAtTheDeadline) {
   // Well under the step limit per call, but the matcher checks the clock as
   // it goes, so a loop of such calls cannot outlive the limit inside them.
-  RuleContext context(10ms, kTestCap, 1000ms, RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap,
+  RuleHeap context(10ms, kTestCap, 1000ms, RuleHeap::kDefaultTextCap, RuleHeap::kDefaultListCap,
                       steppingClock());
   EXPECT_EQ(context.evaluateRule("function check(a){var s='aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!';"
                                  "for(;;){try{/(a+)+$/.test(s)}catch(e){}}}",
@@ -142,7 +142,7 @@ TEST(RuleContextTest, ARegexpThatBacktracksLooksAtTheDeadline) {
             RuleOutcome::kTimeLimit);
 }
 
-TEST(RuleContextTest, LoopsOfNativeCallsOnTheLongestTextsEndAtTheLimit) {
+TEST(RuleHeapTest, LoopsOfNativeCallsOnTheLongestTextsEndAtTheLimit) {
   // Each call is cheap to write and walks a text or list near its cap; a
   // loop of them once ran for many minutes between two looks at the clock.
   // Every rule must end at the limit, with a bounded amount of work charged
@@ -176,8 +176,8 @@ TEST(RuleContextTest, LoopsOfNativeCallsOnTheLongestTextsEndAtTheLimit) {
   constexpr uint64_t kWorkCeiling = 256ull * 1024 * 1024;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RuleContext context(RuleContext::kDefaultTimeLimit, RuleContext::kDefaultMemoryCap, 1000ms,
-                        RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap, steppingClock());
+    RuleHeap context(RuleHeap::kDefaultTimeLimit, RuleHeap::kDefaultMemoryCap, 1000ms,
+                        RuleHeap::kDefaultTextCap, RuleHeap::kDefaultListCap, steppingClock());
     EXPECT_EQ(outcomeName(context.evaluateRule(kTexts + "function check(a){" + c.loop + "}", 1)),
               std::string(outcomeName(RuleOutcome::kTimeLimit)));
     EXPECT_LE(context.budget().longestStretch, kStretchCeiling);
@@ -185,8 +185,8 @@ TEST(RuleContextTest, LoopsOfNativeCallsOnTheLongestTextsEndAtTheLimit) {
   }
 }
 
-TEST(RuleContextTest, AContextHasOneBudgetForAllItsRules) {
-  RuleContext context(10ms, kTestCap, 25ms, RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap,
+TEST(RuleHeapTest, AContextHasOneBudgetForAllItsRules) {
+  RuleHeap context(10ms, kTestCap, 25ms, RuleHeap::kDefaultTextCap, RuleHeap::kDefaultListCap,
                       steppingClock());
   int ran = 0;
   for (int i = 0; i < 50 && !context.budgetSpent(); ++i, ++ran) {
@@ -198,14 +198,14 @@ TEST(RuleContextTest, AContextHasOneBudgetForAllItsRules) {
   EXPECT_EQ(context.evaluateRule("function check(a){return true}", 1), RuleOutcome::kTimeLimit);
 }
 
-TEST(RuleContextTest, ANullViewIsAnEmptyScript) {
+TEST(RuleHeapTest, ANullViewIsAnEmptyScript) {
   auto context = steppingContext();
   // The engine reads a null buffer as "compile the stack top"; the sandbox
   // must not hand it one.
   EXPECT_EQ(context.evaluateRule(std::string_view(), 1), RuleOutcome::kNoCheck);
 }
 
-TEST(RuleContextTest, CatastrophicRegexpEndsAtTheLoweredStepLimit) {
+TEST(RuleHeapTest, CatastrophicRegexpEndsAtTheLoweredStepLimit) {
   // One native call that the instruction hook cannot interrupt: the lowered
   // step limit ends it with an exception after a million steps, a couple of
   // dozen looks at the clock. The engine's own limit would run a thousand
@@ -216,7 +216,7 @@ TEST(RuleContextTest, CatastrophicRegexpEndsAtTheLoweredStepLimit) {
             std::string(outcomeName(RuleOutcome::kException)));
 }
 
-TEST(RuleContextTest, RulesOfOneContextShareGlobalsAndAFreshContextStartsEmpty) {
+TEST(RuleHeapTest, RulesOfOneContextShareGlobalsAndAFreshContextStartsEmpty) {
   auto first = steppingContext();
   EXPECT_EQ(first.evaluateRule("var seen = 7; function check(a){return true}", 1), RuleOutcome::kPass);
   EXPECT_EQ(first.evaluateRule("function check(a){return seen === 7}", 1), RuleOutcome::kPass);
@@ -228,7 +228,7 @@ TEST(RuleContextTest, RulesOfOneContextShareGlobalsAndAFreshContextStartsEmpty) 
   EXPECT_EQ(second.evaluateRule("var other = 1;", 1), RuleOutcome::kPass);
 }
 
-TEST(RuleContextTest, RulesAfterARunawayOneStillRun) {
+TEST(RuleHeapTest, RulesAfterARunawayOneStillRun) {
   auto context = steppingContext();
   EXPECT_EQ(context.evaluateRule("function check(a){while(true){}}", 1), RuleOutcome::kTimeLimit);
   EXPECT_EQ(context.evaluateRule("function check(a){return a > 0}", 1), RuleOutcome::kPass);
@@ -237,16 +237,16 @@ TEST(RuleContextTest, RulesAfterARunawayOneStillRun) {
   EXPECT_EQ(context.evaluateRule("function check(a){return a > 0}", 1), RuleOutcome::kPass);
 }
 
-TEST(RuleContextTest, TheDefaultLimitsRunOrdinaryRules) {
+TEST(RuleHeapTest, TheDefaultLimitsRunOrdinaryRules) {
   // The default limits and caps, counted in looks at the clock, leave an
   // ordinary rule room to run.
-  RuleContext context(RuleContext::kDefaultTimeLimit, RuleContext::kDefaultMemoryCap,
-                      RuleContext::kDefaultCountBudget, RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap,
+  RuleHeap context(RuleHeap::kDefaultTimeLimit, RuleHeap::kDefaultMemoryCap,
+                      RuleHeap::kDefaultCountBudget, RuleHeap::kDefaultTextCap, RuleHeap::kDefaultListCap,
                       steppingClock());
   EXPECT_EQ(context.evaluateRule("function check(a){return a === 100}", 100), RuleOutcome::kPass);
 }
 
-TEST(RuleContextTest, ACapTooSmallForTheEngineFailsEveryRule) {
+TEST(RuleHeapTest, ACapTooSmallForTheEngineFailsEveryRule) {
   auto context = steppingContext(1024);
   EXPECT_FALSE(context.valid());
   EXPECT_EQ(context.evaluateRule("function check(a){return true}", 1), RuleOutcome::kMemoryCap);

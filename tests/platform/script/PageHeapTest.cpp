@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/runtime/Runtime.h"
-#include "platform/script/PageContext.h"
+#include "platform/script/engine/PageHeap.h"
 
 namespace qf::platform::script {
 namespace {
@@ -29,8 +29,8 @@ PageLimits steppingLimits(size_t cap = size_t{2} << 20) {
   return limits;
 }
 
-TEST(PageContextTest, RunsAnswerTheirValueAsJsonAndAsText) {
-  PageContext context(steppingLimits());
+TEST(PageHeapTest, RunsAnswerTheirValueAsJsonAndAsText) {
+  PageHeap context(steppingLimits());
   struct Case {
     const char* script;
     std::optional<json> value;
@@ -60,7 +60,7 @@ TEST(PageContextTest, RunsAnswerTheirValueAsJsonAndAsText) {
   EXPECT_EQ(context.run("typeof alert").text, "undefined") << "nothing the caller did not define";
 }
 
-TEST(PageContextTest, FailuresAreScriptErrors) {
+TEST(PageHeapTest, FailuresAreScriptErrors) {
   struct Case {
     const char* name;
     std::string script;
@@ -75,7 +75,7 @@ TEST(PageContextTest, FailuresAreScriptErrors) {
       {"array growth", "var a = []; while (true) { a.push([1, 2, 3, 4, 5, 6, 7, 8]); }", PageRunStatus::kMemoryCap},
   };
   for (const auto& c : cases) {
-    PageContext context(steppingLimits());
+    PageHeap context(steppingLimits());
     ASSERT_TRUE(context.defineValue("kept", 42));
     auto result = context.run(c.script);
     EXPECT_EQ(result.status, c.status) << c.name << ": " << result.error;
@@ -89,16 +89,16 @@ TEST(PageContextTest, FailuresAreScriptErrors) {
       EXPECT_EQ(after.value, json(42)) << "after " << c.name;
     }
   }
-  PageContext context(steppingLimits());
+  PageHeap context(steppingLimits());
   EXPECT_NE(context.run("throw new TypeError('bad')").error.find("bad"), std::string::npos);
 }
 
-TEST(PageContextTest, ARunPausedInAHostCallSpendsNoTimeWhileItWaits) {
+TEST(PageHeapTest, ARunPausedInAHostCallSpendsNoTimeWhileItWaits) {
   auto now = std::make_shared<std::chrono::steady_clock::time_point>();
   PageLimits limits;
   limits.timeLimit = 20ms;
   limits.clock = [now] { return *now; };
-  PageContext context(limits);
+  PageHeap context(limits);
   // A host call that waits a second for the user, paused or not.
   ASSERT_TRUE(context.defineFunction("waitPaused", [&](const json&) {
     context.pauseRunClock();
@@ -115,8 +115,8 @@ TEST(PageContextTest, ARunPausedInAHostCallSpendsNoTimeWhileItWaits) {
   EXPECT_EQ(context.run("waitUnpaused()" + rest).status, PageRunStatus::kTimeLimit);
 }
 
-TEST(PageContextTest, HostFunctionsValuesAndGettersCrossAsJson) {
-  PageContext context(steppingLimits());
+TEST(PageHeapTest, HostFunctionsValuesAndGettersCrossAsJson) {
+  PageHeap context(steppingLimits());
   std::vector<json> calls;
   ASSERT_TRUE(context.defineGlobalAlias("window"));
   ASSERT_TRUE(context.defineFunction("window.webkit.messageHandlers.native.postMessage", [&](const json& args) {
@@ -155,8 +155,8 @@ TEST(PageContextTest, HostFunctionsValuesAndGettersCrossAsJson) {
   EXPECT_FALSE(context.defineValue("a..b", 1));
 }
 
-TEST(PageContextTest, OverDeepValuesFromThePageAreRefusedAndThePageRunsOn) {
-  PageContext context(steppingLimits(size_t{16} << 20));
+TEST(PageHeapTest, OverDeepValuesFromThePageAreRefusedAndThePageRunsOn) {
+  PageHeap context(steppingLimits(size_t{16} << 20));
   int echoed = 0;
   ASSERT_TRUE(context.defineFunction("echo", [&](const json& args) {
     ++echoed;
@@ -187,8 +187,8 @@ TEST(PageContextTest, OverDeepValuesFromThePageAreRefusedAndThePageRunsOn) {
   }
 }
 
-TEST(PageContextTest, AHostFunctionMayRunMorePageScriptAndAnyThreadMayRunTheContext) {
-  PageContext context(steppingLimits());
+TEST(PageHeapTest, AHostFunctionMayRunMorePageScriptAndAnyThreadMayRunTheContext) {
+  PageHeap context(steppingLimits());
   ASSERT_TRUE(context.defineFunction("nested", [&](const json&) {
     return std::optional<json>(context.run("inner = 5; inner * 2").value);
   }));

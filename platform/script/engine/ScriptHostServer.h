@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/script/engine/PageHeap.h"
+#include "platform/script/engine/RuleHeap.h"
+
+namespace qf::platform::script {
+
+// The script host's side of its socket: one heap, a page's or a count of
+// coupon rules', made from the first frame and driven by the client's
+// frames until the client closes the socket. A host function of a page is
+// the client's: the call crosses as a frame and the run waits here for the
+// answer, serving the client's nested runs meanwhile; a call the client
+// answers later (a panel up for the user) spends none of the run's time.
+class ScriptHostServer {
+ public:
+  explicit ScriptHostServer(int fd);
+  // Serves until the client is gone; the process's exit code.
+  int serve();
+  // What the host process does before it reads anything: dies with the
+  // client, keeps no descriptor of the client's but its socket, and bounds
+  // its own memory where the build allows.
+  static void prepareProcess(int fd);
+
+ private:
+  bool open(const nlohmann::json& request);
+  void handle(const nlohmann::json& request);
+  bool define(const nlohmann::json& request);
+  std::optional<nlohmann::json> call(int index, const nlohmann::json& arguments, bool async);
+  nlohmann::json runFrame(const std::string& script);
+  // The client is gone: nothing is left to serve.
+  [[noreturn]] void leave();
+
+  int fd_;
+  std::unique_ptr<PageHeap> page_;
+  std::unique_ptr<RuleHeap> rules_;
+  size_t memoryCap_ = 0;
+};
+
+}  // namespace qf::platform::script
