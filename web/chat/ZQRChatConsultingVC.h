@@ -163,6 +163,8 @@ class ZQRChatConsultingVC : public shell::ZQRBaseViewController,
   // The oldest row the history has given so far: no page starts before it.
   std::shared_ptr<ZQRChatAcceptModel> historyEnd_;
   std::vector<std::shared_ptr<platform::ObserverToken>> observers_;
+  // The chat this page opened, the only one it closes.
+  std::optional<uint64_t> chat_;
 };
 
 }  // namespace qf::web::chat

@@ -519,6 +519,7 @@ TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {
     bool connected;
     std::optional<std::string> sessionId;
     std::optional<std::string> content;
+    bool undecoded = false;
   };
   const Case cases[] = {
       {R"({"type": 2007, "content": "c1", "sessionId": "S1"})", true, true, true, "S1", "hello"},
@@ -530,7 +531,8 @@ TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {
       {R"({"type": 1008, "content": "c1", "sessionId": "S3"})", false, false, false, "S3", std::nullopt},
       {R"({"type": 1024})", false, false, false, std::nullopt, std::nullopt},
       {R"({"type": 3000, "content": "c1", "sessionId": "S4"})", false, false, true, "S4", std::nullopt},
-      {R"({"type": 2007, "content": "boom", "sessionId": "S5"})", true, true, true, "S5", " "},
+      // A decoder that throws leaves the text as it came, for later.
+      {R"({"type": 2007, "content": "boom", "sessionId": "S5"})", true, true, true, "S5", "boom", true},
       {R"({"type": 2007, "content": "empty"})", true, true, true, std::nullopt, " "},
       {R"({"content": "c1", "sessionId": "S6"})", false, false, true, "S6", std::nullopt},
   };
@@ -548,6 +550,7 @@ TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {
         EXPECT_EQ(handed_.front()->content(), c.content);
         EXPECT_EQ(handed_.front()->uid, "u'42");
         EXPECT_EQ(handed_.front()->storeId.has_value(), c.stored) << "a kept message carries its row";
+        EXPECT_EQ(handed_.front()->undecoded, c.undecoded);
       }
       EXPECT_EQ(stored("u'42").size(), before + (c.stored ? 1 : 0));
       EXPECT_EQ(engine_->isConnect(), c.connected);
