@@ -14,10 +14,10 @@ namespace qf::platform::script {
 // runs in it add up to the budget, no run is admitted until it has passed.
 // A window whose runs spent more than the budget (a run that went on past
 // its limit, however the engine got there) lasts longer in proportion: S
-// spent against a budget B keeps it open for window × S / B, so the time
+// spent against a budget B keeps it open for window * S / B, so the time
 // past the budget is paid back at the budget's rate, and a page whose runs
 // overshoot is refused for longer than its script held the client (at the
-// default 3 s per 10 s, 2⅓ times the run once it is past the window).
+// default 3 s per 10 s, for 7/3 of a run that started the window).
 // Time comes from the clock the page's ScriptBudget reads. Thread-safe: a
 // page's script may run on a thread of its own.
 class PageScriptWindow {

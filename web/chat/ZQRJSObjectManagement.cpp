@@ -43,9 +43,7 @@ uikit::WKSecurityOrigin normalOrigin(const std::string& url) {
 // A decoder's answer may be an object whose "content" is the text.
 std::string readableText(const std::string& decoded) {
   std::optional<std::string> inner;
-  platform::BoundedJson::Options options;
-  options.maxBytes = kMaxMessageBytes;
-  if (auto object = platform::BoundedJson::parse(decoded, options); object && object->is_object()) {
+  if (auto object = ZQRJSObjectManagement::dictionaryWithJsonString(decoded); object && object->is_object()) {
     if (auto it = object->find("content"); it != object->end() && !it->is_null()) {
       inner = model::ZQRModelMap::textOf(*it);
       if (!inner) inner = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

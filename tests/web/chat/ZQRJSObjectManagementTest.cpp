@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
 
 #include "accountkit/service/RQASUserManager.h"
@@ -442,6 +443,52 @@ TEST_F(ZQRJSObjectManagementTest, MessagesCloseTogetherKeepTheirArrivalOrder) {
     std::vector<std::string> filed;
     for (size_t i = 0; i < 3; ++i) filed.insert(filed.begin(), rows[i]->content().value_or("-"));
     EXPECT_EQ(filed, (std::vector<std::string>{"n1", "n2", "n3"})) << "rows in arrival order";
+    engine_->closeChat();
+  }
+}
+
+// A decoding the page's window refuses ran nothing: it waits, and the
+// messages after it, until the page may run again; then each is decoded
+// once, handed over and filed in arrival order.
+TEST_F(ZQRJSObjectManagementTest, DecodingsTheWindowRefusesWaitForThePageAndKeepTheirOrder) {
+  // A run ends at 100 ms, the page's runs at 300 ms per 10 s, on a clock
+  // that moves a millisecond at each look; a view takes them when made.
+  auto ticks = std::make_shared<std::atomic<int64_t>>(0);
+  struct TightLimits {
+    platform::script::PageLimits kept = uikit::WebContentView::scriptLimits();
+    explicit TightLimits(const std::shared_ptr<std::atomic<int64_t>>& ticks) {
+      auto tight = kept;
+      tight.timeLimit = std::chrono::milliseconds(100);
+      tight.windowBudget = std::chrono::milliseconds(300);
+      tight.window = std::chrono::milliseconds(10000);
+      tight.yieldSlice = std::chrono::milliseconds(50);
+      tight.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+      uikit::WebContentView::setScriptLimits(tight);
+    }
+    ~TightLimits() { uikit::WebContentView::setScriptLimits(kept); }
+  } tightLimits(ticks);
+  for (Kind kind : {Kind::Legacy, Kind::Modern}) {
+    SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
+    open(kind);
+    handed_.clear();
+    const size_t before = stored("u'42").size();
+    // The page spends its budget, the last run after sending five messages.
+    driver_->runScript("for (;;) {}");
+    driver_->runScript("for (;;) {}");
+    driver_->runScript("for (var i = 0; i < 5; ++i) jsObject.onReceivedMessage("
+                       "'{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i + '\"}'); for (;;) {}");
+    for (int i = 0; i < 30; ++i) loop().advance(0.1);
+    EXPECT_TRUE(handed_.empty());
+    EXPECT_EQ(engine_->receivedWaiting(), 5u);
+    EXPECT_EQ(stored("u'42").size(), before) << "nothing filed while they wait";
+
+    *ticks += 20000;
+    for (int i = 0; i < 30; ++i) loop().advance(0.1);
+    std::vector<std::string> shown;
+    for (const auto& m : handed_) shown.push_back(m->content().value_or("-"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"n0", "n1", "n2", "n3", "n4"}));
+    EXPECT_EQ(count("decode"), 5u) << "a refused decoding ran nothing";
+    EXPECT_EQ(stored("u'42").size(), before + 5);
     engine_->closeChat();
   }
 }
