@@ -13,6 +13,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
+#include "platform/script/PageScriptWindow.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -194,24 +195,50 @@ bool ZQRWebView::isScrollEnabled() const { return scrollView()->scrollEnabled; }
 // --- scripts
 
 void ZQRWebView::evaluateJavaScript(const std::string& script, ScriptResult callback) {
+  if (!callback) {
+    evaluateJavaScriptOutcome(script, {});
+    return;
+  }
+  // The platform's answer: "" for a failed run as for an empty text.
+  evaluateJavaScriptOutcome(script, [callback](const ScriptOutcome& outcome) { callback(outcome.text.value_or("")); });
+}
+
+void ZQRWebView::evaluateJavaScriptOutcome(const std::string& script, ScriptOutcomeResult callback) {
   std::weak_ptr<ZQRWebView> weak = std::static_pointer_cast<ZQRWebView>(sharedView());
   // Measuring scripts read the page at the wrapper's width, laid out or not.
   webView_->setFrame(bounds());
+  auto failed = [](const std::string& why) {
+    ScriptOutcome outcome;
+    outcome.error = why;
+    outcome.refused = why == platform::script::PageScriptWindow::kRefusedError;
+    return outcome;
+  };
   if (modern_) {
-    modern_->evaluateJavaScript(script, [weak, callback](const std::optional<nlohmann::json>& result,
-                                                         const std::optional<platform::HttpError>& error) {
+    modern_->evaluateJavaScript(script, [weak, callback, failed](const std::optional<nlohmann::json>& result,
+                                                                 const std::optional<platform::HttpError>& error) {
       if (!weak.lock() || !callback) return;
-      callback(error || !result ? std::string() : scriptValueText(*result));
+      if (error) {
+        callback(failed(error->description));
+        return;
+      }
+      ScriptOutcome outcome;
+      outcome.text = result ? scriptValueText(*result) : std::string();
+      callback(outcome);
     });
     return;
   }
-  legacy_->evaluateJavaScript(script,
-                              [weak, callback](const std::string& result, const std::optional<std::string>& error) {
-                                std::string answer = error ? std::string() : result;
-                                platform::RunLoop::main().post([weak, callback, answer] {
-                                  if (weak.lock() && callback) callback(answer);
-                                });
-                              });
+  legacy_->evaluateJavaScript(script, [weak, callback, failed](const std::string& result,
+                                                               const std::optional<std::string>& error) {
+    ScriptOutcome outcome;
+    if (error) {
+      outcome = failed(*error);
+    } else {
+      outcome.text = result;
+    }
+    platform::RunLoop::main().post([weak, callback, outcome] {
+      if (weak.lock() && callback) callback(outcome);
+    });
+  });
 }
 
 std::optional<std::string> ZQRWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {

@@ -53,6 +53,16 @@ class ZQRWebView : public uikit::View,
  public:
   // The landed text form of a script's result: "" for none or an error.
   using ScriptResult = std::function<void(const std::string& result)>;
+  // What a run of script came to: its value as text, or why it failed. A
+  // run the page's script window refused ran nothing and may be asked for
+  // again once the page may run.
+  struct ScriptOutcome {
+    std::optional<std::string> text;
+    bool refused = false;
+    std::string error;
+    bool ok() const { return text.has_value(); }
+  };
+  using ScriptOutcomeResult = std::function<void(const ScriptOutcome& outcome)>;
 
   static constexpr const char* kPanelTitle = "珂财神提示";
   static constexpr const char* kPanelOK = "确定";
@@ -111,6 +121,9 @@ class ZQRWebView : public uikit::View,
   // The callback gets the result as text ("" on a script error) on a later
   // turn of the main queue, unless the view is gone by then.
   void evaluateJavaScript(const std::string& script, ScriptResult callback = {});
+  // As evaluateJavaScript, but a failed run reaches the callback as a
+  // failure, not as "".
+  void evaluateJavaScriptOutcome(const std::string& script, ScriptOutcomeResult callback);
   // The result at once, waiting on the main loop on the modern kind; none
   // when the script failed or the view went away during the wait.
   std::optional<std::string> stringByEvaluatingJavaScriptFromString(const std::string& script);

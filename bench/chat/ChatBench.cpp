@@ -5,7 +5,10 @@
 // as a row of the page's table. A pass ends when the last row is in the
 // table. The pass stops with an error when a row is missing or out of order.
 // The slow case's decoder spins to the page's per-run limit on every
-// message: the page's script budget over its window ends the burst.
+// message: the page's script budget over its window ends what the burst
+// holds of the client; the decodings it ran show as unreadable rows, the
+// rest wait for the page to run again, and closing the chat files them
+// all undecoded, none lost.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@
 #include "accountkit/service/RQUserModel.h"
 #include "bench/BenchMain.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/script/PageContext.h"
 #include "platform/script/RuleContext.h"
 #include "platform/settings/AppSettings.h"
@@ -32,6 +36,7 @@
 #include "tests/support/runtime/ScopedRuntime.h"
 #include "web/chat/ZQRChatConsultingVC.h"
 #include "web/chat/ZQRJSObjectManagement.h"
+#include "web/chat/dataManager.h"
 
 namespace {
 
@@ -191,9 +196,14 @@ void BM_ChatBurst(benchmark::State& state) {
 BENCHMARK(BM_ChatBurst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // `messages` sent before the loop turns, each decoded by a decoder that
-// never ends on its own; every message still gets its row.
+// never ends on its own. A pass ends when the page's window refuses its
+// scripts: a row for each decoding that fit in the budget, each
+// unreadable, and the rest waiting; the chat then closes and every
+// message is in the store, undecoded.
 void BM_ChatSlowDecoderBurst(benchmark::State& state) {
   const int messages = static_cast<int>(state.range(0));
+  const auto limits = qf::uikit::WebContentView::scriptLimits();
+  const size_t runs = static_cast<size_t>(limits.windowBudget / limits.timeLimit);
   for (auto _ : state) {
     state.PauseTiming();
     auto page = std::make_shared<ZQRChatConsultingVC>();
@@ -204,16 +214,32 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
     }
     qf::uikit::WebPageDriver driver(view);
     driver.runScript("KernelCore.StringDecoder = function(t) { for (;;) {} }");
+    qf::platform::Runtime::clearReports();
+    const auto storedBefore = qf::web::chat::dataManager::sharedManager()->undecodedRows("u42", 1u << 20).size();
     state.ResumeTiming();
 
     const std::string sendError = sendBurst(driver, 0, messages);
-    const bool whole =
-        sendError.empty() && turnUntil([&] { return page->arrChatItme.size() == static_cast<size_t>(messages); });
+    auto engine = ZQRJSObjectManagement::shareJSOCManager();
+    bool whole = sendError.empty() && turnUntil([] {
+      const auto& reports = qf::platform::Runtime::reports();
+      return std::any_of(reports.begin(), reports.end(), [](const auto& report) {
+        return report.message.find("further scripts fail") != std::string::npos;
+      });
+    });
 
     state.PauseTiming();
-    if (!endPass(state, page, sendError, whole && page->mTableView->numberOfSections() == messages,
-                 "a message is missing"))
+    const size_t shown = page->arrChatItme.size();
+    whole = whole && shown >= 1 && shown <= runs &&
+            page->arrChatItme.size() + engine->receivedWaiting() == static_cast<size_t>(messages) &&
+            std::all_of(page->arrChatItme.begin(), page->arrChatItme.end(), [](const auto& row) { return row->undecoded; });
+    if (!endPass(state, page, sendError, whole && page->mTableView->numberOfSections() == static_cast<int>(shown),
+                 "the rows shown or the messages waiting are not those of the budget"))
       break;
+    const auto stored = qf::web::chat::dataManager::sharedManager()->undecodedRows("u42", 1u << 20).size();
+    if (stored - storedBefore != static_cast<size_t>(messages)) {
+      state.SkipWithError("a message is missing from the store");
+      break;
+    }
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

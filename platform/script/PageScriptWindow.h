@@ -12,11 +12,21 @@ namespace qf::platform::script {
 // line) could still hold the client for as long as it keeps them coming.
 // A window opens with the first run after the last one closed; once the
 // runs in it add up to the budget, no run is admitted until it has passed.
+// A window whose runs spent more than the budget (a run that went on past
+// its limit, however the engine got there) lasts longer in proportion: S
+// spent against a budget B keeps it open for window * S / B, so the time
+// past the budget is paid back at the budget's rate, and a page whose runs
+// overshoot is refused for longer than its script held the client (at the
+// default 3 s per 10 s, for 7/3 of a run that started the window).
 // Time comes from the clock the page's ScriptBudget reads. Thread-safe: a
 // page's script may run on a thread of its own.
 class PageScriptWindow {
  public:
   using Duration = std::chrono::steady_clock::duration;
+
+  // What a refused run fails with, so that a caller can tell a run that
+  // must wait for the window from one that failed.
+  static constexpr const char* kRefusedError = "the page has spent its script time for now";
 
   // Whether a run may start now, and whether this refusal is the window's
   // first (the one worth a warning).
@@ -35,6 +45,9 @@ class PageScriptWindow {
   std::chrono::milliseconds window() const { return window_; }
 
  private:
+  // How long the open window lasts with what it has spent so far.
+  Duration length() const;
+
   const std::chrono::milliseconds budget_;
   const std::chrono::milliseconds window_;
   const ScriptBudget::Clock clock_;

@@ -10,6 +10,13 @@ namespace {
 std::mutex gAlertHookMutex;
 WebView::AlertHook gAlertHook;
 
+// Why a run failed, for a caller that tells a failed run from an empty
+// text (the window's refusal among them).
+std::optional<std::string> failureOf(const platform::script::PageRunResult& result) {
+  if (result.ok()) return std::nullopt;
+  return result.error.empty() ? std::string(platform::script::pageRunStatusName(result.status)) : result.error;
+}
+
 }  // namespace
 
 WebView::WebView() = default;
@@ -108,13 +115,19 @@ void WebView::evaluateJavaScript(const std::string& script, const ScriptHandler&
     runPageTask(
         script,
         [handler](const platform::script::PageRunResult& result) {
-          if (handler) handler(result.ok() ? result.text : "", std::nullopt);
+          if (handler) handler(result.ok() ? result.text : "", failureOf(result));
         },
         true);
     return;
   }
-  std::string result = stringByEvaluatingJavaScript(script);
-  if (handler) handler(result, std::nullopt);
+  if (tableAnswer(script)) {
+    std::string result = stringByEvaluatingJavaScript(script);
+    if (handler) handler(result, std::nullopt);
+    return;
+  }
+  recordScript(script);
+  auto result = runCharged(script);
+  if (handler) handler(result.ok() ? result.text : "", failureOf(result));
 }
 
 }  // namespace qf::uikit

@@ -45,8 +45,9 @@ class WebView : public WebContentView {
 
   std::string stringByEvaluatingJavaScript(const std::string& script);
   // Evaluates at once and hands the handler the result, or the error while
-  // the page's scripts fail; once the page's runs took their slice of a
-  // turn, the evaluation and its handler come on a later turn.
+  // the page's scripts fail or when the run failed (the window's refusal
+  // among them; the result is "" then); once the page's runs took their
+  // slice of a turn, the evaluation and its handler come on a later turn.
   void evaluateJavaScript(const std::string& script, const ScriptHandler& handler);
 
   // Sets the object as a global of the shown document (a new document

@@ -80,7 +80,9 @@ TEST_P(PageScriptBudgetTest, SlowCallbacksStopAtThePagesBudgetWithOneWarning) {
   const int64_t spent = ticks_->load();
   advance(5);
   EXPECT_LT(ticks_->load() - spent, kLimit) << "nothing left to run";
-  *ticks_ += kWindow;
+  // Past the window, which what the runs spent over the budget stretched:
+  // on this clock, which moves at every look, the refusals' looks count too.
+  *ticks_ += 2 * kWindow;
   auto spun = driver().runScript("spun");
   ASSERT_TRUE(spun.ok()) << spun.error;
   EXPECT_EQ(spun.value, json(3)) << "callbacks up to the budget, then none";

@@ -26,6 +26,7 @@ ZQRChatAcceptEntity ZQRChatAcceptEntity::fromModel(const ZQRChatAcceptModel& mod
   row.time = model.time;
   row.type = model.type;
   row.uid = model.uid;
+  row.undecoded = model.undecoded;
   return row;
 }
 
@@ -51,6 +52,7 @@ std::shared_ptr<ZQRChatAcceptModel> ZQRChatAcceptEntity::toModel() const {
   model->setIsPrompt(isPrompt);
   model->strURl = strURl;
   model->iamgeIsShu = imageIsShu;
+  model->undecoded = undecoded;
   return model;
 }
 

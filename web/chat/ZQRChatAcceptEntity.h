@@ -34,6 +34,8 @@ struct ZQRChatAcceptEntity {
   std::optional<std::string> time;
   std::optional<int64_t> type;
   std::optional<std::string> uid;
+  // NULL in rows filed before the column was added: those were decoded.
+  bool undecoded = false;
 
   // Through the model's readers: content " " for an empty text, isPrompt
   // from the type.

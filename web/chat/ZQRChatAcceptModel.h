@@ -27,6 +27,8 @@ class ZQRChatAcceptModel : public ZQRChatModel, public std::enable_shared_from_t
   static constexpr int64_t kTypePrompt = 20141;
   static constexpr int64_t kTypeEnded = 1008;
   static constexpr int64_t kTypeEndedToo = 1024;
+  // What a row shows for a message its decoder could not read.
+  static constexpr const char* kUndecodedText = "此消息暂时无法读取";
 
   // Only the server's own keys set fields; any other key, null or value of
   // a kind the field cannot take is ignored. No time-out starts.
@@ -57,10 +59,15 @@ class ZQRChatAcceptModel : public ZQRChatModel, public std::enable_shared_from_t
   bool iamgeIsShu = false;
   // The store's row, once the message is filed or read back from it.
   std::optional<int64_t> storeId;
+  // A received message the decoder could not read: its content is the text
+  // as it came, kept for a later decoding.
+  bool undecoded = false;
 
   // An empty text reads as one blank, for the server and the cells alike.
   std::optional<std::string> content() const;
   void setContent(std::optional<std::string> text) { content_ = std::move(text); }
+  // What a row shows: the content, or kUndecodedText for an undecoded one.
+  std::string shownText() const { return undecoded ? kUndecodedText : content().value_or(""); }
 
   bool isPrompt() const { return type == kTypePrompt; }
   void setIsPrompt(bool prompt) { promptSet_ = prompt; }

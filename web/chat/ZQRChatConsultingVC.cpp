@@ -117,12 +117,13 @@ ZQRChatConsultingVC::ZQRChatConsultingVC() = default;
 ZQRChatConsultingVC::~ZQRChatConsultingVC() {
   for (auto& token : observers_) platform::NotificationCenter::defaultCenter().removeObserver(token);
   observers_.clear();
-  ZQRJSObjectManagement::shareJSOCManager()->closeChat();
+  // Only its own: a chat page opened while this one was leaving has its own chat.
+  if (chat_) ZQRJSObjectManagement::shareJSOCManager()->closeChat(*chat_);
 }
 
 void ZQRChatConsultingVC::willMoveToParent(uikit::ViewController* parent) {
   shell::ZQRBaseViewController::willMoveToParent(parent);
-  if (!parent && this->parent()) ZQRJSObjectManagement::shareJSOCManager()->closeChat();
+  if (!parent && this->parent() && chat_) ZQRJSObjectManagement::shareJSOCManager()->closeChat(*chat_);
 }
 
 void ZQRChatConsultingVC::viewDidLoad() {
@@ -151,7 +152,7 @@ void ZQRChatConsultingVC::viewDidLoad() {
                                           }));
 
   auto engine = ZQRJSObjectManagement::shareJSOCManager();
-  engine->setupChat(view());
+  chat_ = engine->setupChat(view());
   engine->setHtmlUrl(baseUrl_);
   engine->passModel([weak](const std::shared_ptr<ZQRChatAcceptModel>& model) {
     if (auto page = weak.lock()) page->receiveMessage(model, false);
@@ -565,7 +566,7 @@ std::shared_ptr<uikit::TableViewCell> ZQRChatConsultingVC::cellForRow(uikit::Tab
   if (model->isPrompt()) {
     auto cell = std::dynamic_pointer_cast<ZQRChatPromptCell>(table.dequeueReusableCell(ZQRChatPromptCell::kLayoutName));
     if (!cell) cell = ZQRChatPromptCell::load();
-    cell->setLabelPromptInfor(model->content().value_or(""));
+    cell->setLabelPromptInfor(model->shownText());
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<ZQRChatItemCell>(table.dequeueReusableCell(ZQRChatItemCell::kLayoutName));

@@ -65,8 +65,9 @@ class ZQRChatConsultingVC : public shell::ZQRBaseViewController,
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
-  // Taken off its stack, the page closes the chat at once: what the chat
-  // server still had queued (decodings, its page's runs) goes unrun.
+  // Taken off its stack, the page closes the chat it opened at once (a
+  // chat page opened meanwhile keeps its own): what the chat server still
+  // had queued (decodings, its page's runs) goes unrun.
   void willMoveToParent(uikit::ViewController* parent) override;
 
   // Adds a message to the conversation or confirms a sent one by its echo.
@@ -163,6 +164,8 @@ class ZQRChatConsultingVC : public shell::ZQRBaseViewController,
   // The oldest row the history has given so far: no page starts before it.
   std::shared_ptr<ZQRChatAcceptModel> historyEnd_;
   std::vector<std::shared_ptr<platform::ObserverToken>> observers_;
+  // The chat this page opened, the only one it closes.
+  std::optional<uint64_t> chat_;
 };
 
 }  // namespace qf::web::chat

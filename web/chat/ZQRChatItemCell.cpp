@@ -195,7 +195,7 @@ void ZQRChatItemCell::stopSpinner() {
 void ZQRChatItemCell::setModle(std::shared_ptr<ZQRChatAcceptModel> model) {
   if (!model) return;
   auto label = contentLabel();
-  label->setRichText(expressionText(model->content().value_or("")));
+  label->setRichText(expressionText(model->shownText()));
   if (bubbleWidth) bubbleWidth->setConstant(model->originlwdith);
   if (model->type == ZQRChatAcceptModel::kTypeCustomer) {
     imageLeft->hidden = true;
@@ -239,7 +239,7 @@ double ZQRChatItemCell::heightForExpressionText(const uikit::AttributedString& t
 
 double ZQRChatItemCell::heightForModel(ZQRChatAcceptModel& model, double width) {
   auto& label = sizingLabel();
-  label.setRichText(expressionText(model.content().value_or("")));
+  label.setRichText(expressionText(model.shownText()));
   const auto size = label.preferredSizeWithMaxWidth(width - 24);
   model.originlwdith = std::min(size.width, width - 24);
   model.dealWithHeight = size.height + 24;

@@ -1,5 +1,7 @@
 #include "web/chat/ZQRJSObjectManagement.h"
 
+#include <utility>
+
 #include "accountkit/service/RQUserModel.h"
 #include "foundation/NSDateCommon.h"
 #include "model/ZQRModelMap.h"
@@ -38,6 +40,18 @@ uikit::WKSecurityOrigin normalOrigin(const std::string& url) {
   return origin;
 }
 
+// A decoder's answer may be an object whose "content" is the text.
+std::string readableText(const std::string& decoded) {
+  std::optional<std::string> inner;
+  if (auto object = ZQRJSObjectManagement::dictionaryWithJsonString(decoded); object && object->is_object()) {
+    if (auto it = object->find("content"); it != object->end() && !it->is_null()) {
+      inner = model::ZQRModelMap::textOf(*it);
+      if (!inner) inner = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+  }
+  return inner ? *inner : decoded;
+}
+
 std::string fill(std::string format, const std::string& value) {
   if (auto at = format.find("%@"); at != std::string::npos) format.replace(at, 2, value);
   return format;
@@ -74,8 +88,9 @@ std::string ZQRJSObjectManagement::currentUid() {
   return user ? user->uid : std::string();
 }
 
-void ZQRJSObjectManagement::setupChat(const std::shared_ptr<uikit::View>& view) {
-  if (mWebView_) return;
+uint64_t ZQRJSObjectManagement::setupChat(const std::shared_ptr<uikit::View>& view) {
+  if (mWebView_) return closedChats_;
+  decodeStored_ = true;
   // The chat's own switch off keeps the older kind whatever the general one says.
   const bool legacy = !shell::ZQRConstant::share()->bool_chat_wkwebview();
   mWebView_ = ZQRWebView::initWithFrame({0, 0, 0, 0}, legacy);
@@ -86,6 +101,7 @@ void ZQRJSObjectManagement::setupChat(const std::shared_ptr<uikit::View>& view) 
   publishWaiting();
   interaction_->setupWithWebView(mWebView_);
   if (view) view->addSubview(mWebView_);
+  return closedChats_;
 }
 
 void ZQRJSObjectManagement::loadURLHtml() {
@@ -104,7 +120,10 @@ void ZQRJSObjectManagement::connectService() {
 
 void ZQRJSObjectManagement::webViewDidFinishLoad(ZQRWebView& webView) {
   if (&webView != mWebView_.get()) return;
-  if (!webView.isLoading()) connectService();
+  if (webView.isLoading()) return;
+  connectService();
+  // The page's decoder is there now.
+  if (std::exchange(decodeStored_, false)) decodeStoredAgain();
 }
 
 void ZQRJSObjectManagement::wsOnOpen() {
@@ -267,20 +286,88 @@ void ZQRJSObjectManagement::handleReceived(const std::string& text) {
     return;
   }
   entry->filed = true;
+  entry->received = *content;
   received_.push_back(entry);
+  askDecoder(entry);
+}
+
+void ZQRJSObjectManagement::askDecoder(const std::shared_ptr<Received>& entry) {
+  if (!mWebView_) return;
+  entry->refused = false;
   // The decoder answers on a later turn of the main loop, in the order the
   // decodings were asked for; a burst's answers come one after another and
   // their rows go into the store together.
   std::weak_ptr<ZQRJSObjectManagement> weak = weak_from_this();
   const uint64_t chat = closedChats_;
-  mWebView_->evaluateJavaScript("KernelCore.StringDecoder(" + jsStringLiteral(*content) + ")",
-                                [weak, chat, entry](const std::string& decoded) {
-                                  auto engine = weak.lock();
-                                  if (!engine || engine->closedChats_ != chat) return;
-                                  entry->decoded = decoded;
-                                  entry->ready = true;
-                                  engine->handOver();
-                                });
+  mWebView_->evaluateJavaScriptOutcome("KernelCore.StringDecoder(" + jsStringLiteral(entry->received) + ")",
+                                       [weak, chat, entry](const ZQRWebView::ScriptOutcome& outcome) {
+                                         auto engine = weak.lock();
+                                         if (!engine || engine->closedChats_ != chat) return;
+                                         engine->decoderAnswered(entry, outcome);
+                                       });
+}
+
+void ZQRJSObjectManagement::decoderAnswered(const std::shared_ptr<Received>& entry,
+                                            const ZQRWebView::ScriptOutcome& outcome) {
+  if (outcome.refused) {
+    // Ran nothing: it waits, and the messages after it with it.
+    entry->refused = true;
+    if (!refusedRetry_) {
+      std::weak_ptr<ZQRJSObjectManagement> weak = weak_from_this();
+      refusedRetry_ = platform::RunLoop::main().postAfter(kRefusedRetrySeconds, [weak] {
+        auto engine = weak.lock();
+        if (!engine) return;
+        engine->refusedRetry_.reset();
+        // The first of them tries whether the page runs again; the rest
+        // follow once it did.
+        for (const auto& waiting : engine->received_) {
+          if (waiting->refused) {
+            engine->askDecoder(waiting);
+            return;
+          }
+        }
+      });
+    }
+    return;
+  }
+  if (outcome.ok()) {
+    entry->decoded = *outcome.text;
+  } else {
+    entry->undecoded = true;
+  }
+  entry->ready = true;
+  // The page ran a decoding: those it refused may run now.
+  askRefusedAgain();
+  handOver();
+}
+
+void ZQRJSObjectManagement::askRefusedAgain() {
+  bool any = false;
+  for (const auto& entry : received_) any = any || entry->refused;
+  if (!any) return;
+  if (refusedRetry_) refusedRetry_->invalidate();
+  refusedRetry_.reset();
+  // Copied: an answer never comes inside the call, but the queue is the
+  // loop's to change.
+  const auto waiting = received_;
+  for (const auto& entry : waiting) {
+    if (entry->refused) askDecoder(entry);
+  }
+}
+
+void ZQRJSObjectManagement::decodeStoredAgain() {
+  const size_t room = kMaxReceived > received_.size() ? kMaxReceived - received_.size() : 0;
+  if (room == 0) return;
+  for (const auto& model : dataManager::sharedManager()->undecodedRows(currentUid(), room)) {
+    if (!model->storeId) continue;
+    auto entry = std::make_shared<Received>();
+    entry->model = model;
+    entry->received = model->content().value_or("");
+    entry->stored = true;
+    received_.push_back(entry);
+    askDecoder(entry);
+  }
+  publishWaiting();
 }
 
 void ZQRJSObjectManagement::handOver() {
@@ -292,11 +379,7 @@ void ZQRJSObjectManagement::handOver() {
   while (!received_.empty() && received_.front()->ready && closedChats_ == chat) {
     auto entry = received_.front();
     received_.pop_front();
-    if (entry->filed) {
-      finishReceived(entry->model, entry->decoded.value_or(""));
-    } else if (passModelTool_) {
-      passModelTool_(entry->model);
-    }
+    fileReceived(*entry, true);
   }
   handingOver_ = false;
   if (received_.empty()) surplusReported_ = false;
@@ -307,31 +390,51 @@ void ZQRJSObjectManagement::publishWaiting() {
   if (waiting_) waiting_->store(received_.size());
 }
 
-void ZQRJSObjectManagement::finishReceived(const std::shared_ptr<ZQRChatAcceptModel>& model,
-                                           const std::string& decoded) {
-  std::optional<std::string> inner;
-  if (auto decodedObject = dictionaryWithJsonString(decoded); decodedObject && decodedObject->is_object()) {
-    if (auto it = decodedObject->find("content"); it != decodedObject->end() && !it->is_null()) {
-      inner = model::ZQRModelMap::textOf(*it);
-      if (!inner) inner = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+void ZQRJSObjectManagement::fileReceived(const Received& entry, bool toPage) {
+  if (entry.stored) {
+    // Still unreadable: it stays as it is for the next time.
+    if (entry.ready && !entry.undecoded) {
+      dataManager::sharedManager()->setDecoded(*entry.model->storeId, readableText(entry.decoded.value_or("")));
     }
+    return;
   }
-  model->setContent(inner ? *inner : decoded);
+  if (!entry.filed) {
+    if (toPage && passModelTool_) passModelTool_(entry.model);
+    return;
+  }
+  if (entry.ready && !entry.undecoded) {
+    entry.model->undecoded = false;
+    entry.model->setContent(readableText(entry.decoded.value_or("")));
+  } else {
+    // Kept as it came, to be decoded when the chat next opens.
+    entry.model->undecoded = true;
+    entry.model->setContent(entry.received);
+  }
   // Filed first, so that the page's model carries its row.
-  dataManager::sharedManager()->insertSingleChatData(model);
-  if (passModelTool_) passModelTool_(model);
+  dataManager::sharedManager()->insertSingleChatData(entry.model);
+  if (toPage && passModelTool_) passModelTool_(entry.model);
 }
 
 void ZQRJSObjectManagement::insertChatAcceptModel(const std::shared_ptr<ZQRChatAcceptModel>& model) {
   dataManager::sharedManager()->insertSingleChatData(model);
 }
 
+void ZQRJSObjectManagement::closeChat(uint64_t chat) {
+  if (chat == closedChats_) closeChat();
+}
+
 void ZQRJSObjectManagement::closeChat() {
   isConnect_ = false;
-  // What the closed chat still had to say goes with it.
+  // What the closed chat still had to decode is filed as it stands, for
+  // the next chat to decode; none of its page's runs run any more.
+  auto waiting = std::move(received_);
   received_.clear();
-  surplusReported_ = false;
   ++closedChats_;
+  for (const auto& entry : waiting) fileReceived(*entry, false);
+  if (refusedRetry_) refusedRetry_->invalidate();
+  refusedRetry_.reset();
+  decodeStored_ = false;
+  surplusReported_ = false;
   publishWaiting();
   if (!mWebView_) return;
   auto view = std::move(mWebView_);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "web/ZQRWebView.h"
 
@@ -27,6 +28,13 @@ class ZQRJSOCInteraction;
 // (`Chat`, `KernelCore`), hears its events through "jsObject", turns every
 // message into a model, hands the kept ones to the chat page and files
 // them in the chat store. One chat page at a time, main thread only.
+//
+// No received message is lost to a limit: a decoding the page's script
+// window refuses is asked again once the page may run (the messages after
+// it wait, nothing filed meanwhile); one that fails (an error, the run's
+// limit) is filed undecoded with the text as it came and shown as such,
+// and the store's undecoded rows are decoded again when a chat next opens.
+// Messages still waiting when the chat closes are filed as they stand.
 class ZQRJSObjectManagement : public ZQRWebViewDelegate,
                               public uikit::AlertView::Delegate,
                               public std::enable_shared_from_this<ZQRJSObjectManagement> {
@@ -42,13 +50,16 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // at once loses the surplus (one Warning per burst; on the older kind its
   // call throws).
   static constexpr size_t kMaxReceived = 1000;
+  // How often a decoding the page's window refused is asked again.
+  static constexpr double kRefusedRetrySeconds = 1;
 
   static std::shared_ptr<ZQRJSObjectManagement> shareJSOCManager();
   // Forgets the engine of this run (a new process starts without one).
   static void resetShared();
 
-  // The hidden web view inside `view`; nothing while one exists.
-  void setupChat(const std::shared_ptr<uikit::View>& view);
+  // The hidden web view inside `view`; nothing while one exists. Answers
+  // the chat's id, which closes it and no later one.
+  uint64_t setupChat(const std::shared_ptr<uikit::View>& view);
   void setHtmlUrl(std::optional<std::string> url) { htmlUrl_ = std::move(url); }
   const std::optional<std::string>& htmlUrl() const { return htmlUrl_; }
   void passModel(PassModel receiver) { passModelTool_ = std::move(receiver); }
@@ -64,6 +75,8 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   void toResend(const std::shared_ptr<ZQRChatAcceptModel>& model);
   void insertChatAcceptModel(const std::shared_ptr<ZQRChatAcceptModel>& model);
   void closeChat();
+  // Closes the chat of that id if it is still the open one.
+  void closeChat(uint64_t chat);
 
   bool isConnect() const { return isConnect_; }
   void setIsConnect(bool connected) { isConnect_ = connected; }
@@ -106,9 +119,18 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // decoded, the acceptance prompt at once.
   struct Received {
     std::shared_ptr<ZQRChatAcceptModel> model;
+    // The text as it came, for the decoder.
+    std::string received;
     std::optional<std::string> decoded;
     bool ready = false;
     bool filed = false;
+    // The decoder failed: filed undecoded.
+    bool undecoded = false;
+    // The page's window refused the decoding: asked again later.
+    bool refused = false;
+    // A stored undecoded row decoded again: its row is updated, the page
+    // is not told.
+    bool stored = false;
   };
 
   // Asks the encoder for the model's text; the text goes out when it
@@ -123,12 +145,19 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   static std::string currentUid();
   // Reads the message; a kept one waits in turn for its decoder.
   void handleReceived(const std::string& text);
+  // Asks the decoder for the entry's text.
+  void askDecoder(const std::shared_ptr<Received>& entry);
+  void decoderAnswered(const std::shared_ptr<Received>& entry, const ZQRWebView::ScriptOutcome& outcome);
+  // Asks again for the decodings the window refused, in order.
+  void askRefusedAgain();
+  // The store's undecoded rows, each waiting in turn for its decoder.
+  void decodeStoredAgain();
   // Hands the messages at the front that are ready, in arrival order.
   void handOver();
   // Tells the bridge object how many received messages wait.
   void publishWaiting();
-  // A kept message once its text is decoded: filed, then handed to the page.
-  void finishReceived(const std::shared_ptr<ZQRChatAcceptModel>& model, const std::string& decoded);
+  // The entry filed (and handed to the page when `toPage`) as it stands.
+  void fileReceived(const Received& entry, bool toPage);
 
   std::shared_ptr<ZQRWebView> mWebView_;
   std::shared_ptr<ZQRJSOCInteraction> interaction_;
@@ -146,8 +175,12 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   bool handingOver_ = false;
   // The surplus of the burst under way was reported.
   bool surplusReported_ = false;
-  // Counts the chats closed: a decoder's answer for an earlier one is dropped.
+  // Counts the chats closed: a decoder's answer for an earlier one is
+  // dropped. The open chat's id.
   uint64_t closedChats_ = 0;
+  // The store's undecoded rows are asked for once the chat's page loaded.
+  bool decodeStored_ = false;
+  std::shared_ptr<platform::Timer> refusedRetry_;
 };
 
 }  // namespace qf::web::chat

@@ -22,13 +22,17 @@ constexpr const char* kSchema =
     "id INTEGER PRIMARY KEY AUTOINCREMENT, agentId TEXT, agentName TEXT, channelConnectId TEXT, channelType TEXT, "
     "consumerId TEXT, consumerName TEXT, content TEXT, dealWithHeight REAL, imageIsShu INTEGER, isPrompt INTEGER, "
     "number INTEGER, originlwdith REAL, param TEXT, sendSucessState INTEGER, sessionId TEXT, strURl TEXT, "
-    "time TEXT, type INTEGER, uid TEXT);"
+    "time TEXT, type INTEGER, uid TEXT, undecoded INTEGER);"
     "CREATE INDEX IF NOT EXISTS ZQRChatAcceptEntityByUser ON ZQRChatAcceptEntity(uid, time, id);"
     "CREATE INDEX IF NOT EXISTS ZQRChatAcceptEntityByTime ON ZQRChatAcceptEntity(time);";
 
+// Added to stores made before it; their rows read as decoded.
+constexpr const char* kUndecodedColumn = "ALTER TABLE ZQRChatAcceptEntity ADD COLUMN undecoded INTEGER";
+
 constexpr const char* kColumns =
     "id, agentId, agentName, channelConnectId, channelType, consumerId, consumerName, content, dealWithHeight, "
-    "imageIsShu, isPrompt, number, originlwdith, param, sendSucessState, sessionId, strURl, time, type, uid";
+    "imageIsShu, isPrompt, number, originlwdith, param, sendSucessState, sessionId, strURl, time, type, uid, "
+    "undecoded";
 
 // Finalizes on every path out.
 class Statement {
@@ -75,6 +79,15 @@ class Statement {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// The table has every column this client files.
+bool hasColumns(sqlite3* db) {
+  const std::string sql = std::string("SELECT ") + kColumns + " FROM ZQRChatAcceptEntity LIMIT 0";
+  sqlite3_stmt* statement = nullptr;
+  const bool prepared = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+  sqlite3_finalize(statement);
+  return prepared;
+}
+
 ZQRChatAcceptEntity readRow(const Statement& s) {
   ZQRChatAcceptEntity row;
   row.id = s.integerAt(0);
@@ -97,6 +110,7 @@ ZQRChatAcceptEntity readRow(const Statement& s) {
   row.time = s.textAt(17);
   row.type = s.integerAt(18);
   row.uid = s.textAt(19);
+  row.undecoded = s.integerAt(20).value_or(0) != 0;
   return row;
 }
 
@@ -133,7 +147,8 @@ sqlite3* dataManager::open() {
       return nullptr;
     }
     sqlite3_busy_timeout(db, 0);
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        (hasColumns(db) || sqlite3_exec(db, kUndecodedColumn, nullptr, nullptr, nullptr) == SQLITE_OK)) {
       ::chmod(path.c_str(), 0600);
       db_ = db;
       path_ = path;
@@ -154,8 +169,8 @@ bool dataManager::insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model) {
   Statement s(db_,
               "INSERT INTO ZQRChatAcceptEntity(agentId, agentName, channelConnectId, channelType, consumerId, "
               "consumerName, content, dealWithHeight, imageIsShu, isPrompt, number, originlwdith, param, "
-              "sendSucessState, sessionId, strURl, time, type, uid) "
-              "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+              "sendSucessState, sessionId, strURl, time, type, uid, undecoded) "
+              "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (!s) return false;
   const auto row = ZQRChatAcceptEntity::fromModel(*model);
   s.text(1, row.agentId);
@@ -177,6 +192,7 @@ bool dataManager::insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model) {
   s.text(17, row.time);
   s.integer(18, row.type);
   s.text(19, row.uid);
+  s.integer(20, row.undecoded ? std::optional<int64_t>(1) : std::nullopt);
   if (sqlite3_step(s.get()) != SQLITE_DONE) return false;
   model->storeId = sqlite3_last_insert_rowid(db_);
   return true;
@@ -250,6 +266,28 @@ std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::selectDataWithUid(
   while ((step = sqlite3_step(s.get())) == SQLITE_ROW) page.push_back(readRow(s).toModel());
   if (step != SQLITE_DONE) page.clear();
   return page;
+}
+
+std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::undecodedRows(const std::string& uid, size_t most) {
+  std::vector<std::shared_ptr<ZQRChatAcceptModel>> rows;
+  if (!open()) return rows;
+  const std::string sql = std::string("SELECT ") + kColumns +
+                          " FROM ZQRChatAcceptEntity WHERE uid IS ? AND undecoded = 1 ORDER BY id LIMIT " +
+                          std::to_string(most);
+  Statement s(db_, sql.c_str());
+  if (!s) return rows;
+  s.text(1, uid);
+  while (sqlite3_step(s.get()) == SQLITE_ROW) rows.push_back(readRow(s).toModel());
+  return rows;
+}
+
+bool dataManager::setDecoded(int64_t storeId, const std::string& content) {
+  if (!open()) return false;
+  Statement s(db_, "UPDATE ZQRChatAcceptEntity SET content = ?, undecoded = NULL WHERE id = ? AND undecoded = 1");
+  if (!s) return false;
+  s.text(1, content);
+  s.integer(2, storeId);
+  return sqlite3_step(s.get()) == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
 void dataManager::deleteDataWithId() {

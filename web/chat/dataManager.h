@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,7 +19,9 @@ class ZQRChatAcceptModel;
 // The chat's local history: "chat.db" in Documents (mode 0600), one table
 // of messages filed under the user id, read back in pages of 15, and all of
 // it, pictures included, forgotten once the message filed last is 16 days
-// old. Without a store (a folder that cannot hold it) inserts do nothing and
+// old. A message its decoder could not read is filed with the text as it
+// came and the `undecoded` column set (a column added to older stores,
+// whose rows read as decoded), until a later decoding replaces it. Without a store (a folder that cannot hold it) inserts do nothing and
 // pages are empty; the next use tries again. Main thread only.
 class dataManager : public std::enable_shared_from_this<dataManager> {
  public:
@@ -47,6 +50,11 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   // after every timed one, by row id. The first two arguments are not read.
   std::vector<std::shared_ptr<ZQRChatAcceptModel>> selectDataWithUid(const std::string& uid, int pageSize,
                                                                      const ZQRChatAcceptModel& anchor);
+  // The uid's undecoded rows, oldest first, at most `most`.
+  std::vector<std::shared_ptr<ZQRChatAcceptModel>> undecodedRows(const std::string& uid, size_t most);
+  // The row's decoded text replaces what came; false when the row is gone
+  // or no longer undecoded.
+  bool setDecoded(int64_t storeId, const std::string& content);
   // The purge.
   void deleteDataWithId();
   static void removePicWithstrUrl(const std::string& fileName);

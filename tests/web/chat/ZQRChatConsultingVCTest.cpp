@@ -49,7 +49,7 @@ using Picker = platform::media::ImagePickerController;
 // calls, the encoder wraps, the decoder answers from its table.
 constexpr const char* kConsultingPageScript = R"JS(
 var calls = [];
-var decoded = {"c1": "hello", "c2": "again"};
+var decoded = {"c1": "hello", "c2": "again", "bad": "read at last"};
 var Chat = {
   connect: function() { calls.push(["connect"]); },
   login: function(a, b, c, d, e) { calls.push(["login", a]); },
@@ -1120,31 +1120,137 @@ TEST_F(ZQRChatConsultingVCTest, ARowWaitingOnItsEncodersAlertIsNotFailedAndGoesO
 
 // A chat server whose decoder spins to the per-run limit on every message
 // of a burst holds the client for the page's budget, not for the burst:
-// three decodings run, every later one fails at once with one warning for
-// the window (its row shows empty, as a failed decoding's does), and once
-// the window has passed the page's scripts run again.
-TEST_F(ZQRChatConsultingVCTest, ASlowDecoderBurstStopsAtThePagesScriptBudgetWithOneWarning) {
+// three decodings run and fail (their rows say they could not be read),
+// every later one is refused with one warning for the window and waits,
+// nothing filed meanwhile; leaving files them as they came, none lost.
+TEST_F(ZQRChatConsultingVCTest, ASlowDecoderBurstHoldsTheClientForThePagesBudgetAndLosesNoMessage) {
   const auto ticks = slowScriptClock();
   connect();
   script("var spun = []; KernelCore.StringDecoder = function(t) { spun.push(t); for (;;) {} }");
   platform::Runtime::clearReports();
   burst(1000);
-  for (int turn = 0; turn < 2000 && rows().size() < 1001; ++turn) loop().advance(0.01);
-  ASSERT_EQ(rows().size(), 1001u);
-  EXPECT_EQ(sections(), 1001u);
-  EXPECT_EQ(rows().back()->content(), " ");
+  for (int turn = 0; turn < 500; ++turn) loop().advance(0.01);
+  ASSERT_EQ(rows().size(), 4u);
+  EXPECT_EQ(sections(), 4u);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_TRUE(rows()[i]->undecoded);
+    EXPECT_EQ(rows()[i]->content(), "#" + std::to_string(i - 1)) << "kept as it came";
+  }
+  EXPECT_EQ(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).size(), 3u) << ScreenDriver::dump();
+  EXPECT_EQ(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 997u);
   EXPECT_EQ(budgetWarnings(), 1u) << "one line for the window, not one per refusal";
-
-  // The window passes on the scripts' clock: the page runs again.
-  *ticks += kSlowWindow.count();
+  // Past the window, stretched by what the runs spent over the budget: on
+  // this clock, which moves at every look, each refusal's looks count too.
+  *ticks += 50 * kSlowWindow.count();
   auto spun = driver_->runScript("spun");
   ASSERT_TRUE(spun.ok()) << spun.error;
   EXPECT_EQ(spun.value, json({"#0", "#1", "#2"})) << "runs up to the budget, then none";
-  script("KernelCore.StringDecoder = function(t) { return 'again ' + t; }");
-  receive({{"type", 2007}, {"content", "x"}, {"sessionId", "S1"}});
-  ASSERT_EQ(rows().size(), 1002u);
-  EXPECT_EQ(rows().back()->content(), "again x");
+
+  ASSERT_TRUE(ScreenDriver::back());
+  loop().advance(1);
+  page_.reset();
+  turns();
+  const auto kept = dataManager::sharedManager()->undecodedRows(kChatUid, 2000);
+  ASSERT_EQ(kept.size(), 1000u);
+  for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i]->content(), "#" + std::to_string(i)) << "in order";
+}
+
+// A burst the page's window refuses waits for the page to run again:
+// nothing shows or is filed meanwhile, then every message in its order.
+TEST_F(ZQRChatConsultingVCTest, ABurstTheWindowRefusesWaitsAndEveryMessageShowsInOrderOnceThePageRuns) {
+  const auto ticks = slowScriptClock();
+  connect();
+  script("KernelCore.StringDecoder = function(t) { return 'read ' + t; }");
+  // The page spends its budget on scripts of its own, the last of them
+  // after sending a burst.
+  platform::Runtime::clearReports();
+  for (int i = 0; i < 2; ++i) driver_->runScript("for (;;) {}");
+  driver_->runScript("for (var i = 0; i < 20; ++i) jsObject.onReceivedMessage('{\"type\": 2007, \"sessionId\": "
+                     "\"S1\", \"content\": \"#' + i + '\"}'); for (;;) {}");
+  for (int turn = 0; turn < 50; ++turn) loop().advance(0.1);
+  EXPECT_EQ(rows().size(), 1u) << "nothing shown while the page may not run";
+  EXPECT_EQ(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 20u);
+  EXPECT_TRUE(dataManager::sharedManager()->undecodedRows(kChatUid, 100).empty());
+  auto anchor = ZQRChatAcceptModel::make();
+  anchor->uid = kChatUid;
+  EXPECT_EQ(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor).size(), 1u) << "nothing filed";
   EXPECT_EQ(budgetWarnings(), 1u);
+
+  // The window passes on the scripts' clock.
+  *ticks += 2 * kSlowWindow.count();
+  for (int turn = 0; turn < 30; ++turn) loop().advance(0.1);
+  ASSERT_EQ(rows().size(), 21u);
+  EXPECT_EQ(sections(), 21u);
+  std::vector<int64_t> ids;
+  for (size_t i = 1; i < rows().size(); ++i) {
+    EXPECT_EQ(rows()[i]->content(), "read #" + std::to_string(i - 1));
+    EXPECT_FALSE(rows()[i]->undecoded);
+    ids.push_back(rows()[i]->storeId.value_or(0));
+  }
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "filed as they came";
+  EXPECT_EQ(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 0u);
+  EXPECT_EQ(budgetWarnings(), 1u);
+}
+
+// A message whose decoder throws is not filed blank: it is kept with the
+// text as it came, its row says it could not be read, and the chat's next
+// opening decodes it again.
+TEST_F(ZQRChatConsultingVCTest, AMessageTheDecoderCannotReadIsKeptShownAsSuchAndDecodedOnTheNextOpening) {
+  connect();
+  script("var read = KernelCore.StringDecoder; "
+         "KernelCore.StringDecoder = function(t) { if (t === 'bad') throw new Error('down'); return read(t); }");
+  receive({{"type", 2007}, {"content", "bad"}, {"sessionId", "S1"}, {"time", "2026-01-01 20:01:00"}});
+  receive({{"type", 2007}, {"content", "c2"}, {"sessionId", "S1"}, {"time", "2026-01-01 20:02:00"}});
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_TRUE(rows()[1]->undecoded);
+  EXPECT_EQ(rows()[2]->content(), "again") << "the next message is not held";
+  EXPECT_EQ(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).size(), 1u) << ScreenDriver::dump();
+  auto kept = dataManager::sharedManager()->undecodedRows(kChatUid, 10);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]->content(), "bad");
+
+  ASSERT_TRUE(ScreenDriver::back());
+  loop().advance(1);
+  page_.reset();
+  turns();
+  // Opened again, the page's decoder reads it.
+  open();
+  EXPECT_TRUE(dataManager::sharedManager()->undecodedRows(kChatUid, 10).empty());
+  pull();
+  std::vector<std::string> shown;
+  for (const auto& row : rows()) shown.push_back(row->content().value_or("-"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"hello", "read at last", "again"}));
+  EXPECT_TRUE(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).empty()) << ScreenDriver::dump();
+}
+
+// Back from the chat and straight in again, while the leaving page is
+// still on its way out: the leaving page closes its own chat, not the new
+// one, whose sends go out.
+TEST_F(ZQRChatConsultingVCTest, BackAndInAgainWithinThePopGivesAWorkingChat) {
+  connect();
+  ZQRJSObjectManagement::shareJSOCManager()->setIsConnect(true);
+  ASSERT_TRUE(ScreenDriver::back());
+  // The Mine tab's way in, before the pop has ended.
+  auto leaving = std::move(page_);
+  page_ = std::make_shared<ZQRChatConsultingVC>();
+  page_->setBaseUrl(http_->baseUrl());
+  nav_->push(page_, false);
+  leaving.reset();
+  loop().advance(1);
+  turns();
+  auto engine = ZQRJSObjectManagement::shareJSOCManager();
+  ASSERT_TRUE(engine->mWebView()) << "the new page's chat is open";
+  driver_ = std::make_unique<uikit::WebPageDriver>(engine->mWebView()->webView());
+  ASSERT_TRUE(settled(*engine->mWebView()->webView()));
+  turns();
+  script("jsObject.wsOnOpen()");
+  receive({{"type", 2007}, {"content", "c1"}, {"sessionId", "S1"}});
+  typeAndSend("还在吗");
+  loop().advance(1);
+  turns();
+  EXPECT_FALSE(ScreenDriver::frontAlert()) << ScreenDriver::dump();
+  ASSERT_EQ(sends().size(), 1u);
+  EXPECT_EQ(sends()[0]["content"], "E(还在吗)");
 }
 
 // The person's back, coming while a burst of slow decodings waits, is

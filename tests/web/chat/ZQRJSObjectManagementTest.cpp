@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
 
 #include "accountkit/service/RQASUserManager.h"
@@ -446,6 +447,52 @@ TEST_F(ZQRJSObjectManagementTest, MessagesCloseTogetherKeepTheirArrivalOrder) {
   }
 }
 
+// A decoding the page's window refuses ran nothing: it waits, and the
+// messages after it, until the page may run again; then each is decoded
+// once, handed over and filed in arrival order.
+TEST_F(ZQRJSObjectManagementTest, DecodingsTheWindowRefusesWaitForThePageAndKeepTheirOrder) {
+  // A run ends at 100 ms, the page's runs at 300 ms per 10 s, on a clock
+  // that moves a millisecond at each look; a view takes them when made.
+  auto ticks = std::make_shared<std::atomic<int64_t>>(0);
+  struct TightLimits {
+    platform::script::PageLimits kept = uikit::WebContentView::scriptLimits();
+    explicit TightLimits(const std::shared_ptr<std::atomic<int64_t>>& ticks) {
+      auto tight = kept;
+      tight.timeLimit = std::chrono::milliseconds(100);
+      tight.windowBudget = std::chrono::milliseconds(300);
+      tight.window = std::chrono::milliseconds(10000);
+      tight.yieldSlice = std::chrono::milliseconds(50);
+      tight.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+      uikit::WebContentView::setScriptLimits(tight);
+    }
+    ~TightLimits() { uikit::WebContentView::setScriptLimits(kept); }
+  } tightLimits(ticks);
+  for (Kind kind : {Kind::Legacy, Kind::Modern}) {
+    SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
+    open(kind);
+    handed_.clear();
+    const size_t before = stored("u'42").size();
+    // The page spends its budget, the last run after sending five messages.
+    driver_->runScript("for (;;) {}");
+    driver_->runScript("for (;;) {}");
+    driver_->runScript("for (var i = 0; i < 5; ++i) jsObject.onReceivedMessage("
+                       "'{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i + '\"}'); for (;;) {}");
+    for (int i = 0; i < 30; ++i) loop().advance(0.1);
+    EXPECT_TRUE(handed_.empty());
+    EXPECT_EQ(engine_->receivedWaiting(), 5u);
+    EXPECT_EQ(stored("u'42").size(), before) << "nothing filed while they wait";
+
+    *ticks += 20000;
+    for (int i = 0; i < 30; ++i) loop().advance(0.1);
+    std::vector<std::string> shown;
+    for (const auto& m : handed_) shown.push_back(m->content().value_or("-"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"n0", "n1", "n2", "n3", "n4"}));
+    EXPECT_EQ(count("decode"), 5u) << "a refused decoding ran nothing";
+    EXPECT_EQ(stored("u'42").size(), before + 5);
+    engine_->closeChat();
+  }
+}
+
 // A page that sends more at once than the engine keeps waiting loses the
 // surplus: what fits reaches the page and the store in arrival order, one
 // Warning tells of the rest, and the older kind's page hears it where it
@@ -519,6 +566,7 @@ TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {
     bool connected;
     std::optional<std::string> sessionId;
     std::optional<std::string> content;
+    bool undecoded = false;
   };
   const Case cases[] = {
       {R"({"type": 2007, "content": "c1", "sessionId": "S1"})", true, true, true, "S1", "hello"},
@@ -530,7 +578,8 @@ TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {
       {R"({"type": 1008, "content": "c1", "sessionId": "S3"})", false, false, false, "S3", std::nullopt},
       {R"({"type": 1024})", false, false, false, std::nullopt, std::nullopt},
       {R"({"type": 3000, "content": "c1", "sessionId": "S4"})", false, false, true, "S4", std::nullopt},
-      {R"({"type": 2007, "content": "boom", "sessionId": "S5"})", true, true, true, "S5", " "},
+      // A decoder that throws leaves the text as it came, for later.
+      {R"({"type": 2007, "content": "boom", "sessionId": "S5"})", true, true, true, "S5", "boom", true},
       {R"({"type": 2007, "content": "empty"})", true, true, true, std::nullopt, " "},
       {R"({"content": "c1", "sessionId": "S6"})", false, false, true, "S6", std::nullopt},
   };
@@ -548,6 +597,7 @@ TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {
         EXPECT_EQ(handed_.front()->content(), c.content);
         EXPECT_EQ(handed_.front()->uid, "u'42");
         EXPECT_EQ(handed_.front()->storeId.has_value(), c.stored) << "a kept message carries its row";
+        EXPECT_EQ(handed_.front()->undecoded, c.undecoded);
       }
       EXPECT_EQ(stored("u'42").size(), before + (c.stored ? 1 : 0));
       EXPECT_EQ(engine_->isConnect(), c.connected);

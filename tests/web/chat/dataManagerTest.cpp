@@ -307,5 +307,48 @@ TEST_F(dataManagerTest, ListInsertIsOneTransaction) {
             (std::vector<std::string>{"m2", "m1", "m0"}));
 }
 
+// A store written before undecoded messages were kept reads as it did,
+// every row decoded, and takes undecoded rows from then on; a decoding
+// replaces such a row's text once, in place.
+TEST_F(dataManagerTest, AnOlderStoreReadsAsBeforeAndKeepsUndecodedRowsUntilTheyAreDecoded) {
+  {
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &old), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE ZQRChatAcceptEntity(id INTEGER PRIMARY KEY AUTOINCREMENT, agentId TEXT, "
+                           "agentName TEXT, channelConnectId TEXT, channelType TEXT, consumerId TEXT, consumerName "
+                           "TEXT, content TEXT, dealWithHeight REAL, imageIsShu INTEGER, isPrompt INTEGER, number "
+                           "INTEGER, originlwdith REAL, param TEXT, sendSucessState INTEGER, sessionId TEXT, strURl "
+                           "TEXT, time TEXT, type INTEGER, uid TEXT);"
+                           "INSERT INTO ZQRChatAcceptEntity(content, time, type, uid) VALUES('old', '" +
+        timeAgo(60) + "', 2007, 'A');";
+    ASSERT_EQ(sqlite3_exec(old, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(old);
+  }
+  auto store = dataManager::sharedManager();
+  auto unread = message("A", timeAgo(30), "x9q");
+  unread->undecoded = true;
+  store->insertSingleChatData(unread);
+  store->insertSingleChatData(message("A", timeAgo(20), "new"));
+  ASSERT_TRUE(unread->storeId);
+
+  auto page = store->selectDataWithUid("1", 15, *anchor("A"));
+  EXPECT_EQ(contents(page), (std::vector<std::string>{"new", "x9q", "old"}));
+  ASSERT_EQ(page.size(), 3u);
+  EXPECT_FALSE(page[0]->undecoded);
+  EXPECT_TRUE(page[1]->undecoded);
+  EXPECT_FALSE(page[2]->undecoded) << "an older row was decoded when filed";
+  auto waiting = store->undecodedRows("A", 10);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0]->storeId, unread->storeId);
+  EXPECT_TRUE(store->undecodedRows("B", 10).empty());
+
+  EXPECT_TRUE(store->setDecoded(*unread->storeId, "read"));
+  EXPECT_FALSE(store->setDecoded(*unread->storeId, "again")) << "decoded once";
+  EXPECT_TRUE(store->undecodedRows("A", 10).empty());
+  EXPECT_EQ(contents(store->selectDataWithUid("1", 15, *anchor("A"))),
+            (std::vector<std::string>{"new", "read", "old"}));
+}
+
 }  // namespace
 }  // namespace qf::web::chat
