@@ -905,7 +905,7 @@ std::optional<platform::script::PageRunResult> WebContentView::refusedRun() {
                                   " ms; its further scripts fail until that time has passed");
   platform::script::PageRunResult refused;
   refused.status = platform::script::PageRunStatus::kTimeLimit;
-  refused.error = "the page has spent its script time for now";
+  refused.error = platform::script::PageScriptWindow::kRefusedError;
   return refused;
 }
 

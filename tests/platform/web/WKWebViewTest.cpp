@@ -102,6 +102,40 @@ TEST_F(WKWebViewTest, ACompletionComesOnALaterTurnAndTeardownFailsTheHeldOnes) {
   EXPECT_EQ(answers, (std::vector<std::string>{"error 4", "error 3", "error 3"}));
 }
 
+TEST_F(WKWebViewTest, AScriptPastItsBoundEndsOnlyItsPagesHostAndTheNextDocumentRunsAgain) {
+  // The heaps' own deadline is off: only the client's end of a host stops
+  // a script that does not stop by itself.
+  auto limits = WebContentView::scriptLimits();
+  limits.hostClock.step = std::chrono::milliseconds(0);
+  limits.timeLimit = std::chrono::milliseconds(50);
+  limits.grace = std::chrono::milliseconds(100);
+  WebContentView::setScriptLimits(limits);
+  auto other = std::make_shared<WKWebView>();
+  server_->route("/other", Reply::text("<title>Other</title>", "text/html"));
+  other->loadRequest(get("/other"));
+  ASSERT_TRUE(settled(*other));
+  web_ = std::make_shared<WKWebView>();
+  show("/p", "<title>P</title>");
+
+  std::vector<std::string> answers;
+  auto record = [&](const std::optional<json>& result, const std::optional<platform::HttpError>& error) {
+    answers.push_back(error ? "error " + error->description : result ? result->dump() : "none");
+  };
+  web_->evaluateJavaScript("for (;;) {}", record);
+  other->evaluateJavaScript("document.title", record);
+  web_->evaluateJavaScript("document.title", record);
+  runUntilIdle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"error time limit", "\"Other\"",
+                                               "error the page's script host was ended"}));
+
+  answers.clear();
+  web_->reload();
+  ASSERT_TRUE(settled(*web_));
+  web_->evaluateJavaScript("document.title", record);
+  runUntilIdle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"\"P\""})) << "the next document has a host of its own";
+}
+
 TEST_F(WKWebViewTest, ASynchronousWaitTurnsTheLoopUntilItsResultAndNothingLeftIsMisuse) {
   show("/w", "<title>W</title>");
   WebPageDriver driver(web_);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ namespace {
 using nlohmann::json;
 using qf::testing::Reply;
 
-// Page scripts on a clock that moves a millisecond at each look, which the
-// test reads as the scripts' time: a run ends at 100 ms, and evaluations
+// Page scripts on a clock that moves a millisecond at each look: a run ends
+// at 100 ms, and evaluations
 // wait for a later turn once the runs of a turn add up to 150 ms. The
 // window is out of reach.
 class WebContentViewTurnTest : public test::WebStandInFixture {
@@ -37,6 +38,8 @@ class WebContentViewTurnTest : public test::WebStandInFixture {
     limits.windowBudget = std::chrono::hours(1);
     auto ticks = ticks_;
     limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+    limits.hostClock.step = std::chrono::milliseconds(1);
+    limits.grace = std::chrono::minutes(10);
     // A view takes its limits when it is made.
     WebContentView::setScriptLimits(limits);
     web_ = std::make_shared<WKWebView>();
@@ -56,18 +59,17 @@ class WebContentViewTurnTest : public test::WebStandInFixture {
 
 TEST_F(WebContentViewTurnTest, RunsPastTheSliceLetATaskQueuedMeanwhileGoFirst) {
   std::vector<std::string> answered;
-  const int64_t start = ticks_->load();
   for (int i = 1; i <= 5; ++i) {
     web_->evaluateJavaScript("order.push(" + std::to_string(i) + "); for (;;) {}",
                              [&answered, i](const std::optional<json>&, const std::optional<platform::HttpError>& e) {
                                answered.push_back(std::to_string(i) + (e ? " failed" : " ran"));
                              });
   }
-  int64_t atTask = -1;
-  platform::RunLoop::main().post([&] { atTask = ticks_->load(); });
+  std::optional<size_t> atTask;
+  platform::RunLoop::main().post([&] { atTask = answered.size(); });
   for (int turn = 0; turn < 20; ++turn) loop().advance(0.01);
-  ASSERT_GE(atTask, 0);
-  EXPECT_EQ((atTask - start) / kLimit, 2) << "two runs fill the slice; the task comes before the third";
+  ASSERT_TRUE(atTask);
+  EXPECT_EQ(*atTask, 2u) << "two runs fill the slice; the task comes before the third";
   EXPECT_EQ(answered, (std::vector<std::string>{"1 failed", "2 failed", "3 failed", "4 failed", "5 failed"}));
   auto order = WebPageDriver(web_).runScript("order");
   ASSERT_TRUE(order.ok()) << order.error;
