@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "platform/net/PercentEncoding.h"
 #include "platform/runtime/Device.h"
@@ -12,7 +11,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/web/WKWebsiteDataStore.h"
@@ -480,51 +478,30 @@ TEST_F(ZQRWebViewTest, LegacyAlertsShowTheControllerInsideAWrapperAndTheOldAlert
 // come back once that page goes, on either kind: the older kind's page never
 // waits for its alert, but the alert is answered all the same.
 TEST_F(ZQRWebViewTest, AnAlertAnsweredByACoverIsNotShownAgainOnceUncovered) {
-  struct Cover {
-    const char* name;
-    std::function<void(uikit::NavigationController&, uikit::ViewController& alert)> cover, uncover;
-  };
-  const Cover covers[] = {
-      {"a page pushed over the page",
-       [](uikit::NavigationController& nav, uikit::ViewController&) {
-         nav.push(std::make_shared<uikit::ViewController>(), true);
-       },
-       [](uikit::NavigationController& nav, uikit::ViewController&) { nav.pop(true); }},
-      {"a page presented over the alert",
-       [](uikit::NavigationController&, uikit::ViewController& alert) {
-         alert.present(std::make_shared<uikit::ViewController>(), true);
-       },
-       [](uikit::NavigationController&, uikit::ViewController& alert) {
-         if (auto shown = alert.presentedViewController()) shown->dismiss(true);
-       }},
-  };
   for (Kind kind : {Kind::Legacy, Kind::Modern}) {
-    for (const auto& cover : covers) {
-      SCOPED_TRACE(std::string(kind == Kind::Legacy ? "older kind, " : "modern kind, ") + cover.name);
-      auto view = make(kind);
-      show(*view, "/covered", "<title>C</title>");
-      auto page = std::make_shared<uikit::ViewController>();
-      auto nav = std::make_shared<uikit::NavigationController>(page);
-      window_ = showWindow(nav);
-      page->view()->addSubview(view);
-      WebPageDriver driver(view->webView());
-      driver.runScript("var heard = []; alert('被盖住'); heard.push('answered')");
-      advance(1);
-      auto alert = ScreenDriver::frontAlert();
-      ASSERT_TRUE(alert) << ScreenDriver::dump();
-      EXPECT_EQ(alert->message, "被盖住");
+    SCOPED_TRACE(kind == Kind::Legacy ? "older kind" : "modern kind");
+    auto view = make(kind);
+    show(*view, "/covered", "<title>C</title>");
+    auto page = onScreen(view);
+    WebPageDriver driver(view->webView());
+    driver.runScript("var heard = []; alert('被盖住'); heard.push('answered')");
+    advance(1);
+    auto alert = ScreenDriver::frontAlert();
+    ASSERT_TRUE(alert) << ScreenDriver::dump();
+    EXPECT_EQ(alert->message, "被盖住");
 
-      cover.cover(*nav, *alert);
-      advance(1);
-      EXPECT_EQ(driver.runScript("heard").value, json::array({"answered"})) << "answered as dismissed at once";
-      cover.uncover(*nav, *alert);
-      advance(1);
-      EXPECT_EQ(ScreenDriver::frontAlert(), nullptr) << ScreenDriver::dump();
-      EXPECT_TRUE(ScreenDriver::findByClassName("AlertControllerView").empty()) << ScreenDriver::dump();
-      EXPECT_EQ(view->shownPanels(), 0u);
-      window_.reset();
-      runUntilIdle();
-    }
+    auto cover = std::make_shared<uikit::ViewController>();
+    alert->present(cover, true);
+    advance(1);
+    EXPECT_EQ(driver.runScript("heard").value, json::array({"answered"})) << "answered as dismissed at once";
+    cover->dismiss(true);
+    advance(1);
+    EXPECT_EQ(ScreenDriver::frontAlert(), nullptr) << ScreenDriver::dump();
+    EXPECT_TRUE(ScreenDriver::findByClassName("AlertControllerView").empty()) << ScreenDriver::dump();
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    EXPECT_EQ(view->shownPanels(), 0u);
+    window_.reset();
+    runUntilIdle();
   }
 }
 

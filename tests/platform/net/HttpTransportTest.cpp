@@ -180,7 +180,8 @@ TEST_F(HttpTransportTest, AReplyCutShortOrWithARefusedHeadIsNotWhole) {
       r.followRedirects = follow;
       HttpOutcome o = exchange(r);
       ASSERT_FALSE(o.ok());
-      EXPECT_FALSE(o.arrivedWhole()) << o.status << " " << o.error->code << " " << o.error->description;
+      EXPECT_FALSE(o.arrivedWhole()) << o.error->code << " " << o.error->description;
+      EXPECT_EQ(o.status, reply.status);
       EXPECT_TRUE(o.redirectUrl.empty()) << o.redirectUrl.size();
     }
     EXPECT_EQ(peer.connections(), 2u) << "no redirect followed";

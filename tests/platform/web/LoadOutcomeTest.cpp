@@ -79,7 +79,7 @@ TEST_P(LoadOutcomeTest, AReplyThatDidNotArriveWholeFailsTheLoad) {
   ASSERT_EQ(ends_->ends, std::vector<std::string>{"finish"});
   auto replies = qf::testing::brokenReplies();
   replies.push_back({"a redirect whose body is cut short",
-                     "HTTP/1.1 302 Found\r\nLocation: " + url("/before") + "\r\nContent-Length: 50\r\n\r\nmoved"});
+                     "HTTP/1.1 302 Found\r\nLocation: " + url("/before") + "\r\nContent-Length: 50\r\n\r\nmoved", 302});
   for (const auto& reply : replies) {
     SCOPED_TRACE(reply.name);
     RawPeer peer(reply.bytes);

@@ -68,10 +68,11 @@ std::vector<BrokenReply> brokenReplies() {
     pad += "X-Pad-" + std::to_string(i) + ": " + std::string(1000, 'p') + "\r\n";
   return {
       {"a body cut short",
-       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100\r\n\r\n<html><body>first half only"},
-      {"a NUL in a header", withFields("200 OK", std::string("X-Note: a\0b\r\n", 13))},
-      {"a 120 KB Location", withFields("302 Found", "Location: /" + std::string(120 * 1024, 'l') + "\r\n")},
-      {"a 1 MB head", withFields("200 OK", pad)},
+       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100\r\n\r\n<html><body>first half only",
+       200},
+      {"a NUL in a header", withFields("200 OK", std::string("X-Note: a\0b\r\n", 13)), 200},
+      {"a 120 KB Location", withFields("302 Found", "Location: /" + std::string(120 * 1024, 'l') + "\r\n"), 302},
+      {"a 1 MB head", withFields("200 OK", pad), 200},
   };
 }
 

@@ -40,6 +40,7 @@ class RawPeer {
 struct BrokenReply {
   std::string name;
   std::string bytes;
+  long status = 0;  // what its status line says
 };
 std::vector<BrokenReply> brokenReplies();
 
