@@ -117,8 +117,7 @@ std::optional<std::string> ZQRNewsDetailViewController::loadableUrl() const {
   // and path taken over http. A link with a scheme is read as written: a
   // web address the reading refuses stays refused, and a link of another
   // scheme (a phone number, a mail address) is no web page.
-  const auto address =
-      platform::parseUrl(platform::urlScheme(dataUrl).empty() ? "http://" + dataUrl : dataUrl);
+  const auto address = platform::parseUrl(platform::urlScheme(dataUrl).empty() ? "http://" + dataUrl : dataUrl);
   // Only what the web container itself would open: http and https.
   if (!address || !address->isWeb() || !web::ZQRWebViewController::isLoadableAddress(address->href))
     return std::nullopt;

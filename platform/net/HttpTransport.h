@@ -94,7 +94,8 @@ struct HttpOutcome {
   std::optional<std::filesystem::path> savedPath;
   std::string effectiveUrl;
   // The absolute target of a redirect reply that was not followed, as
-  // resolveUrl read it; the Location as written when it cannot be read.
+  // resolveUrl read it; the Location as written when it cannot be read;
+  // none for an empty Location, which names no target.
   std::string redirectUrl;
   std::optional<HttpError> error;  // set on any failure, status outside 200-299 included
 
