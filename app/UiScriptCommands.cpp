@@ -5,6 +5,7 @@
 #include <memory>
 #include <numeric>
 #include <ostream>
+#include <string>
 
 #include "app/LaunchHooks.h"
 #include "platform/media/CaptureStillImageOutput.h"
@@ -110,9 +111,10 @@ std::optional<std::string> runPageScript(const std::string& script, ScriptContex
     auto page = std::dynamic_pointer_cast<web::ZQRWebView>(view);
     if (!page || !page->webView() || page->webView()->documentURL().empty()) continue;
     // A script held by a page's alert (its own, or an earlier script's that
-    // it queues behind) ends once the alert is answered: a failure then
-    // fails the run there.
-    const bool queued = page->webView()->waitingForPanel();
+    // it queues behind) ends once the alert is answered, and one queued
+    // behind the page's turn (its scripts used their slice of this one) once
+    // the clock moves on: a failure then fails the run there.
+    const bool behindAlert = page->webView()->waitingForPanel();
     auto returned = std::make_shared<bool>(false);
     const auto result = page->webView()->runPageScript(
         script, [returned, endedLater = context.endedLater](const platform::script::PageRunResult& ended) {
@@ -121,9 +123,17 @@ std::optional<std::string> runPageScript(const std::string& script, ScriptContex
         });
     *returned = true;
     if (result.status == platform::script::PageRunStatus::kWaiting) {
-      context.stillWaiting = queued ? "never ran: the script ended while it waited behind an alert nobody answered"
-                                    : "never ran to its end: the script ended while it waited on its alert, "
-                                      "which nobody answered";
+      if (behindAlert) {
+        context.stillWaiting = "never ran: the script ended while it waited behind an alert nobody answered";
+      } else if (page->webView()->waitingForPanel()) {
+        context.stillWaiting =
+            "never ran to its end: the script ended while it waited on its alert, which nobody answered";
+      } else {
+        const auto slice = uikit::WebContentView::scriptLimits().yieldSlice.count();
+        context.stillWaiting = "never ran: the script ended while it waited for the page's next turn (its scripts "
+                               "had used their " +
+                               std::to_string(slice) + " ms of this one; an advance of the clock gives it)";
+      }
       return std::nullopt;
     }
     if (!result.ok()) return pageScriptFailure(result);

@@ -30,10 +30,12 @@ void UIWebViewJavaScriptAlert::runJavaScriptAlertPanel(uikit::WebView& webView, 
   if (uikit::AlertController::isAvailable() && wrapper) {
     // Only over a page that is on screen and staying, and gone with it; the
     // page never waits for this kind's alert, so a refused one is just not
-    // shown.
+    // shown. Nobody waits for its answer either, but one taken off the
+    // screen unanswered (a page shown over it) is answered all the same, so
+    // it does not come back once uncovered.
     auto alert = uikit::AlertController::make(ZQRWebView::kPanelTitle, message, uikit::AlertController::Style::Alert);
     alert->addAction(uikit::AlertAction::make(ZQRWebView::kPanelOK, uikit::AlertAction::Style::Cancel));
-    wrapper->presentPanel(alert, "alert", {});
+    wrapper->presentPanel(alert, "alert", [] {});
     return;
   }
   uikit::AlertView::make(ZQRWebView::kPanelTitle, message, {}, ZQRWebView::kPanelOK)->show();

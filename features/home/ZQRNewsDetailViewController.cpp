@@ -113,10 +113,11 @@ void ZQRNewsDetailViewController::loadTitlePic(const std::string& link) {
 
 std::optional<std::string> ZQRNewsDetailViewController::loadableUrl() const {
   if (dataUrl.empty()) return std::nullopt;
-  // An address as the fetch reads it (its scheme in any letter case); text
-  // no reading makes an address is a host and path, taken over http.
-  auto address = platform::parseUrl(dataUrl);
-  if (!address) address = platform::parseUrl("http://" + dataUrl);
+  // Only text that names no scheme, as the fetch reads a scheme, is a host
+  // and path taken over http. A link with a scheme is read as written: a
+  // web address the reading refuses stays refused, and a link of another
+  // scheme (a phone number, a mail address) is no web page.
+  const auto address = platform::parseUrl(platform::urlScheme(dataUrl).empty() ? "http://" + dataUrl : dataUrl);
   // Only what the web container itself would open: http and https.
   if (!address || !address->isWeb() || !web::ZQRWebViewController::isLoadableAddress(address->href))
     return std::nullopt;

@@ -43,7 +43,8 @@ class ZQRNewsDetailViewController : public shell::ZQRBaseViewController,
   void loadTitlePic(const std::string& link);
   void loadRequestUrl();
   // The address loaded for `dataUrl`: none when it cannot reach the web
-  // container.
+  // container (a web address the fetch's reading refuses, another scheme);
+  // the page then shows its error view.
   std::optional<std::string> loadableUrl() const;
   void doShare();
 

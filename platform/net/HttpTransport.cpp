@@ -751,14 +751,16 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
   outcome.status = status;
   outcome.effectiveUrl = job->url;
-  if (!job->request.followRedirects && isRedirectStatus(status)) {
-    const auto location = lastHeader(job->headers, "Location");
+  const auto location = lastHeader(job->headers, "Location");
+  // An empty Location names no target (it would resolve to this very
+  // address): the reply is the outcome, as when the transport follows
+  // redirects itself.
+  if (!job->request.followRedirects && isRedirectStatus(status) && location && !location->empty()) {
     const auto current = parseUrl(job->url);
-    const auto target = location && current ? resolveUrl(*current, *location) : std::nullopt;
+    const auto target = current ? resolveUrl(*current, *location) : std::nullopt;
     // A target no reading makes an http(s) address is handed on as the
     // server wrote it, for the caller to refuse as a redirect.
-    if (target) outcome.redirectUrl = target->href;
-    else if (location) outcome.redirectUrl = *location;
+    outcome.redirectUrl = target ? target->href : *location;
   }
   outcome.headers = std::move(job->headers);
   if (rc != CURLE_OK) {
@@ -893,6 +895,11 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
 }
 
 std::optional<std::string> HttpOutcome::header(std::string_view name) const { return lastHeader(headers, name); }
+
+bool HttpOutcome::arrivedWhole() const {
+  if (status < 100) return false;
+  return !error || (error->code == kHttpErrorBadServerResponse && (status < 200 || status > 299));
+}
 
 bool isDerCertificate(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return false;

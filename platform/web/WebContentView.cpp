@@ -606,7 +606,11 @@ void WebContentView::finish(uint64_t generation, const platform::HttpOutcome& ou
   auto keep = sharedView();
   // A replaced load was reported when it was replaced.
   if (generation != generation_) return;
-  if (outcome.status >= 300 && outcome.status < 400 && followRedirect(generation, outcome)) return;
+  // A reply the transfer broke off (a body cut short, a head refused) is
+  // neither a page nor a redirect, whatever status came first: the
+  // transport and the blocking GET read it so too.
+  const bool whole = outcome.arrivedWhole();
+  if (whole && outcome.status >= 300 && outcome.status < 400 && followRedirect(generation, outcome)) return;
   task_.reset();
   // A page past the cap is refused: its load fails as refused (the page
   // shows its error view), never as an empty page or a cancelled load.
@@ -614,10 +618,9 @@ void WebContentView::finish(uint64_t generation, const platform::HttpOutcome& ou
       outcome.body.size() > kMaxDocumentBytes)
     return failNow(platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorTooLarge, "page too large"},
                    true);
-  // A page that answered (any status) is shown; only a load that got no
-  // answer fails.
-  bool answered = outcome.status >= 100 && (!outcome.error || outcome.error->code != platform::kHttpErrorCancelled);
-  if (!answered) return failNow(outcome.error.value_or(platform::HttpError{}), true);
+  // A page that came whole is shown, whatever its status; nothing of a
+  // broken one is, and its load fails with the transport's error.
+  if (!whole) return failNow(outcome.error.value_or(platform::HttpError{}), true);
   commitDocument(outcome.effectiveUrl.empty() && request_ ? request_->url : outcome.effectiveUrl, outcome.bodyText());
   // A page script may have started another load.
   if (generation != generation_) return;

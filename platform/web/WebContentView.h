@@ -302,6 +302,8 @@ class WebContentView : public View {
  private:
   void send(platform::HttpRequest request, uint64_t generation);
   void loadFile(const platform::HttpRequest& request, uint64_t generation);
+  // Shows a reply that arrived whole, whatever its status, or follows it as
+  // a redirect; a broken one (cut short, its head refused) fails the load.
   void finish(uint64_t generation, const platform::HttpOutcome& outcome);
   bool followRedirect(uint64_t generation, const platform::HttpOutcome& outcome);
   void failNow(const platform::HttpError& error, bool provisional);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -22,7 +24,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebContentView.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "web/ZQRWebView.h"
 
 namespace qf::app {
 namespace {
@@ -372,6 +376,47 @@ TEST_F(ScriptScreenTest, CameraChoosesTheNextStillsAndPickAnswersTheShowingPicke
   ASSERT_EQ(run("pick cancel\nadvance 1\n"), 0) << err_.str();
   EXPECT_EQ(answers->cancels, 1);
   EXPECT_FALSE(page->presentedViewController());
+}
+
+// A `page` line queued behind the page's turn (the client's evaluations
+// used the page's slice of this one) runs once the clock moves on; left
+// there by the end of the script, it says it waited for the turn, not for
+// an alert.
+TEST_F(ScriptScreenTest, APageLineBehindThePagesTurnSaysSo) {
+  auto ticks = std::make_shared<std::atomic<int64_t>>(0);
+  platform::script::PageLimits limits;
+  limits.yieldSlice = std::chrono::milliseconds(1);
+  // Each look at the clock is a millisecond of script.
+  limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+  uikit::WebContentView::setScriptLimits(limits);
+  auto page = std::make_shared<uikit::ViewController>();
+  window_ = std::make_shared<uikit::Window>();
+  window_->setRootViewController(page);
+  window_->makeKeyAndVisible();
+  auto web = web::ZQRWebView::initWithFrame({0, 0, 375, 600}, true);
+  page->view()->addSubview(web);
+  web->webView()->loadHTMLString("<html><head><title>页面</title></head></html>", "https://p.example/page");
+  runUntilIdle();
+  const struct Row {
+    const char* script;
+    int status;
+    std::string err;
+  } rows[] = {
+      {"page document.title\n", 1,
+       "script line 1: never ran: the script ended while it waited for the page's next turn (its scripts had used "
+       "their 1 ms of this one; an advance of the clock gives it)\n"},
+      {"page document.title\nadvance 0.1\n", 0, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.script);
+    for (int i = 0; i < 3; ++i) web->evaluateJavaScript("document.title");
+    err_.str("");
+    EXPECT_EQ(run(row.script), row.status);
+    EXPECT_EQ(err_.str(), row.err);
+    advance(1);
+  }
+  web.reset();
+  uikit::WebContentView::setScriptLimits({});
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "shell/services/ZQRConstant.h"
 #include "tests/session/SessionFixture.h"
 #include "tests/support/net/PumpUntil.h"
+#include "tests/support/net/RawPeer.h"
 #include "tests/support/partners/RecordingShareService.h"
 #include "ui/ZQRUiComponents.h"
 #include "web/ZQRWebViewController.h"
@@ -613,6 +614,38 @@ TEST_P(WebPageTest, APagePastTheDocumentCapFailsWithTheErrorView) {
     EXPECT_EQ(presenter->errorView() != nullptr, !c.shown);
     EXPECT_EQ(content().documentURL() == webHost + "/big", c.shown) << "a refused page is never committed";
     EXPECT_LE(content().documentText().size(), uikit::WebContentView::kMaxDocumentBytes);
+    navs[0]->popToRoot(false);
+    page.reset();
+    settle();
+  }
+}
+
+// A page that did not arrive whole (its connection closed before its
+// declared length, its head refused) is no page: the first load fails with
+// the error view, nothing of the half that came shows, and the error view's
+// tap asks again.
+TEST_P(WebPageTest, APageThatDidNotArriveWholeShowsTheErrorView) {
+  ready(true);
+  for (const auto& reply : qf::testing::brokenReplies()) {
+    SCOPED_TRACE(reply.name);
+    qf::testing::RawPeer peer(reply.bytes);
+    open(peer.url("/news", "localhost"));
+    ASSERT_TRUE(loaded());
+    advance(1);
+    auto presenter = page->presenter();
+    ASSERT_TRUE(presenter);
+    EXPECT_FALSE(page->firstLoaded());
+    const std::string screen = ScreenDriver::dump();
+    EXPECT_NE(screen.find("网络不给力，点击屏幕重试"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("first half only"), std::string::npos) << screen;
+    auto error = presenter->errorView();
+    ASSERT_TRUE(error);
+    ASSERT_TRUE(ScreenDriver::tapView(std::static_pointer_cast<uikit::View>(error))) << screen;
+    ASSERT_TRUE(loaded());
+    advance(1);
+    EXPECT_EQ(peer.connections(), 2u) << "asked again";
+    EXPECT_FALSE(page->firstLoaded());
+    EXPECT_EQ(ScreenDriver::dump().find("first half only"), std::string::npos);
     navs[0]->popToRoot(false);
     page.reset();
     settle();

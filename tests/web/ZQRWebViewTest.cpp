@@ -474,5 +474,36 @@ TEST_F(ZQRWebViewTest, LegacyAlertsShowTheControllerInsideAWrapperAndTheOldAlert
   runUntilIdle();
 }
 
+// A page's alert that a page shown over it answered as dismissed does not
+// come back once that page goes, on either kind: the older kind's page never
+// waits for its alert, but the alert is answered all the same.
+TEST_F(ZQRWebViewTest, AnAlertAnsweredByACoverIsNotShownAgainOnceUncovered) {
+  for (Kind kind : {Kind::Legacy, Kind::Modern}) {
+    SCOPED_TRACE(kind == Kind::Legacy ? "older kind" : "modern kind");
+    auto view = make(kind);
+    show(*view, "/covered", "<title>C</title>");
+    auto page = onScreen(view);
+    WebPageDriver driver(view->webView());
+    driver.runScript("var heard = []; alert('被盖住'); heard.push('answered')");
+    advance(1);
+    auto alert = ScreenDriver::frontAlert();
+    ASSERT_TRUE(alert) << ScreenDriver::dump();
+    EXPECT_EQ(alert->message, "被盖住");
+
+    auto cover = std::make_shared<uikit::ViewController>();
+    alert->present(cover, true);
+    advance(1);
+    EXPECT_EQ(driver.runScript("heard").value, json::array({"answered"})) << "answered as dismissed at once";
+    cover->dismiss(true);
+    advance(1);
+    EXPECT_EQ(ScreenDriver::frontAlert(), nullptr) << ScreenDriver::dump();
+    EXPECT_TRUE(ScreenDriver::findByClassName("AlertControllerView").empty()) << ScreenDriver::dump();
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    EXPECT_EQ(view->shownPanels(), 0u);
+    window_.reset();
+    runUntilIdle();
+  }
+}
+
 }  // namespace
 }  // namespace qf::web

@@ -88,10 +88,10 @@ TEST_F(NewsDetailTest, LinksLoadOnlyAsWebAddressesAndIdsOnlyAsDigits) {
       {"abc", "a.example/n", "http://a.example/n", false},
       {"7.5", "httpx://a.example/n", "", false},
       // A scheme is a scheme in any letter case; only text without one is
-      // taken as a host over http.
+      // taken as a host over http. A name before a colon reads as a scheme.
       {"abc", "HTTP://a.example/n", "http://a.example/n", false},
       {"abc", "hTTpS://a.example/n", "https://a.example/n", false},
-      {"abc", "a.example:8080/n", "http://a.example:8080/n", false},
+      {"abc", "a.example:8080/n", "", false},
       {"abc", "ftp://a.example/n", "", false},
       {"7", "", "", true},
   };
@@ -111,6 +111,51 @@ TEST_F(NewsDetailTest, LinksLoadOnlyAsWebAddressesAndIdsOnlyAsDigits) {
     EXPECT_EQ(page->webView->URL(), c.loaded);
     if (c.loaded.empty()) {
       EXPECT_TRUE(errorShown(*page));
+    }
+    navs[0]->popToRoot(false);
+    drain();
+  }
+}
+
+// A link is read as the fetch reads a scheme: only text that names none is a
+// host and path taken over http. A web link that reading refuses, or a link
+// of another scheme, is no web page: nothing is fetched and the page shows
+// its error view.
+TEST_F(NewsDetailTest, OnlyALinkWithoutASchemeIsTakenOverHttp) {
+  auto plain = qf::testing::LoopbackServer::http();
+  plain->route("/news/9", qf::testing::Reply::text("<html><body>今日要闻</body></html>", "text/html"));
+  const std::string port = std::to_string(plain->port());
+  const struct Row {
+    const char* kind;
+    std::string link;
+    std::string loaded;  // "" for nothing loaded
+  } rows[] = {
+      {"no scheme", "127.0.0.1:" + port + "/news/9", plain->baseUrl() + "/news/9"},
+      {"a web scheme, a host outside ASCII", "http://café.example/n", ""},
+      {"a web scheme, a port out of range", "https://good.example:99999/n", ""},
+      {"another scheme, a phone number", "tel:10086", ""},
+      {"another scheme, mail", "mailto:", ""},
+      {"another scheme, a name and a port read as one", "localhost:" + port + "/news/9", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.kind);
+    const size_t asked = plain->requestCount();
+    auto page = route("abc", row.link);
+    ASSERT_TRUE(page && page->webView);
+    ASSERT_TRUE(loadEnds(*page));
+    advance(1);
+    const std::string screen = ScreenDriver::dump();
+    const auto& loads = page->webView->webView()->loads();
+    if (row.loaded.empty()) {
+      EXPECT_TRUE(loads.empty()) << loads.front().url;
+      EXPECT_EQ(plain->requestCount(), asked);
+      EXPECT_NE(screen.find("网络不给力，点击屏幕重试"), std::string::npos) << screen;
+    } else {
+      ASSERT_EQ(loads.size(), 1u);
+      EXPECT_EQ(loads.front().url, row.loaded);
+      EXPECT_EQ(plain->requestCount(), asked + 1);
+      EXPECT_NE(screen.find("今日要闻"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("网络不给力，点击屏幕重试"), std::string::npos) << screen;
     }
     navs[0]->popToRoot(false);
     drain();

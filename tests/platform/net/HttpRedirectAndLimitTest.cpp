@@ -290,5 +290,27 @@ TEST_F(TransportPeers, ARedirectLeftToTheCallerIsItsOutcomeWithTheTargetAndCooki
   EXPECT_TRUE(r.cookies->cookieNamed("hop"));
 }
 
+// An empty Location names no target, whoever follows the redirect: the
+// transport stops at the reply and hands no target to a caller that follows
+// redirects itself (it would be the address just fetched).
+TEST_F(TransportPeers, AnEmptyLocationEndsAtTheRedirectReply) {
+  Reply hop = redirectTo(302, "");
+  hop.body = "moved";
+  hop.contentType = "text/plain";
+  ours_->route("/start", hop);
+  for (bool follow : {true, false}) {
+    SCOPED_TRACE(follow ? "followed by the transport" : "left to the caller");
+    const size_t before = ours_->requestCount();
+    HttpRequest r = signedIn("/start");
+    r.followRedirects = follow;
+    HttpOutcome o = exchange(r);
+    EXPECT_EQ(o.status, 302);
+    EXPECT_TRUE(o.arrivedWhole());
+    EXPECT_EQ(o.redirectUrl, "");
+    EXPECT_EQ(o.bodyText(), "moved");
+    EXPECT_EQ(ours_->requestCount(), before + 1);
+  }
+}
+
 }  // namespace
 }  // namespace qf::platform

@@ -7,9 +7,6 @@
 #include <thread>
 #include <chrono>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +17,7 @@
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/PumpUntil.h"
+#include "tests/support/net/RawPeer.h"
 
 namespace qf::platform {
 namespace {
@@ -27,6 +25,7 @@ namespace {
 using testing::CertificateFactory;
 using testing::LoopbackServer;
 using testing::pumpUntil;
+using testing::RawPeer;
 using testing::Reply;
 namespace fs = std::filesystem;
 
@@ -155,51 +154,6 @@ TEST_F(HttpTransportTest, FailuresCarryTheirCodes) {
   server->release();
 }
 
-// A peer on loopback that answers every connection with fixed bytes, whatever
-// was asked, and closes it.
-class RawPeer {
- public:
-  explicit RawPeer(std::string answer) : answer_(std::move(answer)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-      throw std::runtime_error("raw peer could not listen");
-    }
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] {
-      for (;;) {
-        int client = ::accept(fd_, nullptr, nullptr);
-        if (client < 0) return;
-        std::string head;
-        char buffer[4096];
-        while (head.find("\r\n\r\n") == std::string::npos) {
-          ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-          if (n <= 0) break;
-          head.append(buffer, static_cast<size_t>(n));
-        }
-        ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-        ::close(client);
-      }
-    });
-  }
-  ~RawPeer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    thread_.join();
-    ::close(fd_);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
-
- private:
-  std::string answer_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 TEST_F(HttpTransportTest, AnAnswerThatIsNotHttpCannotBeParsed) {
   for (const char* answer : {"SSH-2.0-OpenSSH_9.2\r\n", "\x16\x03\x01\x02\x00garbage\r\n\r\n",
                              "HTTP/1.1 199 Odd\r\nContent-Length: 0\r\n\r\n"}) {
@@ -212,6 +166,32 @@ TEST_F(HttpTransportTest, AnAnswerThatIsNotHttpCannotBeParsed) {
   HttpOutcome bad = exchange(get("ftp://127.0.0.1/x"));
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error->code, kHttpErrorBadURL);
+}
+
+// A reply the transfer broke off, or whose head it refused, keeps the status
+// that came first and its error, and is not whole; a reply that came whole
+// is, whatever its status. The web container reads a page by this.
+TEST_F(HttpTransportTest, AReplyCutShortOrWithARefusedHeadIsNotWhole) {
+  for (const auto& reply : testing::brokenReplies()) {
+    SCOPED_TRACE(reply.name);
+    RawPeer peer(reply.bytes);
+    for (bool follow : {true, false}) {
+      HttpRequest r = get(peer.url());
+      r.followRedirects = follow;
+      HttpOutcome o = exchange(r);
+      ASSERT_FALSE(o.ok());
+      EXPECT_FALSE(o.arrivedWhole()) << o.error->code << " " << o.error->description;
+      EXPECT_EQ(o.status, reply.status);
+      EXPECT_TRUE(o.redirectUrl.empty()) << o.redirectUrl.size();
+    }
+    EXPECT_EQ(peer.connections(), 2u) << "no redirect followed";
+  }
+  RawPeer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone");
+  HttpOutcome notFound = exchange(get(missing.url()));
+  EXPECT_EQ(notFound.status, 404);
+  EXPECT_FALSE(notFound.ok());
+  EXPECT_TRUE(notFound.arrivedWhole());
+  EXPECT_EQ(notFound.bodyText(), "gone");
 }
 
 TEST_F(HttpTransportTest, HeaderWithLineBreakIsNeverSentAndCompletesLater) {

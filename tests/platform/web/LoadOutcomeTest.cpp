@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/platform/web/WebStandInFixture.h"
+#include "tests/support/net/RawPeer.h"
+
+namespace qf::uikit {
+namespace {
+
+using qf::testing::RawPeer;
+
+enum class OutcomeKind { Legacy, Modern };
+
+// How each kind ends its loads, in one form: "finish" or "fail" (older
+// kind), "finish", "fail before commit" or "fail after commit" (modern kind),
+// with the failures' codes.
+struct LoadEnds : WebViewDelegate, WKNavigationDelegate {
+  void webViewDidFinishLoad(WebView&) override { ends.push_back("finish"); }
+  void webViewDidFailLoad(WebView&, const platform::HttpError& e) override { failed("fail", e); }
+  void didFinishNavigation(WKWebView&) override { ends.push_back("finish"); }
+  void didFailProvisionalNavigation(WKWebView&, const platform::HttpError& e) override {
+    failed("fail before commit", e);
+  }
+  void didFailNavigation(WKWebView&, const platform::HttpError& e) override { failed("fail after commit", e); }
+  void failed(const char* how, const platform::HttpError& e) {
+    ends.push_back(how);
+    codes.push_back(e.code);
+  }
+  std::vector<std::string> ends;
+  std::vector<int> codes;
+};
+
+// Loads from raw loopback peers that answer exactly the bytes a row gives.
+class LoadOutcomeTest : public test::WebStandInFixture, public ::testing::WithParamInterface<OutcomeKind> {
+ protected:
+  void SetUp() override {
+    WebStandInFixture::SetUp();
+    if (GetParam() == OutcomeKind::Legacy) {
+      auto legacy = std::make_shared<WebView>();
+      legacy->setDelegate(std::static_pointer_cast<WebViewDelegate>(ends_));
+      web_ = legacy;
+    } else {
+      auto modern = std::make_shared<WKWebView>();
+      modern->setNavigationDelegate(std::static_pointer_cast<WKNavigationDelegate>(ends_));
+      web_ = modern;
+    }
+  }
+  void TearDown() override {
+    web_.reset();
+    WebStandInFixture::TearDown();
+  }
+  void open(const std::string& address) {
+    ends_->ends.clear();
+    ends_->codes.clear();
+    platform::HttpRequest request;
+    request.url = address;
+    web_->loadRequest(request);
+    ASSERT_TRUE(settled(*web_));
+    runUntilIdle();
+  }
+  // A load that failed before any document was committed, as this kind
+  // reports it.
+  std::string failed() const { return GetParam() == OutcomeKind::Legacy ? "fail" : "fail before commit"; }
+
+  std::shared_ptr<LoadEnds> ends_ = std::make_shared<LoadEnds>();
+  std::shared_ptr<WebContentView> web_;
+};
+
+// A reply the transfer broke off (a body shorter than its length) or whose
+// head it refused fails the load with the transport's error, whatever status
+// came first; nothing of it is shown and the page shown before stays. Such
+// a redirect is not followed either, as the transport does not follow it.
+TEST_P(LoadOutcomeTest, AReplyThatDidNotArriveWholeFailsTheLoad) {
+  server_->route("/before", qf::testing::Reply::text("<title>before</title>", "text/html"));
+  open(url("/before"));
+  ASSERT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+  auto replies = qf::testing::brokenReplies();
+  replies.push_back({"a redirect whose body is cut short",
+                     "HTTP/1.1 302 Found\r\nLocation: " + url("/before") + "\r\nContent-Length: 50\r\n\r\nmoved", 302});
+  for (const auto& reply : replies) {
+    SCOPED_TRACE(reply.name);
+    RawPeer peer(reply.bytes);
+    const size_t before = server_->requestCount();
+    open(peer.url("/page"));
+    EXPECT_EQ(ends_->ends, std::vector<std::string>{failed()});
+    ASSERT_EQ(ends_->codes.size(), 1u);
+    EXPECT_NE(ends_->codes[0], platform::kHttpErrorCancelled) << "the transport's error";
+    EXPECT_EQ(web_->documentURL(), url("/before")) << "the page before stays";
+    EXPECT_EQ(web_->documentText().find("first half only"), std::string::npos);
+    EXPECT_EQ(server_->requestCount(), before) << "no redirect followed";
+    EXPECT_EQ(peer.connections(), 1u);
+  }
+}
+
+// A page that came whole is shown whatever its status; a redirect whose
+// Location is empty is such a page, as the transport ends there: nothing is
+// fetched again.
+TEST_P(LoadOutcomeTest, AWholeReplyIsShownWhateverItsStatusAndAnEmptyLocationEndsThere) {
+  const struct Row {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } rows[] = {
+      {"not found", "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 18\r\n\r\n<body>gone</body>\n",
+       "<body>gone</body>\n"},
+      {"an empty Location",
+       "HTTP/1.1 302 Found\r\nLocation: \r\nContent-Type: text/html\r\nContent-Length: 19\r\n\r\n<body>moved</body>\n",
+       "<body>moved</body>\n"},
+      {"a Location of blanks",
+       "HTTP/1.1 302 Found\r\nLocation:   \r\nContent-Type: text/html\r\nContent-Length: 19\r\n\r\n<body>moved</body>\n",
+       "<body>moved</body>\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    RawPeer peer(row.bytes);
+    const size_t loads = web_->loads().size();
+    open(peer.url("/page"));
+    EXPECT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+    EXPECT_EQ(web_->documentURL(), peer.url("/page"));
+    EXPECT_EQ(web_->documentText(), row.text);
+    EXPECT_EQ(peer.connections(), 1u) << "fetched once";
+    EXPECT_EQ(web_->loads().size(), loads + 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, LoadOutcomeTest, ::testing::Values(OutcomeKind::Legacy, OutcomeKind::Modern),
+                         [](const ::testing::TestParamInfo<OutcomeKind>& kind) {
+                           return kind.param == OutcomeKind::Legacy ? "Legacy" : "Modern";
+                         });
+
+}  // namespace
+}  // namespace qf::uikit

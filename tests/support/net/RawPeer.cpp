@@ -1,0 +1,79 @@
+#include "tests/support/net/RawPeer.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qf::testing {
+
+RawPeer::RawPeer(std::string answer) : answer_(std::move(answer)) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 8) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (fd_ >= 0) ::close(fd_);
+    throw std::runtime_error("raw peer could not listen");
+  }
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] {
+    for (;;) {
+      int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      // The whole head is read first, so closing after the answer sends no
+      // reset that could overtake it.
+      std::string head;
+      char buffer[4096];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        head.append(buffer, static_cast<size_t>(n));
+      }
+      ++connections_;
+      size_t sent = 0;
+      while (sent < answer_.size()) {
+        ssize_t n = ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      ::close(client);
+    }
+  });
+}
+
+RawPeer::~RawPeer() {
+  ::shutdown(fd_, SHUT_RDWR);
+  thread_.join();
+  ::close(fd_);
+}
+
+std::string RawPeer::url(const std::string& path, const std::string& host) const {
+  return "http://" + host + ":" + std::to_string(port_) + path;
+}
+
+std::vector<BrokenReply> brokenReplies() {
+  const std::string page = "<html><body>first half only</body></html>";
+  const auto withFields = [&](const std::string& status, const std::string& fields) {
+    return "HTTP/1.1 " + status + "\r\n" + fields + "Content-Type: text/html\r\nContent-Length: " +
+           std::to_string(page.size()) + "\r\n\r\n" + page;
+  };
+  std::string pad;
+  for (int i = 0; pad.size() < (size_t{1} << 20); ++i)
+    pad += "X-Pad-" + std::to_string(i) + ": " + std::string(1000, 'p') + "\r\n";
+  return {
+      {"a body cut short",
+       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100\r\n\r\n<html><body>first half only",
+       200},
+      {"a NUL in a header", withFields("200 OK", std::string("X-Note: a\0b\r\n", 13)), 200},
+      {"a 120 KB Location", withFields("302 Found", "Location: /" + std::string(120 * 1024, 'l') + "\r\n"), 302},
+      {"a 1 MB head", withFields("200 OK", pad), 200},
+  };
+}
+
+}  // namespace qf::testing

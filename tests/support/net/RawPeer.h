@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qf::testing {
+
+// A peer on 127.0.0.1 that answers every connection with fixed bytes,
+// whatever was asked, once the request's head is in, and closes it: for
+// replies no HTTP server library would send (a body shorter than its
+// declared length, a head with a NUL, a head past any limit, no HTTP at all).
+class RawPeer {
+ public:
+  explicit RawPeer(std::string answer);
+  ~RawPeer();
+  RawPeer(const RawPeer&) = delete;
+  RawPeer& operator=(const RawPeer&) = delete;
+
+  int port() const { return port_; }
+  // "http://<host>:<port><path>".
+  std::string url(const std::string& path = "/x", const std::string& host = "127.0.0.1") const;
+  // Connections whose request head came in.
+  size_t connections() const { return connections_.load(); }
+
+ private:
+  std::string answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<size_t> connections_{0};
+  std::thread thread_;
+};
+
+// Replies the transfer breaks off or whose head it refuses, each after a
+// status line: a body shorter than its declared length, a NUL in a header,
+// a 120 KB Location, a 1 MB head. Each holds a page that would show "first
+// half only" were it read as whole.
+struct BrokenReply {
+  std::string name;
+  std::string bytes;
+  long status = 0;  // what its status line says
+};
+std::vector<BrokenReply> brokenReplies();
+
+}  // namespace qf::testing
