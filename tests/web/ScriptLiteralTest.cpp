@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -17,8 +18,10 @@ using platform::script::RuleOutcome;
 
 // Whether `literal` compiles as a script value and equals `expected` (a
 // literal the engine reads the same, written with escapes only).
+// Far limits: the case is about what the engine reads, not about time.
 RuleOutcome compareInEngine(const std::string& literal, const std::string& expected) {
-  RuleContext context;
+  RuleContext context(std::chrono::minutes(1), RuleContext::kDefaultMemoryCap, std::chrono::hours(1),
+                      RuleContext::kDefaultTextCap, RuleContext::kDefaultListCap, {}, std::chrono::minutes(10));
   return context.evaluateRule("var got = " + literal + "; var want = " + expected +
                                   "; function check() { return JSON.stringify(got) === JSON.stringify(want); }",
                               0);

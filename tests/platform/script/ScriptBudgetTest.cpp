@@ -50,8 +50,10 @@ constexpr auto kLoopLimit = 10ms;
 // a value slot.
 constexpr uint64_t kEntryUnits = 16;
 constexpr uint64_t entries(uint64_t count) { return count * kEntryUnits; }
-// A native call counts as an entry, an allocation as one unit.
+// A native call counts as an entry, an allocation as one unit, and so does
+// a step along a prototype or scope chain.
 constexpr uint64_t allocations(uint64_t count) { return count; }
+constexpr uint64_t walks(uint64_t count) { return count; }
 
 // One loop of a built-in that copies, walks or compares much. `setup` runs
 // as a run of its own; `call` is repeated for ever, each time counted in
@@ -146,9 +148,9 @@ const Loop kLoops[] = {
     {"a lookup through with scopes over a deep chain",
      "var wo={}; for(var i=0;i<2000;i++) wo=Object.create(wo);"
      "var ws='zz'; for(var j=0;j<50;j++) ws='with (wo) {'+ws+'}'; var zz=0; var wf=new Function('wo', ws);",
-     "wf(wo)", entries(2000 * 50)},
+     "wf(wo)", walks(2000 * 50)},
     {"a property read through a deep chain", "var po={}; for(var i=0;i<4000;i++) po=Object.create(po);", "po.zz",
-     entries(4000)},
+     walks(4000)},
 };
 
 // The work a budget may charge between two looks at the clock, and after
