@@ -46,6 +46,12 @@ void NavigationBar::setBackgroundImage(std::shared_ptr<Image> image) {
   if (auto parent = superview()) parent->setNeedsLayout();
 }
 
+bool NavigationBar::drawsOpaqueBackground() const {
+  if (!translucent_ || !backgroundImage_) return true;
+  const Size size = backgroundImage_->size();
+  return size.width > 0 && size.height > 0 && backgroundImage_->drawsOpaque();
+}
+
 void NavigationBar::layoutSubviews() {
   View::layoutSubviews();
   rebuild();

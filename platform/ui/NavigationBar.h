@@ -59,6 +59,11 @@ class NavigationBar : public View {
   // The back button's tap; a navigation controller pops here.
   std::function<void()> onBack;
 
+  // An opaque bar fills itself whatever it shows. A translucent one draws
+  // the frosted default, or its background picture instead, which hides what
+  // is behind only where it has no transparency: an empty or clear picture
+  // shows the page through the bar.
+  bool drawsOpaqueBackground() const override;
   void layoutSubviews() override;
 
  private:

@@ -44,6 +44,12 @@ void TabBar::setSelectedIndex(size_t index) {
   for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setSelected(i == index);
 }
 
+bool TabBar::drawsOpaqueBackground() const {
+  if (!backgroundImage) return true;
+  const Size size = backgroundImage->size();
+  return size.width > 0 && size.height > 0 && backgroundImage->drawsOpaque();
+}
+
 void TabBar::layoutSubviews() {
   View::layoutSubviews();
   if (buttons_.empty()) return;

@@ -197,6 +197,10 @@ class View : public Responder {
   // What the last drawRect() recorded; empty before any drawing.
   const DrawingContext& lastDrawing() const { return drawing_; }
 
+  // Whether what the view draws itself behind its content, beside its
+  // background colour, hides everything behind its bounds (a bar's own
+  // background).
+  virtual bool drawsOpaqueBackground() const { return false; }
   // What the view shows, in the screen dump's words ("" for nothing).
   virtual std::string describeContent() const { return {}; }
   // The texts a person would read on this view (driver's find by text).

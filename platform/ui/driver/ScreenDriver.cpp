@@ -83,7 +83,8 @@ bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, in
   inWindow.origin = v->convertPointTo({v->bounds().x(), v->bounds().y()}, window);
   Rect onScreen = inWindow.intersection(clip);
   double alpha = outerAlpha * v->alpha;
-  bool solid = alpha >= 1 && ((v->backgroundColor && v->backgroundColor->alpha >= 1) || showsOpaquePicture(*v));
+  bool solid = alpha >= 1 && ((v->backgroundColor && v->backgroundColor->alpha >= 1) || showsOpaquePicture(*v) ||
+                              v->drawsOpaqueBackground());
   size_t at = out.size();
   out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty()});
   Rect childClip = v->clipsToBounds() ? onScreen : clip;
@@ -386,6 +387,15 @@ DriverResult ScreenDriver::tapView(const std::shared_ptr<View>& view) {
   if (!view) return DriverResult::failure("no view to tap");
   View::layoutPendingViews();
   return tapReached(view, std::nullopt, describe(*view));
+}
+
+DriverResult ScreenDriver::drag(const std::shared_ptr<View>& view, Point from, Point to, int steps) {
+  if (!view) return DriverResult::failure("no view to drag");
+  View::layoutPendingViews();
+  std::string what = describe(*view);
+  if (auto r = reach(view, from, what).result; !r) return r;
+  if (!TouchInjector::drag(view, from, to, steps)) return DriverResult::failure(nothingTakes(*view, from, what));
+  return DriverResult::success();
 }
 
 DriverResult ScreenDriver::pinch(const std::shared_ptr<View>& view, double scale,
