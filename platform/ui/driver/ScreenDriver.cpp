@@ -15,6 +15,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/runtime/RunLoop.h"
@@ -396,6 +397,17 @@ DriverResult ScreenDriver::drag(const std::shared_ptr<View>& view, Point from, P
   if (auto r = reach(view, from, what).result; !r) return r;
   if (!TouchInjector::drag(view, from, to, steps)) return DriverResult::failure(nothingTakes(*view, from, what));
   return DriverResult::success();
+}
+
+DriverResult ScreenDriver::turnWheel(const std::shared_ptr<PickerView>& picker, int component, int rows) {
+  if (!picker) return DriverResult::failure("no picker to turn");
+  View::layoutPendingViews();
+  if (component < 0 || component >= picker->numberOfComponents()) {
+    return DriverResult::failure(describe(*picker) + " has no wheel " + std::to_string(component));
+  }
+  const Rect column = picker->frameOfComponent(component);
+  const double band = picker->bounds().midY();
+  return drag(picker, {column.midX(), band}, {column.midX(), band - rows * picker->rowHeight(component)});
 }
 
 DriverResult ScreenDriver::pinch(const std::shared_ptr<View>& view, double scale,

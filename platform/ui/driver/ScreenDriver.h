@@ -12,6 +12,7 @@
 namespace qf::uikit {
 class View;
 class AlertController;
+class PickerView;
 }  // namespace qf::uikit
 
 namespace qf::uikit::driver {
@@ -104,6 +105,9 @@ class ScreenDriver {
   // turns by the rows the finger moves it, settling on the row under the
   // band.
   static DriverResult drag(const std::shared_ptr<View>& view, Point from, Point to, int steps = 5);
+  // A drag on the wheel's column from the band, `rows` row heights up
+  // (later rows into the band; earlier ones when negative).
+  static DriverResult turnWheel(const std::shared_ptr<PickerView>& picker, int component, int rows);
   // Two fingers on the view (at the two points of its coordinates; by
   // default 50 points left and right of its centre) move apart or together
   // in `steps` even moves until their distance is `scale` times what it

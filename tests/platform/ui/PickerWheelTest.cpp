@@ -151,6 +151,8 @@ TEST_F(PickerWheelTest, ADragIsRefusedWhereNoFingerLandsOnTheWheel) {
   refused = turn(0, 70);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error.find("is hidden"), std::string::npos) << refused.error;
+  picker->hidden = false;
+  EXPECT_EQ(ScreenDriver::turnWheel(picker, 2, 1).error, "<PickerView> \"p0\" has no wheel 2");
   EXPECT_TRUE(rows->heard.empty());
 }
 
@@ -171,12 +173,8 @@ class DateWheelsTest : public UiFixture {
     page->view()->addSubview(picker);
     return picker;
   }
-  // One wheel turned by `rows` (up: later rows), a finger from the band.
   static DriverResult turn(const std::shared_ptr<DatePicker>& picker, int component, int rows) {
-    auto wheels = picker->wheels();
-    const Rect column = wheels->frameOfComponent(component);
-    const double band = wheels->bounds().midY(), height = wheels->rowHeight(component);
-    return ScreenDriver::drag(wheels, {column.midX(), band}, {column.midX(), band - rows * height});
+    return ScreenDriver::turnWheel(picker->wheels(), component, rows);
   }
   static std::string shown(const std::shared_ptr<DatePicker>& picker) {
     std::string s = picker->wheels()->describeContent();
