@@ -38,7 +38,7 @@ class TabBar : public View {
 
   // The frosted default, or the background picture in its place: only a
   // picture with transparency (an empty one too) shows the page through.
-  bool drawsOpaqueBackground() const override;
+  std::optional<Rect> opaqueBackgroundRect() const override;
   void layoutSubviews() override;
 
  private:

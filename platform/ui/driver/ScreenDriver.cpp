@@ -34,6 +34,7 @@ struct Node {
   bool shown = false;  // its own rectangle is on screen
   Rect onScreen;       // the part of it inside its window and every clipping ancestor
   bool solid = false;  // nothing drawn before it shows through it
+  Rect cover;          // where it hides what was drawn before it, when solid
 };
 
 // A picture with no transparent pixel stretched or cut to fill its view.
@@ -84,10 +85,18 @@ bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, in
   inWindow.origin = v->convertPointTo({v->bounds().x(), v->bounds().y()}, window);
   Rect onScreen = inWindow.intersection(clip);
   double alpha = outerAlpha * v->alpha;
-  bool solid = alpha >= 1 && ((v->backgroundColor && v->backgroundColor->alpha >= 1) || showsOpaquePicture(*v) ||
-                              v->drawsOpaqueBackground());
+  bool solid = alpha >= 1 && ((v->backgroundColor && v->backgroundColor->alpha >= 1) || showsOpaquePicture(*v));
+  Rect cover = onScreen;
+  // A background drawn beyond the view's bounds (a bar's, up behind the
+  // status bar) hides what is there too.
+  if (auto drawn = v->opaqueBackgroundRect(); alpha >= 1 && drawn && !solid) {
+    Rect r = v->convertRectTo(*drawn, window);
+    r.origin = v->convertPointTo(drawn->origin, window);
+    cover = r.intersection(clip);
+    solid = !cover.isEmpty();
+  }
   size_t at = out.size();
-  out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty()});
+  out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty(), cover});
   Rect childClip = v->clipsToBounds() ? onScreen : clip;
   bool any = false;
   for (const auto& s : v->subviews()) any = collect(s, window, childClip, depth + 1, alpha, out) || any;
@@ -123,7 +132,7 @@ void hideCoveredInWindow(std::vector<Node>& nodes) {
     std::vector<Rect> over;
     for (size_t c : solids) {
       // Not itself, inside it, nor drawn before it.
-      if (c >= end[k] && nodes[c].onScreen.intersects(mine)) over.push_back(nodes[c].onScreen);
+      if (c >= end[k] && nodes[c].cover.intersects(mine)) over.push_back(nodes[c].cover);
     }
     if (!over.empty() && coveredTogether(mine, over)) nodes[k].shown = false;
   }
@@ -163,7 +172,7 @@ std::vector<Node> visibleNodes() {
     const Point at = w->frame().origin;
     std::vector<Rect> mine;
     for (const auto& n : nodes) {
-      if (n.solid) mine.push_back(n.onScreen.offsetBy(at.x, at.y));
+      if (n.solid) mine.push_back(n.cover.offsetBy(at.x, at.y));
     }
     // A view the opaque views of higher windows cover together is not seen,
     // nor one those of its own window drawn after it cover; their ancestors

@@ -268,8 +268,9 @@ TEST_F(DriverTest, AnOpaquePictureDrawnLaterHidesWhatItCovers) {
 }
 
 // A bar draws its own background: the frosted default, or its picture in its
-// place. What that background covers is not seen, unless the bar is
-// translucent and its picture lets the page through.
+// place, up behind the status bar for a bar just under it. What that
+// background covers is not seen, unless the bar is translucent and its
+// picture lets the page through.
 TEST_F(DriverTest, BarsHideWhatTheirOwnBackgroundCovers) {
   auto clear = [] { return Image::solid(Color::clear(), {1, 1}); };
   struct Case {
@@ -314,10 +315,11 @@ TEST_F(DriverTest, BarsHideWhatTheirOwnBackgroundCovers) {
   nav->setNavigationBarHidden(true, false);
   auto top = std::make_shared<Label>(Rect{16, 30, 200, 20});
   top->setText("栏下");
+  auto statusBar = std::make_shared<Label>(Rect{16, 2, 200, 16});
+  statusBar->setText("状态栏下");
   auto bottom = std::make_shared<Label>(Rect{16, 630, 200, 20});
   bottom->setText("安全保障");
-  page->view()->addSubview(top);
-  page->view()->addSubview(bottom);
+  for (const auto& label : {top, statusBar, bottom}) page->view()->addSubview(label);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto navBar = std::make_shared<NavigationBar>(Rect{0, 20, 375, 44});
@@ -325,14 +327,13 @@ TEST_F(DriverTest, BarsHideWhatTheirOwnBackgroundCovers) {
     page->view()->addSubview(navBar);
     page->view()->addSubview(tabBar);
     c.make(*navBar, *tabBar);
-    for (const char* text : {"栏下", "安全保障"}) {
+    for (const char* text : {"栏下", "状态栏下", "安全保障"}) {
       EXPECT_EQ(ScreenDriver::findByText(text).size(), c.seen ? 1u : 0u) << text;
       EXPECT_EQ(ScreenDriver::dump().find(text) != std::string::npos, c.seen) << text;
-      // Seen or not, the bar takes the touch there.
-      auto tapped = ScreenDriver::tapView(text == std::string("栏下") ? top : bottom);
-      EXPECT_FALSE(tapped);
     }
+    // Seen or not, a bar takes the touches on it.
     EXPECT_NE(ScreenDriver::tapView(top).error.find("is covered by <NavigationBar>"), std::string::npos);
+    EXPECT_NE(ScreenDriver::tapView(bottom).error.find("is covered by <TabBar>"), std::string::npos);
     navBar->removeFromSuperview();
     tabBar->removeFromSuperview();
   }
