@@ -5,6 +5,7 @@
 #include "accountkit/ui/profile/RQASCityChooseVC.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "tests/accountkit/ui/ProfileFixture.h"
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
