@@ -89,11 +89,11 @@ bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, in
   Rect cover = onScreen;
   // A background drawn beyond the view's bounds (a bar's, up behind the
   // status bar) hides what is there too.
-  if (auto drawn = v->opaqueBackgroundRect(); alpha >= 1 && drawn && !solid) {
+  if (auto drawn = v->opaqueBackgroundRect(); alpha >= 1 && drawn) {
     Rect r = v->convertRectTo(*drawn, window);
     r.origin = v->convertPointTo(drawn->origin, window);
     cover = r.intersection(clip);
-    solid = !cover.isEmpty();
+    solid = solid || !cover.isEmpty();
   }
   size_t at = out.size();
   out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty(), cover});
