@@ -101,6 +101,9 @@ std::string Button::describeContent() const {
   if (auto img = currentImage(); img && !img->name().empty()) s += " image=" + dumpQuote(img->name());
   if (!enabled()) s += " disabled";
   if (selected()) s += " selected";
+  if (auto back = currentBackgroundImage(); back && !back->name().empty()) {
+    s += " backgroundImage=" + dumpQuote(back->name());
+  }
   return s;
 }
 

@@ -4,8 +4,10 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ShownText.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/ToolkitText.h"
+#include "platform/ui/Window.h"
 
 namespace qf::uikit {
 
@@ -44,6 +46,22 @@ void NavigationBar::setBackgroundImage(std::shared_ptr<Image> image) {
   setNeedsDisplay();
   // Whether the pages sit below the bar depends on it.
   if (auto parent = superview()) parent->setNeedsLayout();
+}
+
+std::optional<Rect> NavigationBar::opaqueBackgroundRect() const {
+  if (translucent_ && backgroundImage_) {
+    const Size size = backgroundImage_->size();
+    if (!(size.width > 0 && size.height > 0 && backgroundImage_->drawsOpaque())) return std::nullopt;
+  }
+  Rect drawn = bounds();
+  if (auto window = this->window()) {
+    const double top = convertPointTo({bounds().x(), bounds().y()}, window.get()).y;
+    if (top > 0 && top <= StatusBar::height()) {
+      drawn.origin.y -= top;
+      drawn.size.height += top;
+    }
+  }
+  return drawn;
 }
 
 void NavigationBar::layoutSubviews() {

@@ -59,6 +59,12 @@ class NavigationBar : public View {
   // The back button's tap; a navigation controller pops here.
   std::function<void()> onBack;
 
+  // An opaque bar fills itself whatever it shows. A translucent one draws
+  // the frosted default, or its background picture instead, which hides what
+  // is behind only where it has no transparency: an empty or clear picture
+  // shows the page through the bar. A bar just under the status bar draws
+  // its background up behind the status bar too.
+  std::optional<Rect> opaqueBackgroundRect() const override;
   void layoutSubviews() override;
 
  private:

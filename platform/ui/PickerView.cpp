@@ -1,9 +1,11 @@
 #include "platform/ui/PickerView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/DumpText.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
 namespace qf::uikit {
 
@@ -75,6 +77,81 @@ bool PickerView::userSelectRow(int row, int component) {
   return true;
 }
 
+Rect PickerView::frameOfComponent(int component) {
+  double total = 0, x = 0;
+  for (int c = 0; c < numberOfComponents(); ++c) {
+    double w = std::max(0.0, widthForComponent(c));
+    if (c < component) x += w;
+    total += w;
+  }
+  double left = (bounds().width() - total) / 2;
+  double width = component >= 0 && component < numberOfComponents() ? std::max(0.0, widthForComponent(component)) : 0;
+  return {bounds().x() + left + x, bounds().y(), width, bounds().height()};
+}
+
+std::vector<int> PickerView::rowsNearBand(int component) {
+  std::vector<int> out;
+  int selected = selectedRow(component);
+  double height = rowHeight(component);
+  if (selected < 0 || !(height > 0)) return out;
+  // Row k away from the band has its middle k heights from the picker's.
+  int reach = static_cast<int>(std::floor(bounds().height() / 2 / height + 1e-9));
+  for (int r = std::max(0, selected - reach); r <= std::min(numberOfRows(component) - 1, selected + reach); ++r) {
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::optional<Point> PickerView::pointOfRow(int row, int component) {
+  auto near = rowsNearBand(component);
+  if (std::find(near.begin(), near.end(), row) == near.end()) return std::nullopt;
+  const double fromBand = (row - selectedRow(component)) * rowHeight(component);
+  return Point{frameOfComponent(component).midX(), bounds().midY() + fromBand};
+}
+
+int PickerView::componentAt(Point p) {
+  if (!bounds().contains(p)) return -1;
+  for (int c = 0; c < numberOfComponents(); ++c) {
+    const Rect f = frameOfComponent(c);
+    if (p.x >= f.minX() && p.x < f.maxX()) return c;
+  }
+  return -1;
+}
+
+void PickerView::touchesBegan(const std::vector<Touch>& touches) {
+  if (touches.empty()) return;
+  Point p = touches.front().locationIn(this);
+  turn_ = Turn{componentAt(p), p, false};
+}
+
+void PickerView::touchesMoved(const std::vector<Touch>& touches) {
+  if (!turn_ || touches.empty()) return;
+  Point p = touches.front().locationIn(this);
+  if (std::hypot(p.x - turn_->start.x, p.y - turn_->start.y) > ScrollView::kDragSlop) turn_->dragging = true;
+}
+
+void PickerView::touchesEnded(const std::vector<Touch>& touches) {
+  auto turn = turn_;
+  turn_.reset();
+  if (!turn || turn->component < 0 || touches.empty()) return;
+  const int c = turn->component, rows = numberOfRows(c), selected = selectedRow(c);
+  const double height = rowHeight(c);
+  if (rows == 0 || selected < 0 || !(height > 0)) return;
+  Point p = touches.front().locationIn(this);
+  int row;
+  if (turn->dragging) {
+    // Rows move with the finger; the wheel stops at its first and last rows.
+    row = std::clamp(selected + static_cast<int>(std::lround((turn->start.y - p.y) / height)), 0, rows - 1);
+  } else {
+    // A tap on a row turns it into the band; a tap beyond the rows does nothing.
+    row = selected + static_cast<int>(std::lround((p.y - bounds().midY()) / height));
+    if (row < 0 || row >= rows) return;
+  }
+  if (row != selected) userSelectRow(row, c);
+}
+
+void PickerView::touchesCancelled(const std::vector<Touch>&) { turn_.reset(); }
+
 std::string PickerView::describeContent() const {
   auto self = const_cast<PickerView*>(this);
   std::string s = "selected=[";
@@ -82,6 +159,18 @@ std::string PickerView::describeContent() const {
     int r = selectedRow(c);
     s += c ? "," : "";
     s += dumpQuote(r < 0 ? "" : self->shownTitleFor(r, c));
+  }
+  s += "] rows=[";
+  for (int c = 0; c < numberOfComponents(); ++c) {
+    s += c ? ",[" : "[";
+    bool first = true;
+    for (int r : self->rowsNearBand(c)) {
+      s += first ? "" : ",";
+      first = false;
+      s += dumpQuote(self->shownTitleFor(r, c));
+      if (r == selectedRow(c)) s += "(selected)";
+    }
+    s += "]";
   }
   return s + "]";
 }
@@ -92,7 +181,26 @@ std::vector<std::string> PickerView::visibleTexts() const {
   for (int c = 0; c < numberOfComponents(); ++c) {
     if (int r = selectedRow(c); r >= 0) out.push_back(self->shownTitleFor(r, c));
   }
+  for (int c = 0; c < numberOfComponents(); ++c) {
+    for (int r : self->rowsNearBand(c)) {
+      if (r != selectedRow(c)) out.push_back(self->shownTitleFor(r, c));
+    }
+  }
   return out;
+}
+
+std::optional<Point> PickerView::pointOfText(const std::string& text) const {
+  auto self = const_cast<PickerView*>(this);
+  // The band's rows first: a text shown there is already chosen.
+  for (int c = 0; c < numberOfComponents(); ++c) {
+    if (int r = selectedRow(c); r >= 0 && self->shownTitleFor(r, c) == text) return self->pointOfRow(r, c);
+  }
+  for (int c = 0; c < numberOfComponents(); ++c) {
+    for (int r : self->rowsNearBand(c)) {
+      if (self->shownTitleFor(r, c) == text) return self->pointOfRow(r, c);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace qf::uikit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,13 @@
 
 namespace qf::uikit {
 
-// Wheels of titled rows, one selected row per wheel.
+// Wheels of titled rows, one selected row per wheel: the row in the
+// selection band across the picker's middle. The wheels stand side by side
+// at their widths, centred. A vertical drag on a wheel turns it: when the
+// finger lifts, the row then under the band (kept within the rows there
+// are) becomes the wheel's row, and the delegate hears of it if it changed.
+// A tap on a row above or below the band turns that row into it. The picker
+// keeps every touch on it: none reaches the views behind or holding it.
 class PickerView : public View {
  public:
   class DataSource {
@@ -54,10 +61,37 @@ class PickerView : public View {
   // What turning the wheel to the row does: select it and tell the delegate.
   bool userSelectRow(int row, int component);
 
+  // Where the wheel stands, in the picker's coordinates (its whole height).
+  Rect frameOfComponent(int component);
+  // The rows a person reads on the wheel, top down: the one in the band and
+  // those around it whose middles lie inside the picker.
+  std::vector<int> rowsNearBand(int component);
+  // Where the row shows now, in the picker's coordinates; none when it is
+  // not near the band.
+  std::optional<Point> pointOfRow(int row, int component);
+
+  void touchesBegan(const std::vector<Touch>& touches) override;
+  void touchesMoved(const std::vector<Touch>& touches) override;
+  void touchesEnded(const std::vector<Touch>& touches) override;
+  void touchesCancelled(const std::vector<Touch>& touches) override;
+
   std::string describeContent() const override;
+  // The selected rows, then the other rows near the band.
   std::vector<std::string> visibleTexts() const override;
+  // The middle of a row near the band showing the text (a tap there turns
+  // the wheel to it).
+  std::optional<Point> pointOfText(const std::string& text) const override;
 
  private:
+  // A finger on the picker: the wheel it landed on (-1 for none) and
+  // whether it has moved far enough to turn it.
+  struct Turn {
+    int component = -1;
+    Point start;
+    bool dragging = false;
+  };
+  int componentAt(Point p);
+  std::optional<Turn> turn_;
   std::weak_ptr<DataSource> dataSource_;
   std::weak_ptr<Delegate> delegate_;
   std::vector<int> rows_;

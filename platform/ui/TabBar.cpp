@@ -44,6 +44,14 @@ void TabBar::setSelectedIndex(size_t index) {
   for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setSelected(i == index);
 }
 
+std::optional<Rect> TabBar::opaqueBackgroundRect() const {
+  if (backgroundImage) {
+    const Size size = backgroundImage->size();
+    if (!(size.width > 0 && size.height > 0 && backgroundImage->drawsOpaque())) return std::nullopt;
+  }
+  return bounds();
+}
+
 void TabBar::layoutSubviews() {
   View::layoutSubviews();
   if (buttons_.empty()) return;

@@ -36,6 +36,9 @@ class TabBar : public View {
   std::shared_ptr<Image> shadowImage;
   std::function<void(size_t)> onSelect;
 
+  // The frosted default, or the background picture in its place: only a
+  // picture with transparency (an empty one too) shows the page through.
+  std::optional<Rect> opaqueBackgroundRect() const override;
   void layoutSubviews() override;
 
  private:

@@ -197,6 +197,11 @@ class View : public Responder {
   // What the last drawRect() recorded; empty before any drawing.
   const DrawingContext& lastDrawing() const { return drawing_; }
 
+  // Where what the view draws itself behind its content, beside its
+  // background colour, hides everything behind it, in its own coordinates
+  // (a bar's own background, which may reach beyond its bounds); none when
+  // it draws nothing opaque.
+  virtual std::optional<Rect> opaqueBackgroundRect() const { return std::nullopt; }
   // What the view shows, in the screen dump's words ("" for nothing).
   virtual std::string describeContent() const { return {}; }
   // The texts a person would read on this view (driver's find by text).

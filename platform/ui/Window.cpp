@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -181,6 +182,8 @@ bool Window::sendTouch(Touch::Phase phase, Point location) {
       }
     }
     for (auto v = hit; v && v.get() != this; v = v->superview()) {
+      // A wheel turns by the drag itself: nothing holding it scrolls instead.
+      if (dynamic_cast<const PickerView*>(v.get())) break;
       if (auto scroller = std::dynamic_pointer_cast<ScrollView>(v)) at.scrollers.push_back(scroller);
     }
     at.start = location;

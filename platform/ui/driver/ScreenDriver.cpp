@@ -15,6 +15,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/runtime/RunLoop.h"
@@ -33,6 +34,7 @@ struct Node {
   bool shown = false;  // its own rectangle is on screen
   Rect onScreen;       // the part of it inside its window and every clipping ancestor
   bool solid = false;  // nothing drawn before it shows through it
+  Rect cover;          // where it hides what was drawn before it, when solid
 };
 
 // A picture with no transparent pixel stretched or cut to fill its view.
@@ -84,8 +86,17 @@ bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, in
   Rect onScreen = inWindow.intersection(clip);
   double alpha = outerAlpha * v->alpha;
   bool solid = alpha >= 1 && ((v->backgroundColor && v->backgroundColor->alpha >= 1) || showsOpaquePicture(*v));
+  Rect cover = onScreen;
+  // A background drawn beyond the view's bounds (a bar's, up behind the
+  // status bar) hides what is there too.
+  if (auto drawn = v->opaqueBackgroundRect(); alpha >= 1 && drawn) {
+    Rect r = v->convertRectTo(*drawn, window);
+    r.origin = v->convertPointTo(drawn->origin, window);
+    cover = r.intersection(clip);
+    solid = solid || !cover.isEmpty();
+  }
   size_t at = out.size();
-  out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty()});
+  out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty(), cover});
   Rect childClip = v->clipsToBounds() ? onScreen : clip;
   bool any = false;
   for (const auto& s : v->subviews()) any = collect(s, window, childClip, depth + 1, alpha, out) || any;
@@ -121,7 +132,7 @@ void hideCoveredInWindow(std::vector<Node>& nodes) {
     std::vector<Rect> over;
     for (size_t c : solids) {
       // Not itself, inside it, nor drawn before it.
-      if (c >= end[k] && nodes[c].onScreen.intersects(mine)) over.push_back(nodes[c].onScreen);
+      if (c >= end[k] && nodes[c].cover.intersects(mine)) over.push_back(nodes[c].cover);
     }
     if (!over.empty() && coveredTogether(mine, over)) nodes[k].shown = false;
   }
@@ -161,7 +172,7 @@ std::vector<Node> visibleNodes() {
     const Point at = w->frame().origin;
     std::vector<Rect> mine;
     for (const auto& n : nodes) {
-      if (n.solid) mine.push_back(n.onScreen.offsetBy(at.x, at.y));
+      if (n.solid) mine.push_back(n.cover.offsetBy(at.x, at.y));
     }
     // A view the opaque views of higher windows cover together is not seen,
     // nor one those of its own window drawn after it cover; their ancestors
@@ -386,6 +397,26 @@ DriverResult ScreenDriver::tapView(const std::shared_ptr<View>& view) {
   if (!view) return DriverResult::failure("no view to tap");
   View::layoutPendingViews();
   return tapReached(view, std::nullopt, describe(*view));
+}
+
+DriverResult ScreenDriver::drag(const std::shared_ptr<View>& view, Point from, Point to, int steps) {
+  if (!view) return DriverResult::failure("no view to drag");
+  View::layoutPendingViews();
+  std::string what = describe(*view);
+  if (auto r = reach(view, from, what).result; !r) return r;
+  if (!TouchInjector::drag(view, from, to, steps)) return DriverResult::failure(nothingTakes(*view, from, what));
+  return DriverResult::success();
+}
+
+DriverResult ScreenDriver::turnWheel(const std::shared_ptr<PickerView>& picker, int component, int rows) {
+  if (!picker) return DriverResult::failure("no picker to turn");
+  View::layoutPendingViews();
+  if (component < 0 || component >= picker->numberOfComponents()) {
+    return DriverResult::failure(describe(*picker) + " has no wheel " + std::to_string(component));
+  }
+  const Rect column = picker->frameOfComponent(component);
+  const double band = picker->bounds().midY();
+  return drag(picker, {column.midX(), band}, {column.midX(), band - rows * picker->rowHeight(component)});
 }
 
 DriverResult ScreenDriver::pinch(const std::shared_ptr<View>& view, double scale,

@@ -12,6 +12,7 @@
 namespace qf::uikit {
 class View;
 class AlertController;
+class PickerView;
 }  // namespace qf::uikit
 
 namespace qf::uikit::driver {
@@ -30,7 +31,8 @@ struct DriverResult {
 // views (not hidden, alpha above 0, inside their window and inside every
 // clipping ancestor, not wholly under the opaque views of higher windows
 // nor under those of their own window drawn after them, taken together;
-// opaque: a colour or a picture without transparency that fills the view),
+// opaque: a colour or a picture without transparency that fills the view,
+// or a bar's own background unless it is translucent and its picture is not),
 // in the visible windows from the lowest level up, and acts only where a finger or
 // the keyboard could. Every query first runs the layout pass (which does
 // nothing when no view is marked). Nothing else here runs the main loop:
@@ -58,7 +60,7 @@ struct DriverResult {
 //   Label       text="..."[ links=["a","b"]]  (the attributed text, and
 //               the texts of its link spans, each also found and tapped
 //               on its own)
-//   Button      title="..."[ image="name"][ disabled][ selected]
+//   Button      title="..."[ image="name"][ disabled][ selected][ backgroundImage="name"]
 //   TextField   text="..."[ placeholder="..."][ disabled][ focused]
 //               (a secure field shows one "•" per character; its side
 //               views shown are its subviews)
@@ -66,7 +68,9 @@ struct DriverResult {
 //   ImageView   image="name"[ url="..."]
 //   Switch      on|off[ disabled]
 //   SegmentedControl segments=["a","b"] selected=N
-//   PickerView  selected=["row title", ...]
+//   PickerView  selected=["row title", ...] rows=[["above","in the band"(selected),"below"],...]
+//               (per wheel the rows whose middles lie inside the picker;
+//               each is also found and tapped on its own)
 //   PageControl page=N/M
 //   TableViewCell [selected][ accessory=disclosure|checkmark]
 //   TabBarButton  as Button, plus badge="..."
@@ -95,6 +99,15 @@ class ScreenDriver {
   // the view shows it).
   static DriverResult tap(const std::string& text);
   static DriverResult tapView(const std::shared_ptr<View>& view);
+  // One finger from `from` to `to` (in the view's coordinates) in `steps`
+  // even moves, then lifted. It must land on the view, as a tap's must (the
+  // same refusals); where it goes from there is the finger's own. A wheel
+  // turns by the rows the finger moves it, settling on the row under the
+  // band.
+  static DriverResult drag(const std::shared_ptr<View>& view, Point from, Point to, int steps = 5);
+  // A drag on the wheel's column from the band, `rows` row heights up
+  // (later rows into the band; earlier ones when negative).
+  static DriverResult turnWheel(const std::shared_ptr<PickerView>& picker, int component, int rows);
   // Two fingers on the view (at the two points of its coordinates; by
   // default 50 points left and right of its centre) move apart or together
   // in `steps` even moves until their distance is `scale` times what it

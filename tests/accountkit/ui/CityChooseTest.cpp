@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "accountkit/ui/profile/RQASCityChooseVC.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "tests/accountkit/ui/ProfileFixture.h"
 
@@ -52,15 +55,17 @@ TEST_F(CityChooseTest, ShowingSelectsTheGivenPairOrItsFallbacks) {
   }
 }
 
-TEST_F(CityChooseTest, PickingAProvinceMovesTheCityToItsFirstRowAndConfirmReportsWithoutHiding) {
+TEST_F(CityChooseTest, TurningAProvinceMovesTheCityToItsFirstRowAndConfirmReportsWithoutHiding) {
   loadRegions(regions());
   make();
   chooser->showProvStr("北京市", "北京市");
   advance(0.31);
-  ASSERT_TRUE(chooser->cityPicker()->userSelectRow(1, 0));
+  const std::string wheels = "selected=[\"北京市\",\"北京市\"] rows=[[\"北京市\"(selected),\"广东\"],[\"北京市\"(selected)]]";
+  EXPECT_NE(ScreenDriver::dump().find(wheels), std::string::npos) << ScreenDriver::dump();
+  ASSERT_TRUE(ScreenDriver::turnWheel(chooser->cityPicker(), 0, 1)) << ScreenDriver::dump();
   EXPECT_EQ(rows(), std::make_pair(1, 0));
   EXPECT_EQ(pair(), std::make_pair(std::string("广东"), std::string("广州")));
-  ASSERT_TRUE(chooser->cityPicker()->userSelectRow(2, 1));
+  ASSERT_TRUE(ScreenDriver::turnWheel(chooser->cityPicker(), 1, 2));
   EXPECT_EQ(chooser->cityPicker()->titleFor(2, 1), "珠海");
   // Row-count questions change nothing.
   chooser->cityPicker()->reloadAllComponents();
@@ -72,8 +77,10 @@ TEST_F(CityChooseTest, PickingAProvinceMovesTheCityToItsFirstRowAndConfirmReport
   advance(1);
   EXPECT_FALSE(chooser->hidden);
 
-  // A province without cities reports an empty city.
-  ASSERT_TRUE(chooser->cityPicker()->userSelectRow(2, 0));
+  // A province without cities reports an empty city; a tap on the row under
+  // the band turns to it as a drag does.
+  ASSERT_TRUE(ScreenDriver::tap("空省")) << ScreenDriver::dump();
+  EXPECT_EQ(rows(), std::make_pair(2, -1));
   EXPECT_EQ(chooser->cityPicker()->numberOfRows(1), 0);
   chooser->dateSaveButtonAction();
   EXPECT_EQ(reports->pairs.back(), std::make_pair(std::string("空省"), std::string("")));
@@ -92,6 +99,38 @@ TEST_F(CityChooseTest, RowsAre35HighWithLabelsAThirdWide) {
   ASSERT_TRUE(city);
   EXPECT_EQ(city->frame().origin.x, 0);
   EXPECT_FALSE(chooser->cityPicker()->viewFor(9, 0));
+}
+
+// The wheels take every touch on them: only the dimmed area outside the
+// panel closes the chooser.
+TEST_F(CityChooseTest, TouchesOnTheWheelsNeverReachTheDimmedAreaBehindThem) {
+  loadRegions(regions());
+  make();
+  chooser->showProvStr("北京市", "北京市");
+  advance(0.31);
+  auto picker = chooser->cityPicker();
+  const uikit::Rect provinces = picker->frameOfComponent(0);
+  const double band = picker->bounds().midY();
+  struct Case {
+    const char* name;
+    std::function<uikit::driver::DriverResult()> touch;
+  } cases[] = {
+      {"a tap on the band", [&] { return ScreenDriver::tap("北京市"); }},
+      {"a drag that turns a wheel", [&] { return ScreenDriver::turnWheel(picker, 0, 1); }},
+      {"a drag that settles back", [&] { return ScreenDriver::turnWheel(picker, 0, 0); }},
+      {"a sideways drag",
+       [&] { return ScreenDriver::drag(picker, {provinces.midX(), band}, {provinces.midX() + 150, band}); }},
+      {"a drag from the wheel out over the dimmed area",
+       [&] { return ScreenDriver::drag(picker, {provinces.midX(), band}, {provinces.midX(), band - 300}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.touch()) << ScreenDriver::dump();
+    advance(1);
+    EXPECT_FALSE(chooser->hidden);
+    EXPECT_EQ(chooser->pickerContainer()->frame().origin.y, chooser->frame().size.height - 150);
+  }
+  EXPECT_TRUE(reports->pairs.empty());
 }
 
 TEST_F(CityChooseTest, ATapOnTheDimmedAreaClosesAfterTheSlideWithoutReport) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "accountkit/service/RQASExtension.h"
 #include "accountkit/ui/base/RQASAccountMasker.h"
 #include "accountkit/ui/profile/RQASNickNameViewController.h"
@@ -9,6 +11,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
@@ -59,12 +62,29 @@ class ProfileScreenTest : public ProfileFixture {
     ASSERT_TRUE(ScreenDriver::tap("确定")) << ScreenDriver::dump();
     finishAnimations();
   }
+  // Each wheel turned by a finger from the row it opens on to the one asked.
   void confirmCity(int provinceRow, int cityRow) {
     tapRow("地区");
     auto picker = screen->citychoose()->cityPicker();
-    picker->userSelectRow(provinceRow, 0);
-    picker->userSelectRow(cityRow, 1);
+    ASSERT_TRUE(ScreenDriver::turnWheel(picker, 0, provinceRow - picker->selectedRow(0))) << ScreenDriver::dump();
+    ASSERT_TRUE(ScreenDriver::turnWheel(picker, 1, cityRow - picker->selectedRow(1))) << ScreenDriver::dump();
+    ASSERT_EQ(picker->selectedRow(0), provinceRow);
+    ASSERT_EQ(picker->selectedRow(1), cityRow);
+    EXPECT_FALSE(screen->citychoose()->hidden) << "the wheels keep their touches";
     ASSERT_TRUE(ScreenDriver::tapView(screen->citychoose()->confirmButton())) << ScreenDriver::dump();
+    finishAnimations();
+  }
+  // The birthday's wheels (year, month, day) each turned by so many rows.
+  void confirmBirthday(std::array<int, 3> turns) {
+    tapRow("生日");
+    auto wheels = screen->dateP()->wheels();
+    ASSERT_TRUE(wheels);
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_TRUE(ScreenDriver::turnWheel(wheels, c, turns[static_cast<size_t>(c)])) << ScreenDriver::dump();
+    }
+    finishAnimations();
+    EXPECT_FALSE(screen->dateview()->hidden) << "the wheels keep their touches";
+    ASSERT_TRUE(ScreenDriver::tapView(visibleById("birthdayConfirm")));
     finishAnimations();
   }
   void settleAnimations() { finishAnimations(); }
@@ -194,6 +214,15 @@ TEST_F(ProfileScreenTest, SaveSendsTheLabelsAndConfirmedRegionOnly) {
        [](ProfileScreenTest& t) { t.confirmCity(1, 2); },
        {{"uid", "42"}, {"gender", "0"}, {"birthday", "1990-05-06"}, {"nickname", "老用户"}, {"province", "广东"},
         {"city", "珠海"}}},
+      {"birthday and region turned on their wheels", {{"gender", 0}, {"birthday", "1990-05-06"}},
+       [](ProfileScreenTest& t) {
+         t.confirmBirthday({-1, -2, 1});
+         EXPECT_EQ(t.screen->dateLabel()->text(), "1989-03-07");
+         t.confirmCity(1, 1);
+         EXPECT_EQ(t.screen->addressLabel()->text(), "广东 深圳");
+       },
+       {{"uid", "42"}, {"gender", "0"}, {"birthday", "1989-03-07"}, {"nickname", "老用户"}, {"province", "广东"},
+        {"city", "深圳"}}},
       {"odd gender reads 0", {{"gender", 7}},
        [](ProfileScreenTest& t) { t.confirmGender(nullptr); },
        {{"uid", "42"}, {"gender", "0"}, {"nickname", "老用户"}}},
@@ -447,7 +476,8 @@ TEST_F(ProfileScreenTest, TheBirthdayWheel) {
   struct Case {
     const char* language;
     const char* locale;
-  } cases[] = {{"zh-cn", "zh_CN"}, {"zh-hk", "zh-Hant_CN"}, {"en-us", "en_CN"}};
+    int year, month;  // the wheels'
+  } cases[] = {{"zh-cn", "zh_CN", 0, 1}, {"zh-hk", "zh-Hant_CN", 0, 1}, {"en-us", "en_CN", 2, 0}};
   for (const auto& c : cases) {
     startKit(c.language);
     login();
@@ -461,7 +491,10 @@ TEST_F(ProfileScreenTest, TheBirthdayWheel) {
     EXPECT_EQ(RQAS_dayStringFromDate(wheel->date()), "1991-01-01");
     ASSERT_TRUE(wheel->maximumDate());
     EXPECT_NEAR(*wheel->maximumDate(), now, 1);
-    wheel->userSelectDate(1800000000);
+    // Its last year holds no later month than today's: a later one comes back.
+    ASSERT_TRUE(ScreenDriver::turnWheel(wheel->wheels(), c.year, 100)) << ScreenDriver::dump();
+    EXPECT_EQ(RQAS_dayStringFromDate(wheel->date()), "2023-01-01");
+    ASSERT_TRUE(ScreenDriver::turnWheel(wheel->wheels(), c.month, 11));
     EXPECT_EQ(wheel->date(), *wheel->maximumDate());
     host->dismiss(false, nullptr);
     finishAnimations();

@@ -223,6 +223,16 @@ TEST_F(InvestmentStepTwoTest, ConfirmOrdersWithTheCouponAndShowsTheResult) {
   auto& steps = *success->table;
   steps.layoutIfNeeded();
   ASSERT_EQ(steps.numberOfRows(0), 2);
+  // The result's window hides the page it paid for, its bar too: only the
+  // result's own bar shows at the top.
+  const std::string shown = ScreenDriver::dump();
+  EXPECT_NE(shown.find("text=\"支付结果\""), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("确认购买"), std::string::npos) << shown;
+  size_t bars = 0;
+  for (size_t at = shown.find("<NavigationBar>"); at != std::string::npos; at = shown.find("<NavigationBar>", at + 1)) {
+    ++bars;
+  }
+  EXPECT_EQ(bars, 1u) << shown;
   ASSERT_TRUE(ScreenDriver::tap("查看我的")) << ScreenDriver::dump();
   EXPECT_EQ(notes, (std::vector<std::string>{"tab 3"}));
   // The steps: paid at the wallet's time, interest from the value day.

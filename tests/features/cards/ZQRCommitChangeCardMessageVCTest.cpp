@@ -30,6 +30,9 @@ class RegionPageTest : public test::ChangeFlowFixture {
   std::shared_ptr<ZQRCommitChangeCardMessageVC> open() {
     auto page = std::make_shared<ZQRCommitChangeCardMessageVC>();
     page->param = std::make_shared<ChangeCardParamModel>();
+    // Reached from Mine, whose cards page goes up without the tab bar: the
+    // wheels' lower rows would lie under it otherwise.
+    page->hidesBottomBarWhenPushed = true;
     navs[0]->push(page, false);
     finish();
     return page;
@@ -86,37 +89,46 @@ TEST_F(RegionPageTest, LayoutAndThePickerSlidingOnEachScreen) {
 
 TEST_F(RegionPageTest, DoneFillsTheFieldFromTheWheels) {
   auto page = open();
-  auto& wheel = *page->addressPickView->cityPickView;
+  auto wheels = page->addressPickView->cityPickView;
+  auto& wheel = *wheels;
+  auto turn = [&](int component, int rows) {
+    ASSERT_TRUE(ScreenDriver::turnWheel(wheels, component, rows)) << ScreenDriver::dump();
+    finish();
+  };
   tapPanel(page);
   done(page);
   EXPECT_EQ(page->pickAddressField->text(), "北京 北京市");
   EXPECT_TRUE(page->nextBtn->enabled());
   EXPECT_EQ(page->addressPickView->frame().y(), uikit::Screen::height());
 
-  // Another province resets the city to its first.
+  // Another province resets the city to its first; the wheels stay up.
   tapPanel(page);
-  ASSERT_TRUE(wheel.userSelectRow(1, 0));
-  ASSERT_TRUE(wheel.userSelectRow(1, 1));
+  turn(0, 1);
+  turn(1, 1);
   EXPECT_EQ(wheel.titleFor(1, 1), "深圳");
-  ASSERT_TRUE(wheel.userSelectRow(0, 0));
-  ASSERT_TRUE(wheel.userSelectRow(1, 0));
+  EXPECT_EQ(wheel.selectedRow(1), 1);
+  turn(0, -1);
+  turn(0, 1);
+  EXPECT_EQ(wheel.selectedRow(1), 0);
+  EXPECT_DOUBLE_EQ(page->addressPickView->frame().y(), uikit::Screen::height() - ZQRAddressPickView::kHeight);
   done(page);
   EXPECT_EQ(page->pickAddressField->text(), "广东 广州");
 
-  // A province without cities empties the field.
+  // A province without cities empties the field; a tap on its row turns to it.
   tapPanel(page);
-  ASSERT_TRUE(wheel.userSelectRow(2, 0));
+  ASSERT_TRUE(ScreenDriver::tap("台湾")) << ScreenDriver::dump();
   EXPECT_EQ(wheel.numberOfRows(1), 0);
   done(page);
   EXPECT_EQ(page->pickAddressField->text(), "");
   EXPECT_FALSE(page->nextBtn->enabled());
 
   tapPanel(page);
-  ASSERT_TRUE(wheel.userSelectRow(1, 0));
+  turn(0, -1);
+  turn(1, 1);
   done(page);
   tap(page->nextBtn);
   finish();
-  EXPECT_EQ(page->param->registerRegion, "广东 广州");
+  EXPECT_EQ(page->param->registerRegion, "广东 深圳");
   auto reason = topAs<ZQRChangeReasonVc>();
   ASSERT_TRUE(reason);
   EXPECT_EQ(reason->param, page->param);
@@ -139,8 +151,10 @@ TEST_F(RegionPageTest, TheWheelsHaveNarrowColumnsOfSixteenPointRows) {
   }
   // The rows' own labels are what the wheels show.
   const std::string shown = ScreenDriver::dump();
-  EXPECT_NE(shown.find("selected=[\"北京\",\"北京市\"]"), std::string::npos) << shown;
-  ASSERT_TRUE(wheel.userSelectRow(1, 0));
+  EXPECT_NE(shown.find("selected=[\"北京\",\"北京市\"] rows=[[\"北京\"(selected),\"广东\",\"台湾\"],[\"北京市\"(selected)]]"),
+            std::string::npos)
+      << shown;
+  ASSERT_TRUE(ScreenDriver::turnWheel(page->addressPickView->cityPickView, 0, 1)) << ScreenDriver::dump();
   EXPECT_EQ(std::dynamic_pointer_cast<uikit::Label>(wheel.viewFor(1, 1))->text(), "深圳");
 }
 

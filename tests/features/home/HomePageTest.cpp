@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -520,6 +521,40 @@ TEST_F(HomePageTest, TheBarTheLogoTheTableAndTheClassHeadersSitWhereDrawn) {
     EXPECT_EQ(!more->hidden, c.more);
     EXPECT_EQ(!arrow->hidden, c.more);
   }
+}
+
+// Home's table runs on under the tab bar, which hides what lies there:
+// nothing wholly under the bar is listed, and the safety footer shows once
+// the table is pushed up to it.
+TEST_F(HomePageTest, NothingUnderTheTabBarIsListed) {
+  // Three products put the footer's title just under the bar.
+  answer(kHome, ok({{"productClassList",
+                     json::array({classOf("活期", 3, json::array({productOf("C1", 4), productOf("C2", 4),
+                                                                  productOf("C3", 4)}))})}}));
+  openHome();
+  // The footer comes with the next appearance.
+  answer(kSafety, ok({{"mainTitle", "安全保障"}, {"content", "银行存管"}}));
+  comeBack();
+  ASSERT_TRUE(waitForRequests(kSafety, 1));
+  drain();
+  window->layoutIfNeeded();
+  const auto& bar = tabs->tabBar();
+  const uikit::Point barAt = bar->convertPointTo({0, 0}, nullptr);
+  const uikit::Rect barOnScreen{barAt.x, barAt.y, bar->bounds().width(), bar->bounds().height()};
+  const std::string shown = ScreenDriver::dump();
+  for (const auto& v : ScreenDriver::visibleViews()) {
+    if (v == bar || v->isDescendantOf(bar.get())) continue;
+    const uikit::Point at = v->convertPointTo({v->bounds().x(), v->bounds().y()}, nullptr);
+    const uikit::Rect onScreen{at.x, at.y, v->bounds().width(), v->bounds().height()};
+    const bool underTheBar = onScreen.minX() >= barOnScreen.minX() && onScreen.maxX() <= barOnScreen.maxX() &&
+                             onScreen.minY() >= barOnScreen.minY() && onScreen.maxY() <= barOnScreen.maxY();
+    EXPECT_FALSE(underTheBar) << v->className() << "\n" << shown;
+  }
+  EXPECT_EQ(shown.find("安全保障"), std::string::npos) << shown;
+  EXPECT_FALSE(ScreenDriver::tap("安全保障"));
+
+  ASSERT_TRUE(ScreenDriver::drag(home->view(), {187, 400}, {187, 300})) << shown;
+  EXPECT_EQ(ScreenDriver::findByText("安全保障").size(), 1u) << ScreenDriver::dump();
 }
 
 TEST_F(HomePageTest, TheLoginButtonRunsTheGateAndOnlyAPassAsksForTheFigures) {

@@ -80,8 +80,9 @@ TEST_F(DatePickerTest, ColumnsShareTheWidthUnlessTheDelegateSetsItAndRowLabelsAr
   EXPECT_EQ(picker->widthForComponent(1), 150);
   EXPECT_EQ(picker->shownTitleFor(0, 1), "shown");
   EXPECT_EQ(picker->shownTitleFor(1, 1), "t11") << "a row without a label of its own shows its title";
-  EXPECT_EQ(picker->describeContent(), "selected=[\"t00\",\"shown\"]");
-  EXPECT_EQ(picker->visibleTexts(), (std::vector<std::string>{"t00", "shown"}));
+  EXPECT_EQ(picker->describeContent(),
+            "selected=[\"t00\",\"shown\"] rows=[[\"t00\"(selected),\"t01\"],[\"shown\"(selected),\"t11\"]]");
+  EXPECT_EQ(picker->visibleTexts(), (std::vector<std::string>{"t00", "shown", "t01", "t11"}));
 }
 
 }  // namespace

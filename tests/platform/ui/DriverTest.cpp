@@ -5,9 +5,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchInjector.h"
@@ -263,6 +265,93 @@ TEST_F(DriverTest, AnOpaquePictureDrawnLaterHidesWhatItCovers) {
   EXPECT_EQ(ScreenDriver::tapView(page->phone).error, "<TextField> \"手机号\" is covered by <ImageView>");
   guide->setImage(Image::solid(Color::white(0.9), {375, 667}));
   EXPECT_EQ(ScreenDriver::findByText("忘记密码?").size(), 1u);
+}
+
+// A bar draws its own background: the frosted default, or its picture in its
+// place, up behind the status bar for a bar just under it. What that
+// background covers is not seen, unless the bar is translucent and its
+// picture lets the page through.
+TEST_F(DriverTest, BarsHideWhatTheirOwnBackgroundCovers) {
+  auto clear = [] { return Image::solid(Color::clear(), {1, 1}); };
+  struct Case {
+    const char* name;
+    std::function<void(NavigationBar&, TabBar&)> make;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"the frosted default", [](NavigationBar&, TabBar&) {}, false},
+      {"an opaque picture",
+       [](NavigationBar& nav, TabBar& tab) {
+         nav.setBackgroundImage(Image::solid(Color::white(), {375, 64}));
+         tab.backgroundImage = Image::solid(Color::white(), {375, 49});
+       },
+       false},
+      {"a clear picture",
+       [&](NavigationBar& nav, TabBar& tab) {
+         nav.setBackgroundImage(clear());
+         tab.backgroundImage = clear();
+       },
+       true},
+      {"an empty picture",
+       [](NavigationBar& nav, TabBar& tab) {
+         nav.setBackgroundImage(std::make_shared<Image>("", Size{}, 1, std::nullopt));
+         tab.backgroundImage = std::make_shared<Image>("", Size{}, 1, std::nullopt);
+       },
+       true},
+      {"a clear picture on an opaque navigation bar",
+       [&](NavigationBar& nav, TabBar& tab) {
+         nav.setBackgroundImage(clear());
+         nav.setTranslucent(false);
+         tab.backgroundImage = Image::solid(Color::white(), {375, 49});
+       },
+       false},
+      {"faded bars",
+       [](NavigationBar& nav, TabBar& tab) {
+         nav.alpha = 0.5;
+         tab.alpha = 0.5;
+       },
+       true},
+  };
+  nav->setNavigationBarHidden(true, false);
+  auto top = std::make_shared<Label>(Rect{16, 30, 200, 20});
+  top->setText("栏下");
+  auto statusBar = std::make_shared<Label>(Rect{16, 2, 200, 16});
+  statusBar->setText("状态栏下");
+  auto bottom = std::make_shared<Label>(Rect{16, 630, 200, 20});
+  bottom->setText("安全保障");
+  for (const auto& label : {top, statusBar, bottom}) page->view()->addSubview(label);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto navBar = std::make_shared<NavigationBar>(Rect{0, 20, 375, 44});
+    auto tabBar = std::make_shared<TabBar>(Rect{0, 618, 375, 49});
+    page->view()->addSubview(navBar);
+    page->view()->addSubview(tabBar);
+    c.make(*navBar, *tabBar);
+    for (const char* text : {"栏下", "状态栏下", "安全保障"}) {
+      EXPECT_EQ(ScreenDriver::findByText(text).size(), c.seen ? 1u : 0u) << text;
+      EXPECT_EQ(ScreenDriver::dump().find(text) != std::string::npos, c.seen) << text;
+    }
+    // Seen or not, a bar takes the touches on it.
+    EXPECT_NE(ScreenDriver::tapView(top).error.find("is covered by <NavigationBar>"), std::string::npos);
+    EXPECT_NE(ScreenDriver::tapView(bottom).error.find("is covered by <TabBar>"), std::string::npos);
+    navBar->removeFromSuperview();
+    tabBar->removeFromSuperview();
+  }
+}
+
+// A button drawn by a picture names it, beside the title it may not have.
+TEST_F(DriverTest, AButtonNamesItsBackgroundPicture) {
+  auto button = std::make_shared<Button>(Rect{16, 400, 100, 40});
+  button->setBackgroundImage(Image::fromBitmap(Image::solid(Color::white(), {10, 10})->bitmap(), 1, "btn_blue"));
+  button->setBackgroundImage(Image::fromBitmap(Image::solid(Color::black(), {10, 10})->bitmap(), 1, "btn_grey"),
+                             Disabled);
+  page->view()->addSubview(button);
+  EXPECT_NE(ScreenDriver::dump().find("<Button> (16,400,100,40) title=\"\" backgroundImage=\"btn_blue\"\n"),
+            std::string::npos)
+      << ScreenDriver::dump();
+  button->setEnabled(false);
+  EXPECT_NE(ScreenDriver::dump().find("title=\"\" disabled backgroundImage=\"btn_grey\"\n"), std::string::npos)
+      << ScreenDriver::dump();
 }
 
 // A field's side views sit inside it at its edges, shown as their modes

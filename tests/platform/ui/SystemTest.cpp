@@ -340,7 +340,7 @@ TEST_F(SystemTest, CollectionFlowPagingAndPicker) {
   EXPECT_EQ(picker->selectedRow(1), -1);  // empty wheel
   EXPECT_FALSE(picker->userSelectRow(0, 1));
   EXPECT_TRUE(picker->userSelectRow(1, 0));
-  EXPECT_EQ(picker->describeContent(), "selected=[\"bank 1\",\"\"]");
+  EXPECT_EQ(picker->describeContent(), "selected=[\"bank 1\",\"\"] rows=[[\"bank 0\",\"bank 1\"(selected),\"bank 2\"],[]]");
   EXPECT_EQ(grid->picked, (std::vector<int>{9, 101}));
 }
 
