@@ -1223,6 +1223,39 @@ TEST_F(ZQRChatConsultingVCTest, AMessageTheDecoderCannotReadIsKeptShownAsSuchAnd
   EXPECT_TRUE(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).empty()) << ScreenDriver::dump();
 }
 
+// A decoder that never ends, in a page whose heap has no deadline of its
+// own: the client ends the page's script host at the run's limit and
+// grace, and the message is not lost: it is kept with its received text and
+// read when the chat opens again.
+TEST_F(ZQRChatConsultingVCTest, AMessageWhoseDecoderHostWasEndedIsKeptAndReadOnTheNextOpening) {
+  const auto kept = uikit::WebContentView::scriptLimits();
+  auto limits = kept;
+  limits.hostClock.step = std::chrono::milliseconds(0);
+  limits.timeLimit = std::chrono::milliseconds(50);
+  limits.grace = std::chrono::milliseconds(100);
+  uikit::WebContentView::setScriptLimits(limits);
+  connect();
+  script("var read = KernelCore.StringDecoder; "
+         "KernelCore.StringDecoder = function(t) { if (t === 'spin') for (;;) {} return read(t); }");
+  receive({{"type", 2007}, {"content", "spin"}, {"sessionId", "S1"}, {"time", "2026-01-01 20:01:00"}});
+  ASSERT_EQ(rows().size(), 2u);
+  EXPECT_TRUE(rows()[1]->undecoded);
+  EXPECT_EQ(rows()[1]->content(), "spin");
+  EXPECT_EQ(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).size(), 1u) << ScreenDriver::dump();
+  EXPECT_EQ(dataManager::sharedManager()->undecodedRows(kChatUid, 10).size(), 1u);
+  // The page is a page no more until it loads again.
+  EXPECT_FALSE(driver_->runScript("1").ok());
+
+  uikit::WebContentView::setScriptLimits(kept);
+  ASSERT_TRUE(ScreenDriver::back());
+  loop().advance(1);
+  page_.reset();
+  turns();
+  open();
+  EXPECT_TRUE(dataManager::sharedManager()->undecodedRows(kChatUid, 10).empty());
+  EXPECT_TRUE(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).empty()) << ScreenDriver::dump();
+}
+
 // Back from the chat and straight in again, while the leaving page is
 // still on its way out: the leaving page closes its own chat, not the new
 // one, whose sends go out.
