@@ -120,6 +120,12 @@ class AppSettings {
   // Seeds the random choices pages make (RandomSource) when these settings
   // take effect; none: the system's generator.
   std::optional<uint64_t> randomSeed;
+  // Where the client's clock starts, in seconds since 1970 (UTC); the file
+  // gives it as "2026-12-15T02:00:00Z". None: the system's time.
+  std::optional<int64_t> clockStart;
+  // That form of a time, and its reading (none for any other text).
+  static std::string clockText(int64_t epochSeconds);
+  static std::optional<int64_t> parseClockText(std::string_view text);
   ShareSettings share;
   SsoWebSettings ssoWeb;
   AppSecrets secrets;
