@@ -401,6 +401,21 @@ TEST(SandboxDemoTranscriptTest, AStepsRequestsCountOnlyWithinItsOwnOutput) {
             (std::vector<std::string>{"GET /api/app/projectsPage/v4/", "GET /api/user/app/whiteListValidate"}));
 }
 
+// Where two outputs first differ, as their lines there; empty when they
+// are the same.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream first(a), second(b);
+  std::string lineA, lineB;
+  for (int line = 1;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(first, lineA));
+    const bool moreB = static_cast<bool>(std::getline(second, lineB));
+    if (!moreA && !moreB) return a == b ? "" : "the last line's end";
+    if (moreA != moreB || lineA != lineB) {
+      return "line " + std::to_string(line) + ":\n  " + (moreA ? lineA : "(none)") + "\n  " + (moreB ? lineB : "(none)");
+    }
+  }
+}
+
 TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   // Its standard error in its output's pipe, so that each request shows
   // under the command that made it.
@@ -522,53 +537,27 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   for (const auto* run : {&second, &third}) {
     EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;
   }
-}
 
-// Where two outputs first differ, as their lines there; empty when they
-// are the same.
-std::string firstDifference(const std::string& a, const std::string& b) {
-  std::istringstream first(a), second(b);
-  std::string lineA, lineB;
-  for (int line = 1;; ++line) {
-    const bool moreA = static_cast<bool>(std::getline(first, lineA));
-    const bool moreB = static_cast<bool>(std::getline(second, lineB));
-    if (!moreA && !moreB) return a == b ? "" : "the last line's end";
-    if (moreA != moreB || lineA != lineB) {
-      return "line " + std::to_string(line) + ":\n  " + (moreA ? lineA : "(none)") + "\n  " + (moreB ? lineB : "(none)");
-    }
+  // The first start again, on a fresh folder at the same path, prints the
+  // same byte for byte: the clock and the sandbox's dates start at the
+  // demo's time, not the day's, the random draws are seeded, and the
+  // sandbox's addresses print by name, not with the ports the system gave.
+  // The sandbox's request lines are taken out: they come as requests
+  // arrive, and a request a page drops as it refreshes may or may not have
+  // reached the sandbox first.
+  fs::remove_all(dir_ / "app");
+  ChildProcess again({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string()});
+  again.mergeErrorIntoOutput();
+  ASSERT_TRUE(again.start());
+  const auto repeated = again.finish();
+  ASSERT_EQ(repeated.status, 0);
+  const Transcript repeat(repeated.out);
+  EXPECT_EQ(firstDifference(first.out, repeat.out), "");
+  for (const std::string* text : {&merged.out, &repeated.out, &second.err, &third.err}) {
+    const size_t port = text->find("127.0.0.1");
+    EXPECT_EQ(port, std::string::npos) << text->substr(port == std::string::npos ? 0 : port, 80);
   }
-}
-
-std::vector<std::string> sortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
-// The first start on a fresh state folder prints the same on every run, at
-// one path: the clock and the sandbox's dates start at the demo's time, not
-// the day's, the random draws are seeded, and the sandbox's addresses print
-// by name, not with the ports the system gave it. The sandbox's request
-// lines on standard error come as the requests arrive, so they are compared
-// as a set.
-TEST_F(SandboxDemoTest, TheFirstStartPrintsTheSameOnEveryRun) {
-  std::vector<ChildProcess::Result> runs;
-  for (int run = 0; run < 2; ++run) {
-    fs::remove_all(dir_ / "app");
-    runs.push_back(demo());
-    ASSERT_EQ(runs.back().status, 0) << runs.back().err;
-  }
-  EXPECT_EQ(firstDifference(runs[0].out, runs[1].out), "");
-  EXPECT_EQ(sortedLines(runs[0].err), sortedLines(runs[1].err));
-  for (const auto& run : runs) {
-    for (const std::string* text : {&run.out, &run.err}) {
-      const size_t port = text->find("127.0.0.1");
-      EXPECT_EQ(port, std::string::npos) << text->substr(port == std::string::npos ? 0 : port, 80);
-    }
-  }
-  EXPECT_NE(runs[0].out.find("\"https://{sandbox}/sandbox/news-11.html\""), std::string::npos);
+  EXPECT_NE(first.out.find("url=\"https://{sandbox}/sandbox/news-11.html\""), std::string::npos);
 }
 
 // The sandbox's world is one person's money: Home and Mine show the
