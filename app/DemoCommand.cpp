@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,7 +47,7 @@ constexpr char kDemoUsage[] = "usage: qorfinity demo [--sandbox DIR] [--script F
 constexpr int kReadySeconds = 10;
 // The client's clock and the sandbox's dates start here on every run, so a
 // script shows the same times and dates whatever the day.
-constexpr char kClockStart[] = "2026-12-15T02:00:00Z";
+constexpr int64_t kClockStart = 1797300000;  // 2026-12-15T02:00:00Z
 
 // The walks the demo plays are the example scripts themselves, built into
 // the launcher (examples/*.script): the first start of an app sandbox walks
@@ -120,7 +121,7 @@ struct Sandbox {
 
 // Starts the sandbox and reads its ready line; none when it does not come.
 std::optional<Sandbox> startSandbox(const fs::path& state, std::string* error) {
-  const std::string clock = std::to_string(platform::AppSettings::parseClockText(kClockStart).value_or(0));
+  const std::string clock = std::to_string(kClockStart);
   const fs::path exe = executableDir() / "qorfinity-sandbox";
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -191,7 +192,7 @@ json demoSettings(const json& ready) {
           {"collectorConfigUrl", "http://" + httpHost + "/olvan_home/config/query"},
           // The same script shows the same pages on every run.
           {"randomSeed", 1},
-          {"clockStart", kClockStart}};
+          {"clockStart", platform::AppSettings::clockText(kClockStart)}};
 }
 
 }  // namespace
