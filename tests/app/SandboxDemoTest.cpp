@@ -1047,6 +1047,20 @@ TEST_F(SandboxDemoTest, SandboxReportsReadyAndStopsWhenItsInputCloses) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// The clock the sandbox dates its replies from is a whole number of
+// seconds since 1970; anything else is a usage fault, not a clock at 0.
+TEST_F(SandboxDemoTest, TheSandboxsClockIsWholeSeconds) {
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "routes.json") << "[]";
+  for (const char* clock : {"-1", "1797300000.5", "2026-12-15T02:00:00Z"}) {
+    SCOPED_TRACE(clock);
+    const auto r = ChildProcess::run({QORFINITY_SANDBOX_EXE, "--fixtures", (dir_ / "fixtures").string(), "--state",
+                                      (dir_ / "state").string(), "--clock", clock});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: qorfinity-sandbox"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(SandboxDemoTest, MalformedFixturesStopTheSandboxNamingTheFile) {
   struct Case {
     const char* name;
