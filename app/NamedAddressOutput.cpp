@@ -14,9 +14,10 @@ NamedAddressOutput::NamedAddressOutput(std::ostream& stream, std::vector<std::pa
 }
 
 NamedAddressOutput::~NamedAddressOutput() {
+  stream_.rdbuf(target_);
+  std::lock_guard lock(mutex_);
   writeOut(pending_.size());
   target_->pubsync();
-  stream_.rdbuf(target_);
 }
 
 std::string NamedAddressOutput::named(std::string text) const {
@@ -44,12 +45,14 @@ NamedAddressOutput::int_type NamedAddressOutput::overflow(int_type c) {
 }
 
 std::streamsize NamedAddressOutput::xsputn(const char* data, std::streamsize size) {
+  std::lock_guard lock(mutex_);
   pending_.append(data, static_cast<size_t>(size));
   if (const size_t newline = pending_.rfind('\n'); newline != std::string::npos) writeOut(newline + 1);
   return size;
 }
 
 int NamedAddressOutput::sync() {
+  std::lock_guard lock(mutex_);
   writeOut(pending_.size());
   return target_->pubsync();
 }

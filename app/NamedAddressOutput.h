@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -12,8 +13,8 @@ namespace qf::app {
 // each address of a list given by a name: the demo's backend listens on
 // ports the system picks, and a port printed would make two runs of the
 // same script differ. Written out a line at a time (and whenever the stream
-// flushes), so a line still goes out in one write. Puts the stream's own
-// buffer back when it goes.
+// flushes), so a line still goes out in one write; any thread may write.
+// Puts the stream's own buffer back when it goes.
 class NamedAddressOutput : public std::streambuf {
  public:
   // `names`: an address ("127.0.0.1:40123") and the name written for it.
@@ -37,6 +38,7 @@ class NamedAddressOutput : public std::streambuf {
   std::ostream& stream_;
   std::streambuf* target_;
   std::vector<std::pair<std::string, std::string>> names_;
+  std::mutex mutex_;
   std::string pending_;
 };
 

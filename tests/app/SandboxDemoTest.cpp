@@ -765,6 +765,9 @@ TEST_F(SandboxDemoTest, InfoLinesOfTheClientShowOnlyWhenVerbose) {
     EXPECT_EQ(quiet.err.find(line), std::string::npos) << quiet.err;
     EXPECT_NE(verbose.err.find(line), std::string::npos) << verbose.err;
   }
+  // The kit's lines name the sandbox's address as the rest of the output does.
+  EXPECT_NE(verbose.err.find("GET: https://{sandbox}/sdkAccount/getCurCountryInfo"), std::string::npos) << verbose.err;
+  EXPECT_EQ(verbose.err.find("127.0.0.1"), std::string::npos) << verbose.err;
 }
 
 TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
