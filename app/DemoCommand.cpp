@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,16 +19,19 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "accountkit/service/RQASNetworkManager.h"
 #include "app/Commands.h"
+#include "app/NamedAddressOutput.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/settings/AppSettings.h"
 #include "platform/web/WebContentView.h"
 #include "platform/web/WebView.h"
 #include "web/chat/ZQRChatImageUpload.h"
@@ -41,6 +45,9 @@ using nlohmann::json;
 
 constexpr char kDemoUsage[] = "usage: qorfinity demo [--sandbox DIR] [--script FILE|-] [--verbose]";
 constexpr int kReadySeconds = 10;
+// The client's clock and the sandbox's dates start here on every run, so a
+// script shows the same times and dates whatever the day.
+constexpr int64_t kClockStart = 1797300000;  // 2026-12-15T02:00:00Z
 
 // The walks the demo plays are the example scripts themselves, built into
 // the launcher (examples/*.script): the first start of an app sandbox walks
@@ -114,6 +121,7 @@ struct Sandbox {
 
 // Starts the sandbox and reads its ready line; none when it does not come.
 std::optional<Sandbox> startSandbox(const fs::path& state, std::string* error) {
+  const std::string clock = std::to_string(kClockStart);
   const fs::path exe = executableDir() / "qorfinity-sandbox";
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -130,8 +138,8 @@ std::optional<Sandbox> startSandbox(const fs::path& state, std::string* error) {
   if (pid == 0) {
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
-    ::execl(exe.c_str(), exe.c_str(), "--fixtures", fixtures.c_str(), "--state", stateText.c_str(),
-            static_cast<char*>(nullptr));
+    ::execl(exe.c_str(), exe.c_str(), "--fixtures", fixtures.c_str(), "--state", stateText.c_str(), "--clock",
+            clock.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(in[0]);
@@ -183,7 +191,8 @@ json demoSettings(const json& ready) {
           {"collector", "127.0.0.1:" + std::to_string(ready["collector"].get<int>())},
           {"collectorConfigUrl", "http://" + httpHost + "/olvan_home/config/query"},
           // The same script shows the same pages on every run.
-          {"randomSeed", 1}};
+          {"randomSeed", 1},
+          {"clockStart", platform::AppSettings::clockText(kClockStart)}};
 }
 
 }  // namespace
@@ -271,7 +280,17 @@ int demoCommand(const std::vector<std::string>& args) {
   }
   std::vector<std::string> runArgs{"--sandbox", appSandbox->string(), "--script", *script};
   if (verbose) runArgs.push_back("--verbose");
-  const int status = runClient("demo", runArgs);
+  int status;
+  {
+    // The sandbox's ports are the system's choice: its addresses print by
+    // name, so that a script's output is the same on every run.
+    auto port = [&](const char* which) { return "127.0.0.1:" + std::to_string(sandbox->ready[which].get<int>()); };
+    const std::vector<std::pair<std::string, std::string>> names{
+        {port("tls"), "{sandbox}"}, {port("http"), "{sandbox-http}"}, {port("collector"), "{collector}"}};
+    NamedAddressOutput out(std::cout, names);
+    NamedAddressOutput err(std::cerr, names);
+    status = runClient("demo", runArgs);
+  }
   stopSandbox(*sandbox);
   // A sandbox of the demo's own making goes with it.
   if (temporary) fs::remove_all(*appSandbox, ec);

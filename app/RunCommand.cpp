@@ -196,6 +196,10 @@ int runClient(const std::string& command, const std::vector<std::string>& args) 
   start.sandboxRoot = context.sandboxRoot;
   start.mainLoop = context.scripted ? platform::RunLoop::Mode::Virtual : platform::RunLoop::Mode::RealTime;
   platform::Runtime::start(start);
+  // Before anything of the client reads the time.
+  if (const auto clockStart = AppSettings::shared().clockStart) {
+    platform::RunLoop::main().setWallSeconds(static_cast<double>(*clockStart));
+  }
   // Opened now, so a damaged file is reported at start rather than at its
   // first use, possibly much later.
   platform::UserDefaults::standard();

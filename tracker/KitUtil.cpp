@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <optional>
 
@@ -73,7 +74,8 @@ void emit(const std::string& line) {
   if (g_logSink) {
     g_logSink(line);
   } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    // Through std::cerr, in one piece, as the client's other lines.
+    std::cerr << (line + "\n");
   }
 }
 

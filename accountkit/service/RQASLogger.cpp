@@ -1,7 +1,7 @@
 #include "accountkit/service/RQASLogger.h"
 
 #include <atomic>
-#include <cstdio>
+#include <iostream>
 #include <mutex>
 
 namespace qf::accountkit {
@@ -48,10 +48,9 @@ void RQASLogger::logWithType(unsigned type, std::string_view message) {
     sink()(line);
   } else {
     // One write, so that another process's lines on the same terminal never
-    // land inside it.
+    // land inside it; through std::cerr, as the client's other lines.
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    std::cerr << line << std::flush;
   }
 }
 

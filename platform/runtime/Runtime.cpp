@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <mutex>
 
@@ -139,7 +140,10 @@ void Runtime::report(Severity severity, std::string message) {
   // Notes about a first start are kept for diagnostics but not printed.
   if (entry.severity == Severity::Info) return;
   // Reports quote paths and keys from outside; nothing in them may act on the terminal.
-  std::fprintf(stderr, "qorfinity %s: %s\n", severityName(entry.severity), printableText(entry.message, 4096).c_str());
+  // Through std::cerr, in one piece: a launcher that filters what the client
+  // prints (the demo's addresses) sees these lines too.
+  std::cerr << ("qorfinity " + std::string(severityName(entry.severity)) + ": " + printableText(entry.message, 4096) +
+                "\n");
 }
 
 void Runtime::setReportSink(Sink sink) {

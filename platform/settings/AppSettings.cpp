@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 
@@ -344,7 +345,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                  "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer", "chatBaseUrl",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
-                 "secureKeyboardCertificate", "randomSeed", "scriptHostGraceMs"});
+                 "secureKeyboardCertificate", "randomSeed", "scriptHostGraceMs", "clockStart"});
 
     if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
@@ -472,6 +473,14 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
         r.fail("\"scriptHostGraceMs\" must be a whole number of milliseconds from 0 to 60000");
       } else {
         s.scriptHostGrace = std::chrono::milliseconds(it->get<uint64_t>());
+      }
+    }
+    if (auto it = doc.find("clockStart"); it != doc.end() && !r.failed()) {
+      const auto start = it->is_string() ? parseClockText(it->get<std::string>()) : std::nullopt;
+      if (!start) {
+        r.fail("\"clockStart\" must be a time in UTC written as 2026-12-15T02:00:00Z, from 1970 to 9999");
+      } else {
+        s.clockStart = *start;
       }
     }
     if (const json* share = r.object(doc, "share", "share")) {
@@ -613,7 +622,48 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
         {"fileUploadSignKey", secret(secrets.fileUploadSignKey)}}},
   };
   if (randomSeed) doc["randomSeed"] = *randomSeed;
+  if (clockStart) doc["clockStart"] = clockText(*clockStart);
   return doc;
+}
+
+std::string AppSettings::clockText(int64_t epochSeconds) {
+  const std::time_t at = static_cast<std::time_t>(epochSeconds);
+  std::tm utc{};
+  ::gmtime_r(&at, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::optional<int64_t> AppSettings::parseClockText(std::string_view text) {
+  // Exactly YYYY-MM-DDTHH:MM:SSZ; a date that does not exist (02-30) is
+  // refused rather than carried into the next month.
+  static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != kShape.size()) return std::nullopt;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
+  }
+  auto number = [&](size_t at, size_t length) {
+    int value = 0;
+    for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  std::tm utc{};
+  utc.tm_year = number(0, 4) - 1900;
+  utc.tm_mon = number(5, 2) - 1;
+  utc.tm_mday = number(8, 2);
+  utc.tm_hour = number(11, 2);
+  utc.tm_min = number(14, 2);
+  utc.tm_sec = number(17, 2);
+  if (utc.tm_year < 70) return std::nullopt;
+  const std::tm asked = utc;
+  const std::time_t at = ::timegm(&utc);
+  if (utc.tm_year != asked.tm_year || utc.tm_mon != asked.tm_mon || utc.tm_mday != asked.tm_mday ||
+      utc.tm_hour != asked.tm_hour || utc.tm_min != asked.tm_min || utc.tm_sec != asked.tm_sec) {
+    return std::nullopt;
+  }
+  return static_cast<int64_t>(at);
 }
 
 const AppSettings& AppSettings::shared() {

@@ -124,6 +124,12 @@ class AppSettings {
   // How much longer than a page script's or a coupon rule's time limit the
   // client waits for its script host before it ends the host.
   std::chrono::milliseconds scriptHostGrace{250};
+  // Where the client's clock starts, in seconds since 1970 (UTC); the file
+  // gives it as "2026-12-15T02:00:00Z". None: the system's time.
+  std::optional<int64_t> clockStart;
+  // That form of a time, and its reading (none for any other text).
+  static std::string clockText(int64_t epochSeconds);
+  static std::optional<int64_t> parseClockText(std::string_view text);
   ShareSettings share;
   SsoWebSettings ssoWeb;
   AppSecrets secrets;

@@ -7,6 +7,8 @@
 #ifdef QORFINITY_SANDBOX_EXE
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <filesystem>
@@ -58,9 +60,13 @@ struct DemoPage {
   std::vector<const char*> requests = {};
 };
 
-// The day `days` from today, as the sandbox dates its replies.
-std::string dayFromToday(int days) {
-  const std::time_t now = std::time(nullptr);
+// Where the demo starts its client's clock and the sandbox's dates.
+constexpr char kDemoClockStart[] = "2026-12-15T02:00:00Z";
+constexpr std::time_t kDemoClockSeconds = 1797300000;
+
+// The day `days` from the demo's clock, as the sandbox dates its replies.
+std::string dayFromTheDemosClock(int days) {
+  const std::time_t now = kDemoClockSeconds;
   std::tm day{};
   ::localtime_r(&now, &day);
   day.tm_mday += days;
@@ -96,7 +102,7 @@ const std::vector<DemoPage>& firstStartPages() {
        {"text=\"1张优惠券可用\"", "text=\"投资限额：100,000元\"", "text=\"尾号1234\""},
        {"GET /api/app/buyPageStep1/v2/"}},
       {"tap 1张优惠券可用",
-       {"text=\"选择优惠券\"", "text=\"新客加息券\"", "text=\"有效期至" + dayFromToday(16) + "\""},
+       {"text=\"选择优惠券\"", "text=\"新客加息券\"", "text=\"有效期至" + dayFromTheDemosClock(16) + "\""},
        {"GET /promotion/coupon/benefitlist/v1/"}},
       {"tap 新客加息券", {"text=\"0.5% 新客加息券\"", "text=\"预期收益(元): 17.99\""}},
       {"tap 下一步", {"text=\"确认购买\"", "text=\"0.5% 新客加息券\"", "《产品服务协议》"}, {"GET /api/app/buyPageStep2/v1/"}},
@@ -110,7 +116,8 @@ const std::vector<DemoPage>& firstStartPages() {
        {"GET /api/app/finderPage/", "GET /sandbox/banner.png", "GET /sandbox/news.png"}},
       {"tap 如何挑选定期产品", {"text=\"资讯详情\"", "/sandbox/news-11.html\""}, {"GET /sandbox/news-11.html"}},
       {"tap 我的",
-       {"text=\"王晓明\"", "text=\"104,000.00\"", "text=\"活期理财\"", "text=\"定期理财\"", "text=\"96,000.00\"",
+       {"text=\"王晓明\"", "text=\"104,000.00\"", "text=\"累计收益 3,314.00(元)\"", "text=\"活期理财\"",
+        "text=\"定期理财\"", "text=\"96,000.00\"",
         "text=\"2张\"", "text=\"3张\""},
        {"GET /apiadapter/my/myselfPage/v4/"}},
       {"tap 我的银行卡", {"text=\"工商银行\"", "text=\"建设银行\""}, {"GET /api/user/myCards/v3/"}},
@@ -129,13 +136,13 @@ const std::vector<DemoPage>& firstStartPages() {
        {"GET /api/app/myProjectPage/"}},
       {"tap 优惠券",
        {"text=\"新客加息券\"", "text=\"理财周红包\"", "text=\"单笔投资满5000元可用\"",
-        "text=\"有效期至" + dayFromToday(31) + "\""},
+        "text=\"有效期至" + dayFromTheDemosClock(31) + "\""},
        {"GET /promotion/coupon/availablelist/"}},
       {"tap 会员中心",
        {"text=\"会员成长体系\"", "成长值：580", "text=\"成长值：500\"", "text=\"成长值：2000\""},
        {"GET /foundation/member/queryAllLevel2"}},
       {"tap 成长值：580",
-       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"" + dayFromToday(-44) + "\""},
+       {"text=\"成长值记录\"", "text=\"投资稳盈精选第1期\"", "text=\"绑定银行卡\"", "text=\"" + dayFromTheDemosClock(-44) + "\""},
        {"GET /foundation/member/queryMemberDetailByAccountType"}},
       // The chat server's page is the sandbox's; the agent greets the user by
       // name, and a question sent comes back confirmed and answered.
@@ -155,7 +162,7 @@ const std::vector<DemoPage>& firstStartPages() {
       {"tap 立即购买", {"text=\"昨日年化：3.5%~4.5%\"", "text=\"尾号1234\"", "《随心存服务协议》"},
        {"GET /apiadapter/buy/currentBook/v1/"}},
       {"wallet pay",
-       {"text=\"份额确认\"", "text=\"开始计息\"", "text=\"" + dayFromToday(1) + "\"", "text=\"已支付：1000.00元\"",
+       {"text=\"份额确认\"", "text=\"开始计息\"", "text=\"" + dayFromTheDemosClock(1) + "\"", "text=\"已支付：1000.00元\"",
         "text=\"工商银行\""}},
       // The user holds his current deposits in a list, each opening his deposit.
       {"tap 活期理财", {"text=\"随心存\"", "text=\"5,000.00\"", "text=\"周周存\"", "text=\"3,000.00\""},
@@ -233,7 +240,7 @@ const std::vector<DemoPage>& firstStartPages() {
        {"POST /api/user/saveRiskRateApp/"}},
       {"tap 首页",
        {"title=\"首页\" image=\"tabbar_home_focus\" selected", "text=\"104,000.00\"",
-        "text=\"昨日收益 17.06元 | 累计收益 3,308.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""}},
+        "text=\"昨日收益 17.06元 | 累计收益 3,314.00元\"", "text=\"3.5%起\"", "text=\"6.8%\""}},
       // The staff channel on Home: the staff check, then the staff's products.
       {"tap 员工专区", {"text=\"员工理财专享\"", "placeholder=\"请输入员工账号\""}},
       {"tap 验证", {"text=\"员工专享第2期\"", "text=\"7.2%\""},
@@ -394,6 +401,21 @@ TEST(SandboxDemoTranscriptTest, AStepsRequestsCountOnlyWithinItsOwnOutput) {
             (std::vector<std::string>{"GET /api/app/projectsPage/v4/", "GET /api/user/app/whiteListValidate"}));
 }
 
+// Where two outputs first differ, as their lines there; empty when they
+// are the same.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream first(a), second(b);
+  std::string lineA, lineB;
+  for (int line = 1;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(first, lineA));
+    const bool moreB = static_cast<bool>(std::getline(second, lineB));
+    if (!moreA && !moreB) return a == b ? "" : "the last line's end";
+    if (moreA != moreB || lineA != lineB) {
+      return "line " + std::to_string(line) + ":\n  " + (moreA ? lineA : "(none)") + "\n  " + (moreB ? lineB : "(none)");
+    }
+  }
+}
+
 TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   // Its standard error in its output's pipe, so that each request shows
   // under the command that made it.
@@ -445,6 +467,7 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
     EXPECT_NE(settings[key].get<std::string>().find("//127.0.0.1:"), std::string::npos) << key;
   }
   EXPECT_EQ(settings["collector"].get<std::string>().rfind("127.0.0.1:", 0), 0u);
+  EXPECT_EQ(settings["clockStart"], kDemoClockStart) << "the dates the pages above expect count from it";
 
   const auto second = demo();
   ASSERT_EQ(second.status, 0) << second.err;
@@ -514,6 +537,120 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   for (const auto* run : {&second, &third}) {
     EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;
   }
+
+  // The first start again, on a fresh folder at the same path, prints the
+  // same byte for byte: the clock and the sandbox's dates start at the
+  // demo's time, not the day's, the random draws are seeded, and the
+  // sandbox's addresses print by name, not with the ports the system gave.
+  // The sandbox's request lines are taken out: they come as requests
+  // arrive, and a request a page drops as it refreshes may or may not have
+  // reached the sandbox first.
+  fs::remove_all(dir_ / "app");
+  ChildProcess again({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string()});
+  again.mergeErrorIntoOutput();
+  ASSERT_TRUE(again.start());
+  const auto repeated = again.finish();
+  ASSERT_EQ(repeated.status, 0);
+  const Transcript repeat(repeated.out);
+  EXPECT_EQ(firstDifference(first.out, repeat.out), "");
+  for (const std::string* text : {&merged.out, &repeated.out, &second.err, &third.err}) {
+    const size_t port = text->find("127.0.0.1");
+    EXPECT_EQ(port, std::string::npos) << text->substr(port == std::string::npos ? 0 : port, 80);
+  }
+  EXPECT_NE(first.out.find("url=\"https://{sandbox}/sandbox/news-11.html\""), std::string::npos);
+}
+
+// The sandbox's world is one person's money: Home and Mine show the
+// earnings, yesterday's earnings and assets his holdings add up to; each
+// current deposit holds what his list of them says, and each fixed-term
+// holding is the amount of its order, on the order's detail and on the
+// orders page. Read from the replies the sandbox serves.
+TEST_F(SandboxDemoTest, TheWorldsFiguresAddUp) {
+  std::string error;
+  const auto routes =
+      sandbox::SandboxRoutes::load(fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures", &error);
+  ASSERT_TRUE(routes) << error;
+  auto served = [&](const std::string& path) {
+    const auto* route = routes->find("GET", path);
+    EXPECT_TRUE(route) << path;
+    return route ? sandbox::SandboxRoutes::expand(route->body, "https://h:1", kDemoClockSeconds) : std::string();
+  };
+  auto data = [&](const std::string& path) {
+    const json reply = json::parse(served(path), nullptr, false);
+    EXPECT_TRUE(reply.is_object() && reply.contains("data")) << path;
+    return reply.is_object() ? reply.value("data", json::object()) : json::object();
+  };
+  // Fen as the pages write yuan: 96,000.00.
+  auto yuan = [](int64_t fen) {
+    std::string whole = std::to_string(fen / 100);
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), ",");
+    char cents[8];
+    std::snprintf(cents, sizeof cents, ".%02d", static_cast<int>(fen % 100));
+    return whole + cents;
+  };
+  struct Sum {
+    int64_t earnings = 0, yesterday = 0, assets = 0;
+  };
+
+  const json regular = data("/api/app/myProjectPage/v1");
+  const json& fixedAccount = regular["subAccountInfoVo"];
+  Sum fixed{fixedAccount["totalIncome"], fixedAccount["proceeds"], fixedAccount["assets"]};
+  int64_t ordered = 0;
+  std::map<std::string, int64_t> held;  // fixed-term holdings by name
+  for (const json& holding : regular["page"]["dataList"]) {
+    const std::string code = holding["orderCode"];
+    SCOPED_TRACE(code);
+    ordered += holding["orderFeeAmount"].get<int64_t>();
+    held[holding["orderProjectInfo"]["projectName"]] = holding["orderFeeAmount"];
+    const json detail = data("/api/app/financialPage/v1/" + code);
+    EXPECT_EQ(detail["orderCode"], code);
+    EXPECT_EQ(detail["orderFeeAmount"], holding["orderFeeAmount"]);
+    EXPECT_EQ(detail["totalProceeds"], holding["totalProceeds"]);
+  }
+  EXPECT_EQ(ordered, fixed.assets) << "the fixed-term account holds its orders";
+
+  Sum current;
+  const json deposits = data("/api/app/currentFinancial/list/v1");
+  for (const json& product : deposits["currentDepositProduct"]) {
+    const std::string code = product["displayCode"];
+    SCOPED_TRACE(code);
+    const json deposit = data("/api/app/currentFinancialPage/v4/" + code);
+    EXPECT_EQ(deposit["displayCode"], code);
+    EXPECT_EQ(deposit["assets"], product["currentAmount"]);
+    current.earnings += deposit["totalIncome"].get<int64_t>();
+    current.yesterday += deposit["proceeds"].get<int64_t>();
+    current.assets += deposit["assets"].get<int64_t>();
+  }
+
+  const Sum all{fixed.earnings + current.earnings, fixed.yesterday + current.yesterday, fixed.assets + current.assets};
+  EXPECT_EQ(all.earnings, 331400) << "the earnings the holdings show: 3,180.00 + 128.00 + 6.00";
+  const json mine = data("/apiadapter/my/myselfPage/v4/")["accountInfoVo"];
+  for (const auto& [where, shown] : std::vector<std::pair<std::string, json>>{
+           {"Home's assets", data("/api/app/homeAccountInfo/v1")},
+           {"Home's page", data("/apiadapter/home/homePage/v1")["assets"]},
+           {"Mine", mine}}) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(shown["totalProceeds"], all.earnings);
+    EXPECT_EQ(shown["proceeds"], all.yesterday);
+    EXPECT_EQ(shown["assets"], all.assets);
+  }
+  EXPECT_EQ(mine["redemptionProceeds"], all.earnings);
+  for (const json& account : mine["subAccount"]) {
+    EXPECT_EQ(account["number"], yuan(account["accountType"] == 1 ? fixed.assets : current.assets))
+        << account["accountName"];
+  }
+
+  // The orders page lists what is held at the amount held.
+  const std::string orders = served("/mquplatform/myorder/orderlist.html");
+  size_t listed = 0;
+  for (const auto& [name, amount] : held) {
+    const size_t at = orders.find("<li>" + name + " 买入 ");
+    if (at == std::string::npos) continue;
+    ++listed;
+    const std::string bought = "<li>" + name + " 买入 " + yuan(amount) + "元 ";
+    EXPECT_EQ(orders.substr(at, bought.size()), bought);
+  }
+  EXPECT_GE(listed, 2u) << orders;
 }
 
 TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
@@ -628,6 +765,9 @@ TEST_F(SandboxDemoTest, InfoLinesOfTheClientShowOnlyWhenVerbose) {
     EXPECT_EQ(quiet.err.find(line), std::string::npos) << quiet.err;
     EXPECT_NE(verbose.err.find(line), std::string::npos) << verbose.err;
   }
+  // The kit's lines name the sandbox's address as the rest of the output does.
+  EXPECT_NE(verbose.err.find("GET: https://{sandbox}/sdkAccount/getCurCountryInfo"), std::string::npos) << verbose.err;
+  EXPECT_EQ(verbose.err.find("127.0.0.1"), std::string::npos) << verbose.err;
 }
 
 TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
@@ -908,6 +1048,20 @@ TEST_F(SandboxDemoTest, SandboxReportsReadyAndStopsWhenItsInputCloses) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   ASSERT_EQ(::stat((dir_ / "state" / "sandbox.key").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The clock the sandbox dates its replies from is a whole number of
+// seconds since 1970; anything else is a usage fault, not a clock at 0.
+TEST_F(SandboxDemoTest, TheSandboxsClockIsWholeSeconds) {
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "routes.json") << "[]";
+  for (const char* clock : {"-1", "1797300000.5", "2026-12-15T02:00:00Z"}) {
+    SCOPED_TRACE(clock);
+    const auto r = ChildProcess::run({QORFINITY_SANDBOX_EXE, "--fixtures", (dir_ / "fixtures").string(), "--state",
+                                      (dir_ / "state").string(), "--clock", clock});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: qorfinity-sandbox"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(SandboxDemoTest, MalformedFixturesStopTheSandboxNamingTheFile) {

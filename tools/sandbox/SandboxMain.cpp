@@ -1,6 +1,8 @@
 // qorfinity-sandbox: a local backend for the demo. It serves canned replies
 // over TLS (a fresh self-signed certificate) and plain HTTP, and answers the
-// collector's frames, all on 127.0.0.1 at free ports.
+// collector's frames, all on 127.0.0.1 at free ports. Its replies' dates
+// count from the time --clock gives (seconds since 1970), as the demo's
+// client clock starts there; without it, from the system's time.
 
 #include <poll.h>
 #include <pthread.h>
@@ -11,6 +13,8 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -29,7 +33,7 @@ using qf::testing::LoopbackServer;
 using qf::testing::RecordedRequest;
 using qf::testing::Reply;
 
-constexpr char kUsage[] = "usage: qorfinity-sandbox --fixtures DIR --state DIR";
+constexpr char kUsage[] = "usage: qorfinity-sandbox --fixtures DIR --state DIR [--clock SECONDS]";
 
 std::mutex gLogMutex;
 
@@ -45,8 +49,17 @@ void log(const std::string& line) {
   }
 }
 
-LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, SandboxWorld& world, const std::string& baseUrl) {
-  return [&routes, &world, baseUrl](const RecordedRequest& request) {
+// A whole number of seconds since 1970, at most eleven digits.
+std::optional<std::time_t> clockOf(const std::string& text) {
+  if (text.empty() || text.size() > 11 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return static_cast<std::time_t>(std::stoll(text));
+}
+
+LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, SandboxWorld& world, const std::string& baseUrl,
+                                   std::optional<std::time_t> clock) {
+  return [&routes, &world, baseUrl, clock](const RecordedRequest& request) {
     log(request.method + " " + routes.loggablePath(request.path));
     const auto* route = routes.find(request.method, request.path, world.facts());
     if (!route) {
@@ -54,7 +67,7 @@ LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, SandboxWorld& wo
       return Reply::text("no fixture", "text/plain", 404);
     }
     world.answered(*route, request.params);
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = clock ? *clock : std::time(nullptr);
     Reply reply = Reply::text(
         route->expandsBody() ? SandboxRoutes::expand(route->body, baseUrl, now, world.values()) : route->body,
         route->contentType, route->status);
@@ -69,10 +82,13 @@ LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, SandboxWorld& wo
 
 int main(int argc, char** argv) {
   std::optional<std::filesystem::path> fixtures, state;
+  std::optional<std::time_t> clock;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if ((arg == "--fixtures" || arg == "--state") && i + 1 < argc) {
       (arg == "--fixtures" ? fixtures : state) = argv[++i];
+    } else if (arg == "--clock" && i + 1 < argc && (clock = clockOf(argv[i + 1]))) {
+      ++i;
     } else {
       std::cerr << kUsage << "\n";
       return 2;
@@ -107,8 +123,8 @@ int main(int argc, char** argv) {
   SandboxWorld world(*state / "world.json");
   auto tls = LoopbackServer::tls(certificate);
   auto http = LoopbackServer::http();
-  tls->setDefault(handlerFor(*routes, world, tls->baseUrl()));
-  http->setDefault(handlerFor(*routes, world, tls->baseUrl()));
+  tls->setDefault(handlerFor(*routes, world, tls->baseUrl(), clock));
+  http->setDefault(handlerFor(*routes, world, tls->baseUrl(), clock));
   qf::tracker::testing::TestCollector collector;
 
   const nlohmann::json ready = {{"tls", tls->port()},

@@ -11,10 +11,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TouchInjector.h"
 #include "session/ZQRGuestureCache.h"
 #include "session/ZQRUserCheckBox.h"
 #include "tests/features/cards/CardPagesFixture.h"
+#include "ui/LongPressButton.h"
 #include "ui/ZQRPlRefreshNormalHeader.h"
 
 namespace qf::cards::test {

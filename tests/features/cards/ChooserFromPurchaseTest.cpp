@@ -1,5 +1,6 @@
 #include <string>
 
+#include "features/buy/ZQRSelectBankTableViewCell.h"
 #include "features/cards/ZQRSelectBankViewController.h"
 #include "platform/ui/driver/ScreenDriver.h"
 #include "tests/features/buy/BuyPagesFixture.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "features/home/ZQRHomePageActivitiesView.h"
+#include "features/home/ZQRHomePageFinancialTableViewCell.h"
 #include "features/home/ZQRHomePageFuncEntryContainerView.h"
 #include "features/home/ZQRHomePageSelfAssetsView.h"
 #include "features/home/ZQRHomePageViewController.h"

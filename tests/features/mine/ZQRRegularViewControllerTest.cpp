@@ -6,6 +6,7 @@
 #include "features/mine/RegularText.h"
 #include "features/mine/ZQRRegularItemCell.h"
 #include "features/mine/ZQRRegularViewController.h"
+#include "network/ZQRNetworkManager.h"
 #include "network/ZQRNetworkStatePresenter.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationBar.h"

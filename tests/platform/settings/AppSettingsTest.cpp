@@ -141,6 +141,12 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"randomSeed": -1})", "\"randomSeed\" must be a whole number from 0"},
       {R"({"randomSeed": 1.5})", "\"randomSeed\" must be a whole number from 0"},
       {R"({"randomSeed": "7"})", "\"randomSeed\" must be a whole number from 0"},
+      {R"({"clockStart": 1797300000})", "\"clockStart\" must be a time in UTC written as 2026-12-15T02:00:00Z"},
+      {R"({"clockStart": "2026-12-15 02:00:00"})", "\"clockStart\" must be a time in UTC"},
+      {R"({"clockStart": "2026-12-15T02:00:00+08:00"})", "\"clockStart\" must be a time in UTC"},
+      {R"({"clockStart": "2026-02-29T02:00:00Z"})", "\"clockStart\" must be a time in UTC"},
+      {R"({"clockStart": "2026-12-15T24:00:00Z"})", "\"clockStart\" must be a time in UTC"},
+      {R"({"clockStart": "1969-12-31T23:59:59Z"})", "\"clockStart\" must be a time in UTC"},
       {R"({"share": "wx"})", "\"share\" must be an object"},
       {R"({"share": {"wechatAppId": ["wx"]}})", "\"share.wechatAppId\" must be a string"},
       {R"({"share": {"redirectUrl": "www.example"}})", "\"share.redirectUrl\" must be an http:// or https:// URL"},
@@ -355,6 +361,26 @@ TEST_F(AppSettingsFileTest, TheSeedOfTheFileInEffectDrivesThePagesRandomSource) 
   ASSERT_EQ(AppSettings::loadFile(write("none.json", "{}")), std::nullopt);
   EXPECT_FALSE(AppSettings::shared().toJson().contains("randomSeed"));
   EXPECT_NE(draws(), draws());
+}
+
+// The clock's start reads back as it was written, at its edges too; a
+// file without one leaves the clock to the system.
+TEST_F(AppSettingsFileTest, TheClockStartReadsBackAsWritten) {
+  struct Case {
+    const char* text;
+    int64_t seconds;
+  };
+  for (const Case& c : {Case{"2026-12-15T02:00:00Z", 1797300000}, Case{"1970-01-01T00:00:00Z", 0},
+                        Case{"2028-02-29T23:59:59Z", 1835481599}, Case{"9999-12-31T23:59:59Z", 253402300799}}) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(AppSettings::loadFile(write("clock.json", std::string(R"({"clockStart": ")") + c.text + "\"}")),
+              std::nullopt);
+    EXPECT_EQ(AppSettings::shared().clockStart, std::optional<int64_t>(c.seconds));
+    EXPECT_EQ(AppSettings::shared().toJson()["clockStart"], c.text);
+  }
+  ASSERT_EQ(AppSettings::loadFile(write("none.json", "{}")), std::nullopt);
+  EXPECT_EQ(AppSettings::shared().clockStart, std::nullopt);
+  EXPECT_FALSE(AppSettings::shared().toJson().contains("clockStart"));
 }
 
 }  // namespace

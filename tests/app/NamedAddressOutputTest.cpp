@@ -1,0 +1,51 @@
+#include "app/NamedAddressOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace qf::app::test {
+namespace {
+
+// Each address reads as its name wherever it stands, percent-encoded inside
+// another address too; a longer port that only starts with one is another
+// address, and text around the names is kept.
+TEST(NamedAddressOutputTest, EachAddressPrintsAsItsName) {
+  std::ostringstream stream;
+  NamedAddressOutput out(stream, {{"127.0.0.1:4012", "{sandbox}"}, {"127.0.0.1:40123", "{collector}"}});
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"url=\"https://127.0.0.1:4012/a\"", "url=\"https://{sandbox}/a\""},
+           Case{"127.0.0.1:40123 127.0.0.1:4012", "{collector} {sandbox}"},
+           Case{"127.0.0.1:401234", "127.0.0.1:401234"},
+           Case{"?back=https%3A%2F%2F127.0.0.1%3A4012%2Fx", "?back=https%3A%2F%2F{sandbox}%2Fx"},
+           Case{"127.0.0.2:4012", "127.0.0.2:4012"},
+       }) {
+    EXPECT_EQ(out.named(c.text), c.shown) << c.text;
+  }
+}
+
+// Lines go out whole as they end, the rest when the stream flushes, and the
+// stream's own buffer is back once the filter goes.
+TEST(NamedAddressOutputTest, WritesWholeLinesAndGivesTheStreamBack) {
+  std::ostringstream stream;
+  {
+    NamedAddressOutput out(stream, {{"127.0.0.1:4012", "{sandbox}"}});
+    stream << "rest host: 127.0.0.1:";
+    EXPECT_EQ(stream.str(), "");
+    stream << "4012\nweb host: 127.0.0.1:4012";
+    EXPECT_EQ(stream.str(), "rest host: {sandbox}\n");
+    stream << std::flush;
+    EXPECT_EQ(stream.str(), "rest host: {sandbox}\nweb host: {sandbox}");
+    stream << " 127.0.0.1:4012";
+  }
+  stream << " 127.0.0.1:4012\n";
+  EXPECT_EQ(stream.str(), "rest host: {sandbox}\nweb host: {sandbox} {sandbox} 127.0.0.1:4012\n");
+}
+
+}  // namespace
+}  // namespace qf::app::test
