@@ -623,6 +623,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
   };
   if (randomSeed) doc["randomSeed"] = *randomSeed;
   if (clockStart) doc["clockStart"] = clockText(*clockStart);
+  doc["scriptHostGraceMs"] = scriptHostGrace.count();
   return doc;
 }
 

@@ -141,6 +141,8 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"randomSeed": -1})", "\"randomSeed\" must be a whole number from 0"},
       {R"({"randomSeed": 1.5})", "\"randomSeed\" must be a whole number from 0"},
       {R"({"randomSeed": "7"})", "\"randomSeed\" must be a whole number from 0"},
+      {R"({"scriptHostGraceMs": -1})", "\"scriptHostGraceMs\" must be a whole number of milliseconds"},
+      {R"({"scriptHostGraceMs": 60001})", "\"scriptHostGraceMs\" must be a whole number of milliseconds"},
       {R"({"clockStart": 1797300000})", "\"clockStart\" must be a time in UTC written as 2026-12-15T02:00:00Z"},
       {R"({"clockStart": "2026-12-15 02:00:00"})", "\"clockStart\" must be a time in UTC"},
       {R"({"clockStart": "2026-12-15T02:00:00+08:00"})", "\"clockStart\" must be a time in UTC"},
@@ -353,6 +355,7 @@ TEST_F(AppSettingsFileTest, TheSeedOfTheFileInEffectDrivesThePagesRandomSource) 
   ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
   EXPECT_EQ(AppSettings::shared().randomSeed, std::optional<uint64_t>(18446744073709551615u));
   EXPECT_EQ(AppSettings::shared().toJson()["randomSeed"], 18446744073709551615u);
+  EXPECT_EQ(AppSettings::shared().toJson()["scriptHostGraceMs"], 250) << "the default is written back";
   const auto first = draws();
   ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
   EXPECT_EQ(draws(), first);
