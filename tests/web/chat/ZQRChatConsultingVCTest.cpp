@@ -139,6 +139,14 @@ class ZQRChatConsultingVCTest : public uikit::test::WebStandInFixture {
     turns();
   }
   void receive(const json& message) { script("jsObject.onReceivedMessage(" + jsStringLiteral(message.dump()) + ")"); }
+  // Back out of the chat, its page gone, and into it again.
+  void leaveAndOpenAgain() {
+    ASSERT_TRUE(ScreenDriver::back());
+    loop().advance(1);
+    page_.reset();
+    turns();
+    open();
+  }
   // The chat server sends `count` messages at once ("#0", "#1", ...); they
   // wait on the main loop.
   void burst(int count) {
@@ -1209,12 +1217,8 @@ TEST_F(ZQRChatConsultingVCTest, AMessageTheDecoderCannotReadIsKeptShownAsSuchAnd
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0]->content(), "bad");
 
-  ASSERT_TRUE(ScreenDriver::back());
-  loop().advance(1);
-  page_.reset();
-  turns();
   // Opened again, the page's decoder reads it.
-  open();
+  leaveAndOpenAgain();
   EXPECT_TRUE(dataManager::sharedManager()->undecodedRows(kChatUid, 10).empty());
   pull();
   std::vector<std::string> shown;
@@ -1247,11 +1251,7 @@ TEST_F(ZQRChatConsultingVCTest, AMessageWhoseDecoderHostWasEndedIsKeptAndReadOnT
   EXPECT_FALSE(driver_->runScript("1").ok());
 
   uikit::WebContentView::setScriptLimits(kept);
-  ASSERT_TRUE(ScreenDriver::back());
-  loop().advance(1);
-  page_.reset();
-  turns();
-  open();
+  leaveAndOpenAgain();
   EXPECT_TRUE(dataManager::sharedManager()->undecodedRows(kChatUid, 10).empty());
   EXPECT_TRUE(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).empty()) << ScreenDriver::dump();
 }
