@@ -144,14 +144,28 @@ void WebContentView::loadData(const std::string& data, const std::string&, const
 
 namespace {
 
+// Without a clock of the limits' own, a page's script time is counted on
+// the main loop's clock: the real one where a person waits, a script's or a
+// test's virtual one elsewhere, so what a run does there never depends on
+// how fast the machine is.
 platform::script::PageScriptWindow windowOfLimits(const platform::script::PageLimits& limits) {
-  return platform::script::PageScriptWindow(limits.windowBudget, limits.window, limits.clock);
+  auto clock = limits.clock;
+  if (!clock) {
+    clock = [] {
+      return std::chrono::steady_clock::time_point{} +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                 std::chrono::duration<double>(platform::RunLoop::main().now()));
+    };
+  }
+  return platform::script::PageScriptWindow(limits.windowBudget, limits.window, std::move(clock));
 }
 
 }  // namespace
 
 WebContentView::WebContentView()
-    : window_(windowOfLimits(scriptLimits())), yieldSlice_(scriptLimits().yieldSlice) {
+    : window_(windowOfLimits(scriptLimits())),
+      yieldSlice_(scriptLimits().yieldSlice),
+      heapTimeCounts_(scriptLimits().hostClock.step.has_value()) {
   backgroundColor = Color{1, 1, 1, 1};
 }
 
@@ -894,7 +908,7 @@ platform::script::PageRunResult WebContentView::runCharged(const std::string& sc
   if (auto refused = refusedRun()) return *refused;
   const auto start = window_.now();
   auto result = context().run(script);
-  chargeRun(std::max(window_.now() - start, result.heapTime));
+  chargeRun(std::max(window_.now() - start, heapTimeOf(result)));
   return result;
 }
 
@@ -968,7 +982,7 @@ platform::script::PageRunResult WebContentView::startTask(PageTask task) {
   const auto start = window_.now();
   auto result = context().start(task.script, [ended](const platform::script::PageRunResult& r) { *ended = r; });
   const auto waited = window_.now() - start;
-  chargeRun(*ended ? std::max(waited, (*ended)->heapTime) : waited);
+  chargeRun(*ended ? std::max(waited, heapTimeOf(**ended)) : waited);
   if (*ended) {
     if (task.done) task.done(**ended);
     return **ended;
@@ -986,11 +1000,16 @@ platform::script::PageScriptWindow::Duration WebContentView::resumeWaitingRun(co
   if (state->reply) (*state->reply)(state->pageValue());
   auto spent = window_.now() - start;
   runningCharged_ += spent;
-  // A run is charged what its heap counted where that is more than the
-  // client waited for it (a test's heap clock moves by work done).
-  if (*runningResult_ && (*runningResult_)->heapTime > runningCharged_)
-    spent += (*runningResult_)->heapTime - runningCharged_;
+  if (*runningResult_ && heapTimeOf(**runningResult_) > runningCharged_)
+    spent += heapTimeOf(**runningResult_) - runningCharged_;
   return spent;
+}
+
+platform::script::PageScriptWindow::Duration WebContentView::heapTimeOf(
+    const platform::script::PageRunResult& result) const {
+  // A heap on a clock that moves by work (a test's) counts the run's time
+  // where the client, waiting on its own clock, would see none.
+  return heapTimeCounts_ ? result.heapTime : platform::script::PageScriptWindow::Duration{};
 }
 
 void WebContentView::finishWaitingRun() {

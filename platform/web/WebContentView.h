@@ -91,8 +91,9 @@ struct WebLoadRecord {
 // The view's runs together have a budget of script time over a window (the
 // limits' windowBudget per window, across its documents): past it every run
 // fails at once as past its time limit, with one Warning per window. A run
-// costs what the client waited for it, or what its heap's clock counted
-// where that is more. Once
+// costs what the client waited for it on the limits' clock (none: the main
+// loop's, virtual in a script or a test), or what its heap counted where
+// the heap's clock moves by work and that is more. Once
 // the runs since the main loop last turned add up to the yield slice, the
 // next evaluation waits for a later turn, so that a burst of slow runs
 // leaves room for the person's input. A page leaving the screen fails what
@@ -331,6 +332,8 @@ class WebContentView : public View {
   platform::script::PageScriptWindow::Duration resumeWaitingRun(const std::shared_ptr<PanelState>& state);
   // The run under way ended: its task is done.
   void finishWaitingRun();
+  // What the run's heap counted of its time, where that counts.
+  platform::script::PageScriptWindow::Duration heapTimeOf(const platform::script::PageRunResult& result) const;
   // Starts the queued tasks in order until one waits.
   void driveTasks();
   void answeredWhileWaiting(const std::shared_ptr<PanelState>& state);
@@ -379,6 +382,7 @@ class WebContentView : public View {
   void failQueuedScripts(const std::string& why);
   platform::script::PageScriptWindow window_;
   platform::script::PageScriptWindow::Duration yieldSlice_;
+  bool heapTimeCounts_ = false;
   // Script time of the runs since the main loop last turned, as a task
   // posted after the first of them found.
   platform::script::PageScriptWindow::Duration sinceTurn_{};
