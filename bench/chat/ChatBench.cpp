@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ struct World {
     qf::uikit::WebContentView::attachPageScript(http->baseUrl() + ZQRJSObjectManagement::kPagePath, kChatPageScript);
     qf::shell::ZQRConstant::share()->setBool_chat_wkwebview(true);
     qf::uikit::WKWebsiteDataStore::setAvailable(true);
+    // The page's budget over its window is what a burst meets in real time,
+    // while the loop here turns on its virtual clock.
+    qf::platform::script::PageLimits limits;
+    limits.clock = [] { return std::chrono::steady_clock::now(); };
+    qf::uikit::WebContentView::setScriptLimits(limits);
     auto user = std::make_shared<qf::accountkit::RQUserModel>(
         qf::accountkit::RQUserModel::initWithDictionary({{"uid", "u42"}, {"mobile", "13800000000"}}));
     qf::accountkit::RQASUserManager::defaultUserManager().saveUser(user, "token", "token");
@@ -85,6 +91,7 @@ struct World {
     qf::accountkit::RQASUserManager::defaultUserManager().logout();
     qf::uikit::WKWebsiteDataStore::setAvailable(false);
     qf::uikit::WebContentView::clearPageScripts();
+    qf::uikit::WebContentView::setScriptLimits({});
     window.reset();
     nav.reset();
     root.reset();
