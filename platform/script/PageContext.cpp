@@ -260,14 +260,8 @@ PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) 
             {"textCap", limits.textCap},
             {"listCap", limits.listCap}};
   if (limits.hostClock.step) open["clockStep"] = limits.hostClock.step->count();
-  json opened;
-  if (state.host->send(open) && state.host->receive(ScriptHostProcess::kStartWait, opened) == ScriptFrames::ReadEnd::kFrame &&
-      ScriptFrames::text(opened, "op") == "opened" && ScriptFrames::flag(opened, "valid")) {
-    state.valid = true;
-  } else {
-    state.host->end();
-    state.ended = noHeap;
-  }
+  state.valid = state.host->open(open);
+  if (!state.valid) state.ended = noHeap;
 }
 
 PageContext::~PageContext() = default;

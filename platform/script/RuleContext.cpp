@@ -16,10 +16,7 @@ RuleContext::RuleContext(std::chrono::milliseconds timeLimit, size_t memoryCap, 
                       {"textCap", textCap},     {"listCap", listCap},
                       {"countBudgetMs", countBudget.count()}};
   if (clock.step) open["clockStep"] = clock.step->count();
-  nlohmann::json opened;
-  valid_ = host_->send(open) && host_->receive(ScriptHostProcess::kStartWait, opened) == ScriptFrames::ReadEnd::kFrame &&
-           ScriptFrames::text(opened, "op") == "opened" && ScriptFrames::flag(opened, "valid");
-  if (!valid_) host_->end();
+  valid_ = host_->open(open);
 }
 
 RuleContext::~RuleContext() = default;

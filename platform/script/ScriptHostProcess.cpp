@@ -127,6 +127,15 @@ void ScriptHostProcess::closeSocket() {
   fd_ = -1;
 }
 
+bool ScriptHostProcess::open(const nlohmann::json& request) {
+  nlohmann::json opened;
+  if (send(request) && receive(kStartWait, opened) == ScriptFrames::ReadEnd::kFrame &&
+      ScriptFrames::text(opened, "op") == "opened" && ScriptFrames::flag(opened, "valid"))
+    return true;
+  end();
+  return false;
+}
+
 bool ScriptHostProcess::send(const nlohmann::json& message) {
   if (fd_ < 0) return false;
   if (ScriptFrames::write(fd_, message)) return true;

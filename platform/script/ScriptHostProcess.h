@@ -37,6 +37,9 @@ class ScriptHostProcess {
   // Started and neither ended nor gone.
   bool running() const { return fd_ >= 0; }
   pid_t pid() const { return pid_; }
+  // Sends the first frame, which makes the host's heap, and waits for its
+  // answer; false (the host then ended) when no heap could be made.
+  bool open(const nlohmann::json& request);
   // False when the host is gone (it is then ended).
   bool send(const nlohmann::json& message);
   // One frame of the host's, waiting at most `wait`; a frame that breaks
