@@ -6,6 +6,7 @@
 #include "features/buy/ZQRBridgePayments.h"
 #include "features/cards/ZQRBankCardChangeHandle.h"
 #include "network/ZQRNetworkManager.h"
+#include "platform/script/ScriptHostProcess.h"
 #include "platform/web/WKWebsiteDataStore.h"
 #include "platform/web/WebContentView.h"
 #include "session/WebContainer.h"
@@ -29,6 +30,8 @@ const LaunchHooks::Registrar kWebContainerWiring([] {
     session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
     web::setBridgePayments(std::make_shared<buy::ZQRBridgePayments>());
     web::setBridgeCardFlows(cards::ZQRBankCardChangeHandle::bridgeCardFlows());
+    // The first page or coupon count waits for no script host's start.
+    platform::script::ScriptHostProcess::startSpare();
     return std::nullopt;
   });
 });

@@ -179,11 +179,22 @@ foreach(line IN LISTS qf_program_seconds_lines)
   set_property(GLOBAL PROPERTY "QF_SECONDS_${test_name}" "${seconds}")
 endforeach()
 
+# The launcher finds its script host beside itself, and nowhere else; a test
+# or benchmark program finds the one this build made the same way, through
+# a link in its own folder.
+set(QF_SCRIPT_HOST_PATH "${CMAKE_BINARY_DIR}/app/qorfinity-script-host")
+function(qf_beside_script_host)
+  if(NOT CMAKE_CURRENT_BINARY_DIR STREQUAL "${CMAKE_BINARY_DIR}/app")
+    file(CREATE_LINK "${QF_SCRIPT_HOST_PATH}" "${CMAKE_CURRENT_BINARY_DIR}/qorfinity-script-host" SYMBOLIC)
+  endif()
+endfunction()
+
 function(qf_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
+  qf_beside_script_host()
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "/.*" "" label "${rel}")
   add_executable(${name} ${ARG_SOURCES})

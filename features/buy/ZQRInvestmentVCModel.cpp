@@ -45,7 +45,8 @@ void ZQRInvestmentVCModel::calculateAvaliablePromCount(int64_t amount) {
     if (!context) {
       context.emplace(ruleTimeLimit, ruleMemoryCap, ruleCountBudget, platform::script::RuleContext::kDefaultTextCap,
                       platform::script::RuleContext::kDefaultListCap, ruleClock,
-                      platform::AppSettings::shared().scriptHostGrace);
+                      platform::AppSettings::shared().scriptHostGrace,
+                      platform::AppSettings::shared().scriptHostStart);
     }
     if (context->budgetSpent()) {
       // Rules left unrun count as not usable; one line says why.

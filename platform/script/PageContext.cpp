@@ -10,7 +10,8 @@
 namespace qf::platform::script {
 
 using nlohmann::json;
-using Duration = std::chrono::steady_clock::duration;
+using Clock = std::chrono::steady_clock;
+using Duration = Clock::duration;
 
 namespace {
 
@@ -48,19 +49,27 @@ struct PageContext::State {
   std::vector<Function> functions;
   // Host calls being answered now.
   int depth = 0;
-  // The host's time spent on the run under way, as the client waited for it.
-  Duration hostWait{};
+  // When the run under way (or the definition) must have ended: its whole
+  // time counts, the host's and the client's answers to its calls alike.
+  Clock::time_point deadline{};
+  // What a started run that waits for a panel had left of its bound.
+  Duration waitLeft{};
   // Why the host is gone: how the run under way when it went failed, and
   // how every later run fails.
   std::optional<PageRunResult> endedNow;
   std::optional<PageRunResult> ended;
+  // The requests sent to the host, each answered under its number.
+  uint64_t requests = 0;
   uint64_t serial = 0;
   // The asynchronous call being dispatched now, and its answer if it came
   // before the function returned.
   uint64_t dispatching = 0;
   std::optional<json> early;
-  // The call a started run waits for, and what gets the run's result.
+  // The call a started run waits for (the host's number for it too), the
+  // run's request, and what gets the run's result.
   uint64_t waitingSerial = 0;
+  uint64_t waitingCall = 0;
+  uint64_t waitingRun = 0;
   Done waitingDone;
 
   PageRunResult failure() const { return endedNow ? *endedNow : ended.value_or(PageRunResult{}); }
@@ -72,35 +81,53 @@ struct PageContext::State {
     ended = failed(PageRunStatus::kException, "the page's script host was ended");
   }
 
-  // A run of its own begins: an earlier run's end is no longer its own.
-  void beginOuterRun() {
-    hostWait = {};
+  void overstepped() { end(PageRunStatus::kException, "the page's script host sent what it may not"); }
+
+  void pastBound(const char* what) {
+    Runtime::report(Runtime::Severity::Warning, std::string("A page's script ") + what +
+                                                    "; its script host was ended");
+    end(PageRunStatus::kTimeLimit, pageRunStatusName(PageRunStatus::kTimeLimit));
+  }
+
+  // A request of its own begins (not one inside a host call): it gets the
+  // whole bound, and an earlier run's end is no longer its own. The host
+  // has nothing to say between requests: what it sent meanwhile answers
+  // nothing, and ends it.
+  void beginOuter() {
+    deadline = Clock::now() + bound;
     endedNow.reset();
+    if (host && host->running() && host->sentUnasked()) overstepped();
   }
 
   bool send(const json& frame) {
-    if (host && host->send(frame)) return true;
-    end(PageRunStatus::kException, "the page's script host went away");
+    if (!host || !host->running()) {
+      end(PageRunStatus::kException, "the page's script host went away");
+      return false;
+    }
+    const auto written = host->send(frame, deadline);
+    if (written == ScriptFrames::WriteEnd::kWritten) return true;
+    if (written == ScriptFrames::WriteEnd::kTimedOut)
+      pastBound("host read nothing more within its run's time limit and the grace after it");
+    else
+      end(PageRunStatus::kException, "the page's script host went away");
     return false;
   }
 
-  // Reads the host's frames until one whose op is `until` (into `out`), or
-  // until a call waits for a later answer (only where `mayWait`). A host
-  // that outlives the run's bound, breaks the pair or goes away is ended.
-  PumpEnd pump(const char* until, json& out, bool mayWait) {
+  // Reads the host's frames until the one answering request `id` with op
+  // `until` (into `out`), or until a call waits for a later answer (only
+  // where `mayWait`). A host that outlives the bound, breaks the pair,
+  // answers another request or goes away is ended.
+  PumpEnd pump(const char* until, uint64_t id, json& out, bool mayWait) {
+    bool ran = false;
     for (;;) {
       if (!host || !host->running()) {
         end(PageRunStatus::kException, "the page's script host went away");
         return PumpEnd::kDone;
       }
       json frame;
-      Duration waited{};
-      const auto read = host->receive(std::max(bound - hostWait, Duration{}), frame, &waited);
-      hostWait += waited;
+      const auto read = host->receive(deadline, frame);
       if (read == ScriptFrames::ReadEnd::kTimedOut) {
-        Runtime::report(Runtime::Severity::Warning,
-                        "A page's script ran past its time limit and the grace after it; its script host was ended");
-        end(PageRunStatus::kTimeLimit, pageRunStatusName(PageRunStatus::kTimeLimit));
+        pastBound("ran past its time limit and the grace after it");
         return PumpEnd::kDone;
       }
       if (read != ScriptFrames::ReadEnd::kFrame) {
@@ -108,27 +135,40 @@ struct PageContext::State {
         return PumpEnd::kDone;
       }
       const std::string op = ScriptFrames::text(frame, "op");
+      if (op == "call" && !ran) {
+        if (dispatch(frame, mayWait)) return PumpEnd::kWaiting;
+        continue;
+      }
+      if (ScriptFrames::serial(frame, "id") != id) {
+        overstepped();
+        return PumpEnd::kDone;
+      }
       if (op == until) {
         out = std::move(frame);
         return PumpEnd::kDone;
       }
-      if (op != "call") {
-        end(PageRunStatus::kException, "the page's script host sent what it may not");
+      // The script is over; its value crosses in time by its size. Once.
+      const auto bytes = ScriptFrames::serial(frame, "bytes");
+      if (op != "ran" || ran || std::string_view(until) != "result" || !bytes ||
+          *bytes > ScriptFrames::kMaxFrameBytes) {
+        overstepped();
         return PumpEnd::kDone;
       }
-      if (dispatch(frame, mayWait)) return PumpEnd::kWaiting;
+      ran = true;
+      deadline = std::max(deadline, Clock::now() + ScriptFrames::transferAllowance(*bytes));
     }
   }
 
   // Answers one host call; true when the run now waits for a later answer.
   bool dispatch(const json& frame, bool mayWait) {
-    const auto index = frame.find("index");
-    if (index == frame.end() || !index->is_number_unsigned() || index->get<size_t>() >= functions.size()) {
-      end(PageRunStatus::kException, "the page's script host sent what it may not");
+    const auto index = ScriptFrames::serial(frame, "index");
+    const auto call = ScriptFrames::serial(frame, "id");
+    if (!index || !call || *index >= functions.size()) {
+      overstepped();
       return false;
     }
     // Copies: the function may define others, or release the context.
-    const Function function = functions[index->get<size_t>()];
+    const Function function = functions[*index];
     const json arguments = frame.contains("args") && frame["args"].is_array() ? frame["args"] : json::array();
     auto keep = self.lock();
     if (function.sync) {
@@ -144,16 +184,17 @@ struct PageContext::State {
         answer = errorFrame("host function failed");
       }
       --depth;
+      answer["id"] = *call;
       send(answer);
       return false;
     }
-    const uint64_t call = ++serial;
+    const uint64_t serialNow = ++serial;
     const bool canWait = mayWait && depth == 0;
-    const uint64_t outerDispatching = std::exchange(dispatching, call);
+    const uint64_t outerDispatching = std::exchange(dispatching, serialNow);
     auto outerEarly = std::exchange(early, std::nullopt);
     ++depth;
     try {
-      function.async(arguments, Reply(self, call, canWait));
+      function.async(arguments, Reply(self, serialNow, canWait));
     } catch (const std::exception& error) {
       if (!early) early = errorFrame(std::string("host function failed: ") + error.what());
     } catch (...) {
@@ -163,38 +204,50 @@ struct PageContext::State {
     auto answer = std::exchange(early, std::move(outerEarly));
     dispatching = outerDispatching;
     if (answer) {
+      (*answer)["id"] = *call;
       send(*answer);
       return false;
     }
     if (canWait) {
-      waitingSerial = call;
+      // The person's time is not the run's: the bound stops meanwhile.
+      waitingSerial = serialNow;
+      waitingCall = *call;
+      waitLeft = std::max(deadline - Clock::now(), Duration{});
       return true;
     }
     // Nothing here can wait: the call answers undefined, a later answer is
     // ignored.
-    send(answerFrame(std::nullopt));
+    json undefined = answerFrame(std::nullopt);
+    undefined["id"] = *call;
+    send(undefined);
     return false;
   }
 
-  PageRunResult resultOf(const json& frame) const {
+  PageRunResult resultOf(json& frame) const {
     if (ended) return failure();
     const auto status = pageRunStatusNamed(ScriptFrames::text(frame, "status"));
-    if (!status || *status == PageRunStatus::kWaiting)
+    if (!status || *status == PageRunStatus::kWaiting || *status == PageRunStatus::kNoHost)
       return failed(PageRunStatus::kException, "the page's script host sent what it may not");
     PageRunResult result;
     result.status = *status;
-    result.text = ScriptFrames::text(frame, "text");
     result.error = ScriptFrames::text(frame, "error");
-    if (const auto value = frame.find("value"); value != frame.end()) result.value = *value;
+    if (const auto value = frame.find("value"); value != frame.end()) result.value = std::move(*value);
+    // A text value is its own text, and crosses once.
+    if (ScriptFrames::flag(frame, "textIsValue"))
+      result.text = result.value && result.value->is_string() ? result.value->get<std::string>() : std::string();
+    else
+      result.text = ScriptFrames::text(frame, "text");
     if (const auto micros = frame.find("heapMicros"); micros != frame.end() && micros->is_number_integer())
       result.heapTime = std::chrono::microseconds(std::max<int64_t>(micros->get<int64_t>(), 0));
     return result;
   }
 
-  // A started run goes on after its wait; `done` gets it when it ends.
-  void goOn(Done done) {
+  // A started run (request `id`) goes on after its wait; `done` gets it
+  // when it ends.
+  void goOn(uint64_t id, Done done) {
     json out;
-    if (pump("result", out, true) == PumpEnd::kWaiting) {
+    if (pump("result", id, out, true) == PumpEnd::kWaiting) {
+      waitingRun = id;
       waitingDone = std::move(done);
       return;
     }
@@ -212,21 +265,28 @@ struct PageContext::State {
     waitingSerial = 0;
     Done done = std::move(waitingDone);
     waitingDone = nullptr;
+    // The run's bound goes on from where the wait stopped it.
+    deadline = Clock::now() + waitLeft;
+    endedNow.reset();
+    frame["id"] = waitingCall;
     if (!send(frame)) {
       if (done) done(failure());
       return;
     }
-    goOn(std::move(done));
+    goOn(waitingRun, std::move(done));
   }
 
   bool define(json frame) {
     if (!valid || ended) return false;
+    // Inside a call the definition is part of that run; otherwise it is a
+    // request of its own.
+    if (depth == 0) beginOuter();
+    const uint64_t id = ++requests;
     frame["op"] = "define";
-    const Duration kept = std::exchange(hostWait, Duration{});
+    frame["id"] = id;
     json out;
-    const bool sent = send(frame);
-    if (sent) pump("defined", out, false);
-    if (depth > 0 || waitingSerial) hostWait = kept;
+    const bool sent = !ended && send(frame);
+    if (sent) pump("defined", id, out, false);
     return sent && !ended && ScriptFrames::flag(out, "ok");
   }
 };
@@ -246,13 +306,6 @@ PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) 
   State& state = *state_;
   state.self = state_;
   state.bound = limits.timeLimit + limits.grace.value_or(PageLimits::kDefaultGrace);
-  const PageRunResult noHeap = failed(PageRunStatus::kMemoryCap, "the page has no script heap");
-  state.host = std::make_unique<ScriptHostProcess>();
-  if (!state.host->running()) {
-    state.ended = noHeap;
-    return;
-  }
-  state.pid = state.host->pid();
   json open{{"op", "open"},
             {"kind", "page"},
             {"memoryCap", limits.memoryCap},
@@ -260,8 +313,20 @@ PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) 
             {"textCap", limits.textCap},
             {"listCap", limits.listCap}};
   if (limits.hostClock.step) open["clockStep"] = limits.hostClock.step->count();
-  state.valid = state.host->open(open);
-  if (!state.valid) state.ended = noHeap;
+  auto opened = ScriptHostProcess::open(open, limits.startWait.value_or(ScriptFrames::kDefaultStartWait));
+  switch (opened.end) {
+    case ScriptHostProcess::OpenEnd::kOpened:
+      state.host = std::move(opened.host);
+      state.pid = state.host->pid();
+      state.valid = true;
+      break;
+    case ScriptHostProcess::OpenEnd::kNoHeap:
+      state.ended = failed(PageRunStatus::kMemoryCap, "the page has no script heap");
+      break;
+    case ScriptHostProcess::OpenEnd::kNoHost:
+      state.ended = failed(PageRunStatus::kNoHost, "the page's script host could not be started: " + opened.why);
+      break;
+  }
 }
 
 PageContext::~PageContext() = default;
@@ -306,15 +371,15 @@ PageRunResult PageContext::run(std::string_view script) {
     if (state->depth == 0) state->endedNow.reset();
     return state->failure();
   }
-  // A run of its own gets the whole bound; one inside a host call, or
-  // beside a run that waits, is part of that run's.
-  const Duration kept = state->hostWait;
-  if (state->depth == 0) state->beginOuterRun();
+  // A run of its own gets the whole bound; one inside a host call is part
+  // of that call's run. Beside a run that waits, the waiting run's bound
+  // stands still and goes on when its answer comes.
+  if (state->depth == 0) state->beginOuter();
+  const uint64_t id = ++state->requests;
   json out;
-  if (state->send({{"op", "run"}, {"script", script}})) state->pump("result", out, false);
-  const PageRunResult result = state->resultOf(out);
-  if (state->depth == 0 && state->waitingSerial) state->hostWait = kept;
-  return result;
+  if (!state->ended && state->send({{"op", "run"}, {"id", id}, {"script", script}}))
+    state->pump("result", id, out, false);
+  return state->resultOf(out);
 }
 
 PageRunResult PageContext::start(std::string_view script, Done done) {
@@ -331,14 +396,16 @@ PageRunResult PageContext::start(std::string_view script, Done done) {
     if (done) done(result);
     return result;
   }
-  state->beginOuterRun();
-  if (!state->send({{"op", "run"}, {"script", script}})) {
+  state->beginOuter();
+  const uint64_t id = ++state->requests;
+  if (state->ended || !state->send({{"op", "run"}, {"id", id}, {"script", script}})) {
     auto result = state->failure();
     if (done) done(result);
     return result;
   }
   json out;
-  if (state->pump("result", out, true) == State::PumpEnd::kWaiting) {
+  if (state->pump("result", id, out, true) == State::PumpEnd::kWaiting) {
+    state->waitingRun = id;
     state->waitingDone = std::move(done);
     PageRunResult waiting;
     waiting.status = PageRunStatus::kWaiting;

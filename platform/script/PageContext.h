@@ -15,12 +15,15 @@
 namespace qf::platform::script {
 
 // One page document's JavaScript context, as the client holds it: the heap
-// itself lives in a script host of its own (ScriptHostProcess), started
-// with the context; host functions and values are the client's, crossing
-// as JSON. The client waits for a run no longer than its time limit plus
-// the grace; past that it ends the host, the run fails as past its time
-// limit and so does every later run of the context: a page whose host was
-// ended fails as a page until its next document. Main thread only.
+// itself lives in a script host of its own (ScriptHostProcess), opened with
+// the context; host functions and values are the client's, crossing as
+// JSON. A run's whole time counts against its time limit plus the grace,
+// the host's and the client's answers to its calls alike, all but the time
+// a panel waits for a person; past that the client ends the host, the run
+// fails as past its time limit and so does every later run of the context:
+// a page whose host was ended fails as a page until its next document. So
+// does a host that answers what no request asked. A page with no host (none
+// could be started) fails every run as kNoHost. Main thread only.
 class PageContext {
  public:
   // Gets the call's arguments as a JSON array (undefined and functions
@@ -53,7 +56,8 @@ class PageContext {
   PageContext(const PageContext&) = delete;
   PageContext& operator=(const PageContext&) = delete;
 
-  // False when no host or heap could be had; every run then fails.
+  // False when no host or heap could be had, or the host was ended; every
+  // run then fails.
   bool valid() const;
 
   // Each takes a dotted path from the global object ("alert",

@@ -6,43 +6,56 @@
 #include "platform/script/ScriptHostProcess.h"
 
 namespace qf::platform::script {
+
 RuleContext::RuleContext(std::chrono::milliseconds timeLimit, size_t memoryCap, std::chrono::milliseconds countBudget,
-                         size_t textCap, size_t listCap, HostClock clock, std::chrono::milliseconds grace)
-    : host_(std::make_unique<ScriptHostProcess>()), bound_(2 * timeLimit + grace) {
-  if (!host_->running()) return;
-  pid_ = host_->pid();
+                         size_t textCap, size_t listCap, HostClock clock, std::chrono::milliseconds grace,
+                         std::chrono::milliseconds startWait)
+    : bound_(2 * timeLimit + grace) {
   nlohmann::json open{{"op", "open"},          {"kind", "rules"},
                       {"memoryCap", memoryCap}, {"timeLimitMs", timeLimit.count()},
                       {"textCap", textCap},     {"listCap", listCap},
                       {"countBudgetMs", countBudget.count()}};
   if (clock.step) open["clockStep"] = clock.step->count();
-  valid_ = host_->open(open);
+  auto opened = ScriptHostProcess::open(open, startWait);
+  if (opened.end == ScriptHostProcess::OpenEnd::kNoHeap) {
+    unopened_ = RuleOutcome::kMemoryCap;
+    return;
+  }
+  if (opened.end == ScriptHostProcess::OpenEnd::kNoHost) return;
+  host_ = std::move(opened.host);
+  pid_ = host_->pid();
+  unopened_.reset();
 }
 
 RuleContext::~RuleContext() = default;
 
 RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen) {
-  if (!valid_) return RuleOutcome::kMemoryCap;
+  if (unopened_) return *unopened_;
   if (spent_ || !host_->running()) return RuleOutcome::kTimeLimit;
-  nlohmann::json reply;
-  if (!host_->send({{"op", "rule"}, {"script", script}, {"amount", amountFen}})) {
+  // Ended, gone, late or answering what it was not asked: the count has
+  // nothing left to run its rules in.
+  auto giveUp = [&] {
+    host_->end();
     spent_ = true;
     return RuleOutcome::kTimeLimit;
-  }
-  const auto read = host_->receive(bound_, reply);
-  if (read == ScriptFrames::ReadEnd::kTimedOut) {
+  };
+  // Between rules the host has nothing to say.
+  if (host_->sentUnasked()) return giveUp();
+  const auto deadline = std::chrono::steady_clock::now() + bound_;
+  const uint64_t id = ++requests_;
+  const auto written = host_->send({{"op", "rule"}, {"id", id}, {"script", script}, {"amount", amountFen}}, deadline);
+  nlohmann::json reply;
+  const auto read = written == ScriptFrames::WriteEnd::kWritten ? host_->receive(deadline, reply)
+                                                                 : ScriptFrames::ReadEnd::kClosed;
+  if (read == ScriptFrames::ReadEnd::kTimedOut || written == ScriptFrames::WriteEnd::kTimedOut) {
     Runtime::report(Runtime::Severity::Warning,
                     "A coupon rule ran past its time limit and the grace after it; its script host was ended");
-    host_->end();
+    return giveUp();
   }
-  const bool answered = read == ScriptFrames::ReadEnd::kFrame && ScriptFrames::text(reply, "op") == "outcome";
+  const bool answered = read == ScriptFrames::ReadEnd::kFrame && ScriptFrames::text(reply, "op") == "outcome" &&
+                        ScriptFrames::serial(reply, "id") == id;
   const auto outcome = answered ? ruleOutcomeNamed(ScriptFrames::text(reply, "outcome")) : std::nullopt;
-  if (!outcome) {
-    // Ended, gone or broken: the count has nothing left to run its rules in.
-    host_->end();
-    spent_ = true;
-    return RuleOutcome::kTimeLimit;
-  }
+  if (!outcome || *outcome == RuleOutcome::kNoHost) return giveUp();
   spent_ = ScriptFrames::flag(reply, "spent");
   return *outcome;
 }

@@ -7,11 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <vector>
+#include <set>
 
 #include "platform/runtime/Runtime.h"
 
@@ -23,25 +22,29 @@ namespace {
 // The descriptor the host reads its socket from.
 constexpr int kHostFd = 3;
 
-std::atomic<bool> gStartFailureTold{false};
+struct Hosts {
+  std::mutex mutex;
+  // Started ahead, not yet opened.
+  std::unique_ptr<ScriptHostProcess> spare;
+  // A program's own choice of host, and what it is given.
+  std::optional<std::filesystem::path> chosen;
+  std::vector<std::string> arguments;
+  // The causes already said in a warning.
+  std::set<std::string> told;
+};
 
-void tellStartFailure(const std::string& why) {
-  if (gStartFailureTold.exchange(true)) return;
-  Runtime::report(Runtime::Severity::Warning, "script host: " + why + "; page scripts and coupon rules fail");
+// Never destroyed: a host left at exit sees its socket close and leaves.
+Hosts& hosts() {
+  static Hosts* shared = new Hosts;
+  return *shared;
 }
 
-// Hosts closed while still exiting are reaped later, so that none is left
-// a zombie and no close waits for a host's exit.
-std::mutex gReapMutex;
-std::vector<pid_t> gExiting;
-
-void reapExited() {
-  std::lock_guard<std::mutex> lock(gReapMutex);
-  std::erase_if(gExiting, [](pid_t pid) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    return done == pid || (done < 0 && errno == ECHILD);
-  });
+void tellOnce(const std::string& cause, const std::string& why) {
+  {
+    std::lock_guard<std::mutex> lock(hosts().mutex);
+    if (!hosts().told.insert(cause).second) return;
+  }
+  Runtime::report(Runtime::Severity::Warning, "script host: " + why + "; page scripts and coupon rules fail");
 }
 
 bool isExecutable(const std::filesystem::path& path) {
@@ -52,29 +55,39 @@ bool isExecutable(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::filesystem::path> ScriptHostProcess::executable() {
+  {
+    std::lock_guard<std::mutex> lock(hosts().mutex);
+    if (hosts().chosen) return isExecutable(*hosts().chosen) ? hosts().chosen : std::nullopt;
+  }
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    auto beside = self.parent_path() / kExecutableName;
-    if (isExecutable(beside)) return beside;
-  }
-#ifdef QF_SCRIPT_HOST_BUILD_PATH
-  if (std::filesystem::path built(QF_SCRIPT_HOST_BUILD_PATH); isExecutable(built)) return built;
-#endif
+  if (error) return std::nullopt;
+  auto beside = self.parent_path() / kExecutableName;
+  if (isExecutable(beside)) return beside;
   return std::nullopt;
 }
 
-ScriptHostProcess::ScriptHostProcess() {
-  reapExited();
+void ScriptHostProcess::useExecutable(std::optional<std::filesystem::path> path, std::vector<std::string> arguments) {
+  std::unique_ptr<ScriptHostProcess> spare;
+  std::lock_guard<std::mutex> lock(hosts().mutex);
+  hosts().chosen = std::move(path);
+  hosts().arguments = std::move(arguments);
+  spare = std::move(hosts().spare);
+}
+
+std::unique_ptr<ScriptHostProcess> ScriptHostProcess::spawn(std::string& why) {
   const auto path = executable();
   if (!path) {
-    tellStartFailure(std::string("no ") + kExecutableName + " beside the program");
-    return;
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    why = std::string("no ") + kExecutableName + " beside the program" +
+          (error ? std::string() : " (" + self.parent_path().string() + ")");
+    return nullptr;
   }
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-    tellStartFailure("no socket for the host");
-    return;
+    why = std::string("no socket for the host (") + std::strerror(errno) + ")";
+    return nullptr;
   }
   // The host's end must not sit at the descriptor it is moved to: a dup2
   // onto itself would keep its close-on-exec flag.
@@ -97,63 +110,123 @@ ScriptHostProcess::ScriptHostProcess() {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::string program = path->string();
-  char* argv[] = {program.data(), nullptr};
+  // The host knows its client by name, not by who its parent happens to be.
+  std::vector<std::string> words{path->string(), "--client=" + std::to_string(::getpid())};
+  {
+    std::lock_guard<std::mutex> lock(hosts().mutex);
+    if (hosts().chosen) words.insert(words.end(), hosts().arguments.begin(), hosts().arguments.end());
+  }
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = ::posix_spawn(&pid, words[0].c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(childEnd);
   if (spawned != 0) {
     ::close(pair[0]);
-    tellStartFailure(std::string("the host did not start (") + std::strerror(spawned) + ")");
-    return;
+    why = std::string("the host did not start (") + std::strerror(spawned) + ")";
+    return nullptr;
   }
-  fd_ = pair[0];
-  pid_ = pid;
+  return std::unique_ptr<ScriptHostProcess>(new ScriptHostProcess(pair[0], pid));
 }
 
-ScriptHostProcess::~ScriptHostProcess() {
-  if (pid_ < 0) return;
-  // The host sees its socket close and exits by itself.
-  closeSocket();
-  std::lock_guard<std::mutex> lock(gReapMutex);
-  gExiting.push_back(pid_);
+void ScriptHostProcess::startSpare() {
+  {
+    std::lock_guard<std::mutex> lock(hosts().mutex);
+    if (hosts().spare && hosts().spare->running()) return;
+  }
+  std::string why;
+  auto started = spawn(why);
+  // A launcher without its host says so as it starts.
+  if (!started) tellOnce("start", why);
+  std::unique_ptr<ScriptHostProcess> replaced;
+  std::lock_guard<std::mutex> lock(hosts().mutex);
+  replaced = std::move(hosts().spare);
+  hosts().spare = std::move(started);
 }
 
-void ScriptHostProcess::closeSocket() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
+ScriptHostProcess::Opened ScriptHostProcess::open(const nlohmann::json& request,
+                                                  std::chrono::milliseconds startWait) {
+  Opened opened;
+  std::string cause;
+  // A cause is told once for each executable hosts start from.
+  const auto path = executable();
+  const std::string from = path ? " " + path->string() : std::string();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::unique_ptr<ScriptHostProcess> host;
+    {
+      std::lock_guard<std::mutex> lock(hosts().mutex);
+      host = std::move(hosts().spare);
+    }
+    const bool wasSpare = host != nullptr;
+    if (!host) host = spawn(opened.why);
+    if (!host) {
+      cause = "start";
+      break;
+    }
+    startSpare();
+    nlohmann::json answer;
+    const Deadline deadline = Clock::now() + startWait;
+    const auto sent = host->send(request, deadline);
+    const auto read = sent == ScriptFrames::WriteEnd::kWritten ? host->receive(deadline, answer)
+                                                                : ScriptFrames::ReadEnd::kClosed;
+    if (read == ScriptFrames::ReadEnd::kFrame && ScriptFrames::text(answer, "op") == "opened") {
+      if (ScriptFrames::flag(answer, "valid")) {
+        opened.end = OpenEnd::kOpened;
+        opened.host = std::move(host);
+        return opened;
+      }
+      host->end();
+      opened.end = OpenEnd::kNoHeap;
+      return opened;
+    }
+    host->end();
+    if (read == ScriptFrames::ReadEnd::kTimedOut || sent == ScriptFrames::WriteEnd::kTimedOut) {
+      cause = "slow";
+      opened.why = "the host did not answer within " + std::to_string(startWait.count()) + " ms of its start";
+      break;
+    }
+    if (read == ScriptFrames::ReadEnd::kFrame || read == ScriptFrames::ReadEnd::kBroken) {
+      cause = "broken";
+      opened.why = "the host answered its first frame as no host does";
+      break;
+    }
+    cause = "gone";
+    opened.why = "the host ended before it answered";
+    // A spare may have gone on its own since it was started (its client's
+    // thread that started it ended, say): one started now is asked once.
+    if (!wasSpare) break;
+  }
+  opened.end = OpenEnd::kNoHost;
+  tellOnce(cause + from, opened.why);
+  return opened;
 }
 
-bool ScriptHostProcess::open(const nlohmann::json& request) {
-  nlohmann::json opened;
-  if (send(request) && receive(kStartWait, opened) == ScriptFrames::ReadEnd::kFrame &&
-      ScriptFrames::text(opened, "op") == "opened" && ScriptFrames::flag(opened, "valid"))
-    return true;
-  end();
-  return false;
+ScriptHostProcess::~ScriptHostProcess() { end(); }
+
+ScriptFrames::WriteEnd ScriptHostProcess::send(const nlohmann::json& message, Deadline deadline) {
+  if (fd_ < 0) return ScriptFrames::WriteEnd::kGone;
+  const auto end = ScriptFrames::write(fd_, message, deadline);
+  if (end != ScriptFrames::WriteEnd::kWritten) this->end();
+  return end;
 }
 
-bool ScriptHostProcess::send(const nlohmann::json& message) {
-  if (fd_ < 0) return false;
-  if (ScriptFrames::write(fd_, message)) return true;
-  end();
-  return false;
-}
-
-ScriptFrames::ReadEnd ScriptHostProcess::receive(std::chrono::steady_clock::duration wait, nlohmann::json& message,
-                                                 std::chrono::steady_clock::duration* waited) {
-  if (waited) *waited = {};
+ScriptFrames::ReadEnd ScriptHostProcess::receive(Deadline deadline, nlohmann::json& message) {
   if (fd_ < 0) return ScriptFrames::ReadEnd::kClosed;
-  const auto end = ScriptFrames::read(fd_, wait, message, waited);
+  const auto end = ScriptFrames::read(fd_, deadline, message);
   if (end != ScriptFrames::ReadEnd::kFrame && end != ScriptFrames::ReadEnd::kTimedOut) this->end();
   return end;
 }
 
+bool ScriptHostProcess::sentUnasked() const { return fd_ >= 0 && ScriptFrames::pending(fd_); }
+
 void ScriptHostProcess::end() {
-  closeSocket();
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
   if (pid_ < 0) return;
   ::kill(pid_, SIGKILL);
   int status = 0;

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,21 +17,48 @@ namespace qf::platform::script {
 
 // One script host on the client's side: a process of the client's own
 // (`qorfinity-script-host`, installed beside the launcher) that holds one
-// heap, started on demand. Whatever the engine does inside one step, the
-// client waits for the host no longer than it chooses and then ends it;
-// one host per heap, so a host ended takes no other heap with it. The host
-// goes when its owner closes the socket, and dies with the client.
+// heap. The host is the party a hostile page stands for: every wait on it
+// ends at a deadline, writes included, and the client ends it whenever it
+// oversteps; one host per heap, so a host ended takes no other heap with
+// it. A host is started ahead (the spare), so that no page or count waits
+// for a process to start; a host that closes or is ended is killed and
+// reaped at once. The host confines itself before it reads anything and
+// dies with the client. Main thread.
 class ScriptHostProcess {
  public:
-  static constexpr const char* kExecutableName = "qorfinity-script-host";
-  // A host that starts at all answers its first frame within this, even a
-  // sanitizer build's on a loaded machine; it bounds only a host that never
-  // came up.
-  static constexpr std::chrono::seconds kStartWait{30};
+  using Clock = ScriptFrames::Clock;
+  using Deadline = ScriptFrames::Deadline;
 
-  // Starts a host; not running when none could be started (said once per
-  // process in a Warning line).
-  ScriptHostProcess();
+  static constexpr const char* kExecutableName = "qorfinity-script-host";
+
+  enum class OpenEnd {
+    kOpened,  // the heap is made; the host runs
+    kNoHeap,  // the host could not make the heap (a cap too small for the engine)
+    kNoHost,  // no host could be started, or none answered as a host does
+  };
+  struct Opened {
+    std::unique_ptr<ScriptHostProcess> host;  // running only when kOpened
+    OpenEnd end = OpenEnd::kNoHost;
+    std::string why;  // for kNoHost: what went wrong, said once per cause in a Warning line
+  };
+
+  // Sends the first frame, which makes the host's heap, to the spare host
+  // (or to one started now) and waits for the answer until `startWait` has
+  // passed; the next spare is started meanwhile. A spare that went away
+  // since it was started is replaced once.
+  static Opened open(const nlohmann::json& request, std::chrono::milliseconds startWait);
+  // Starts the spare ahead of the first page or count (the launcher does at
+  // start-up); nothing when there is one.
+  static void startSpare();
+  // The executable hosts start from: beside the running program (where the
+  // launcher is installed, its host is), unless the program named another;
+  // none when it is not there.
+  static std::optional<std::filesystem::path> executable();
+  // A program that is not installed beside a host (a test's stand-in host)
+  // names the one it runs, and the arguments it gets after the client's
+  // name; none: beside the program again. The spare goes.
+  static void useExecutable(std::optional<std::filesystem::path> path, std::vector<std::string> arguments = {});
+
   ~ScriptHostProcess();
   ScriptHostProcess(const ScriptHostProcess&) = delete;
   ScriptHostProcess& operator=(const ScriptHostProcess&) = delete;
@@ -37,24 +66,22 @@ class ScriptHostProcess {
   // Started and neither ended nor gone.
   bool running() const { return fd_ >= 0; }
   pid_t pid() const { return pid_; }
-  // Sends the first frame, which makes the host's heap, and waits for its
-  // answer; false (the host then ended) when no heap could be made.
-  bool open(const nlohmann::json& request);
-  // False when the host is gone (it is then ended).
-  bool send(const nlohmann::json& message);
-  // One frame of the host's, waiting at most `wait`; a frame that breaks
-  // the pair or a host that went away ends it. `waited` gets the time spent.
-  ScriptFrames::ReadEnd receive(std::chrono::steady_clock::duration wait, nlohmann::json& message,
-                                std::chrono::steady_clock::duration* waited = nullptr);
-  // Kills the host (whatever it is doing) and waits for it to be gone.
+  // Writes a frame before the deadline (its bytes within their allowance);
+  // a host that is gone or reads nothing in time is ended.
+  ScriptFrames::WriteEnd send(const nlohmann::json& message, Deadline deadline);
+  // One frame of the host's, waiting until the deadline; a frame that
+  // breaks the pair or a host that went away ends it (a host only late is
+  // the caller's to end).
+  ScriptFrames::ReadEnd receive(Deadline deadline, nlohmann::json& message);
+  // Whether the host sent something nobody asked for (or went away).
+  bool sentUnasked() const;
+  // Kills the host, whatever it is doing, and reaps it.
   void end();
 
-  // The host executable: beside the running program, else where this build
-  // put it; none when neither is there.
-  static std::optional<std::filesystem::path> executable();
-
  private:
-  void closeSocket();
+  ScriptHostProcess(int fd, pid_t pid) : fd_(fd), pid_(pid) {}
+  // A host started now, or the reason none could be.
+  static std::unique_ptr<ScriptHostProcess> spawn(std::string& why);
 
   int fd_ = -1;
   pid_t pid_ = -1;

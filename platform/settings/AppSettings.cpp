@@ -345,7 +345,8 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                  "accountService", "accountServiceWebHost", "accountCentreHost", "accountKitHotline", "wechatApiHost", "webUserAgent", "fileServer", "chatBaseUrl",
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
-                 "secureKeyboardCertificate", "randomSeed", "scriptHostGraceMs", "clockStart"});
+                 "secureKeyboardCertificate", "randomSeed", "scriptHostGraceMs", "scriptHostStartMs",
+                 "clockStart"});
 
     if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
@@ -473,6 +474,13 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
         r.fail("\"scriptHostGraceMs\" must be a whole number of milliseconds from 0 to 60000");
       } else {
         s.scriptHostGrace = std::chrono::milliseconds(it->get<uint64_t>());
+      }
+    }
+    if (auto it = doc.find("scriptHostStartMs"); it != doc.end() && !r.failed()) {
+      if (!it->is_number_unsigned() || it->get<uint64_t>() < 100 || it->get<uint64_t>() > 60000) {
+        r.fail("\"scriptHostStartMs\" must be a whole number of milliseconds from 100 to 60000");
+      } else {
+        s.scriptHostStart = std::chrono::milliseconds(it->get<uint64_t>());
       }
     }
     if (auto it = doc.find("clockStart"); it != doc.end() && !r.failed()) {
@@ -624,6 +632,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
   if (randomSeed) doc["randomSeed"] = *randomSeed;
   if (clockStart) doc["clockStart"] = clockText(*clockStart);
   doc["scriptHostGraceMs"] = scriptHostGrace.count();
+  doc["scriptHostStartMs"] = scriptHostStart.count();
   return doc;
 }
 

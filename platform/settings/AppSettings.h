@@ -124,6 +124,9 @@ class AppSettings {
   // How much longer than a page script's or a coupon rule's time limit the
   // client waits for its script host before it ends the host.
   std::chrono::milliseconds scriptHostGrace{250};
+  // How long a new script host may take to answer its first frame before
+  // its page or count fails as having no host.
+  std::chrono::milliseconds scriptHostStart{5000};
   // Where the client's clock starts, in seconds since 1970 (UTC); the file
   // gives it as "2026-12-15T02:00:00Z". None: the system's time.
   std::optional<int64_t> clockStart;

@@ -679,6 +679,7 @@ platform::script::PageContext& WebContentView::context() {
   if (context_) return *context_;
   auto limits = scriptLimits();
   if (!limits.grace) limits.grace = platform::AppSettings::shared().scriptHostGrace;
+  if (!limits.startWait) limits.startWait = platform::AppSettings::shared().scriptHostStart;
   context_ = std::make_unique<platform::script::PageContext>(std::move(limits));
   auto& page = *context_;
   using nlohmann::json;

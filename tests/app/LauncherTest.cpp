@@ -329,14 +329,30 @@ TEST_F(LauncherTest, WorksFromAnInstall) {
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   const auto exe = (prefix / "bin" / "qorfinity").string();
   EXPECT_EQ(ChildProcess::run({exe, "--help"}).status, 0);
+  EXPECT_TRUE(fs::exists(prefix / "bin" / "qorfinity-script-host")) << "the host is installed beside it";
   const auto r = runScript("quit\n", {}, exe);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("environment: 3 production"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("script host:"), std::string::npos) << r.err;
   if (fs::exists(fs::path(QORFINITY_SOURCE_DIR) / "resources")) {
     EXPECT_NE(r.out.find("resources: " + (prefix / "share" / "qorfinity" / "resources").string()),
               std::string::npos)
         << r.out;
   }
+}
+
+TEST_F(LauncherTest, ALauncherWithoutItsHostSaysSoAndStartsNoOtherHost) {
+  // The build's own host exists all along: a launcher copied away from it
+  // must not find it anyway.
+  fs::create_directories(dir_ / "alone");
+  const auto exe = dir_ / "alone" / "qorfinity";
+  fs::copy_file(QORFINITY_EXE, exe);
+  const auto r = runScript("quit\n", {}, exe.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("script host: no qorfinity-script-host beside the program (" + (dir_ / "alone").string() +
+                       "); page scripts and coupon rules fail"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct PageHeap::Heap : ScriptBudget {
   std::optional<std::chrono::steady_clock::duration> pausedLeft;
   std::chrono::steady_clock::time_point pausedAt;
   std::chrono::steady_clock::duration pausedTotal{};
+  PageHeap::ScriptEnded scriptEnded;
 };
 
 namespace {
@@ -54,7 +55,16 @@ std::string toUtf8(std::string_view text) {
     if (b0 != 0xED || b1 < 0xA0 || (b2 & 0xC0) != 0x80) return 0;
     return 0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
   };
+  // Only a lead byte 0xED can start a surrogate: what lies between two of
+  // them is copied whole (values of mebibytes cross here).
   for (size_t i = 0; i < text.size();) {
+    const size_t lead = text.find('\xED', i);
+    if (lead == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
+    }
+    out.append(text.substr(i, lead - i));
+    i = lead;
     const int high = surrogate(i);
     if (!high) {
       out += text[i++];
@@ -307,6 +317,8 @@ bool PageHeap::defineGlobalAlias(std::string_view name) {
   return runDefine(*heap_, job);
 }
 
+void PageHeap::onScriptEnded(ScriptEnded ended) { heap_->scriptEnded = std::move(ended); }
+
 void PageHeap::pauseRunClock() {
   Heap& heap = *heap_;
   if (!heap.armed || heap.pausedLeft || heap.deadline == std::chrono::steady_clock::time_point::min()) return;
@@ -328,7 +340,9 @@ void PageHeap::resumeRunClock() {
   heap.armed = true;
 }
 
-PageRunResult PageHeap::run(std::string_view script) {
+PageRunResult PageHeap::run(std::string_view script) { return run(script, nullptr); }
+
+PageRunResult PageHeap::run(std::string_view script, RawValue* raw) {
   Heap& heap = *heap_;
   PageRunResult result;
   if (!heap.ctx) {
@@ -344,6 +358,7 @@ PageRunResult PageHeap::run(std::string_view script) {
     started = heap.now();
     heap.pausedTotal = {};
   }
+  bool measured = false;
   ++heap.depth;
   const duk_idx_t top = duk_get_top(ctx);
   RunJob job;
@@ -367,16 +382,43 @@ PageRunResult PageHeap::run(std::string_view script) {
       result.error = text ? toUtf8(std::string_view(text, length)) : std::string(pageRunStatusName(result.status));
     }
   } else {
-    if (!duk_is_undefined(ctx, -2)) {
-      duk_size_t length = 0;
-      const char* text = duk_safe_to_lstring(ctx, -2, &length);
-      if (text) result.text = toUtf8(std::string_view(text, length));
+    // String(value) may run the page's own toString: it is the script's part.
+    const bool isText = duk_is_string(ctx, -2);
+    duk_size_t textLength = 0;
+    const char* text = duk_is_undefined(ctx, -2) ? nullptr : duk_safe_to_lstring(ctx, -2, &textLength);
+    duk_size_t jsonLength = 0;
+    const char* json = duk_is_string(ctx, -1) ? duk_get_lstring(ctx, -1, &jsonLength) : nullptr;
+    if (outer) {
+      // What is left is the value's conversion, which costs by its size.
+      heap.disarm();
+      result.heapTime = heap.now() - started - heap.pausedTotal;
+      measured = true;
+      if (heap.scriptEnded) heap.scriptEnded((text && !(raw && isText) ? textLength : 0) + jsonLength);
     }
-    if (duk_is_string(ctx, -1)) {
-      duk_size_t length = 0;
-      const char* json = duk_get_lstring(ctx, -1, &length);
+    if (raw) {
+      // Handed on as the engine wrote it: the reader on the other side
+      // parses it once, as part of its frame.
+      raw->textIsValue = isText;
+      if (text && !isText) result.text = toUtf8(std::string_view(text, textLength));
+      if (json) {
+        std::string value = toUtf8(std::string_view(json, jsonLength));
+        if (value.size() > BoundedJson::Options{}.maxBytes) {
+          Runtime::report(Runtime::Severity::Warning, "page script: the value is larger than " +
+                                                          std::to_string(BoundedJson::Options{}.maxBytes) +
+                                                          " bytes; left out");
+        } else if (BoundedJson::nestedTooDeeply(value, raw->maxDepth)) {
+          Runtime::report(Runtime::Severity::Warning, "page script: the value is nested deeper than " +
+                                                          std::to_string(raw->maxDepth) + " levels; left out");
+        } else {
+          raw->json = std::move(value);
+        }
+      }
+    } else if (text) {
+      result.text = toUtf8(std::string_view(text, textLength));
+    }
+    if (json && !raw) {
       std::string problem;
-      auto parsed = BoundedJson::parse(toUtf8(std::string_view(json, length)), &problem);
+      auto parsed = BoundedJson::parse(toUtf8(std::string_view(json, jsonLength)), &problem);
       if (parsed) {
         result.value = std::move(parsed);
       } else {
@@ -386,7 +428,7 @@ PageRunResult PageHeap::run(std::string_view script) {
   }
   duk_set_top(ctx, top);
   --heap.depth;
-  if (outer) {
+  if (outer && !measured) {
     heap.disarm();
     result.heapTime = heap.now() - started - heap.pausedTotal;
   }

@@ -51,6 +51,23 @@ class PageHeap {
   // limits.
   PageRunResult run(std::string_view script);
 
+  // A run's value as the engine wrote it, for a caller that hands it on
+  // rather than reading it: JSON text (none when it has none, or one over
+  // the size or depth a value may have, which is left out with a warning),
+  // and whether the value is a text (the run's text is then the value's).
+  struct RawValue {
+    int maxDepth = 0;
+    std::optional<std::string> json;
+    bool textIsValue = false;
+  };
+  PageRunResult run(std::string_view script, RawValue* raw);
+
+  // Told when an outer run's script has ended, before its value is turned
+  // into the caller's JSON: the bytes of the value's texts, by which that
+  // turning costs (the script host gives it an allowance of its own).
+  using ScriptEnded = std::function<void(size_t bytes)>;
+  void onScriptEnded(ScriptEnded ended);
+
   // A run that stops inside a host call to wait for something outside the
   // engine (a page's panel up for the user) spends none of its time
   // meanwhile: pause before it stops, resume before it goes on.

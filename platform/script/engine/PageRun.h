@@ -52,11 +52,15 @@ struct PageLimits {
   // How much longer than `timeLimit` the client waits for a run in the
   // script host before it ends the host; none: the deployment's setting.
   std::optional<std::chrono::milliseconds> grace;
+  // How long a new script host may take to answer its first frame; none:
+  // the deployment's setting.
+  std::optional<std::chrono::milliseconds> startWait;
 };
 
 // kWaiting: the run has not ended yet; it waits for something outside the
-// engine (a web page's panel up for the user) and goes on later.
-enum class PageRunStatus { kOk, kSyntaxError, kException, kTimeLimit, kMemoryCap, kWaiting };
+// engine (a web page's panel up for the user) and goes on later. kNoHost:
+// no script host could be started or opened for the page.
+enum class PageRunStatus { kOk, kSyntaxError, kException, kTimeLimit, kMemoryCap, kWaiting, kNoHost };
 
 // A short name for messages ("ok", "syntax error", "time limit"...).
 const char* pageRunStatusName(PageRunStatus status);

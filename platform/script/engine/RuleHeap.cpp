@@ -77,13 +77,15 @@ const char* outcomeName(RuleOutcome outcome) {
     case RuleOutcome::kNoCheck: return "no check function";
     case RuleOutcome::kTimeLimit: return "time limit";
     case RuleOutcome::kMemoryCap: return "memory cap";
+    case RuleOutcome::kNoHost: return "no script host";
   }
   return "unknown";
 }
 
 std::optional<RuleOutcome> ruleOutcomeNamed(std::string_view name) {
   for (auto outcome : {RuleOutcome::kPass, RuleOutcome::kNotUsable, RuleOutcome::kSyntaxError, RuleOutcome::kException,
-                       RuleOutcome::kNoCheck, RuleOutcome::kTimeLimit, RuleOutcome::kMemoryCap})
+                       RuleOutcome::kNoCheck, RuleOutcome::kTimeLimit, RuleOutcome::kMemoryCap,
+                       RuleOutcome::kNoHost})
     if (name == outcomeName(outcome)) return outcome;
   return std::nullopt;
 }

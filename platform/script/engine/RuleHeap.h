@@ -20,6 +20,7 @@ enum class RuleOutcome {
   kNoCheck,        // no global `check`, or it is not a function
   kTimeLimit,      // the script or `check` ran past the time limit
   kMemoryCap,      // the heap would have grown past its cap
+  kNoHost,         // no script host could be started or opened for the count
 };
 
 // A short name of the outcome for logs ("pass", "syntax", "time limit"...).

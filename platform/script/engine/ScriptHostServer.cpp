@@ -9,16 +9,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "platform/runtime/BoundedJson.h"
+#include "platform/script/engine/HostConfinement.h"
 #include "platform/script/engine/ScriptFrames.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QF_HOST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QF_HOST_SANITIZED 1
-#endif
-#endif
 
 namespace qf::platform::script {
 namespace {
@@ -44,49 +39,62 @@ HostClock clockOf(const json& request) {
   return clock;
 }
 
-// The host's own address space: what it has at start, the heap's cap and
-// room for the largest frames both ways.
-void boundMemory(size_t heapCap) {
+// The host's own address space: what it has at start, room for the largest
+// heap a client gives and for the largest frames both ways. Bounded before
+// the first frame, which names the heap's own cap (its allocator counts
+// that one).
+void boundMemory() {
 #ifndef QF_HOST_SANITIZED
+  constexpr size_t kLargestHeap = size_t{64} << 20;
   std::ifstream status("/proc/self/status");
   std::string line;
   size_t startKiB = 0;
   while (std::getline(status, line))
     if (line.rfind("VmSize:", 0) == 0) startKiB = std::strtoull(line.c_str() + 7, nullptr, 10);
   if (startKiB == 0) return;
-  const rlim_t limit = static_cast<rlim_t>(startKiB) * 1024 + heapCap + 6 * ScriptFrames::kMaxFrameBytes;
+  const rlim_t limit = static_cast<rlim_t>(startKiB) * 1024 + kLargestHeap + 6 * ScriptFrames::kMaxFrameBytes;
   const rlimit bound{limit, limit};
   ::setrlimit(RLIMIT_AS, &bound);
-#else
-  // The sanitizers reserve far more address space than they use.
-  (void)heapCap;
 #endif
+  // (The sanitizers reserve far more address space than they use.)
 }
 
 }  // namespace
 
 ScriptHostServer::ScriptHostServer(int fd) : fd_(fd) {}
 
-void ScriptHostServer::prepareProcess(int fd) {
+bool ScriptHostServer::prepareProcess(int fd, pid_t client, std::string* why) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // The client may have gone before the line above took effect.
-  if (::getppid() == 1) std::_Exit(0);
+  // The client may have gone before the line above took effect; the host
+  // then has another parent. (A client that is the first process of its
+  // namespace is the parent 1 here, and that is no reason to leave.)
+  if (client <= 0 || ::getppid() != client) {
+    if (why) *why = "its client is gone";
+    return false;
+  }
   ::signal(SIGPIPE, SIG_IGN);
   // A page that took the engine over would find nothing of the client's
   // open here but its own socket.
   ::close_range(static_cast<unsigned>(fd) + 1, ~0U, 0);
   for (int other = 0; other < fd; ++other)
     if (other != STDERR_FILENO) ::close(other);
+  // The zone's file is read now: a confined host opens none.
+  ::tzset();
+  boundMemory();
+  return HostConfinement::apply(why);
 }
 
 void ScriptHostServer::leave() { std::_Exit(0); }
+
+void ScriptHostServer::send(const json& frame) {
+  if (ScriptFrames::write(fd_, frame) != ScriptFrames::WriteEnd::kWritten) leave();
+}
 
 int ScriptHostServer::serve() {
   json request;
   if (ScriptFrames::read(fd_, std::nullopt, request) != ScriptFrames::ReadEnd::kFrame) return 0;
   const bool opened = open(request);
-  boundMemory(memoryCap_);
-  if (!ScriptFrames::write(fd_, json{{"op", "opened"}, {"valid", opened}})) return 0;
+  send(json{{"op", "opened"}, {"valid", opened}});
   for (;;) {
     if (ScriptFrames::read(fd_, std::nullopt, request) != ScriptFrames::ReadEnd::kFrame) return 0;
     handle(request);
@@ -102,14 +110,16 @@ bool ScriptHostServer::open(const json& request) {
     limits.textCap = sizeOf(request, "textCap", limits.textCap);
     limits.listCap = sizeOf(request, "listCap", limits.listCap);
     limits.clock = clockOf(request).make();
-    memoryCap_ = limits.memoryCap;
     page_ = std::make_unique<PageHeap>(std::move(limits));
+    // The client waits for a run no longer than its bound; turning a large
+    // value into a frame is given time by its size, once the script is over.
+    page_->onScriptEnded([this](size_t bytes) { send(json{{"op", "ran"}, {"id", run_}, {"bytes", bytes}}); });
     return page_->valid();
   }
   if (kind == "rules") {
-    memoryCap_ = sizeOf(request, "memoryCap", RuleHeap::kDefaultMemoryCap);
     rules_ = std::make_unique<RuleHeap>(
-        millisecondsOf(request, "timeLimitMs", RuleHeap::kDefaultTimeLimit), memoryCap_,
+        millisecondsOf(request, "timeLimitMs", RuleHeap::kDefaultTimeLimit),
+        sizeOf(request, "memoryCap", RuleHeap::kDefaultMemoryCap),
         millisecondsOf(request, "countBudgetMs", RuleHeap::kDefaultCountBudget),
         sizeOf(request, "textCap", RuleHeap::kDefaultTextCap), sizeOf(request, "listCap", RuleHeap::kDefaultListCap),
         clockOf(request).make());
@@ -118,13 +128,32 @@ bool ScriptHostServer::open(const json& request) {
   return false;
 }
 
-json ScriptHostServer::runFrame(const std::string& script) {
-  const PageRunResult result = page_->run(script);
-  json frame{{"op", "result"}, {"status", pageRunStatusName(result.status)}, {"text", result.text},
-             {"error", result.error},
+void ScriptHostServer::runFrame(const json& request) {
+  const json id = request.value("id", json());
+  const json outer = std::exchange(run_, id);
+  PageHeap::RawValue raw;
+  // The value sits one level down in its frame, which the client reads
+  // with the one reader's depth limit.
+  raw.maxDepth = BoundedJson::kMaxDepth - 1;
+  const PageRunResult result = page_->run(ScriptFrames::text(request, "script"), &raw);
+  run_ = outer;
+  json frame{{"op", "result"}, {"id", id}, {"status", pageRunStatusName(result.status)}, {"error", result.error},
              {"heapMicros", std::chrono::duration_cast<std::chrono::microseconds>(result.heapTime).count()}};
-  if (result.value) frame["value"] = *result.value;
-  return frame;
+  if (raw.textIsValue) {
+    frame["textIsValue"] = true;
+  } else {
+    frame["text"] = result.text;
+  }
+  std::string text = frame.dump(-1, ' ', false, json::error_handler_t::replace);
+  // The engine's JSON goes in as it is: a value of mebibytes is not read
+  // and written again here.
+  if (raw.json) {
+    text.pop_back();
+    text += ",\"value\":";
+    text += *raw.json;
+    text += '}';
+  }
+  if (ScriptFrames::writeText(fd_, text) != ScriptFrames::WriteEnd::kWritten) leave();
 }
 
 bool ScriptHostServer::define(const json& request) {
@@ -145,29 +174,24 @@ bool ScriptHostServer::define(const json& request) {
 
 void ScriptHostServer::handle(const json& request) {
   const std::string op = ScriptFrames::text(request, "op");
-  json reply;
-  if (op == "run" && page_) {
-    reply = runFrame(ScriptFrames::text(request, "script"));
-  } else if (op == "define") {
-    reply = json{{"op", "defined"}, {"ok", define(request)}};
-  } else if (op == "rule" && rules_) {
+  const json id = request.value("id", json());
+  if (op == "run" && page_) return runFrame(request);
+  if (op == "define") return send(json{{"op", "defined"}, {"id", id}, {"ok", define(request)}});
+  if (op == "rule" && rules_) {
     const auto amount = request.find("amount");
     const RuleOutcome outcome = rules_->evaluateRule(
         ScriptFrames::text(request, "script"), amount != request.end() && amount->is_number_integer() ? amount->get<int64_t>() : 0);
-    reply = json{{"op", "outcome"}, {"outcome", outcomeName(outcome)}, {"spent", rules_->budgetSpent()}};
-  } else if (op == "spent" && rules_) {
-    reply = json{{"op", "outcome"}, {"spent", rules_->budgetSpent()}};
-  } else {
-    reply = json{{"op", "refused"}};
+    return send(json{{"op", "outcome"}, {"id", id}, {"outcome", outcomeName(outcome)}, {"spent", rules_->budgetSpent()}});
   }
-  if (!ScriptFrames::write(fd_, reply)) leave();
+  send(json{{"op", "refused"}, {"id", id}});
 }
 
 std::optional<json> ScriptHostServer::call(int index, const json& arguments, bool async) {
+  const uint64_t id = ++calls_;
   // An answer that may come much later (a person answering a panel) costs
   // the run none of its time.
   if (async) page_->pauseRunClock();
-  if (!ScriptFrames::write(fd_, json{{"op", "call"}, {"index", index}, {"args", arguments}})) leave();
+  send(json{{"op", "call"}, {"id", id}, {"index", index}, {"args", arguments}});
   json request;
   for (;;) {
     if (ScriptFrames::read(fd_, std::nullopt, request) != ScriptFrames::ReadEnd::kFrame) leave();
@@ -180,6 +204,8 @@ std::optional<json> ScriptHostServer::call(int index, const json& arguments, boo
       if (async) page_->pauseRunClock();
       continue;
     }
+    // An answer to another call: the pair is broken.
+    if (ScriptFrames::serial(request, "id") != id) leave();
     if (async) page_->resumeRunClock();
     const std::string kind = ScriptFrames::text(request, "kind");
     if (kind == "error") throw PageScriptError{ScriptFrames::text(request, "message")};

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +16,9 @@ namespace qf::platform::script {
 
 // The script host's side of its socket: one heap, a page's or a count of
 // coupon rules', made from the first frame and driven by the client's
-// frames until the client closes the socket. A host function of a page is
-// the client's: the call crosses as a frame and the run waits here for the
+// frames until the client closes the socket. Each request names itself and
+// its answer names the same request. A host function of a page is the
+// client's: the call crosses as a frame and the run waits here for the
 // answer, serving the client's nested runs meanwhile; a call the client
 // answers later (a panel up for the user) spends none of the run's time.
 class ScriptHostServer {
@@ -22,23 +27,29 @@ class ScriptHostServer {
   // Serves until the client is gone; the process's exit code.
   int serve();
   // What the host process does before it reads anything: dies with the
-  // client, keeps no descriptor of the client's but its socket, and bounds
-  // its own memory where the build allows.
-  static void prepareProcess(int fd);
+  // client (the process `client`, which started it), keeps no descriptor of
+  // the client's but its socket, bounds its own memory where the build
+  // allows and confines itself (HostConfinement). False, with why, when
+  // its client is gone or the confinement failed: it must then serve nothing.
+  static bool prepareProcess(int fd, pid_t client, std::string* why);
 
  private:
   bool open(const nlohmann::json& request);
   void handle(const nlohmann::json& request);
   bool define(const nlohmann::json& request);
   std::optional<nlohmann::json> call(int index, const nlohmann::json& arguments, bool async);
-  nlohmann::json runFrame(const std::string& script);
+  void runFrame(const nlohmann::json& request);
+  void send(const nlohmann::json& frame);
   // The client is gone: nothing is left to serve.
   [[noreturn]] void leave();
 
   int fd_;
   std::unique_ptr<PageHeap> page_;
   std::unique_ptr<RuleHeap> rules_;
-  size_t memoryCap_ = 0;
+  // The host's own calls to the client, numbered so each answer names its
+  // call, and the page run under way (whose ending the client is told).
+  uint64_t calls_ = 0;
+  nlohmann::json run_;
 };
 
 }  // namespace qf::platform::script

@@ -113,6 +113,21 @@ TEST(ScriptHostTest, ValuesFunctionsAndNestedRunsCrossToTheHost) {
   }
 }
 
+TEST(ScriptHostTest, AValueOfMebibytesCrossesWhole) {
+  // Turning the value into a frame and reading it back costs by its size,
+  // past the run's own limit (a second of wall time, on a machine whose
+  // load this case does not decide: the grace is roomy).
+  PageLimits limits;
+  limits.grace = 2s;
+  PageContext page(limits);
+  const auto large = page.run("var s = 'x'.repeat(3 << 20); s");
+  ASSERT_TRUE(large.ok()) << large.error;
+  ASSERT_TRUE(large.value && large.value->is_string());
+  EXPECT_EQ(large.value->get<std::string>().size(), size_t{3} << 20);
+  EXPECT_EQ(large.text.size(), size_t{3} << 20);
+  EXPECT_EQ(page.run("s.length + 1").value, json((3 << 20) + 1)) << "the page goes on";
+}
+
 TEST(ScriptHostTest, AnAsynchronousAnswerLetsTheRunWaitInItsHost) {
   PageContext page(hostedLimits());
   std::optional<PageContext::Reply> later;

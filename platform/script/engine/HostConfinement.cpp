@@ -1,0 +1,71 @@
+#include "platform/script/engine/HostConfinement.h"
+
+#include <seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+namespace qf::platform::script {
+namespace {
+
+constexpr int kAllowed[] = {
+    SCMP_SYS(read),          SCMP_SYS(readv),        SCMP_SYS(recvfrom),      SCMP_SYS(recvmsg),
+    SCMP_SYS(write),         SCMP_SYS(writev),       SCMP_SYS(sendto),        SCMP_SYS(sendmsg),
+    SCMP_SYS(poll),          SCMP_SYS(ppoll),        SCMP_SYS(close),         SCMP_SYS(fstat),
+    SCMP_SYS(newfstatat),    SCMP_SYS(lseek),        SCMP_SYS(munmap),        SCMP_SYS(mremap),
+    SCMP_SYS(brk),           SCMP_SYS(madvise),      SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres),
+    SCMP_SYS(gettimeofday),  SCMP_SYS(time),         SCMP_SYS(futex),         SCMP_SYS(getpid),
+    SCMP_SYS(gettid),        SCMP_SYS(getppid),      SCMP_SYS(getrandom),     SCMP_SYS(sched_yield),
+    SCMP_SYS(rt_sigreturn),  SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction), SCMP_SYS(sigaltstack),
+    SCMP_SYS(restart_syscall), SCMP_SYS(exit),       SCMP_SYS(exit_group),
+};
+
+#ifdef QF_HOST_SANITIZED
+// The sanitizers' runtime tells readable memory by writing it to a pipe of
+// its own (the undefined-behaviour checks of a class's dynamic type do), and
+// names the program in a report.
+constexpr int kSanitizerNeeds[] = {SCMP_SYS(pipe), SCMP_SYS(pipe2), SCMP_SYS(readlink), SCMP_SYS(readlinkat)};
+#endif
+
+// Calls no honest host makes: whatever asks for them has taken the engine over.
+constexpr int kEnding[] = {
+    SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(ptrace), SCMP_SYS(process_vm_readv), SCMP_SYS(process_vm_writev),
+};
+
+}  // namespace
+
+bool HostConfinement::apply(std::string* why) {
+  auto fail = [&](const char* step, int error) {
+    if (why) *why = std::string(step) + ": " + std::strerror(error < 0 ? -error : error);
+    return false;
+  };
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return fail("no-new-privileges", errno);
+  scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
+  if (!filter) return fail("filter", ENOMEM);
+  int added = 0;
+  for (const int call : kAllowed)
+    if (added == 0) added = ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+#ifdef QF_HOST_SANITIZED
+  for (const int call : kSanitizerNeeds)
+    if (added == 0) added = ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+#endif
+  for (const int call : kEnding)
+    if (added == 0) added = ::seccomp_rule_add(filter, SCMP_ACT_KILL_PROCESS, call, 0);
+  // Memory, but none that runs: the engine compiles nothing to machine code.
+  for (const int call : {SCMP_SYS(mmap), SCMP_SYS(mprotect)})
+    if (added == 0) added = ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
+  // Signals to itself only (abort raises one).
+  const auto self = static_cast<scmp_datum_t>(::getpid());
+  if (added == 0) added = ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self));
+  if (added == 0) added = ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self));
+  const int loaded = added == 0 ? ::seccomp_load(filter) : added;
+  ::seccomp_release(filter);
+  if (loaded != 0) return fail("filter", loaded);
+  return true;
+}
+
+}  // namespace qf::platform::script
