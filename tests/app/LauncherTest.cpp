@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include "app/Commands.h"
-#include "tests/app/ChildProcess.h"
+#include "tests/support/process/ChildProcess.h"
 
 namespace qf::app::test {
 namespace {
 
 namespace fs = std::filesystem;
+using qf::testing::ChildProcess;
 
 class LauncherTest : public ::testing::Test {
  protected:

@@ -12,14 +12,15 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SecureItemStore.h"
-#include "tests/app/ChildProcess.h"
 #include "tests/support/net/CertificateFactory.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/process/ChildProcess.h"
 
 namespace qf::app::test {
 namespace {
 
 namespace fs = std::filesystem;
+using qf::testing::ChildProcess;
 using nlohmann::json;
 using qf::testing::CertificateFactory;
 using qf::testing::LoopbackServer;

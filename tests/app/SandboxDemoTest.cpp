@@ -20,13 +20,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ChildProcess.h"
+#include "tests/support/process/ChildProcess.h"
 #include "tools/sandbox/SandboxRoutes.h"
 
 namespace qf::app::test {
 namespace {
 
 namespace fs = std::filesystem;
+using qf::testing::ChildProcess;
 using nlohmann::json;
 
 class SandboxDemoTest : public ::testing::Test {

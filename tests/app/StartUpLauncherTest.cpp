@@ -8,14 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ChildProcess.h"
 #include "tests/support/net/CertificateFactory.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/process/ChildProcess.h"
 
 namespace qf::app::test {
 namespace {
 
 namespace fs = std::filesystem;
+using qf::testing::ChildProcess;
 using nlohmann::json;
 
 // The launcher's client start against a backend on loopback TLS whose

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -201,52 +202,52 @@ TEST_F(KitUtilTest, AnAbsentAreaEntryFallsBackToTheCollector) {
   EXPECT_EQ(kitCollectorHost(), "main:1");
 }
 
-// Redirecting the process's own output is tried in a child process.
+// Redirecting the process's own output is tried in a child process: a fresh
+// one, since a lock another thread held at a plain fork stays held. The
+// child checks the log itself, as its sandbox is its own; what it finds
+// wrong it writes to the standard error it started with, which the test shows.
 TEST_F(KitUtilTest, LogSwitchSendsOutputToANewFile) {
-  fs::path logDir = fs::path(getDocumentsPath()) / "Log";
-  fs::create_directories(logDir);
-  std::ofstream(logDir / "old.log") << "earlier run";
-
-  int devnull[2];
-  ASSERT_EQ(::pipe(devnull), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::dup2(devnull[1], STDOUT_FILENO);  // not a terminal
-    bool on = redirectOutputToLogFile("x86_64");
-    std::printf("to stdout\n");
-    std::fprintf(stderr, "to stderr\n");
-    std::fflush(nullptr);
-    ::_exit(on ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(devnull[0]);
-  ::close(devnull[1]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(logDir)) files.push_back(e.path());
-  ASSERT_EQ(files.size(), 1u);
-  std::string name = files[0].filename().string();
-  EXPECT_EQ(name.size(), std::string("yyyy-MM-dd HH:mm:ss.log").size()) << name;
-  EXPECT_TRUE(name.ends_with(".log"));
-  std::stringstream content;
-  content << std::ifstream(files[0]).rdbuf();
-  EXPECT_NE(content.str().find("to stdout"), std::string::npos);
-  EXPECT_NE(content.str().find("to stderr"), std::string::npos);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const fs::path logDir = fs::path(getDocumentsPath()) / "Log";
+        fs::create_directories(logDir);
+        std::ofstream(logDir / "old.log") << "earlier run";
+        const int report = ::dup(STDERR_FILENO);
+        ::dup2(::open("/dev/null", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);  // not a terminal
+        const bool on = redirectOutputToLogFile("x86_64");
+        std::printf("to stdout\n");
+        std::fprintf(stderr, "to stderr\n");
+        std::fflush(nullptr);
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(logDir)) files.push_back(e.path());
+        std::string fault = on ? "" : "the switch stayed off";
+        if (fault.empty() && files.size() != 1) fault = std::to_string(files.size()) + " files in the log folder";
+        if (fault.empty()) {
+          const std::string name = files[0].filename().string();
+          std::stringstream content;
+          content << std::ifstream(files[0]).rdbuf();
+          if (name.size() != std::string("yyyy-MM-dd HH:mm:ss.log").size() || !name.ends_with(".log")) {
+            fault = "log named " + name;
+          } else if (content.str().find("to stdout") == std::string::npos ||
+                     content.str().find("to stderr") == std::string::npos) {
+            fault = "the log holds: " + content.str();
+          }
+        }
+        if (!fault.empty()) ::dprintf(report, "%s\n", fault.c_str());
+        exitChild(fault.empty());
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(KitUtilTest, LogSwitchStaysOffOnASimulator) {
-  fs::path logDir = fs::path(getDocumentsPath()) / "Log";
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(redirectOutputToLogFile("iPhone Simulator") ? 1 : 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(fs::exists(logDir));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool on = redirectOutputToLogFile("iPhone Simulator");
+        exitChild(!on && !fs::exists(fs::path(getDocumentsPath()) / "Log"));
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

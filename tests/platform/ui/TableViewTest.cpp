@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 
 #include "platform/ui/TableViewCell.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -111,17 +107,16 @@ TEST_F(TableViewTest, AnInsertTheDataSourceDoesNotMatchStopsTheProcess) {
   table->setDataSource(rows);
   table->reloadData();
   rows->names = {"a", "b", "c"};
-  // The mismatch runs in a child process, which must die of it.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::fclose(stderr);
-    table->insertRows({{0, 1}}, TableView::RowAnimation::None);
-    std::_Exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "status " << status;
+  // The mismatch runs in a child process, which must die of it; a fresh
+  // one, since a lock another thread held at a plain fork stays held. The
+  // child dies without a TearDown: its sandbox goes first.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::filesystem::remove_all(sandboxRoot());
+        table->insertRows({{0, 1}}, TableView::RowAnimation::None);
+      },
+      ::testing::KilledBySignal(SIGABRT), "");
 
   // Inserting exactly the rows the data source added passes.
   rows->names = {"a", "b"};
@@ -215,18 +210,16 @@ TEST_F(TableViewTest, ASectionInsertTheDataSourceDoesNotMatchStopsTheProcess) {
   auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
   table->setDataSource(rows);
   table->reloadData();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const auto& names : {std::vector<std::string>{"a"}, std::vector<std::string>{"a", "b", "c"}}) {
+    SCOPED_TRACE(names.size());
     rows->names = names;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::fclose(stderr);
-      table->insertSections({1}, TableView::RowAnimation::Fade);
-      std::_Exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << names.size() << " status " << status;
+    EXPECT_EXIT(
+        {
+          std::filesystem::remove_all(sandboxRoot());
+          table->insertSections({1}, TableView::RowAnimation::Fade);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
   }
   rows->names = {"a", "b"};
   table->insertSections({1}, TableView::RowAnimation::Fade);
