@@ -758,7 +758,7 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   const auto location = lastHeader(job->headers, "Location");
   // An empty Location names no target (it would resolve to this very
   // address): the reply is the outcome, as when the transport follows
-  // redirects itself.
+  // redirects itself. A reply cut short names none either.
   if (rc == CURLE_OK && !job->request.followRedirects && isRedirectStatus(status) && location && !location->empty()) {
     const auto current = parseUrl(job->url);
     const auto target = current ? resolveUrl(*current, *location) : std::nullopt;
