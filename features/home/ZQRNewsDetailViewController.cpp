@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <any>
+#include <cctype>
+#include <string_view>
 
 #include "features/home/client/ZQRMessageNewsNetworkClient.h"
 #include "network/Functions.h"
@@ -29,6 +31,14 @@ namespace {
 bool isNewsId(const std::string& text) {
   return !text.empty() && text.size() <= 18 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool beginsWithHttp(std::string_view link) {
+  constexpr std::string_view http = "http";
+  return link.size() >= http.size() &&
+         std::equal(http.begin(), http.end(), link.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 }  // namespace
@@ -113,11 +123,14 @@ void ZQRNewsDetailViewController::loadTitlePic(const std::string& link) {
 
 std::optional<std::string> ZQRNewsDetailViewController::loadableUrl() const {
   if (dataUrl.empty()) return std::nullopt;
-  // Only text that names no scheme, as the fetch reads a scheme, is a host
-  // and path taken over http. A link with a scheme is read as written: a
-  // web address the reading refuses stays refused, and a link of another
-  // scheme (a phone number, a mail address) is no web page.
-  const auto address = platform::parseUrl(platform::urlScheme(dataUrl).empty() ? "http://" + dataUrl : dataUrl);
+  // Only text that names no scheme, as the fetch reads a scheme, and does not
+  // begin with "http" is a host and path taken over http. The rest is read
+  // as written: a web address the reading refuses stays refused (a link
+  // that begins with "http" but lost its colon never becomes host "http"),
+  // and a link of another scheme (a phone number, a mail address) is no web
+  // page.
+  const bool asWritten = !platform::urlScheme(dataUrl).empty() || beginsWithHttp(dataUrl);
+  const auto address = platform::parseUrl(asWritten ? dataUrl : "http://" + dataUrl);
   // Only what the web container itself would open: http and https.
   if (!address || !address->isWeb() || !web::ZQRWebViewController::isLoadableAddress(address->href))
     return std::nullopt;

@@ -227,6 +227,8 @@ struct HttpTransport::Impl::Job {
   size_t downloaded = 0;
   std::filesystem::path tempPath;
   std::vector<std::pair<std::string, std::string>> headers;
+  // The latest reply's head reached its blank line.
+  bool headEnded = false;
   Bytes body;
   int64_t lastProgress[4] = {-1, -1, -1, -1};
   std::optional<HttpError> localError;
@@ -279,8 +281,10 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   const std::string_view line(data, n);
   if (isStatusLine(line)) {
     job->headers.clear();  // a new response (redirect or interim) starts
+    job->headEnded = false;
     return n;
   }
+  if (isHeadEnd(line)) job->headEnded = true;
   const auto field = headerField(line);
   if (!field) return n;
   job->headers.emplace_back(std::string(field->name), std::string(field->value));
@@ -754,8 +758,8 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   const auto location = lastHeader(job->headers, "Location");
   // An empty Location names no target (it would resolve to this very
   // address): the reply is the outcome, as when the transport follows
-  // redirects itself.
-  if (!job->request.followRedirects && isRedirectStatus(status) && location && !location->empty()) {
+  // redirects itself. A reply cut short names none either.
+  if (rc == CURLE_OK && !job->request.followRedirects && isRedirectStatus(status) && location && !location->empty()) {
     const auto current = parseUrl(job->url);
     const auto target = current ? resolveUrl(*current, *location) : std::nullopt;
     // A target no reading makes an http(s) address is handed on as the
@@ -810,6 +814,12 @@ void HttpTransport::Impl::collectFinished() {
       discard(*job);
       --inFlight;
       continue;
+    }
+    if (rc == CURLE_OK && !job->headEnded) {
+      // The connection closed inside the head: the reply was cut short, and
+      // neither its status nor its Location may be acted on.
+      job->localError = makeError(kHttpErrorUnknown, "The connection closed before the reply's head ended.");
+      rc = CURLE_PARTIAL_FILE;
     }
     std::optional<HttpError> refusal;
     auto hop = rc == CURLE_OK && job->request.followRedirects ? redirected(*job, refusal) : nullptr;

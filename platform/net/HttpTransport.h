@@ -93,16 +93,17 @@ struct HttpOutcome {
   std::vector<uint8_t> body;                                 // empty when downloadTo was set
   std::optional<std::filesystem::path> savedPath;
   std::string effectiveUrl;
-  // The absolute target of a redirect reply that was not followed, as
+  // The absolute target of a whole redirect reply that was not followed, as
   // resolveUrl read it; the Location as written when it cannot be read;
   // none for an empty Location, which names no target.
   std::string redirectUrl;
   std::optional<HttpError> error;  // set on any failure, status outside 200-299 included
 
   bool ok() const { return !error.has_value(); }
-  // The reply came whole, its head read and its body to its end, whatever
-  // its status: no error, or only the one a status outside 200-299 gives. A
-  // body cut short or a head refused carries its status and is not whole.
+  // The reply came whole, its head read to its blank line and its body to
+  // its end, whatever its status: no error, or only the one a status outside
+  // 200-299 gives. A head or body cut short, or a head refused, carries its
+  // status and is not whole.
   bool arrivedWhole() const;
   // Case-insensitive header lookup; the last value wins.
   std::optional<std::string> header(std::string_view name) const;

@@ -7,6 +7,8 @@ namespace qf::platform {
 
 bool isStatusLine(std::string_view line) { return line.rfind("HTTP/", 0) == 0; }
 
+bool isHeadEnd(std::string_view line) { return line == "\r\n" || line == "\n"; }
+
 std::optional<HeaderField> headerField(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   const auto colon = line.find(':');

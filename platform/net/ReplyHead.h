@@ -13,6 +13,11 @@ namespace qf::platform {
 // one's): what came before it belongs to an earlier reply.
 bool isStatusLine(std::string_view line);
 
+// The blank line that ends a head. A reply is whole only once its head has
+// ended: libcurl takes a connection that closed inside the head as the end
+// of the reply, and HTTP/1.1 does not.
+bool isHeadEnd(std::string_view line);
+
 struct HeaderField {
   std::string_view name;
   std::string_view value;  // without the blanks before it and the line end

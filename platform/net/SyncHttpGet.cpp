@@ -24,13 +24,20 @@ struct Body {
 std::mutex gTrustMutex;
 std::optional<std::filesystem::path> gTrustedCaBundle;
 
-// The last Location header of the latest reply.
-size_t keepLocation(char* data, size_t size, size_t count, void* user) {
-  auto* location = static_cast<std::optional<std::string>*>(user);
+// The latest reply's head: its last Location, and whether it reached its
+// blank line.
+struct Head {
+  std::optional<std::string> location;
+  bool ended = false;
+};
+
+size_t readHead(char* data, size_t size, size_t count, void* user) {
+  auto* head = static_cast<Head*>(user);
   const std::string_view line(data, size * count);
-  if (isStatusLine(line)) location->reset();
+  if (isStatusLine(line)) *head = Head{};
+  if (isHeadEnd(line)) head->ended = true;
   const auto field = headerField(line);
-  if (field && sameHeaderName(field->name, "Location")) *location = std::string(field->value);
+  if (field && sameHeaderName(field->name, "Location")) head->location = std::string(field->value);
   return size * count;
 }
 
@@ -80,7 +87,7 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
 
   Body body;
-  std::optional<std::string> location;
+  Head head;
   char errorBuffer[CURL_ERROR_SIZE] = {0};
   CURL* h = curl.get();
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -91,8 +98,8 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &keepLocation);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &location);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &readHead);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
   if (trusted) curl_easy_setopt(h, CURLOPT_CAINFO, trusted->c_str());
   // A declared length over the limit is refused before any body is read.
@@ -106,14 +113,18 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
     curl_easy_setopt(h, CURLOPT_URL, href.c_str());
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     body = Body{};
-    location.reset();
+    head = Head{};
     errorBuffer[0] = 0;
     const CURLcode code = curl_easy_perform(h);
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
       return fail(CURLE_FILESIZE_EXCEEDED, "reply over " + std::to_string(kMaxBody) + " bytes");
     if (code != CURLE_OK) return fail(code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    // libcurl ends a reply whose connection closed inside its head as if it
+    // were whole; it was cut short, whatever its status said.
+    if (!head.ended) return fail(CURLE_PARTIAL_FILE, "the connection closed before the reply's head ended");
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    const auto& location = head.location;
     if (!isRedirectStatus(status) || !location || location->empty()) {
       result.status = status;
       result.body = std::move(body.bytes);

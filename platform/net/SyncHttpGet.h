@@ -9,7 +9,8 @@ namespace qf::platform {
 
 // A blocking HTTP GET for threads that may wait (never the main thread).
 // The body comes back whatever the status; a transport failure or time-out
-// gives no body and an error code with its description. The address and
+// gives no body and an error code with its description, and so does a reply
+// cut short (its head or its body), which is never followed as a redirect. The address and
 // every redirect's Location are read as the transport reads them (parseUrl,
 // resolveUrl); a redirect from https to http, or past kMaxRedirects, fails.
 class SyncHttpGet {

@@ -117,11 +117,12 @@ TEST_F(NewsDetailTest, LinksLoadOnlyAsWebAddressesAndIdsOnlyAsDigits) {
   }
 }
 
-// A link is read as the fetch reads a scheme: only text that names none is a
-// host and path taken over http. A web link that reading refuses, or a link
-// of another scheme, is no web page: nothing is fetched and the page shows
-// its error view.
-TEST_F(NewsDetailTest, OnlyALinkWithoutASchemeIsTakenOverHttp) {
+// A link is read as the fetch reads a scheme: only text that names none and
+// does not begin with "http" is a host and path taken over http. A web link
+// that reading refuses (one that begins with "http" but has no colon among
+// them), or a link of another scheme, is no web page: nothing is fetched and
+// the page shows its error view.
+TEST_F(NewsDetailTest, OnlyALinkWithoutASchemeOrHttpInFrontIsTakenOverHttp) {
   auto plain = qf::testing::LoopbackServer::http();
   plain->route("/news/9", qf::testing::Reply::text("<html><body>今日要闻</body></html>", "text/html"));
   const std::string port = std::to_string(plain->port());
@@ -133,6 +134,9 @@ TEST_F(NewsDetailTest, OnlyALinkWithoutASchemeIsTakenOverHttp) {
       {"no scheme", "127.0.0.1:" + port + "/news/9", plain->baseUrl() + "/news/9"},
       {"a web scheme, a host outside ASCII", "http://café.example/n", ""},
       {"a web scheme, a port out of range", "https://good.example:99999/n", ""},
+      {"http in front, no colon", "http//x/n", ""},
+      {"https in capitals in front, no colon", "HTTPS//x/n", ""},
+      {"http alone", "http", ""},
       {"another scheme, a phone number", "tel:10086", ""},
       {"another scheme, mail", "mailto:", ""},
       {"another scheme, a name and a port read as one", "localhost:" + port + "/news/9", ""},

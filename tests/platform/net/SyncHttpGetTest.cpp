@@ -6,6 +6,7 @@
 #include "platform/net/SyncHttpGet.h"
 #include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/RawPeer.h"
 
 namespace qf::platform {
 namespace {
@@ -27,6 +28,20 @@ TEST(SyncHttpGet, AReplyBodyIsLimitedToOneMebibyte) {
   EXPECT_FALSE(over.body.has_value());
   EXPECT_NE(over.errorCode, 0);
   EXPECT_EQ(over.errorText, "reply over 1048576 bytes");
+}
+
+// A reply cut short (its head or its body) or whose head libcurl refused
+// gives no body whatever its status, and a redirect among them is not
+// followed.
+TEST(SyncHttpGet, AReplyThatDidNotArriveWholeGivesNoBody) {
+  for (const auto& reply : qf::testing::brokenReplies()) {
+    SCOPED_TRACE(reply.name);
+    qf::testing::RawPeer peer(reply.bytes);
+    const auto result = SyncHttpGet::get(peer.url(), 60);
+    EXPECT_FALSE(result.body.has_value()) << *result.body;
+    EXPECT_NE(result.errorCode, 0);
+    EXPECT_EQ(peer.connections(), 1u) << "no redirect followed";
+  }
 }
 
 class SyncHttpGetRedirectTest : public HttpTransportTlsTest {

@@ -69,8 +69,8 @@ class LoadOutcomeTest : public test::WebStandInFixture, public ::testing::WithPa
   std::shared_ptr<WebContentView> web_;
 };
 
-// A reply the transfer broke off (a body shorter than its length) or whose
-// head it refused fails the load with the transport's error, whatever status
+// A reply the transfer broke off (a body shorter than its length, a head
+// that never reached its blank line) or whose head it refused fails the load with the transport's error, whatever status
 // came first; nothing of it is shown and the page shown before stays. Such
 // a redirect is not followed either, as the transport does not follow it.
 TEST_P(LoadOutcomeTest, AReplyThatDidNotArriveWholeFailsTheLoad) {
@@ -80,6 +80,8 @@ TEST_P(LoadOutcomeTest, AReplyThatDidNotArriveWholeFailsTheLoad) {
   auto replies = qf::testing::brokenReplies();
   replies.push_back({"a redirect whose body is cut short",
                      "HTTP/1.1 302 Found\r\nLocation: " + url("/before") + "\r\nContent-Length: 50\r\n\r\nmoved", 302});
+  replies.push_back({"a redirect to another host whose head is cut short",
+                     "HTTP/1.1 302 Found\r\nLocation: " + url("/before") + "\r\nContent-Length: 0", 302});
   for (const auto& reply : replies) {
     SCOPED_TRACE(reply.name);
     RawPeer peer(reply.bytes);

@@ -70,6 +70,11 @@ std::vector<BrokenReply> brokenReplies() {
       {"a body cut short",
        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100\r\n\r\n<html><body>first half only",
        200},
+      // The head never ends: the connection closes before its blank line.
+      {"a head cut short", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-A: 1", 200},
+      {"a head cut short after a line end", "HTTP/1.1 200 OK\r\nX-A: 1\r\n", 200},
+      // Followed, it would ask the same peer again.
+      {"a redirect whose head is cut short", "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nX-A: 1", 302},
       {"a NUL in a header", withFields("200 OK", std::string("X-Note: a\0b\r\n", 13)), 200},
       {"a 120 KB Location", withFields("302 Found", "Location: /" + std::string(120 * 1024, 'l') + "\r\n"), 302},
       {"a 1 MB head", withFields("200 OK", pad), 200},

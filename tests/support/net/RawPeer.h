@@ -34,9 +34,10 @@ class RawPeer {
 };
 
 // Replies the transfer breaks off or whose head it refuses, each after a
-// status line: a body shorter than its declared length, a NUL in a header,
-// a 120 KB Location, a 1 MB head. Each holds a page that would show "first
-// half only" were it read as whole.
+// status line: a body shorter than its declared length, a head that never
+// reaches its blank line (a 200 and a 302), a NUL in a header, a 120 KB
+// Location, a 1 MB head. Those with a body hold a page that would show
+// "first half only" were it read as whole.
 struct BrokenReply {
   std::string name;
   std::string bytes;
