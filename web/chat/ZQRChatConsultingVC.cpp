@@ -233,12 +233,28 @@ void ZQRChatConsultingVC::receiveMessage(const std::shared_ptr<ZQRChatAcceptMode
   platform::RunLoop::main().post([weak, model, isLocal] {
     auto page = weak.lock();
     if (!page || !page->mTableView) return;
+    if (!isLocal && page->replaceListed(model)) {
+      page->mTableView->reloadData();
+      return;
+    }
     if (!isLocal && model->type == ZQRChatAcceptModel::kTypeCustomer && page->confirmEcho(*model)) {
       page->mTableView->reloadData();
       return;
     }
     page->appendRow(model);
   });
+}
+
+bool ZQRChatConsultingVC::replaceListed(const std::shared_ptr<ZQRChatAcceptModel>& model) {
+  // A message is filed as it comes, so a pull made while it was being
+  // decoded may have listed its row already: that row takes its text.
+  if (!model->storeId) return false;
+  for (auto& row : arrChatItme) {
+    if (row->storeId != model->storeId) continue;
+    row = model;
+    return true;
+  }
+  return false;
 }
 
 bool ZQRChatConsultingVC::confirmEcho(const ZQRChatAcceptModel& echo) {

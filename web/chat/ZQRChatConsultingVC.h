@@ -149,6 +149,9 @@ class ZQRChatConsultingVC : public shell::ZQRBaseViewController,
   void appendRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
   // The echo's row, confirmed; false when no row holds its clientMsgId.
   bool confirmEcho(const ZQRChatAcceptModel& echo);
+  // The listed row of the same stored message becomes `model`; false when
+  // none is listed.
+  bool replaceListed(const std::shared_ptr<ZQRChatAcceptModel>& model);
   void layoutNow();
   void layoutAnimated();
   // The text box's height follows its text while that is short.

@@ -1,5 +1,6 @@
 #include "web/chat/ZQRJSObjectManagement.h"
 
+#include <set>
 #include <utility>
 
 #include "accountkit/service/RQUserModel.h"
@@ -261,6 +262,10 @@ void ZQRJSObjectManagement::reportSurplus() {
 }
 
 void ZQRJSObjectManagement::handleReceived(const std::string& text) {
+  if (text.size() > kMaxMessageBytes) {
+    keepTooLarge(text.size());
+    return;
+  }
   const auto parsed = dictionaryWithJsonString(text);
   const bool object = parsed && parsed->is_object();
   auto model = ZQRChatAcceptModel::initWithDic(object ? *parsed : nlohmann::json::object());
@@ -285,10 +290,53 @@ void ZQRJSObjectManagement::handleReceived(const std::string& text) {
       type != ZQRChatAcceptModel::kTypeCustomer) {
     return;
   }
+  // Filed as it came before its decoding starts: a process ended at any
+  // point keeps it, and the next opening decodes it.
   entry->filed = true;
   entry->received = *content;
+  model->undecoded = true;
+  dataManager::sharedManager()->insertSingleChatData(model);
   received_.push_back(entry);
-  askDecoder(entry);
+  decodeOnceFiled(entry);
+}
+
+void ZQRJSObjectManagement::keepTooLarge(size_t bytes) {
+  // Unread, it says nothing of the connection or the conversation: it came,
+  // so the connection works, and the conversation is the one it was.
+  isConnect_ = true;
+  auto model = ZQRChatAcceptModel::make();
+  model->uid = currentUid();
+  model->type = ZQRChatAcceptModel::kTypeService;
+  model->sessionId = sessionId_;
+  model->time = foundation::string(platform::RunLoop::main().wallNow());
+  model->setContent(kTooLargeText);
+  platform::Runtime::report(platform::Runtime::Severity::Warning,
+                            "A chat message of " + std::to_string(bytes) + " bytes is over the chat's cap of " +
+                                std::to_string(kMaxMessageBytes) + "; it is kept as a row that says it was too large");
+  auto entry = std::make_shared<Received>();
+  entry->model = model;
+  entry->filed = true;
+  entry->ready = true;
+  dataManager::sharedManager()->insertSingleChatData(model);
+  received_.push_back(entry);
+  handOver();
+}
+
+void ZQRJSObjectManagement::decodeOnceFiled(const std::shared_ptr<Received>& entry) {
+  toDecode_.push_back(entry);
+  if (toDecode_.size() > 1) return;
+  // One commit for the rows of this turn and those queued behind it (a
+  // burst), then their decodings, in arrival order.
+  std::weak_ptr<ZQRJSObjectManagement> weak = weak_from_this();
+  const uint64_t chat = closedChats_;
+  platform::RunLoop::main().post([weak, chat] {
+    auto engine = weak.lock();
+    if (!engine || engine->closedChats_ != chat) return;
+    dataManager::sharedManager()->commitBatch();
+    auto asks = std::move(engine->toDecode_);
+    engine->toDecode_.clear();
+    for (const auto& entry : asks) engine->askDecoder(entry);
+  });
 }
 
 void ZQRJSObjectManagement::askDecoder(const std::shared_ptr<Received>& entry) {
@@ -330,11 +378,17 @@ void ZQRJSObjectManagement::decoderAnswered(const std::shared_ptr<Received>& ent
     }
     return;
   }
+  auto& model = *entry->model;
   if (outcome.ok()) {
-    entry->decoded = *outcome.text;
-  } else {
-    entry->undecoded = true;
+    const auto text = readableText(*outcome.text);
+    model.setContent(text);
+    model.undecoded = false;
+    // The row takes its text in place, whether the page shows it yet or not.
+    if (model.storeId) dataManager::sharedManager()->setDecoded(*model.storeId, text);
   }
+  // Still unreadable: the row stays as it came, for the next opening.
+  // A row the store could not take when the message came is filed now.
+  if (entry->filed && !model.storeId) dataManager::sharedManager()->insertSingleChatData(entry->model);
   entry->ready = true;
   // The page ran a decoding: those it refused may run now.
   askRefusedAgain();
@@ -358,12 +412,17 @@ void ZQRJSObjectManagement::askRefusedAgain() {
 void ZQRJSObjectManagement::decodeStoredAgain() {
   const size_t room = kMaxReceived > received_.size() ? kMaxReceived - received_.size() : 0;
   if (room == 0) return;
+  // Rows of this chat's own messages wait for their decoder already.
+  std::set<int64_t> waiting;
+  for (const auto& entry : received_) {
+    if (entry->model->storeId) waiting.insert(*entry->model->storeId);
+  }
   for (const auto& model : dataManager::sharedManager()->undecodedRows(currentUid(), room)) {
-    if (!model->storeId) continue;
+    if (!model->storeId || waiting.count(*model->storeId)) continue;
     auto entry = std::make_shared<Received>();
     entry->model = model;
     entry->received = model->content().value_or("");
-    entry->stored = true;
+    entry->toPage = false;
     received_.push_back(entry);
     askDecoder(entry);
   }
@@ -379,7 +438,7 @@ void ZQRJSObjectManagement::handOver() {
   while (!received_.empty() && received_.front()->ready && closedChats_ == chat) {
     auto entry = received_.front();
     received_.pop_front();
-    fileReceived(*entry, true);
+    if (entry->toPage && passModelTool_) passModelTool_(entry->model);
   }
   handingOver_ = false;
   if (received_.empty()) surplusReported_ = false;
@@ -388,31 +447,6 @@ void ZQRJSObjectManagement::handOver() {
 
 void ZQRJSObjectManagement::publishWaiting() {
   if (waiting_) waiting_->store(received_.size());
-}
-
-void ZQRJSObjectManagement::fileReceived(const Received& entry, bool toPage) {
-  if (entry.stored) {
-    // Still unreadable: it stays as it is for the next time.
-    if (entry.ready && !entry.undecoded) {
-      dataManager::sharedManager()->setDecoded(*entry.model->storeId, readableText(entry.decoded.value_or("")));
-    }
-    return;
-  }
-  if (!entry.filed) {
-    if (toPage && passModelTool_) passModelTool_(entry.model);
-    return;
-  }
-  if (entry.ready && !entry.undecoded) {
-    entry.model->undecoded = false;
-    entry.model->setContent(readableText(entry.decoded.value_or("")));
-  } else {
-    // Kept as it came, to be decoded when the chat next opens.
-    entry.model->undecoded = true;
-    entry.model->setContent(entry.received);
-  }
-  // Filed first, so that the page's model carries its row.
-  dataManager::sharedManager()->insertSingleChatData(entry.model);
-  if (toPage && passModelTool_) passModelTool_(entry.model);
 }
 
 void ZQRJSObjectManagement::insertChatAcceptModel(const std::shared_ptr<ZQRChatAcceptModel>& model) {
@@ -425,12 +459,16 @@ void ZQRJSObjectManagement::closeChat(uint64_t chat) {
 
 void ZQRJSObjectManagement::closeChat() {
   isConnect_ = false;
-  // What the closed chat still had to decode is filed as it stands, for
-  // the next chat to decode; none of its page's runs run any more.
+  // What the closed chat still had to decode stays filed as it came, for
+  // the next chat to decode; none of its page's runs run any more. Only a
+  // row the store could not take yet is filed here.
   auto waiting = std::move(received_);
   received_.clear();
+  toDecode_.clear();
   ++closedChats_;
-  for (const auto& entry : waiting) fileReceived(*entry, false);
+  for (const auto& entry : waiting) {
+    if (entry->filed && !entry->model->storeId) dataManager::sharedManager()->insertSingleChatData(entry->model);
+  }
   if (refusedRetry_) refusedRetry_->invalidate();
   refusedRetry_.reset();
   decodeStored_ = false;

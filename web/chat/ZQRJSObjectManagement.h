@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,12 +30,15 @@ class ZQRJSOCInteraction;
 // message into a model, hands the kept ones to the chat page and files
 // them in the chat store. One chat page at a time, main thread only.
 //
-// No received message is lost to a limit: a decoding the page's script
-// window refuses is asked again once the page may run (the messages after
-// it wait, nothing filed meanwhile); one that fails (an error, the run's
-// limit) is filed undecoded with the text as it came and shown as such,
-// and the store's undecoded rows are decoded again when a chat next opens.
-// Messages still waiting when the chat closes are filed as they stand.
+// No received message is lost, to a limit or to the process ending: each
+// kept one is filed undecoded with the text as it came (a burst's rows in
+// one transaction) before its decoding starts, and its row takes the
+// decoded text in place. A decoding the page's script window refuses is
+// asked again once the page may run (the messages after it wait); one that
+// fails (an error, the run's limit) leaves the row undecoded, shown as
+// such, and the store's undecoded rows are decoded again when a chat next
+// opens. A message over the size cap is filed and shown as a row that says
+// it was too large (kTooLargeText), with one Warning.
 class ZQRJSObjectManagement : public ZQRWebViewDelegate,
                               public uikit::AlertView::Delegate,
                               public std::enable_shared_from_this<ZQRJSObjectManagement> {
@@ -46,6 +50,8 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   static constexpr const char* kReconnectCancel = "取消";
   static constexpr const char* kReconnect = "重连";
   static constexpr const char* kAcceptedPrompt = "您好，客服%@已经接受了您的请求";
+  // The row of a message over the size cap.
+  static constexpr const char* kTooLargeText = "此消息过大，无法显示";
   // Received messages not yet handed to the page: a page that sends more
   // at once loses the surplus (one Warning per burst; on the older kind its
   // call throws).
@@ -97,10 +103,11 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   // The page's events.
   void wsOnOpen();
   void wsOnClose() {}
-  // Each message is read and its decoding asked for as it arrives; the
-  // page and the store get them in arrival order, one whose text is being
-  // decoded holding back those that came after it. False when the message
-  // was dropped (kMaxReceived wait already).
+  // Each message is read and filed as it arrives, and its decoding asked
+  // for once the rows of its turn are committed; the page gets them in
+  // arrival order, one whose text is being decoded holding back those that
+  // came after it. False when the message was dropped (kMaxReceived wait
+  // already).
   bool onReceivedMessage(const std::string& text);
   // Received messages not yet handed to the page.
   size_t receivedWaiting() const { return received_.size(); }
@@ -115,22 +122,20 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   void alertViewClickedButtonAtIndex(uikit::AlertView& alertView, int index) override;
 
  private:
-  // A received message waiting for its turn: a kept one once its text is
-  // decoded, the acceptance prompt at once.
+  // A received message waiting for its turn: a kept one once its decoder
+  // answered, the acceptance prompt and a message too large at once.
   struct Received {
     std::shared_ptr<ZQRChatAcceptModel> model;
     // The text as it came, for the decoder.
     std::string received;
-    std::optional<std::string> decoded;
     bool ready = false;
+    // A kind the store keeps.
     bool filed = false;
-    // The decoder failed: filed undecoded.
-    bool undecoded = false;
     // The page's window refused the decoding: asked again later.
     bool refused = false;
-    // A stored undecoded row decoded again: its row is updated, the page
-    // is not told.
-    bool stored = false;
+    // False for a stored undecoded row decoded again: its row is updated,
+    // the page is not told.
+    bool toPage = true;
   };
 
   // Asks the encoder for the model's text; the text goes out when it
@@ -143,8 +148,13 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   static void encodedText(ZQRWebView& view, const std::string& script,
                           std::function<void(const std::optional<std::string>&)> done);
   static std::string currentUid();
-  // Reads the message; a kept one waits in turn for its decoder.
+  // Reads the message; a kept one is filed and waits in turn for its
+  // decoder.
   void handleReceived(const std::string& text);
+  // Files and hands on the row that stands for a message over the cap.
+  void keepTooLarge(size_t bytes);
+  // The entry's decoding is asked for once its row is committed.
+  void decodeOnceFiled(const std::shared_ptr<Received>& entry);
   // Asks the decoder for the entry's text.
   void askDecoder(const std::shared_ptr<Received>& entry);
   void decoderAnswered(const std::shared_ptr<Received>& entry, const ZQRWebView::ScriptOutcome& outcome);
@@ -156,8 +166,6 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   void handOver();
   // Tells the bridge object how many received messages wait.
   void publishWaiting();
-  // The entry filed (and handed to the page when `toPage`) as it stands.
-  void fileReceived(const Received& entry, bool toPage);
 
   std::shared_ptr<ZQRWebView> mWebView_;
   std::shared_ptr<ZQRJSOCInteraction> interaction_;
@@ -169,6 +177,8 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
   bool openAnswered_ = false;
   std::optional<std::string> sessionId_;
   std::deque<std::shared_ptr<Received>> received_;
+  // Filed in this turn, their decodings not asked for yet.
+  std::vector<std::shared_ptr<Received>> toDecode_;
   // received_'s length, for the bridge object, which may be called on the
   // page script's thread.
   std::shared_ptr<std::atomic<size_t>> waiting_;

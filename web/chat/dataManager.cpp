@@ -198,17 +198,20 @@ bool dataManager::insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model) {
   return true;
 }
 
+void dataManager::beginBatch() {
+  if (batchOpen_ || !exec(db_, "BEGIN")) return;
+  // Rows filed or decoded in this turn and the turns already queued behind
+  // it (a burst's messages) share one commit, and one sync of the file.
+  batchOpen_ = true;
+  std::weak_ptr<dataManager> weak = weak_from_this();
+  platform::RunLoop::main().post([weak] {
+    if (auto store = weak.lock()) store->commitBatch();
+  });
+}
+
 void dataManager::insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model) {
   if (!model || !open()) return;
-  if (!batchOpen_ && exec(db_, "BEGIN")) {
-    // Rows filed in this turn and the turns already queued behind it (a
-    // burst's messages) share one commit, and one sync of the file.
-    batchOpen_ = true;
-    std::weak_ptr<dataManager> weak = weak_from_this();
-    platform::RunLoop::main().post([weak] {
-      if (auto store = weak.lock()) store->commitBatch();
-    });
-  }
+  beginBatch();
   insertRow(model);
 }
 
@@ -283,6 +286,7 @@ std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::undecodedRows(cons
 
 bool dataManager::setDecoded(int64_t storeId, const std::string& content) {
   if (!open()) return false;
+  beginBatch();
   Statement s(db_, "UPDATE ZQRChatAcceptEntity SET content = ?, undecoded = NULL WHERE id = ? AND undecoded = 1");
   if (!s) return false;
   s.text(1, content);

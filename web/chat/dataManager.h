@@ -19,10 +19,11 @@ class ZQRChatAcceptModel;
 // The chat's local history: "chat.db" in Documents (mode 0600), one table
 // of messages filed under the user id, read back in pages of 15, and all of
 // it, pictures included, forgotten once the message filed last is 16 days
-// old. A message its decoder could not read is filed with the text as it
-// came and the `undecoded` column set (a column added to older stores,
-// whose rows read as decoded), until a later decoding replaces it. Without a store (a folder that cannot hold it) inserts do nothing and
-// pages are empty; the next use tries again. Main thread only.
+// old. A message is filed as it came, with the `undecoded` column set (a
+// column added to older stores, whose rows read as decoded), until its
+// decoding replaces the text in place. Without a store (a folder that
+// cannot hold it) inserts do nothing and pages are empty; the next use
+// tries again. Main thread only.
 class dataManager : public std::enable_shared_from_this<dataManager> {
  public:
   static constexpr const char* kFileName = "chat.db";
@@ -52,8 +53,9 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
                                                                      const ZQRChatAcceptModel& anchor);
   // The uid's undecoded rows, oldest first, at most `most`.
   std::vector<std::shared_ptr<ZQRChatAcceptModel>> undecodedRows(const std::string& uid, size_t most);
-  // The row's decoded text replaces what came; false when the row is gone
-  // or no longer undecoded.
+  // The row's decoded text replaces what came, committed with the batch of
+  // its turn (as filed rows are); false when the row is gone or no longer
+  // undecoded.
   bool setDecoded(int64_t storeId, const std::string& content);
   // The purge.
   void deleteDataWithId();
@@ -74,6 +76,8 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   sqlite3* open();
   bool makeSchema();
   void close();
+  // Opens the transaction of this turn's rows unless one is open.
+  void beginBatch();
   bool insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
 
   sqlite3* db_ = nullptr;

@@ -1,17 +1,27 @@
 #include "web/chat/ZQRChatConsultingVC.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <regex>
+#include <set>
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
 #include "network/ZQRNetworkManager.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Sandbox.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
@@ -1130,7 +1140,7 @@ TEST_F(ZQRChatConsultingVCTest, ARowWaitingOnItsEncodersAlertIsNotFailedAndGoesO
 // of a burst holds the client for the page's budget, not for the burst:
 // three decodings run and fail (their rows say they could not be read),
 // every later one is refused with one warning for the window and waits,
-// nothing filed meanwhile; leaving files them as they came, none lost.
+// filed as it came; leaving keeps them so, none lost.
 TEST_F(ZQRChatConsultingVCTest, ASlowDecoderBurstHoldsTheClientForThePagesBudgetAndLosesNoMessage) {
   const auto ticks = slowScriptClock();
   connect();
@@ -1153,6 +1163,7 @@ TEST_F(ZQRChatConsultingVCTest, ASlowDecoderBurstHoldsTheClientForThePagesBudget
   auto spun = driver_->runScript("spun");
   ASSERT_TRUE(spun.ok()) << spun.error;
   EXPECT_EQ(spun.value, json({"#0", "#1", "#2"})) << "runs up to the budget, then none";
+  EXPECT_EQ(dataManager::sharedManager()->undecodedRows(kChatUid, 2000).size(), 1000u) << "filed while waiting";
 
   ASSERT_TRUE(ScreenDriver::back());
   loop().advance(1);
@@ -1164,7 +1175,8 @@ TEST_F(ZQRChatConsultingVCTest, ASlowDecoderBurstHoldsTheClientForThePagesBudget
 }
 
 // A burst the page's window refuses waits for the page to run again:
-// nothing shows or is filed meanwhile, then every message in its order.
+// nothing shows meanwhile, every message is filed as it came, then each
+// shows in its order and its row takes the decoded text.
 TEST_F(ZQRChatConsultingVCTest, ABurstTheWindowRefusesWaitsAndEveryMessageShowsInOrderOnceThePageRuns) {
   const auto ticks = slowScriptClock();
   connect();
@@ -1178,10 +1190,9 @@ TEST_F(ZQRChatConsultingVCTest, ABurstTheWindowRefusesWaitsAndEveryMessageShowsI
   for (int turn = 0; turn < 50; ++turn) loop().advance(0.1);
   EXPECT_EQ(rows().size(), 1u) << "nothing shown while the page may not run";
   EXPECT_EQ(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 20u);
-  EXPECT_TRUE(dataManager::sharedManager()->undecodedRows(kChatUid, 100).empty());
-  auto anchor = ZQRChatAcceptModel::make();
-  anchor->uid = kChatUid;
-  EXPECT_EQ(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor).size(), 1u) << "nothing filed";
+  const auto waiting = dataManager::sharedManager()->undecodedRows(kChatUid, 100);
+  ASSERT_EQ(waiting.size(), 20u);
+  for (size_t i = 0; i < waiting.size(); ++i) EXPECT_EQ(waiting[i]->content(), "#" + std::to_string(i));
   EXPECT_EQ(budgetWarnings(), 1u);
 
   // The window passes on the scripts' clock.
@@ -1198,6 +1209,34 @@ TEST_F(ZQRChatConsultingVCTest, ABurstTheWindowRefusesWaitsAndEveryMessageShowsI
   EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "filed as they came";
   EXPECT_EQ(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 0u);
   EXPECT_EQ(budgetWarnings(), 1u);
+  EXPECT_TRUE(dataManager::sharedManager()->undecodedRows(kChatUid, 100).empty());
+  EXPECT_EQ(ids.front(), waiting.front()->storeId.value_or(-1)) << "the rows filed on arrival, decoded in place";
+}
+
+// A pull while messages wait for their decoder lists their filed rows; each
+// message, once decoded, takes its row instead of adding a second one.
+TEST_F(ZQRChatConsultingVCTest, APullWhileMessagesWaitListsEachOfThemOnce) {
+  const auto ticks = slowScriptClock();
+  connect();
+  script("KernelCore.StringDecoder = function(t) { return 'read ' + t; }");
+  for (int i = 0; i < 2; ++i) driver_->runScript("for (;;) {}");
+  driver_->runScript("for (var i = 0; i < 2; ++i) jsObject.onReceivedMessage('{\"type\": 2007, \"sessionId\": "
+                     "\"S1\", \"content\": \"#' + i + '\"}'); for (;;) {}");
+  for (int turn = 0; turn < 20; ++turn) loop().advance(0.1);
+  ASSERT_EQ(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 2u);
+  pull();
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_EQ(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).size(), 2u) << ScreenDriver::dump();
+
+  *ticks += 2 * kSlowWindow.count();
+  for (int turn = 0; turn < 30; ++turn) loop().advance(0.1);
+  EXPECT_EQ(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 0u);
+  EXPECT_EQ(rows().size(), 3u);
+  EXPECT_EQ(sections(), 3u);
+  EXPECT_TRUE(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).empty()) << ScreenDriver::dump();
+  for (const char* text : {"read #0", "read #1", "hello"}) {
+    EXPECT_EQ(ScreenDriver::findByText(text).size(), 1u) << text << "\n" << ScreenDriver::dump();
+  }
 }
 
 // A message whose decoder throws is not filed blank: it is kept with the
@@ -1254,6 +1293,187 @@ TEST_F(ZQRChatConsultingVCTest, AMessageWhoseDecoderHostWasEndedIsKeptAndReadOnT
   leaveAndOpenAgain();
   EXPECT_TRUE(dataManager::sharedManager()->undecodedRows(kChatUid, 10).empty());
   EXPECT_TRUE(ScreenDriver::findByText(ZQRChatAcceptModel::kUndecodedText).empty()) << ScreenDriver::dump();
+}
+
+// A message over the chat's size cap is not dropped unseen: its row says
+// it was too large, in its place, one Warning gives its size, and the
+// message after it shows as usual.
+TEST_F(ZQRChatConsultingVCTest, AMessageOverTheCapShowsARowThatSaysSoAndTheNextMessageShows) {
+  // Room for the page to build the message and send it.
+  auto limits = uikit::WebContentView::scriptLimits();
+  limits.memoryCap = size_t{64} << 20;
+  limits.timeLimit = std::chrono::minutes(2);
+  limits.windowBudget = std::chrono::hours(1);
+  limits.yieldSlice = std::chrono::hours(1);
+  uikit::WebContentView::setScriptLimits(limits);
+  connect();
+  platform::Runtime::clearReports();
+  auto sent = driver_->runScript(
+      "var s = 'x'; while (s.length < 1048576) s += s; "
+      "jsObject.onReceivedMessage(JSON.stringify({type: 2007, sessionId: 'S1', content: s}));");
+  ASSERT_TRUE(sent.ok()) << sent.error;
+  turns();
+  receive({{"type", 2007}, {"content", "c2"}, {"sessionId", "S1"}, {"time", "2026-01-01 20:02:00"}});
+
+  for (const char* text : {ZQRJSObjectManagement::kTooLargeText, "again"}) {
+    EXPECT_EQ(ScreenDriver::findByText(text).size(), 1u) << text << "\n" << ScreenDriver::dump();
+  }
+  std::vector<std::string> listed;
+  for (const auto& row : rows()) listed.push_back(row->shownText());
+  EXPECT_EQ(listed, (std::vector<std::string>{"hello", ZQRJSObjectManagement::kTooLargeText, "again"}));
+  EXPECT_EQ(sections(), 3u);
+  size_t warnings = 0;
+  for (const auto& report : platform::Runtime::reports()) {
+    if (report.message.find("over the chat's cap") == std::string::npos) continue;
+    ++warnings;
+    EXPECT_EQ(report.severity, platform::Runtime::Severity::Warning);
+    const auto bytes = (1u << 20) + json({{"type", 2007}, {"sessionId", "S1"}, {"content", ""}}).dump().size();
+    EXPECT_NE(report.message.find(std::to_string(bytes) + " bytes"), std::string::npos) << report.message;
+  }
+  EXPECT_EQ(warnings, 1u);
+
+  // Kept in the history as it was shown (at the time it came here).
+  leaveAndOpenAgain();
+  pull();
+  std::multiset<std::string> shown;
+  for (const auto& row : rows()) shown.insert(row->shownText());
+  EXPECT_EQ(shown, (std::multiset<std::string>{"hello", ZQRJSObjectManagement::kTooLargeText, "again"}));
+}
+
+// A burst of kKilledBurst messages through a decoder slow enough to be
+// caught part way. The child of the case below runs it on the parent's
+// sandbox, tells the parent once some of it is decoded, and decodes on
+// until it is killed.
+constexpr int kKilledBurst = 300;
+std::string readingPageScript(int spin) {
+  return std::string(kConsultingPageScript) + "KernelCore.StringDecoder = function(t) { for (var k = 0; k < " +
+         std::to_string(spin) + "; ++k) {} return 'read ' + t; };";
+}
+
+TEST_F(ZQRChatConsultingVCTest, KilledWhileDecodingChild) {
+  const char* root = std::getenv("QF_CHAT_KILL_ROOT");
+  const char* readyFd = std::getenv("QF_CHAT_KILL_READY_FD");
+  if (root == nullptr || readyFd == nullptr) GTEST_SKIP() << "run by AClientKilledWhileDecodingABurstKeepsEveryMessageOnce";
+  // Killed, it cleans up nothing: it works in the parent's folder only.
+  const auto own = sandboxRoot();
+  platform::Sandbox::shared().setRoot(root);
+  std::filesystem::remove_all(own);
+  // One decoding per turn: once a run took the page's slice of a turn, the
+  // next waits for the next turn.
+  auto limits = uikit::WebContentView::scriptLimits();
+  limits.timeLimit = std::chrono::minutes(2);
+  limits.windowBudget = std::chrono::hours(1);
+  limits.yieldSlice = std::chrono::milliseconds(1);
+  uikit::WebContentView::setScriptLimits(limits);
+  uikit::WebContentView::attachPageScript(http_->baseUrl() + ZQRJSObjectManagement::kPagePath,
+                                          readingPageScript(20000));
+  open();
+  loop().advance(1);
+  burst(kKilledBurst);
+  const auto decoded = [&] { return rows().size() >= 10; };
+  for (int turn = 0; turn < 100000 && !decoded(); ++turn) loop().advance(0.01);
+  ASSERT_TRUE(decoded()) << "rows shown: " << rows().size();
+  ASSERT_GT(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 0u) << "the burst was decoded at once";
+  const char ready = 1;
+  ASSERT_EQ(::write(std::atoi(readyFd), &ready, 1), 1);
+  while (ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting() > 0) loop().advance(0.01);
+  for (;;) ::pause();
+}
+
+// The rows of a store file: content and whether it is still undecoded, in
+// filing order.
+std::vector<std::pair<std::string, bool>> storedRows(const std::filesystem::path& file) {
+  std::vector<std::pair<std::string, bool>> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT content, undecoded FROM ZQRChatAcceptEntity ORDER BY id", -1, &statement,
+                       nullptr);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      rows.emplace_back(text ? text : "", sqlite3_column_int(statement, 1) != 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close_v2(db);
+  return rows;
+}
+
+// A client killed while a burst is being decoded keeps every message the
+// chat server delivered, each once, whether decoded or not, and the next
+// opening decodes the rest.
+TEST_F(ZQRChatConsultingVCTest, AClientKilledWhileDecodingABurstKeepsEveryMessageOnce) {
+  const std::filesystem::path root = sandboxRoot() / "child";
+  std::filesystem::create_directories(root);
+  int ready[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=ZQRChatConsultingVCTest.KilledWhileDecodingChild";
+  std::string rootVar = "QF_CHAT_KILL_ROOT=" + root.string();
+  // The child's copy of the pipe's end is not closed on exec; the parent's is.
+  constexpr int kChildReadyFd = 3;
+  std::string readyVar = "QF_CHAT_KILL_READY_FD=" + std::to_string(kChildReadyFd);
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+  std::vector<char*> env{rootVar.data(), readyVar.data()};
+  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // What the child said is shown when it did not get there.
+  const auto childOutput = sandboxRoot() / "child-output.txt";
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, childOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, ready[1], kChildReadyFd);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ready[1]);
+  if (spawned != 0) ::close(ready[0]);
+  ASSERT_EQ(spawned, 0);
+  // The byte comes once part of the burst is decoded; the end of the pipe
+  // comes if the child ends first. The bound only ends a hung child.
+  pollfd readyPoll{ready[0], POLLIN, 0};
+  char got = 0;
+  const bool told = ::poll(&readyPoll, 1, 3 * 60 * 1000) == 1 && ::read(ready[0], &got, 1) == 1;
+  ::close(ready[0]);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(told) << "the child did not get part of its burst decoded:\n"
+                    << std::string(std::istreambuf_iterator<char>(std::ifstream(childOutput).rdbuf()), {});
+
+  // Every message once, as it came or decoded, in the order it came.
+  platform::Sandbox::shared().setRoot(root);
+  const auto file = platform::Sandbox::shared().documents() / dataManager::kFileName;
+  auto kept = storedRows(file);
+  ASSERT_EQ(kept.size(), size_t{kKilledBurst});
+  size_t undecoded = 0;
+  for (int i = 0; i < kKilledBurst; ++i) {
+    const auto& [content, waits] = kept[static_cast<size_t>(i)];
+    const std::string came = "#" + std::to_string(i);
+    EXPECT_EQ(content, waits ? came : "read " + came) << i;
+    undecoded += waits ? 1 : 0;
+  }
+  EXPECT_GT(undecoded, 0u) << "killed part way";
+  EXPECT_LT(undecoded, size_t{kKilledBurst}) << "killed part way";
+
+  // The next opening decodes what was left.
+  auto limits = uikit::WebContentView::scriptLimits();
+  limits.windowBudget = std::chrono::hours(1);
+  uikit::WebContentView::setScriptLimits(limits);
+  uikit::WebContentView::attachPageScript(http_->baseUrl() + ZQRJSObjectManagement::kPagePath, readingPageScript(0));
+  open();
+  auto engine = ZQRJSObjectManagement::shareJSOCManager();
+  for (int turn = 0; turn < 10 * kKilledBurst && engine->receivedWaiting() > 0; ++turn) loop().advance(0.01);
+  turns();
+  kept = storedRows(file);
+  ASSERT_EQ(kept.size(), size_t{kKilledBurst});
+  for (int i = 0; i < kKilledBurst; ++i) {
+    EXPECT_EQ(kept[static_cast<size_t>(i)], std::make_pair("read #" + std::to_string(i), false)) << i;
+  }
+  driver_.reset();
+  page_.reset();
+  engine.reset();
+  ZQRJSObjectManagement::resetShared();
+  platform::Sandbox::shared().setRoot(sandboxRoot());
 }
 
 // Back from the chat and straight in again, while the leaving page is

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <regex>
+#include <set>
 
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/service/RQUserModel.h"
@@ -448,8 +449,9 @@ TEST_F(ZQRJSObjectManagementTest, MessagesCloseTogetherKeepTheirArrivalOrder) {
 }
 
 // A decoding the page's window refuses ran nothing: it waits, and the
-// messages after it, until the page may run again; then each is decoded
-// once, handed over and filed in arrival order.
+// messages after it, filed as they came, until the page may run again;
+// then each is decoded once, its row takes the text, and it is handed over
+// in arrival order.
 TEST_F(ZQRJSObjectManagementTest, DecodingsTheWindowRefusesWaitForThePageAndKeepTheirOrder) {
   // A run ends at 100 ms, the page's runs at 300 ms per 10 s, on a clock
   // that moves a millisecond at each look; a view takes them when made.
@@ -480,7 +482,8 @@ TEST_F(ZQRJSObjectManagementTest, DecodingsTheWindowRefusesWaitForThePageAndKeep
     for (int i = 0; i < 30; ++i) loop().advance(0.1);
     EXPECT_TRUE(handed_.empty());
     EXPECT_EQ(engine_->receivedWaiting(), 5u);
-    EXPECT_EQ(stored("u'42").size(), before) << "nothing filed while they wait";
+    EXPECT_EQ(stored("u'42").size(), before + 5) << "filed while they wait";
+    EXPECT_EQ(dataManager::sharedManager()->undecodedRows("u'42", 10).size(), 5u);
 
     *ticks += 20000;
     for (int i = 0; i < 30; ++i) loop().advance(0.1);
@@ -488,7 +491,8 @@ TEST_F(ZQRJSObjectManagementTest, DecodingsTheWindowRefusesWaitForThePageAndKeep
     for (const auto& m : handed_) shown.push_back(m->content().value_or("-"));
     EXPECT_EQ(shown, (std::vector<std::string>{"n0", "n1", "n2", "n3", "n4"}));
     EXPECT_EQ(count("decode"), 5u) << "a refused decoding ran nothing";
-    EXPECT_EQ(stored("u'42").size(), before + 5);
+    EXPECT_EQ(stored("u'42").size(), before + 5) << "decoded in place";
+    EXPECT_TRUE(dataManager::sharedManager()->undecodedRows("u'42", 10).empty());
     engine_->closeChat();
   }
 }
@@ -611,10 +615,9 @@ TEST_F(ZQRJSObjectManagementTest, ReceivedMessagesAreKeptByType) {
 TEST_F(ZQRJSObjectManagementTest, TextsThatAreNoMessageGiveAnEmptyModel) {
   open(Kind::Modern);
   auto deep = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
-  const std::string huge = R"({"type": 2007, "content": ")" + std::string(2u << 20, 'x') + "\"}";
   for (const std::string& text : {std::string("not json"), std::string("[1, 2]"), std::string("42"), deep(600),
                                  deep(10000), "{\"type\": 2007, \"content\": " + deep(30000) + "}",
-                                 std::string("{\"type\": 2007, \"content\": \"\xff\"}"), huge}) {
+                                 std::string("{\"type\": 2007, \"content\": \"\xff\"}")}) {
     engine_->setSessionId("old");
     engine_->setIsConnect(false);
     engine_->onReceivedMessage(text);
@@ -625,6 +628,32 @@ TEST_F(ZQRJSObjectManagementTest, TextsThatAreNoMessageGiveAnEmptyModel) {
   EXPECT_TRUE(handed_.empty());
   EXPECT_TRUE(stored("u'42").empty());
   EXPECT_EQ(count("decode"), 0u);
+}
+
+// A message over the size cap is not read, yet not lost unseen: a row that
+// says it was too large is handed on and filed in its place, unread by the
+// decoder, and the conversation stays the one it was.
+TEST_F(ZQRJSObjectManagementTest, AMessageOverTheCapIsKeptAsARowThatSaysSo) {
+  connect(Kind::Modern);
+  const size_t decodes = count("decode");
+  engine_->setIsConnect(false);
+  engine_->onReceivedMessage(R"({"type": 2007, "sessionId": "S2", "content": ")" + std::string(2u << 20, 'x') +
+                             "\"}");
+  EXPECT_TRUE(engine_->isConnect());
+  EXPECT_EQ(engine_->sessionId(), "S1");
+  EXPECT_EQ(engine_->strsessionId(), "S1");
+  receive(R"({"type": 2007, "content": "#7", "sessionId": "S1"})");
+  ASSERT_EQ(handed_.size(), 2u);
+  EXPECT_EQ(handed_[0]->content(), ZQRJSObjectManagement::kTooLargeText);
+  EXPECT_FALSE(handed_[0]->undecoded);
+  EXPECT_EQ(handed_[1]->content(), "n7");
+  EXPECT_EQ(count("decode"), decodes + 1);
+  const auto rows = stored("u'42");
+  ASSERT_EQ(rows.size(), 3u);
+  std::multiset<std::string> kept;
+  for (const auto& row : rows) kept.insert(row->content().value_or("-"));
+  EXPECT_EQ(kept, (std::multiset<std::string>{"hello", ZQRJSObjectManagement::kTooLargeText, "n7"}));
+  engine_->closeChat();
 }
 
 TEST_F(ZQRJSObjectManagementTest, EventsFromSubFramesOrOtherSitesChangeNothing) {
