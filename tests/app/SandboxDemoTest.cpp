@@ -578,7 +578,8 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
 // earnings, yesterday's earnings and assets his holdings add up to; each
 // current deposit holds what his list of them says, and each fixed-term
 // holding is the amount of its order, on the order's detail and on the
-// orders page. Read from the replies the sandbox serves.
+// orders page, which lists the transfer claim he buys at its price too.
+// Read from the replies the sandbox serves.
 TEST_F(SandboxDemoTest, TheWorldsFiguresAddUp) {
   std::string error;
   const auto routes =
@@ -665,6 +666,10 @@ TEST_F(SandboxDemoTest, TheWorldsFiguresAddUp) {
     EXPECT_EQ(orders.substr(at, bought.size()), bought);
   }
   EXPECT_GE(listed, 2u) << orders;
+  // And the transfer claim the demo buys at the price its detail asks.
+  const json claim = data("/transfer/detail/v1/token/TR1001");
+  const std::string paid = "<li>" + claim["name"].get<std::string>() + " 买入 " + yuan(claim["transMoney"]) + "元 ";
+  EXPECT_NE(orders.find(paid), std::string::npos) << paid << "\n" << orders;
 }
 
 TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
