@@ -239,6 +239,12 @@ int demoCommand(const std::vector<std::string>& args) {
     }
     appSandbox = pattern;
   }
+  // Absolute, as the client prints it, so that its output names it whole.
+  if (auto absolute = fs::absolute(*appSandbox, ec).lexically_normal(); !ec) {
+    // "app/" is "app": the settings file is "{state}/settings.json".
+    if (!absolute.has_filename() && absolute != absolute.root_path()) absolute = absolute.parent_path();
+    appSandbox = absolute;
+  }
   fs::create_directories(*appSandbox, ec);
   // Before anything of the sandbox changes: a sandbox another process runs on
   // keeps its settings and its backend.
@@ -282,11 +288,14 @@ int demoCommand(const std::vector<std::string>& args) {
   if (verbose) runArgs.push_back("--verbose");
   int status;
   {
-    // The sandbox's ports are the system's choice: its addresses print by
-    // name, so that a script's output is the same on every run.
+    // The sandbox's ports are the system's choice and the state folder may be
+    // a fresh temporary one: they print by name, so that a script's output is
+    // the same on every run from any folder.
     auto port = [&](const char* which) { return "127.0.0.1:" + std::to_string(sandbox->ready[which].get<int>()); };
-    const std::vector<std::pair<std::string, std::string>> names{
-        {port("tls"), "{sandbox}"}, {port("http"), "{sandbox-http}"}, {port("collector"), "{collector}"}};
+    const std::vector<std::pair<std::string, std::string>> names{{port("tls"), "{sandbox}"},
+                                                                 {port("http"), "{sandbox-http}"},
+                                                                 {port("collector"), "{collector}"},
+                                                                 {appSandbox->string(), "{state}"}};
     NamedAddressOutput out(std::cout, names);
     NamedAddressOutput err(std::cerr, names);
     status = runClient("demo", runArgs);

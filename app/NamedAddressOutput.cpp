@@ -1,5 +1,7 @@
 #include "app/NamedAddressOutput.h"
 
+#include <cctype>
+
 namespace qf::app {
 
 NamedAddressOutput::NamedAddressOutput(std::ostream& stream, std::vector<std::pair<std::string, std::string>> names)
@@ -24,9 +26,10 @@ std::string NamedAddressOutput::named(std::string text) const {
   for (const auto& [address, name] : names_) {
     size_t at = 0;
     while ((at = text.find(address, at)) != std::string::npos) {
-      // "127.0.0.1:4012" is no part of "127.0.0.1:40123".
+      // "127.0.0.1:4012" is no part of "127.0.0.1:40123", nor "/tmp/a" of "/tmp/ab".
       const size_t end = at + address.size();
-      if (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+      auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+      if (end < text.size() && word(address.back()) && word(text[end])) {
         at = end;
         continue;
       }

@@ -10,21 +10,25 @@
 namespace qf::app {
 
 // Stands between a stream and its buffer and writes the stream's text with
-// each address of a list given by a name: the demo's backend listens on
-// ports the system picks, and a port printed would make two runs of the
-// same script differ. Written out a line at a time (and whenever the stream
+// each address or folder of a list given by a name: the demo's backend
+// listens on ports the system picks and its state folder may be a fresh
+// temporary one, and either printed would make two runs of the same script
+// differ. Written out a line at a time (and whenever the stream
 // flushes), so a line still goes out in one write; any thread may write.
 // Puts the stream's own buffer back when it goes.
 class NamedAddressOutput : public std::streambuf {
  public:
-  // `names`: an address ("127.0.0.1:40123") and the name written for it.
+  // `names`: an address ("127.0.0.1:40123") or a folder's absolute path
+  // and the name written for it.
   NamedAddressOutput(std::ostream& stream, std::vector<std::pair<std::string, std::string>> names);
   ~NamedAddressOutput() override;
   NamedAddressOutput(const NamedAddressOutput&) = delete;
   NamedAddressOutput& operator=(const NamedAddressOutput&) = delete;
 
-  // The text with every address named, also where it stands
-  // percent-encoded ("127.0.0.1%3A40123") inside another address.
+  // The text with every address and folder named, an address also where it
+  // stands percent-encoded ("127.0.0.1%3A40123") inside another address;
+  // never where it runs on into a longer word ("127.0.0.1:40123" in
+  // "127.0.0.1:401234", "/tmp/demo-a1" in "/tmp/demo-a1b").
   std::string named(std::string text) const;
 
  protected:

@@ -132,8 +132,11 @@ void ZQRCommitChangeCardMessageVC::didClickPickAddressField() {
   uikit::ViewAnimation::animate(0.25, [weak] {
     auto page = weak.lock();
     if (!page) return;
+    // Up to the bottom of the page's own view, which begins under the opaque
+    // navigation bar and ends above a tab bar still shown: the screen's
+    // height would leave the wheels' lower rows below the screen.
     auto f = page->addressPickView->frame();
-    f.origin.y = uikit::Screen::height() - ZQRAddressPickView::kHeight;
+    f.origin.y = page->view()->bounds().height() - ZQRAddressPickView::kHeight;
     page->addressPickView->setFrame(f);
     if (smallScreenForRegion()) {
       page->backGroundScorllView->setContentOffset({0, kSlide});

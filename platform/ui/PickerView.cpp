@@ -102,6 +102,14 @@ std::vector<int> PickerView::rowsNearBand(int component) {
   return out;
 }
 
+std::vector<int> PickerView::rowsReached(int component, const Reachable& reachable) {
+  std::vector<int> out;
+  for (int r : rowsNearBand(component)) {
+    if (auto at = pointOfRow(r, component); at && (!reachable || reachable(*at))) out.push_back(r);
+  }
+  return out;
+}
+
 std::optional<Point> PickerView::pointOfRow(int row, int component) {
   auto near = rowsNearBand(component);
   if (std::find(near.begin(), near.end(), row) == near.end()) return std::nullopt;
@@ -152,7 +160,13 @@ void PickerView::touchesEnded(const std::vector<Touch>& touches) {
 
 void PickerView::touchesCancelled(const std::vector<Touch>&) { turn_.reset(); }
 
-std::string PickerView::describeContent() const {
+std::string PickerView::describeContent() const { return describeContent(nullptr); }
+
+std::vector<std::string> PickerView::visibleTexts() const { return visibleTexts(nullptr); }
+
+std::optional<Point> PickerView::pointOfText(const std::string& text) const { return pointOfText(text, nullptr); }
+
+std::string PickerView::describeContent(const Reachable& reachable) const {
   auto self = const_cast<PickerView*>(this);
   std::string s = "selected=[";
   for (int c = 0; c < numberOfComponents(); ++c) {
@@ -164,7 +178,7 @@ std::string PickerView::describeContent() const {
   for (int c = 0; c < numberOfComponents(); ++c) {
     s += c ? ",[" : "[";
     bool first = true;
-    for (int r : self->rowsNearBand(c)) {
+    for (int r : self->rowsReached(c, reachable)) {
       s += first ? "" : ",";
       first = false;
       s += dumpQuote(self->shownTitleFor(r, c));
@@ -175,28 +189,36 @@ std::string PickerView::describeContent() const {
   return s + "]";
 }
 
-std::vector<std::string> PickerView::visibleTexts() const {
+std::vector<std::string> PickerView::visibleTexts(const Reachable& reachable) const {
   auto self = const_cast<PickerView*>(this);
+  std::vector<std::vector<int>> rows;
+  for (int c = 0; c < numberOfComponents(); ++c) rows.push_back(self->rowsReached(c, reachable));
   std::vector<std::string> out;
   for (int c = 0; c < numberOfComponents(); ++c) {
-    if (int r = selectedRow(c); r >= 0) out.push_back(self->shownTitleFor(r, c));
+    for (int r : rows[static_cast<size_t>(c)]) {
+      if (r == selectedRow(c)) out.push_back(self->shownTitleFor(r, c));
+    }
   }
   for (int c = 0; c < numberOfComponents(); ++c) {
-    for (int r : self->rowsNearBand(c)) {
+    for (int r : rows[static_cast<size_t>(c)]) {
       if (r != selectedRow(c)) out.push_back(self->shownTitleFor(r, c));
     }
   }
   return out;
 }
 
-std::optional<Point> PickerView::pointOfText(const std::string& text) const {
+std::optional<Point> PickerView::pointOfText(const std::string& text, const Reachable& reachable) const {
   auto self = const_cast<PickerView*>(this);
+  std::vector<std::vector<int>> rows;
+  for (int c = 0; c < numberOfComponents(); ++c) rows.push_back(self->rowsReached(c, reachable));
   // The band's rows first: a text shown there is already chosen.
   for (int c = 0; c < numberOfComponents(); ++c) {
-    if (int r = selectedRow(c); r >= 0 && self->shownTitleFor(r, c) == text) return self->pointOfRow(r, c);
+    for (int r : rows[static_cast<size_t>(c)]) {
+      if (r == selectedRow(c) && self->shownTitleFor(r, c) == text) return self->pointOfRow(r, c);
+    }
   }
   for (int c = 0; c < numberOfComponents(); ++c) {
-    for (int r : self->rowsNearBand(c)) {
+    for (int r : rows[static_cast<size_t>(c)]) {
       if (self->shownTitleFor(r, c) == text) return self->pointOfRow(r, c);
     }
   }

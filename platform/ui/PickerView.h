@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,12 +64,17 @@ class PickerView : public View {
 
   // Where the wheel stands, in the picker's coordinates (its whole height).
   Rect frameOfComponent(int component);
-  // The rows a person reads on the wheel, top down: the one in the band and
-  // those around it whose middles lie inside the picker.
+  // The rows the wheel shows, top down: the one in the band and those
+  // around it whose middles lie inside the picker.
   std::vector<int> rowsNearBand(int component);
   // Where the row shows now, in the picker's coordinates; none when it is
   // not near the band.
   std::optional<Point> pointOfRow(int row, int component);
+  // Whether a finger lands at a point of the picker: the screen driver's
+  // answer, which knows what lies off the screen or over the picker.
+  using Reachable = std::function<bool(Point)>;
+  // The rows near the band whose middles a finger reaches, top down.
+  std::vector<int> rowsReached(int component, const Reachable& reachable);
 
   void touchesBegan(const std::vector<Touch>& touches) override;
   void touchesMoved(const std::vector<Touch>& touches) override;
@@ -81,6 +87,11 @@ class PickerView : public View {
   // The middle of a row near the band showing the text (a tap there turns
   // the wheel to it).
   std::optional<Point> pointOfText(const std::string& text) const override;
+  // The same, of the rows a finger reaches only: the wheels' selected rows
+  // stay in the description, as what the picker holds.
+  std::string describeContent(const Reachable& reachable) const;
+  std::vector<std::string> visibleTexts(const Reachable& reachable) const;
+  std::optional<Point> pointOfText(const std::string& text, const Reachable& reachable) const;
 
  private:
   // A finger on the picker: the wheel it landed on (-1 for none) and

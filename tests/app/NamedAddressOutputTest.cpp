@@ -8,12 +8,14 @@
 namespace qf::app::test {
 namespace {
 
-// Each address reads as its name wherever it stands, percent-encoded inside
-// another address too; a longer port that only starts with one is another
-// address, and text around the names is kept.
+// Each address and folder reads as its name wherever it stands, an address
+// percent-encoded inside another address too; a longer port or folder name
+// that only starts with one is another, and text around the names is kept.
 TEST(NamedAddressOutputTest, EachAddressPrintsAsItsName) {
   std::ostringstream stream;
-  NamedAddressOutput out(stream, {{"127.0.0.1:4012", "{sandbox}"}, {"127.0.0.1:40123", "{collector}"}});
+  NamedAddressOutput out(stream, {{"127.0.0.1:4012", "{sandbox}"},
+                                  {"127.0.0.1:40123", "{collector}"},
+                                  {"/tmp/qorfinity-demo-a1B2", "{state}"}});
   struct Case {
     const char* text;
     const char* shown;
@@ -24,6 +26,10 @@ TEST(NamedAddressOutputTest, EachAddressPrintsAsItsName) {
            Case{"127.0.0.1:401234", "127.0.0.1:401234"},
            Case{"?back=https%3A%2F%2F127.0.0.1%3A4012%2Fx", "?back=https%3A%2F%2F{sandbox}%2Fx"},
            Case{"127.0.0.2:4012", "127.0.0.2:4012"},
+           Case{"sandbox: /tmp/qorfinity-demo-a1B2", "sandbox: {state}"},
+           Case{"pinned certificate /tmp/qorfinity-demo-a1B2/sandbox-state/sandbox.der",
+                "pinned certificate {state}/sandbox-state/sandbox.der"},
+           Case{"/tmp/qorfinity-demo-a1B2c/settings.json", "/tmp/qorfinity-demo-a1B2c/settings.json"},
        }) {
     EXPECT_EQ(out.named(c.text), c.shown) << c.text;
   }

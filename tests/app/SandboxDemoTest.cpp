@@ -539,21 +539,35 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
     EXPECT_EQ(run->err.find("sandbox-sso-token"), std::string::npos) << run->err;
   }
 
-  // The first start again, on a fresh folder at the same path, prints the
-  // same byte for byte: the clock and the sandbox's dates start at the
-  // demo's time, not the day's, the random draws are seeded, and the
-  // sandbox's addresses print by name, not with the ports the system gave.
-  // The sandbox's request lines are taken out: they come as requests
-  // arrive, and a request a page drops as it refreshes may or may not have
-  // reached the sandbox first.
-  fs::remove_all(dir_ / "app");
-  ChildProcess again({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string()});
+  // The first start again, on the fresh temporary folder of a demo without
+  // `--sandbox`, started from another working folder, prints the same byte
+  // for byte: the clock and the sandbox's dates start at the demo's time,
+  // not the day's, the random draws are seeded, and the sandbox's addresses
+  // and the state folder print by name, not with the ports the system gave
+  // or the folder's path. The sandbox's request lines are taken out: they
+  // come as requests arrive, and a request a page drops as it refreshes may
+  // or may not have reached the sandbox first.
+  const fs::path elsewhere = dir_ / "elsewhere", temp = dir_ / "tmp";
+  fs::create_directories(elsewhere);
+  fs::create_directories(temp);
+  const fs::path workingFolder = fs::current_path();
+  fs::current_path(elsewhere);
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  ChildProcess again({QORFINITY_EXE, "demo"});
   again.mergeErrorIntoOutput();
-  ASSERT_TRUE(again.start());
+  const bool started = again.start();
+  ::unsetenv("TMPDIR");
+  fs::current_path(workingFolder);
+  ASSERT_TRUE(started);
   const auto repeated = again.finish();
   ASSERT_EQ(repeated.status, 0);
   const Transcript repeat(repeated.out);
   EXPECT_EQ(firstDifference(first.out, repeat.out), "");
+  EXPECT_NE(first.out.find("\nsandbox: {state}\n"), std::string::npos);
+  EXPECT_NE(first.out.find("transport: https, pinned certificate {state}/sandbox-state/"), std::string::npos);
+  for (const fs::path& folder : {dir_ / "app", temp}) {
+    EXPECT_EQ(count(merged.out + repeated.out, folder.string()), 0u) << folder;
+  }
   for (const std::string* text : {&merged.out, &repeated.out, &second.err, &third.err}) {
     const size_t port = text->find("127.0.0.1");
     EXPECT_EQ(port, std::string::npos) << text->substr(port == std::string::npos ? 0 : port, 80);
@@ -565,7 +579,8 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
 // earnings, yesterday's earnings and assets his holdings add up to; each
 // current deposit holds what his list of them says, and each fixed-term
 // holding is the amount of its order, on the order's detail and on the
-// orders page. Read from the replies the sandbox serves.
+// orders page, which lists the transfer claim he buys at its price too.
+// Read from the replies the sandbox serves.
 TEST_F(SandboxDemoTest, TheWorldsFiguresAddUp) {
   std::string error;
   const auto routes =
@@ -652,6 +667,10 @@ TEST_F(SandboxDemoTest, TheWorldsFiguresAddUp) {
     EXPECT_EQ(orders.substr(at, bought.size()), bought);
   }
   EXPECT_GE(listed, 2u) << orders;
+  // And the transfer claim the demo buys at the price its detail asks.
+  const json claim = data("/transfer/detail/v1/token/TR1001");
+  const std::string paid = "<li>" + claim["name"].get<std::string>() + " 买入 " + yuan(claim["transMoney"]) + "元 ";
+  EXPECT_NE(orders.find(paid), std::string::npos) << paid << "\n" << orders;
 }
 
 TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {

@@ -35,6 +35,7 @@ struct Node {
   Rect onScreen;       // the part of it inside its window and every clipping ancestor
   bool solid = false;  // nothing drawn before it shows through it
   Rect cover;          // where it hides what was drawn before it, when solid
+  std::vector<Rect> over;  // the covers of opaque views drawn over it, in its window's coordinates
 };
 
 // A picture with no transparent pixel stretched or cut to fill its view.
@@ -96,7 +97,7 @@ bool collect(const std::shared_ptr<View>& v, const Window* window, Rect clip, in
     solid = solid || !cover.isEmpty();
   }
   size_t at = out.size();
-  out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty(), cover});
+  out.push_back({v, depth, !onScreen.isEmpty(), onScreen, solid && !onScreen.isEmpty(), cover, {}});
   Rect childClip = v->clipsToBounds() ? onScreen : clip;
   bool any = false;
   for (const auto& s : v->subviews()) any = collect(s, window, childClip, depth + 1, alpha, out) || any;
@@ -135,6 +136,7 @@ void hideCoveredInWindow(std::vector<Node>& nodes) {
       if (c >= end[k] && nodes[c].cover.intersects(mine)) over.push_back(nodes[c].cover);
     }
     if (!over.empty() && coveredTogether(mine, over)) nodes[k].shown = false;
+    nodes[k].over.insert(nodes[k].over.end(), over.begin(), over.end());
   }
 }
 
@@ -185,6 +187,7 @@ std::vector<Node> visibleNodes() {
         if (c.intersects(onScreen)) over.push_back(c);
       }
       if (!over.empty() && coveredTogether(onScreen, over)) n.shown = false;
+      for (const auto& c : over) n.over.push_back(c.offsetBy(-at.x, -at.y));
     }
     hideCoveredInWindow(nodes);
     dropUnseen(nodes);
@@ -195,6 +198,33 @@ std::vector<Node> visibleNodes() {
     out.insert(out.end(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
   }
   return out;
+}
+
+// Whether a finger lands at a point of the view (in its coordinates): on
+// its part on screen, where no opaque view drawn over it hides it.
+PickerView::Reachable reachable(const Node& n) {
+  return [view = n.view, onScreen = n.onScreen, over = n.over](Point p) {
+    const auto window = view->window();
+    const Point at = view->convertPointTo(p, window.get());
+    if (!onScreen.contains(at)) return false;
+    return std::none_of(over.begin(), over.end(), [&](const Rect& c) { return c.contains(at); });
+  };
+}
+
+// What the view shows a person: a picker's rows only where a finger reaches them.
+std::vector<std::string> textsOf(const Node& n) {
+  if (auto picker = dynamic_cast<const PickerView*>(n.view.get())) return picker->visibleTexts(reachable(n));
+  return n.view->visibleTexts();
+}
+
+std::string contentOf(const Node& n) {
+  if (auto picker = dynamic_cast<const PickerView*>(n.view.get())) return picker->describeContent(reachable(n));
+  return n.view->describeContent();
+}
+
+std::optional<Point> pointOfTextIn(const Node& n, const std::string& text) {
+  if (auto picker = dynamic_cast<const PickerView*>(n.view.get())) return picker->pointOfText(text, reachable(n));
+  return n.view->pointOfText(text);
 }
 
 std::string describe(const View& v) {
@@ -333,12 +363,25 @@ std::string listTexts(size_t limit = 40) {
   return s.empty() ? "(none)" : s;
 }
 
-std::vector<std::shared_ptr<View>> filter(const std::function<bool(const View&)>& pred) {
-  std::vector<std::shared_ptr<View>> out;
+std::vector<Node> filterNodes(const std::function<bool(const Node&)>& pred) {
+  std::vector<Node> out;
   for (auto& n : visibleNodes()) {
-    if (n.shown && pred(*n.view)) out.push_back(n.view);
+    if (n.shown && pred(n)) out.push_back(std::move(n));
   }
   return out;
+}
+
+std::vector<std::shared_ptr<View>> filter(const std::function<bool(const View&)>& pred) {
+  std::vector<std::shared_ptr<View>> out;
+  for (auto& n : filterNodes([&](const Node& n) { return pred(*n.view); })) out.push_back(n.view);
+  return out;
+}
+
+std::vector<Node> nodesShowing(const std::string& text) {
+  return filterNodes([&](const Node& n) {
+    auto texts = textsOf(n);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  });
 }
 
 std::shared_ptr<AlertController> alertOf(const View& v) {
@@ -363,10 +406,9 @@ std::vector<std::shared_ptr<View>> ScreenDriver::visibleViews() {
 }
 
 std::vector<std::shared_ptr<View>> ScreenDriver::findByText(const std::string& text) {
-  return filter([&](const View& v) {
-    auto texts = v.visibleTexts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  });
+  std::vector<std::shared_ptr<View>> out;
+  for (auto& n : nodesShowing(text)) out.push_back(n.view);
+  return out;
 }
 
 std::vector<std::shared_ptr<View>> ScreenDriver::findByAccessibilityId(const std::string& identifier) {
@@ -386,7 +428,7 @@ std::vector<std::string> ScreenDriver::visibleTexts() {
   std::set<std::string> seen;
   for (auto& n : visibleNodes()) {
     if (!n.shown) continue;
-    for (auto& t : n.view->visibleTexts()) {
+    for (auto& t : textsOf(n)) {
       if (!t.empty() && seen.insert(t).second) out.push_back(t);
     }
   }
@@ -485,11 +527,11 @@ DriverResult ScreenDriver::pinch(const std::shared_ptr<View>& view, double scale
 }
 
 DriverResult ScreenDriver::tap(const std::string& text) {
-  auto found = findByText(text);
+  auto found = nodesShowing(text);
   if (found.empty()) {
     return DriverResult::failure("nothing on screen shows " + dumpQuote(text) + "; visible texts: " + listTexts());
   }
-  auto target = found.back();
+  auto target = found.back().view;
   std::string what = "<" + target->className() + "> " + dumpQuote(text);
   if (auto alert = alertOf(*target)) {
     int index = alert->indexOfAction(text);
@@ -497,7 +539,7 @@ DriverResult ScreenDriver::tap(const std::string& text) {
     return answerAlert(alert, index, what);
   }
   // A segment or a link inside a text is worked where it is shown.
-  return tapReached(target, target->pointOfText(text), what);
+  return tapReached(target, pointOfTextIn(found.back(), text), what);
 }
 
 DriverResult ScreenDriver::backspace() {
@@ -634,7 +676,7 @@ std::string ScreenDriver::dump() {
     Rect f = v.frame();
     line += " (" + number(f.x()) + "," + number(f.y()) + "," + number(f.width()) + "," + number(f.height()) + ")";
     if (!v.accessibilityIdentifier.empty()) line += " id=" + dumpQuote(v.accessibilityIdentifier);
-    std::string content = v.describeContent();
+    std::string content = contentOf(n);
     if (!content.empty()) line += " " + content;
     // A scrolled or lifted page shows where its content stands.
     if (const auto* scroll = dynamic_cast<const ScrollView*>(&v)) {

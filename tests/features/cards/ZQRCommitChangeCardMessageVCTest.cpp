@@ -27,12 +27,12 @@ constexpr const char* kRegionMap = "/api/extra/map";
 
 class RegionPageTest : public test::ChangeFlowFixture {
  protected:
-  std::shared_ptr<ZQRCommitChangeCardMessageVC> open() {
+  // Reached from Mine or the help centre, the chain goes up without the tab
+  // bar; the page places its picker above one all the same.
+  std::shared_ptr<ZQRCommitChangeCardMessageVC> open(bool hidesTabBar = true) {
     auto page = std::make_shared<ZQRCommitChangeCardMessageVC>();
     page->param = std::make_shared<ChangeCardParamModel>();
-    // Reached from Mine, whose cards page goes up without the tab bar: the
-    // wheels' lower rows would lie under it otherwise.
-    page->hidesBottomBarWhenPushed = true;
+    page->hidesBottomBarWhenPushed = hidesTabBar;
     navs[0]->push(page, false);
     finish();
     return page;
@@ -75,11 +75,17 @@ TEST_F(RegionPageTest, LayoutAndThePickerSlidingOnEachScreen) {
 
     tapPanel(page);
     EXPECT_EQ(lastAnimation(), 0.25);
-    EXPECT_DOUBLE_EQ(page->addressPickView->frame().y(), h - 259.8);
+    // The page's view begins under the 64-point bars: the picker ends at the
+    // screen's bottom.
+    EXPECT_EQ(page->view()->frame(), (Rect{0, 64, w, h - 64}));
+    EXPECT_DOUBLE_EQ(page->addressPickView->frame().y(), h - 64 - 259.8);
     const bool small = h <= 568;
     EXPECT_EQ(page->backGroundScorllView->contentOffset().y, small ? 200 : 0);
     EXPECT_EQ(page->backGroundScorllView->scrollEnabled, small);
-    tap(page->backGroundScorllView);
+    // A tap on the background above the picker, where it shows.
+    const auto& background = page->backGroundScorllView;
+    const uikit::Point above{w / 2, background->bounds().y() + 10};
+    ASSERT_TRUE(ScreenDriver::drag(background, above, above)) << ScreenDriver::dump();
     finish();
     EXPECT_EQ(lastAnimation(), 0.25);
     EXPECT_EQ(page->addressPickView->frame().y(), h);
@@ -110,7 +116,7 @@ TEST_F(RegionPageTest, DoneFillsTheFieldFromTheWheels) {
   turn(0, -1);
   turn(0, 1);
   EXPECT_EQ(wheel.selectedRow(1), 0);
-  EXPECT_DOUBLE_EQ(page->addressPickView->frame().y(), uikit::Screen::height() - ZQRAddressPickView::kHeight);
+  EXPECT_DOUBLE_EQ(page->addressPickView->frame().y(), page->view()->bounds().height() - ZQRAddressPickView::kHeight);
   done(page);
   EXPECT_EQ(page->pickAddressField->text(), "广东 广州");
 
@@ -132,6 +138,46 @@ TEST_F(RegionPageTest, DoneFillsTheFieldFromTheWheels) {
   auto reason = topAs<ZQRChangeReasonVc>();
   ASSERT_TRUE(reason);
   EXPECT_EQ(reason->param, page->param);
+}
+
+// Each province and city is tapped where it shows, two and three rows from
+// the band too, on either screen and with the tab bar shown or not; "完成"
+// writes the pair into the field and "下一步" into the change's parameters.
+TEST_F(RegionPageTest, EveryRowIsTappedWhereItShowsAndDoneWritesIt) {
+  answer(kRegionMap, ok({{"provinces",
+                          {{{"name", "北京"}, {"citys", {{{"name", "北京市"}}}}},
+                           {{"name", "上海"}, {"citys", {{{"name", "上海市"}}}}},
+                           {{"name", "广东"}, {"citys", {{{"name", "广州"}}, {{"name", "深圳"}}, {{"name", "珠海"}}, {{"name", "佛山"}}}}},
+                           {{"name", "浙江"}, {"citys", {{{"name", "杭州"}}, {{"name", "宁波"}}, {{"name", "温州"}}}}}}}}));
+  const std::pair<const char*, const char*> rows[] = {
+      {"北京", "北京市"}, {"浙江", "温州"}, {"上海", "上海市"}, {"广东", "佛山"}, {"广东", "深圳"},
+      {"广东", "珠海"},   {"广东", "广州"}, {"浙江", "宁波"},   {"浙江", "杭州"}, {"北京", "北京市"},
+  };
+  for (auto size : {platform::Device::ScreenSize::Medium375x667, platform::Device::ScreenSize::Small320x568}) {
+    for (bool hidesTabBar : {true, false}) {
+      useScreen(size);
+      SCOPED_TRACE(std::to_string(uikit::Screen::height()) + (hidesTabBar ? " without" : " with") + " the tab bar");
+      navs[0]->popToRoot(false);
+      finish();
+      auto page = open(hidesTabBar);
+      for (const auto& [province, city] : rows) {
+        SCOPED_TRACE(std::string(province) + " " + city);
+        tapPanel(page);
+        ASSERT_TRUE(ScreenDriver::tap(province)) << ScreenDriver::dump();
+        finish();
+        ASSERT_TRUE(ScreenDriver::tap(city)) << ScreenDriver::dump();
+        finish();
+        done(page);
+        EXPECT_EQ(page->pickAddressField->text(), std::string(province) + " " + city);
+        tap(page->nextBtn);
+        finish();
+        EXPECT_EQ(page->param->registerRegion, std::string(province) + " " + city);
+        ASSERT_TRUE(ScreenDriver::back());
+        finish();
+        ASSERT_EQ(top(), page);
+      }
+    }
+  }
 }
 
 TEST_F(RegionPageTest, TheWheelsHaveNarrowColumnsOfSixteenPointRows) {

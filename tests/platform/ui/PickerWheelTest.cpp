@@ -127,6 +127,41 @@ TEST_F(PickerWheelTest, TheDumpListsTheRowsNearTheBandAndATapTurnsOneIntoIt) {
   EXPECT_EQ(closes, 1);
 }
 
+// Rows whose middles lie inside the picker but where no finger lands, below
+// the screen or under an opaque view drawn over the wheels, are no rows a
+// person reads: the dump leaves them out and a tap finds none of them.
+TEST_F(PickerWheelTest, TheDumpListsOnlyTheRowsAFingerReaches) {
+  const Rect placed = picker->frame();
+  auto bar = std::make_shared<View>(Rect{0, 447, 375, 60});
+  bar->backgroundColor = Color::white();
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+    const char* rows;
+    const char* unreached;
+  } cases[] = {
+      {"the picker's lower part below the screen", [&] { picker->setFrame({0, 537, 375, 180}); },
+       "rows=[[\"p1\",\"p2\",\"p3\"(selected),\"p4\"],[\"c0\"(selected),\"c1\"]]", "p5"},
+      {"an opaque bar over the wheels' top", [&] { page->view()->addSubview(bar); },
+       "rows=[[\"p3\"(selected),\"p4\",\"p5\"],[\"c0\"(selected),\"c1\",\"c2\"]]", "p2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAt(3, 0);
+    c.place();
+    const std::string dump = ScreenDriver::dump();
+    EXPECT_NE(dump.find("selected=[\"p3\",\"c0\"] " + std::string(c.rows) + "\n"), std::string::npos) << dump;
+    EXPECT_TRUE(ScreenDriver::findByText(c.unreached).empty());
+    const auto refused = ScreenDriver::tap(c.unreached);
+    EXPECT_NE(refused.error.find("nothing on screen shows \"" + std::string(c.unreached) + "\""), std::string::npos)
+        << refused.error;
+    ASSERT_TRUE(ScreenDriver::tap("p4")) << dump;
+    EXPECT_EQ(selected(), std::make_pair(4, 0));
+    picker->setFrame(placed);
+    bar->removeFromSuperview();
+  }
+}
+
 TEST_F(PickerWheelTest, AWheelInsideAScrollingViewTurnsAndTheViewStays) {
   auto scroller = std::make_shared<ScrollView>(Rect{0, 0, 375, 667});
   scroller->setContentSize({375, 2000});
