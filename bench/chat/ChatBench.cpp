@@ -240,6 +240,7 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
 
     state.PauseTiming();
     const size_t shown = page->arrChatItme.size();
+    state.counters["rows"] = static_cast<double>(shown);
     const auto decoded = static_cast<size_t>(std::count_if(page->arrChatItme.begin(), page->arrChatItme.end(),
                                                            [](const auto& row) { return !row->undecoded; }));
     whole = whole && shown >= 1 && shown <= runs &&
