@@ -4,11 +4,12 @@
 // each is decoded by the page's script, filed in the chat store and shown
 // as a row of the page's table. A pass ends when the last row is in the
 // table. The pass stops with an error when a row is missing or out of order.
-// The slow case's decoder spins to the page's per-run limit on every
-// message: the page's script budget over its window ends what the burst
-// holds of the client; the decodings it ran show as unreadable rows, the
-// rest wait for the page to run again, and closing the chat files them
-// all undecoded, none lost.
+// The slow cases' decoder spins on every message, to the page's per-run
+// limit or for 0.9 s, under it: the page's script budget over its window
+// ends what the burst holds of the client, on real time although the loop
+// here turns on its virtual clock, as under `qorfinity run --script`; the
+// decodings it ran show as rows, the rest wait for the page to run again,
+// and closing the chat files them undecoded, none lost.
 
 #include <benchmark/benchmark.h>
 
@@ -74,11 +75,6 @@ struct World {
     qf::uikit::WebContentView::attachPageScript(http->baseUrl() + ZQRJSObjectManagement::kPagePath, kChatPageScript);
     qf::shell::ZQRConstant::share()->setBool_chat_wkwebview(true);
     qf::uikit::WKWebsiteDataStore::setAvailable(true);
-    // The page's budget over its window is what a burst meets in real time,
-    // while the loop here turns on its virtual clock.
-    qf::platform::script::PageLimits limits;
-    limits.clock = [] { return std::chrono::steady_clock::now(); };
-    qf::uikit::WebContentView::setScriptLimits(limits);
     auto user = std::make_shared<qf::accountkit::RQUserModel>(
         qf::accountkit::RQUserModel::initWithDictionary({{"uid", "u42"}, {"mobile", "13800000000"}}));
     qf::accountkit::RQASUserManager::defaultUserManager().saveUser(user, "token", "token");
@@ -203,14 +199,22 @@ void BM_ChatBurst(benchmark::State& state) {
 BENCHMARK(BM_ChatBurst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // `messages` sent before the loop turns, each decoded by a decoder that
-// never ends on its own. A pass ends when the page's window refuses its
-// scripts: a row for each decoding that fit in the budget, each
-// unreadable, and the rest waiting; the chat then closes and every
-// message is in the store, undecoded.
+// spins for `spin` ms of real time, or never ends on its own (0). A pass
+// ends when the page's window refuses its scripts: a row for each decoding
+// that fit in the budget (unreadable where the decoder never ends) and the
+// rest waiting; the chat then closes and every message it did not decode
+// is in the store, undecoded.
 void BM_ChatSlowDecoderBurst(benchmark::State& state) {
   const int messages = static_cast<int>(state.range(0));
+  const auto spin = std::chrono::milliseconds(state.range(1));
   const auto limits = qf::uikit::WebContentView::scriptLimits();
-  const size_t runs = static_cast<size_t>(limits.windowBudget / limits.timeLimit);
+  // A decoding spends at least this, so no more than `runs` fit the budget.
+  const auto decoding = spin.count() > 0 ? spin : limits.timeLimit;
+  const size_t runs = static_cast<size_t>((limits.windowBudget + decoding - std::chrono::milliseconds(1)) / decoding);
+  const std::string decoder =
+      spin.count() > 0 ? "KernelCore.StringDecoder = function(t) { for (var end = Date.now() + " +
+                             std::to_string(spin.count()) + "; Date.now() < end;) {} return 'n' + t; }"
+                       : "KernelCore.StringDecoder = function(t) { for (;;) {} }";
   for (auto _ : state) {
     state.PauseTiming();
     auto page = std::make_shared<ZQRChatConsultingVC>();
@@ -220,7 +224,7 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
       break;
     }
     qf::uikit::WebPageDriver driver(view);
-    driver.runScript("KernelCore.StringDecoder = function(t) { for (;;) {} }");
+    driver.runScript(decoder);
     qf::platform::Runtime::clearReports();
     const auto storedBefore = qf::web::chat::dataManager::sharedManager()->undecodedRows("u42", 1u << 20).size();
     state.ResumeTiming();
@@ -236,14 +240,18 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
 
     state.PauseTiming();
     const size_t shown = page->arrChatItme.size();
+    state.counters["rows"] = static_cast<double>(shown);
+    const auto decoded = static_cast<size_t>(std::count_if(page->arrChatItme.begin(), page->arrChatItme.end(),
+                                                           [](const auto& row) { return !row->undecoded; }));
     whole = whole && shown >= 1 && shown <= runs &&
             page->arrChatItme.size() + engine->receivedWaiting() == static_cast<size_t>(messages) &&
-            std::all_of(page->arrChatItme.begin(), page->arrChatItme.end(), [](const auto& row) { return row->undecoded; });
+            (spin.count() > 0 || decoded == 0);
     if (!endPass(state, page, sendError, whole && page->mTableView->numberOfSections() == static_cast<int>(shown),
                  "the rows shown or the messages waiting are not those of the budget"))
       break;
+    // What the page decoded is filed decoded; the rest as it came.
     const auto stored = qf::web::chat::dataManager::sharedManager()->undecodedRows("u42", 1u << 20).size();
-    if (stored - storedBefore != static_cast<size_t>(messages)) {
+    if (stored - storedBefore != static_cast<size_t>(messages) - decoded) {
       state.SkipWithError("a message is missing from the store");
       break;
     }
@@ -252,27 +260,40 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ChatSlowDecoderBurst)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1,000 decodings at the per-run limit, and 100 of 0.9 s that no per-run
+// limit ends: the window ends both within seconds.
+BENCHMARK(BM_ChatSlowDecoderBurst)
+    ->Args({1000, 0})
+    ->Args({100, 900})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What holds the engine inside one step or past its deadline, as a page's
 // line or a coupon rule: each ends at its limit, or at the limit plus the
 // grace where the client ends its script host. A pass is one page or one
-// count, its host's start included.
+// count, its host's start included. Each shape goes on until its limit
+// ends it: an error it meets on the way (the matcher's step cap, a refused
+// allocation, the name the `with` chain never finds) is caught and its loop
+// goes on, so a fast build does not end it early.
 const char* const kHostileShapes[] = {
     "for (;;) {}",
-    "new RegExp('[' + 'b'.repeat(1 << 20) + ']').test('a'.repeat(70000))",
+    "for (;;) try { new RegExp('[' + 'b'.repeat(1 << 20) + ']').test('a'.repeat(70000)) } catch (e) {}",
     "var keep = []; try { for (;;) keep.push('x' + keep.length); } catch (e) {}"
     "function f(n) { try { if (n > 0) f(n - 1); else for (;;) {} } catch (e) { for (;;) {} } } f(1000)",
     "var o = {}; for (var i = 0; i < 2000; i++) o = Object.create(o);"
-    "var s = 'x'; for (var j = 0; j < 300; j++) s = 'with (o) {' + s + '}'; for (;;) eval(s)",
+    "var s = 'x'; for (var j = 0; j < 300; j++) s = 'with (o) {' + s + '}'; for (;;) try { eval(s) } catch (e) {}",
 };
 
 void BM_HostilePageLine(benchmark::State& state) {
   const char* shape = kHostileShapes[state.range(0)];
   for (auto _ : state) {
     qf::platform::script::PageContext page;
-    if (page.run(shape).status != qf::platform::script::PageRunStatus::kTimeLimit) {
-      state.SkipWithError("the page's line did not end at its limit");
+    const auto status = page.run(shape).status;
+    if (status != qf::platform::script::PageRunStatus::kTimeLimit) {
+      std::string why = "the page's line did not end at its limit but with ";
+      why += qf::platform::script::pageRunStatusName(status);
+      state.SkipWithError(why.c_str());
       break;
     }
   }

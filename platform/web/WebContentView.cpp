@@ -144,26 +144,32 @@ void WebContentView::loadData(const std::string& data, const std::string&, const
 
 namespace {
 
-// Without a clock of the limits' own, a page's script time is counted on
-// the main loop's clock: the real one where a person waits, a script's or a
-// test's virtual one elsewhere, so what a run does there never depends on
-// how fast the machine is.
+// Without a clock of the limits' own, a page's window counts real time in
+// every run: under a script's virtual clock the runs would take no time and
+// the window would never refuse. The slice of a turn is the main loop's
+// own, virtual there as the turns are, so what it queues does not depend
+// on the machine's speed.
 platform::script::PageScriptWindow windowOfLimits(const platform::script::PageLimits& limits) {
   auto clock = limits.clock;
-  if (!clock) {
-    clock = [] {
-      return std::chrono::steady_clock::time_point{} +
-             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                 std::chrono::duration<double>(platform::RunLoop::main().now()));
-    };
-  }
+  if (!clock) clock = [] { return std::chrono::steady_clock::now(); };
   return platform::script::PageScriptWindow(limits.windowBudget, limits.window, std::move(clock));
+}
+
+// None: the turn is counted on the window's clock, looked at once.
+platform::script::ScriptBudget::Clock turnClockOfLimits(const platform::script::PageLimits& limits) {
+  if (limits.clock) return nullptr;
+  return [] {
+    return std::chrono::steady_clock::time_point{} +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double>(platform::RunLoop::main().now()));
+  };
 }
 
 }  // namespace
 
 WebContentView::WebContentView()
     : window_(windowOfLimits(scriptLimits())),
+      turnClock_(turnClockOfLimits(scriptLimits())),
       yieldSlice_(scriptLimits().yieldSlice),
       heapTimeCounts_(scriptLimits().hostClock.step.has_value()) {
   backgroundColor = Color{1, 1, 1, 1};
@@ -907,9 +913,9 @@ bool WebContentView::evaluationWaits() const {
 
 platform::script::PageRunResult WebContentView::runCharged(const std::string& script) {
   if (auto refused = refusedRun()) return *refused;
-  const auto start = window_.now();
+  const auto start = startWatch();
   auto result = context().run(script);
-  chargeRun(std::max(window_.now() - start, heapTimeOf(result)));
+  chargeRun(withHeapTime(spentSince(start), result));
   return result;
 }
 
@@ -927,10 +933,10 @@ std::optional<platform::script::PageRunResult> WebContentView::refusedRun() {
   return refused;
 }
 
-void WebContentView::chargeRun(platform::script::PageScriptWindow::Duration spent) {
-  window_.charge(spent);
+void WebContentView::chargeRun(const RunSpent& spent) {
+  window_.charge(spent.window);
   if (!platform::RunLoop::main().isLoopThread()) return;
-  sinceTurn_ += spent;
+  sinceTurn_ += spent.turn;
   if (turnPosted_) return;
   // Runs before this task are of the same turn; it finds the loop turned.
   std::weak_ptr<Responder> weak = weak_from_this();
@@ -980,10 +986,10 @@ platform::script::PageRunResult WebContentView::startTask(PageTask task) {
     return *refused;
   }
   auto ended = std::make_shared<std::optional<platform::script::PageRunResult>>();
-  const auto start = window_.now();
+  const auto start = startWatch();
   auto result = context().start(task.script, [ended](const platform::script::PageRunResult& r) { *ended = r; });
-  const auto waited = window_.now() - start;
-  chargeRun(*ended ? std::max(waited, heapTimeOf(**ended)) : waited);
+  const auto waited = spentSince(start);
+  chargeRun(*ended ? withHeapTime(waited, **ended) : waited);
   if (*ended) {
     if (task.done) task.done(**ended);
     return **ended;
@@ -996,13 +1002,35 @@ platform::script::PageRunResult WebContentView::startTask(PageTask task) {
   return result;
 }
 
-platform::script::PageScriptWindow::Duration WebContentView::resumeWaitingRun(const std::shared_ptr<PanelState>& state) {
-  const auto start = window_.now();
+WebContentView::RunStart WebContentView::startWatch() const {
+  const auto window = window_.now();
+  return {window, turnClock_ ? turnClock_() : window};
+}
+
+WebContentView::RunSpent WebContentView::spentSince(const RunStart& start) const {
+  const auto window = window_.now() - start.window;
+  return {window, turnClock_ ? turnClock_() - start.turn : window};
+}
+
+WebContentView::RunSpent WebContentView::withHeapTime(RunSpent spent,
+                                                      const platform::script::PageRunResult& result) const {
+  const auto heap = heapTimeOf(result);
+  return {std::max(spent.window, heap), std::max(spent.turn, heap)};
+}
+
+WebContentView::RunSpent WebContentView::resumeWaitingRun(const std::shared_ptr<PanelState>& state) {
+  const auto start = startWatch();
   if (state->reply) (*state->reply)(state->pageValue());
-  auto spent = window_.now() - start;
-  runningCharged_ += spent;
-  if (*runningResult_ && heapTimeOf(**runningResult_) > runningCharged_)
-    spent += heapTimeOf(**runningResult_) - runningCharged_;
+  auto spent = spentSince(start);
+  runningCharged_.window += spent.window;
+  runningCharged_.turn += spent.turn;
+  if (*runningResult_) {
+    // What the heap counted past what was charged while it waited is this
+    // part's too.
+    const auto heap = heapTimeOf(**runningResult_);
+    if (heap > runningCharged_.window) spent.window += heap - runningCharged_.window;
+    if (heap > runningCharged_.turn) spent.turn += heap - runningCharged_.turn;
+  }
   return spent;
 }
 
@@ -1053,7 +1081,7 @@ void WebContentView::endTasks() {
     auto state = std::exchange(waitingPanel_, nullptr);
     if (!state || !state->reply) break;
     state->settle(dismissedAnswer(state->kind));
-    window_.charge(resumeWaitingRun(state));
+    window_.charge(resumeWaitingRun(state).window);
     finishWaitingRun();
   }
   if (running_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -91,13 +92,15 @@ struct WebLoadRecord {
 // The view's runs together have a budget of script time over a window (the
 // limits' windowBudget per window, across its documents): past it every run
 // fails at once as past its time limit, with one Warning per window. A run
-// costs what the client waited for it on the limits' clock (none: the main
-// loop's, virtual in a script or a test), or what its heap counted where
-// the heap's clock moves by work and that is more. Once
-// the runs since the main loop last turned add up to the yield slice, the
-// next evaluation waits for a later turn, so that a burst of slow runs
-// leaves room for the person's input. A page leaving the screen fails what
-// it still had queued.
+// costs the window what the client waited for it on the limits' clock
+// (none: the steady clock, in a scripted run too, where the main loop's
+// clock is virtual and a run would cost nothing), or what its heap counted
+// where the heap's clock moves by work and that is more. Once the runs
+// since the main loop last turned add up to the yield slice, counted the
+// same way on the limits' clock or else the main loop's, the next
+// evaluation waits for a later turn, so that a burst of slow runs leaves
+// room for the person's input. A page leaving the screen fails what it
+// still had queued.
 class WebContentView : public View {
  public:
   static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
@@ -328,8 +331,21 @@ class WebContentView : public View {
   // Starts the task's run; when it waits for a panel, it is the run under
   // way until it ends.
   platform::script::PageRunResult startTask(PageTask task);
+  // A run's time on the window's clock and on the turn's.
+  struct RunSpent {
+    platform::script::PageScriptWindow::Duration window{};
+    platform::script::PageScriptWindow::Duration turn{};
+  };
+  struct RunStart {
+    std::chrono::steady_clock::time_point window;
+    std::chrono::steady_clock::time_point turn;
+  };
+  RunStart startWatch() const;
+  RunSpent spentSince(const RunStart& start) const;
+  // `spent`, each clock raised to what the heap counted of the run.
+  RunSpent withHeapTime(RunSpent spent, const platform::script::PageRunResult& result) const;
   // Gives the waiting run its panel's answer; what the run spent since.
-  platform::script::PageScriptWindow::Duration resumeWaitingRun(const std::shared_ptr<PanelState>& state);
+  RunSpent resumeWaitingRun(const std::shared_ptr<PanelState>& state);
   // The run under way ended: its task is done.
   void finishWaitingRun();
   // What the run's heap counted of its time, where that counts.
@@ -342,7 +358,7 @@ class WebContentView : public View {
   void endTasks();
   // The failed result of a run the page's window refuses; none: admitted.
   std::optional<platform::script::PageRunResult> refusedRun();
-  void chargeRun(platform::script::PageScriptWindow::Duration spent);
+  void chargeRun(const RunSpent& spent);
   // The queued tasks go on from a timer a little later.
   void scheduleYield();
 
@@ -373,7 +389,7 @@ class WebContentView : public View {
   // it has, and the tasks after it.
   bool running_ = false;
   std::shared_ptr<std::optional<platform::script::PageRunResult>> runningResult_;
-  platform::script::PageScriptWindow::Duration runningCharged_{};
+  RunSpent runningCharged_;
   std::function<void(const platform::script::PageRunResult&)> runningDone_;
   std::shared_ptr<PanelState> waitingPanel_;
   std::vector<PageTask> queuedTasks_;
@@ -381,6 +397,8 @@ class WebContentView : public View {
   // The tasks not yet started end with `why`, and a pending turn is called off.
   void failQueuedScripts(const std::string& why);
   platform::script::PageScriptWindow window_;
+  // What a turn's slice is counted on; none: the window's clock.
+  platform::script::ScriptBudget::Clock turnClock_;
   platform::script::PageScriptWindow::Duration yieldSlice_;
   bool heapTimeCounts_ = false;
   // Script time of the runs since the main loop last turned, as a task
