@@ -103,6 +103,11 @@ TEST_F(WKWebViewTest, ACompletionComesOnALaterTurnAndTeardownFailsTheHeldOnes) {
 }
 
 TEST_F(WKWebViewTest, AScriptPastItsBoundEndsOnlyItsPagesHostAndTheNextDocumentRunsAgain) {
+  // The other page keeps the ordinary limits, whatever the machine's load.
+  auto other = std::make_shared<WKWebView>();
+  server_->route("/other", Reply::text("<title>Other</title>", "text/html"));
+  other->loadRequest(get("/other"));
+  ASSERT_TRUE(settled(*other));
   // The heaps' own deadline is off: only the client's end of a host stops
   // a script that does not stop by itself.
   auto limits = WebContentView::scriptLimits();
@@ -110,10 +115,6 @@ TEST_F(WKWebViewTest, AScriptPastItsBoundEndsOnlyItsPagesHostAndTheNextDocumentR
   limits.timeLimit = std::chrono::milliseconds(50);
   limits.grace = std::chrono::milliseconds(100);
   WebContentView::setScriptLimits(limits);
-  auto other = std::make_shared<WKWebView>();
-  server_->route("/other", Reply::text("<title>Other</title>", "text/html"));
-  other->loadRequest(get("/other"));
-  ASSERT_TRUE(settled(*other));
   web_ = std::make_shared<WKWebView>();
   show("/p", "<title>P</title>");
 
