@@ -78,7 +78,7 @@ Clock::duration ScriptFrames::transferAllowance(size_t bytes) {
 #ifdef __OPTIMIZE__
   constexpr size_t kBytesPerSecond = size_t{16} << 20;
 #else
-  constexpr size_t kBytesPerSecond = size_t{2} << 20;
+  constexpr size_t kBytesPerSecond = size_t{1} << 20;
 #endif
   return kBase + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                      static_cast<double>(bytes) / static_cast<double>(kBytesPerSecond)));

@@ -1340,6 +1340,33 @@ TEST_F(ZQRChatConsultingVCTest, AMessageOverTheCapShowsARowThatSaysSoAndTheNextM
   EXPECT_EQ(shown, (std::multiset<std::string>{"hello", ZQRJSObjectManagement::kTooLargeText, "again"}));
 }
 
+TEST_F(ZQRChatConsultingVCTest, AMessageJustUnderTheCapIsDecodedAndShownOnThePagesOrdinaryLimits) {
+  // The page's ordinary time limit and grace on the real clock: the
+  // decoded text, a mebibyte, crosses back from the script host within an
+  // allowance of its own, not the run's. (Room in the heap for the chat
+  // server's page to build it.)
+  auto limits = uikit::WebContentView::scriptLimits();
+  limits.memoryCap = size_t{64} << 20;
+  limits.timeLimit = platform::script::PageLimits::kDefaultTimeLimit;
+  limits.grace = platform::script::PageLimits::kDefaultGrace;
+  limits.hostClock.step.reset();
+  uikit::WebContentView::setScriptLimits(limits);
+  connect();
+  const size_t overhead = json({{"type", 2007}, {"sessionId", "S1"}, {"content", ""}}).dump().size();
+  const size_t length = (size_t{1} << 20) - overhead;
+  auto sent = driver_->runScript("var s = 'y'.repeat(" + std::to_string(length) +
+                                 "); jsObject.onReceivedMessage(JSON.stringify({type: 2007, sessionId: 'S1', "
+                                 "content: s}));");
+  ASSERT_TRUE(sent.ok()) << sent.error;
+  turns();
+  receive({{"type", 2007}, {"content", "c2"}, {"sessionId", "S1"}, {"time", "2026-01-01 20:02:00"}});
+  std::vector<size_t> sizes;
+  for (const auto& row : rows()) sizes.push_back(row->shownText().size());
+  ASSERT_EQ(sizes.size(), 3u) << ScreenDriver::dump();
+  EXPECT_EQ(sizes[1], length) << "the whole message, decoded";
+  EXPECT_EQ(rows()[2]->shownText(), "again");
+}
+
 // A burst of kKilledBurst messages through a decoder slow enough to be
 // caught part way. The child of the case below runs it on the parent's
 // sandbox, tells the parent once some of it is decoded, and decodes on
