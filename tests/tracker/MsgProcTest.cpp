@@ -25,6 +25,7 @@
 #include "platform/runtime/Sandbox.h"
 #include "tests/support/net/TestCollector.h"
 #include "tests/tracker/TrackerFixture.h"
+#include "tests/support/process/KilledCase.h"
 #include "tracker/AppMsg.h"
 #include "tracker/ConUtil.h"
 #include "tracker/EnvMsg.h"
@@ -806,8 +807,8 @@ TEST_F(MsgProcTest, EveryMessageArrivesOnceAcrossARestart) {
 TEST_F(MsgProcTest, KilledProcessChild) {
   const char* root = std::getenv("QF_KILL_TEST_ROOT");
   const char* address = std::getenv("QF_KILL_TEST_COLLECTOR");
-  const char* readyFd = std::getenv("QF_KILL_TEST_READY_FD");
-  if (root == nullptr || address == nullptr || readyFd == nullptr) GTEST_SKIP() << "run by KilledProcessLosesNothing";
+  if (root == nullptr || address == nullptr || !qf::testing::KilledCase::inChild())
+    GTEST_SKIP() << "run by KilledProcessLosesNothing";
   // Killed, it cleans up nothing: it works in the parent's folder only.
   fs::remove_all(root_);
   platform::Sandbox::shared().setRoot(root);
@@ -836,8 +837,7 @@ TEST_F(MsgProcTest, KilledProcessChild) {
   }
   // Without the six it ends, and the parent hears the pipe close.
   ASSERT_TRUE(settled()) << "messages on disk: " << whole() << ", queued: " << proc.queuedCount();
-  const char ready = 1;
-  ASSERT_EQ(::write(std::atoi(readyFd), &ready, 1), 1);
+  ASSERT_TRUE(qf::testing::KilledCase::tell());
   for (;;) ::pause();
 }
 
@@ -845,41 +845,11 @@ TEST_F(MsgProcTest, KilledProcessLosesNothing) {
   auto collector = startCollector({TestCollector::reply("\x01")});
   const fs::path root = root_ / "child";
   fs::create_directories(root);
-  int ready[2];
-  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-  std::string exe = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=MsgProcTest.KilledProcessChild";
-  std::string rootVar = "QF_KILL_TEST_ROOT=" + root.string();
-  std::string collectorVar = "QF_KILL_TEST_COLLECTOR=" + collector->address();
-  // The child's copy of the pipe's end is not closed on exec; the parent's is.
-  constexpr int kChildReadyFd = 3;
-  std::string readyVar = "QF_KILL_TEST_READY_FD=" + std::to_string(kChildReadyFd);
-  char* argv[] = {exe.data(), filter.data(), nullptr};
-  std::vector<char*> env{rootVar.data(), collectorVar.data(), readyVar.data()};
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // What the child said is shown when it did not get there.
-  const fs::path childOutput = root_ / "child-output.txt";
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, childOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, ready[1], kChildReadyFd);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(ready[1]);
-  if (spawned != 0) ::close(ready[0]);
-  ASSERT_EQ(spawned, 0);
-  // The byte comes once the six messages are on disk; the end of the pipe
-  // comes if the child ends first. The bound only ends a hung child.
-  pollfd readyPoll{ready[0], POLLIN, 0};
-  char got = 0;
-  const bool told = ::poll(&readyPoll, 1, 3 * 60 * 1000) == 1 && ::read(ready[0], &got, 1) == 1;
-  ::close(ready[0]);
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  ASSERT_TRUE(told) << "the child did not get its six messages on disk:\n"
-                    << std::string(std::istreambuf_iterator<char>(std::ifstream(childOutput).rdbuf()), {});
+  // Told once the six messages are on disk.
+  const auto child = qf::testing::KilledCase::run(
+      "MsgProcTest.KilledProcessChild",
+      {"QF_KILL_TEST_ROOT=" + root.string(), "QF_KILL_TEST_COLLECTOR=" + collector->address()});
+  ASSERT_TRUE(child.told) << "the child did not get its six messages on disk:\n" << child.output;
 
   // The next process, on the child's sandbox, with the collector taking all.
   platform::Sandbox::shared().setRoot(root);

@@ -36,6 +36,7 @@
 #include "shell/services/ZQRConstant.h"
 #include "tests/platform/web/WebStandInFixture.h"
 #include "tests/support/ui/RecordingImageLoader.h"
+#include "tests/support/process/KilledCase.h"
 #include "web/ScriptLiteral.h"
 #include "web/chat/ZQRChatImageUpload.h"
 #include "web/chat/ZQRChatItemCell.h"
@@ -1379,8 +1380,8 @@ std::string readingPageScript(int spin) {
 
 TEST_F(ZQRChatConsultingVCTest, KilledWhileDecodingChild) {
   const char* root = std::getenv("QF_CHAT_KILL_ROOT");
-  const char* readyFd = std::getenv("QF_CHAT_KILL_READY_FD");
-  if (root == nullptr || readyFd == nullptr) GTEST_SKIP() << "run by AClientKilledWhileDecodingABurstKeepsEveryMessageOnce";
+  if (root == nullptr || !qf::testing::KilledCase::inChild())
+    GTEST_SKIP() << "run by AClientKilledWhileDecodingABurstKeepsEveryMessageOnce";
   // Killed, it cleans up nothing: it works in the parent's folder only.
   const auto own = sandboxRoot();
   platform::Sandbox::shared().setRoot(root);
@@ -1401,8 +1402,7 @@ TEST_F(ZQRChatConsultingVCTest, KilledWhileDecodingChild) {
   for (int turn = 0; turn < 100000 && !decoded(); ++turn) loop().advance(0.01);
   ASSERT_TRUE(decoded()) << "rows shown: " << rows().size();
   ASSERT_GT(ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting(), 0u) << "the burst was decoded at once";
-  const char ready = 1;
-  ASSERT_EQ(::write(std::atoi(readyFd), &ready, 1), 1);
+  ASSERT_TRUE(qf::testing::KilledCase::tell());
   while (ZQRJSObjectManagement::shareJSOCManager()->receivedWaiting() > 0) loop().advance(0.01);
   for (;;) ::pause();
 }
@@ -1432,40 +1432,10 @@ std::vector<std::pair<std::string, bool>> storedRows(const std::filesystem::path
 TEST_F(ZQRChatConsultingVCTest, AClientKilledWhileDecodingABurstKeepsEveryMessageOnce) {
   const std::filesystem::path root = sandboxRoot() / "child";
   std::filesystem::create_directories(root);
-  int ready[2];
-  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-  std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ZQRChatConsultingVCTest.KilledWhileDecodingChild";
-  std::string rootVar = "QF_CHAT_KILL_ROOT=" + root.string();
-  // The child's copy of the pipe's end is not closed on exec; the parent's is.
-  constexpr int kChildReadyFd = 3;
-  std::string readyVar = "QF_CHAT_KILL_READY_FD=" + std::to_string(kChildReadyFd);
-  char* argv[] = {exe.data(), filter.data(), nullptr};
-  std::vector<char*> env{rootVar.data(), readyVar.data()};
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // What the child said is shown when it did not get there.
-  const auto childOutput = sandboxRoot() / "child-output.txt";
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, childOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, ready[1], kChildReadyFd);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(ready[1]);
-  if (spawned != 0) ::close(ready[0]);
-  ASSERT_EQ(spawned, 0);
-  // The byte comes once part of the burst is decoded; the end of the pipe
-  // comes if the child ends first. The bound only ends a hung child.
-  pollfd readyPoll{ready[0], POLLIN, 0};
-  char got = 0;
-  const bool told = ::poll(&readyPoll, 1, 3 * 60 * 1000) == 1 && ::read(ready[0], &got, 1) == 1;
-  ::close(ready[0]);
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  ASSERT_TRUE(told) << "the child did not get part of its burst decoded:\n"
-                    << std::string(std::istreambuf_iterator<char>(std::ifstream(childOutput).rdbuf()), {});
+  // Told once part of the burst is decoded.
+  const auto child = qf::testing::KilledCase::run("ZQRChatConsultingVCTest.KilledWhileDecodingChild",
+                                              {"QF_CHAT_KILL_ROOT=" + root.string()});
+  ASSERT_TRUE(child.told) << "the child did not get part of its burst decoded:\n" << child.output;
 
   // Every message once, as it came or decoded, in the order it came.
   platform::Sandbox::shared().setRoot(root);
