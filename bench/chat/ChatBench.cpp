@@ -9,7 +9,7 @@
 // ends what the burst holds of the client, on real time although the loop
 // here turns on its virtual clock, as under `qorfinity run --script`; the
 // decodings it ran show as rows, the rest wait for the page to run again,
-// and closing the chat files them undecoded, none lost.
+// filed undecoded as they came, none lost.
 
 #include <benchmark/benchmark.h>
 

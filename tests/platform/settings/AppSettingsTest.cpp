@@ -143,6 +143,9 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"randomSeed": "7"})", "\"randomSeed\" must be a whole number from 0"},
       {R"({"scriptHostGraceMs": -1})", "\"scriptHostGraceMs\" must be a whole number of milliseconds"},
       {R"({"scriptHostGraceMs": 60001})", "\"scriptHostGraceMs\" must be a whole number of milliseconds"},
+      {R"({"scriptHostStartMs": 99})", "\"scriptHostStartMs\" must be a whole number of milliseconds from 100"},
+      {R"({"scriptHostStartMs": 60001})", "\"scriptHostStartMs\" must be a whole number of milliseconds"},
+      {R"({"scriptHostStartMs": "5000"})", "\"scriptHostStartMs\" must be a whole number of milliseconds"},
       {R"({"clockStart": 1797300000})", "\"clockStart\" must be a time in UTC written as 2026-12-15T02:00:00Z"},
       {R"({"clockStart": "2026-12-15 02:00:00"})", "\"clockStart\" must be a time in UTC"},
       {R"({"clockStart": "2026-12-15T02:00:00+08:00"})", "\"clockStart\" must be a time in UTC"},
@@ -356,6 +359,12 @@ TEST_F(AppSettingsFileTest, TheSeedOfTheFileInEffectDrivesThePagesRandomSource) 
   EXPECT_EQ(AppSettings::shared().randomSeed, std::optional<uint64_t>(18446744073709551615u));
   EXPECT_EQ(AppSettings::shared().toJson()["randomSeed"], 18446744073709551615u);
   EXPECT_EQ(AppSettings::shared().toJson()["scriptHostGraceMs"], 250) << "the default is written back";
+  EXPECT_EQ(AppSettings::shared().toJson()["scriptHostStartMs"], 5000) << "the default is written back";
+  ASSERT_EQ(AppSettings::loadFile(write("host.json", R"({"scriptHostGraceMs": 40, "scriptHostStartMs": 800})")),
+            std::nullopt);
+  EXPECT_EQ(AppSettings::shared().scriptHostGrace, std::chrono::milliseconds(40));
+  EXPECT_EQ(AppSettings::shared().scriptHostStart, std::chrono::milliseconds(800));
+  ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
   const auto first = draws();
   ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
   EXPECT_EQ(draws(), first);
