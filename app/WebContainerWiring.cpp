@@ -30,7 +30,11 @@ const LaunchHooks::Registrar kWebContainerWiring([] {
     session::setWebContainer(std::make_shared<web::ZQRWebViewUtils>());
     web::setBridgePayments(std::make_shared<buy::ZQRBridgePayments>());
     web::setBridgeCardFlows(cards::ZQRBankCardChangeHandle::bridgeCardFlows());
-    // The first page or coupon count waits for no script host's start.
+    return std::nullopt;
+  });
+  // First of all: the host comes up while the rest of the start goes on, so
+  // the first page or coupon count waits for no host's start.
+  LaunchHooks::registerStartupStep(1, "script host started ahead", [](const LaunchContext&) -> std::optional<std::string> {
     platform::script::ScriptHostProcess::startSpare();
     return std::nullopt;
   });

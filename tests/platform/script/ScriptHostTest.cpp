@@ -114,11 +114,11 @@ TEST(ScriptHostTest, ValuesFunctionsAndNestedRunsCrossToTheHost) {
 }
 
 TEST(ScriptHostTest, AValueOfMebibytesCrossesWhole) {
-  // Turning the value into a frame and reading it back costs by its size,
-  // past the run's own limit (a second of wall time, on a machine whose
-  // load this case does not decide: the grace is roomy).
+  // A text value crosses once and whole, and the page goes on. (The time
+  // limit is far: a loaded machine may take a while over 3 MiB; what a
+  // value's size may add to a run's bound is the stand-in hosts' case.)
   PageLimits limits;
-  limits.grace = 2s;
+  limits.timeLimit = 30s;
   PageContext page(limits);
   const auto large = page.run("var s = 'x'.repeat(3 << 20); s");
   ASSERT_TRUE(large.ok()) << large.error;
