@@ -1412,7 +1412,10 @@ TEST_F(ZQRChatConsultingVCTest, KilledWhileDecodingChild) {
 std::vector<std::pair<std::string, bool>> storedRows(const std::filesystem::path& file) {
   std::vector<std::pair<std::string, bool>> rows;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  // Opened for writing, as the next client opens it: a transaction the
+  // killed child left half done is rolled back on the way in (a read-only
+  // connection cannot, and reads nothing past its journal).
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT content, undecoded FROM ZQRChatAcceptEntity ORDER BY id", -1, &statement,
                        nullptr);
