@@ -182,8 +182,9 @@ TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundAndTheNextPageRu
 }
 
 TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWithinAnAllowanceByItsSize) {
-  // The bound (200 ms) is long past when the value comes; the allowance
-  // for 3 MiB is not. Only one allowance is given to a run.
+  // The bound (half a second) is long past when the value comes, 1.5 s
+  // after the script was over; the allowance for 3 MiB is not. Only one
+  // allowance is given to a run.
   struct Case {
     const char* part;
     bool ok;
@@ -191,7 +192,9 @@ TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWithinAnAllowance
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
     StandIn standIn(c.part);
-    PageContext page(shortBound());
+    PageLimits limits = shortBound();
+    limits.grace = 400ms;
+    PageContext page(limits);
     const auto result = page.run("1");
     EXPECT_EQ(result.ok(), c.ok) << result.error;
     if (c.ok) {

@@ -7,7 +7,7 @@
 //   wrong-answer  answers a run under another run's number
 //   extra-frame   answers each run, then sends a frame nobody asked for
 //   calls         answers a run with host calls, one after another, for ever
-//   slow-value    says a run's script is over, then takes 0.6 s to send its
+//   slow-value    says a run's script is over, then takes 1.5 s to send its
 //                 value of 3 MiB
 //   ran-twice     says a run's script is over, twice
 //   probe         confines itself as the host does, then for each run tries
@@ -87,8 +87,14 @@ std::string attempt(const std::string& act, pid_t client) {
   return std::string("refused: ") + std::strerror(errno);
 }
 
+constexpr size_t kSlowValueBytes = size_t{3} << 20;
+
 int host(const std::string& part, pid_t client) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // Made before anything is asked: what follows "ran" is then only the
+  // wait and the bytes, whatever this machine's load.
+  std::string slowValue;
+  if (part == "slow-value" || part == "ran-twice") slowValue = json(std::string(kSlowValueBytes, 'v')).dump();
   if (part == "probe") {
     std::string why;
     if (!qf::platform::script::ScriptHostServer::prepareProcess(kSocket, client, &why)) {
@@ -123,12 +129,18 @@ int host(const std::string& part, pid_t client) {
         next();
       }
     } else if (part == "slow-value" || part == "ran-twice") {
-      const std::string value(size_t{3} << 20, 'v');
-      put(json{{"op", "ran"}, {"id", id}, {"bytes", value.size()}});
-      if (part == "ran-twice") put(json{{"op", "ran"}, {"id", id}, {"bytes", value.size()}});
+      put(json{{"op", "ran"}, {"id", id}, {"bytes", kSlowValueBytes}});
+      if (part == "ran-twice") put(json{{"op", "ran"}, {"id", id}, {"bytes", kSlowValueBytes}});
       // A slow machine turning a large value into its frame.
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
-      put(resultFor(request, value));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      json result = resultFor(request, "");
+      result.erase("text");
+      result.erase("value");
+      result["textIsValue"] = true;
+      std::string frame = result.dump();
+      frame.pop_back();
+      frame += ",\"value\":" + slowValue + "}";
+      if (ScriptFrames::writeText(kSocket, frame) != ScriptFrames::WriteEnd::kWritten) return 0;
     } else if (part == "probe") {
       put(resultFor(request, attempt(ScriptFrames::text(request, "script"), client)));
     } else {
