@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,8 +20,8 @@
 #include "platform/script/PageContext.h"
 #include "platform/script/RuleContext.h"
 #include "platform/script/ScriptHostProcess.h"
+#include "tests/support/process/ChildProcess.h"
 
-extern char** environ;
 
 namespace qf::platform::script {
 namespace {
@@ -89,57 +86,6 @@ PageLimits shortBound() {
   limits.grace = 100ms;
   return limits;
 }
-
-// A program of the tests' own, its output read until it ends or the
-// bound passes (then it is killed); the bound decides nothing when all is well.
-struct Program {
-  pid_t pid = -1;
-  int out = -1;
-
-  explicit Program(std::vector<std::string> words) {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
-    out = pipe[0];
-  }
-  ~Program() {
-    if (out >= 0) ::close(out);
-    finish(0s);
-  }
-  // One line of output, or what came before the program ended or the bound.
-  std::string line(std::chrono::seconds bound = 60s) {
-    std::string text;
-    const auto end = Clock::now() + bound;
-    char c = 0;
-    while (Clock::now() < end) {
-      pollfd ready{out, POLLIN, 0};
-      if (::poll(&ready, 1, 100) <= 0) continue;
-      if (::read(out, &c, 1) != 1 || c == '\n') break;
-      text += c;
-    }
-    return text;
-  }
-  // The exit status, the program killed first once the bound has passed.
-  int finish(std::chrono::seconds bound = 60s) {
-    if (pid < 0) return -1;
-    const auto end = Clock::now() + bound;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (Clock::now() >= end) ::kill(pid, SIGKILL);
-      ::poll(nullptr, 0, 10);
-    }
-    pid = -1;
-    return status;
-  }
-};
 
 TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundAndTheNextPageRuns) {
   struct Case {
@@ -306,23 +252,29 @@ TEST(ScriptHostBoundaryTest, AClosedContextsHostIsReapedAndLeavesNoDescriptor) {
 }
 
 TEST(ScriptHostBoundaryTest, AHostDiesWithItsKilledClient) {
-  Program client({QF_SCRIPT_HOST_STANDIN, "client", "wait"});
-  const std::string line = client.line();
+  qf::testing::ChildProcess client({QF_SCRIPT_HOST_STANDIN, "client", "wait"});
+  ASSERT_TRUE(client.start());
+  ASSERT_TRUE(client.waitForOutput("\n"));
+  client.signal(SIGKILL);
+  // The host holds the client's standard error: the output ends only once
+  // the host is gone too, unless the helper's bound killed them all.
+  const auto ended = client.finish();
+  EXPECT_FALSE(ended.timedOut) << "the host outlived its client";
+  const std::string& line = ended.out;
   ASSERT_EQ(line.rfind("value 42 ", 0), 0u) << line;
   const pid_t host = static_cast<pid_t>(std::stol(line.substr(line.rfind(' ') + 1)));
   ASSERT_GT(host, 0);
-  ::kill(client.pid, SIGKILL);
-  client.finish();
   EXPECT_TRUE(goneWithin(host, 60s)) << "the host outlived its client";
 }
 
 TEST(ScriptHostBoundaryTest, AClientThatIsTheFirstProcessOfItsNamespaceRunsPages) {
-  Program probe({"unshare", "--pid", "--fork", "--mount-proc", "true"});
-  if (probe.finish() != 0) GTEST_SKIP() << "this machine gives no process namespace";
-  Program client({"unshare", "--pid", "--fork", "--mount-proc", QF_SCRIPT_HOST_STANDIN, "client"});
-  const std::string line = client.line();
-  EXPECT_EQ(line.rfind("value 42 status ok", 0), 0u) << line;
-  EXPECT_EQ(client.finish(), 0);
+  const char* unshare = "/usr/bin/unshare";
+  if (qf::testing::ChildProcess::run({unshare, "--pid", "--fork", "--mount-proc", "/bin/true"}).status != 0)
+    GTEST_SKIP() << "this machine gives no process namespace";
+  const auto client =
+      qf::testing::ChildProcess::run({unshare, "--pid", "--fork", "--mount-proc", QF_SCRIPT_HOST_STANDIN, "client"});
+  EXPECT_EQ(client.out.rfind("value 42 status ok", 0), 0u) << client.out << client.err;
+  EXPECT_EQ(client.status, 0);
 }
 
 TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
