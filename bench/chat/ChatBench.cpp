@@ -240,7 +240,9 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
 
     state.PauseTiming();
     const size_t shown = page->arrChatItme.size();
-    state.counters["rows"] = static_cast<double>(shown);
+    // A label, not a counter: the CSV report needs every row to carry the
+    // same counters, and the other chat rows have no such figure.
+    state.SetLabel(std::to_string(shown) + " rows shown");
     const auto decoded = static_cast<size_t>(std::count_if(page->arrChatItme.begin(), page->arrChatItme.end(),
                                                            [](const auto& row) { return !row->undecoded; }));
     whole = whole && shown >= 1 && shown <= runs &&
