@@ -20,7 +20,6 @@ namespace qf::uikit {
 namespace {
 
 using nlohmann::json;
-using qf::testing::Reply;
 
 // Page scripts on a clock that moves a millisecond at each look: a run ends
 // at 100 ms, and evaluations
@@ -40,12 +39,8 @@ class WebContentViewTurnTest : public test::WebStandInFixture {
     limits.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
     limits.hostClock.step = std::chrono::milliseconds(1);
     limits.grace = std::chrono::minutes(10);
-    // A view takes its limits when it is made.
-    WebContentView::setScriptLimits(limits);
-    web_ = std::make_shared<WKWebView>();
-    server_->route("/page", Reply::text("<html><body>page</body></html>", "text/html"));
-    web_->loadRequest(get("/page"));
-    ASSERT_TRUE(settled(*web_));
+    web_ = plainPageUnder(limits);
+    ASSERT_FALSE(web_->isLoading());
     ASSERT_TRUE(WebPageDriver(web_).runScript("var order = [];").ok());
   }
   void TearDown() override {

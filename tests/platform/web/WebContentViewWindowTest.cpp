@@ -21,7 +21,6 @@ namespace qf::uikit {
 namespace {
 
 using nlohmann::json;
-using qf::testing::Reply;
 
 // Runs end on the script host's real deadline, 50 ms; two of them spend
 // the 100 ms budget however fast the machine is, and the window lasts
@@ -37,12 +36,8 @@ class WebContentViewWindowTest : public test::WebStandInFixture {
     limits.window = std::chrono::hours(1);
     limits.yieldSlice = std::chrono::milliseconds(1);
     limits.grace = std::chrono::minutes(10);
-    // A view takes its limits when it is made.
-    WebContentView::setScriptLimits(limits);
-    web_ = std::make_shared<WKWebView>();
-    server_->route("/page", Reply::text("<html><body>page</body></html>", "text/html"));
-    web_->loadRequest(get("/page"));
-    ASSERT_TRUE(settled(*web_));
+    web_ = plainPageUnder(limits);
+    ASSERT_FALSE(web_->isLoading());
   }
   void TearDown() override {
     web_.reset();

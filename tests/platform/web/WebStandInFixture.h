@@ -67,6 +67,16 @@ class WebStandInFixture : public UiFixture {
   bool settled(const WebContentView& view) {
     return qf::testing::pumpUntil([&] { return !view.isLoading(); });
   }
+  // A view made under `limits` (a view takes its limits when it is made),
+  // with a plain page loaded; the caller checks it is no longer loading.
+  std::shared_ptr<WKWebView> plainPageUnder(const platform::script::PageLimits& limits) {
+    WebContentView::setScriptLimits(limits);
+    auto web = std::make_shared<WKWebView>();
+    server_->route("/page", qf::testing::Reply::text("<html><body>page</body></html>", "text/html"));
+    web->loadRequest(get("/page"));
+    settled(*web);
+    return web;
+  }
 
   qf::testing::TestCertificate certificate_;
   std::unique_ptr<qf::testing::LoopbackServer> server_;
