@@ -128,9 +128,9 @@ TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundAndTheNextPageRu
 }
 
 TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWithinAnAllowanceByItsSize) {
-  // The bound (half a second) is long past when the value comes, 1.5 s
-  // after the script was over; the allowance for 3 MiB is not. Only one
-  // allowance is given to a run.
+  // The bound (half a second) is past when the value comes, 0.6 s after
+  // the script was over; the allowance for the value the host declared is
+  // far off in any build. Only one allowance is given to a run.
   struct Case {
     const char* part;
     bool ok;

@@ -7,8 +7,9 @@
 //   wrong-answer  answers a run under another run's number
 //   extra-frame   answers each run, then sends a frame nobody asked for
 //   calls         answers a run with host calls, one after another, for ever
-//   slow-value    says a run's script is over, then takes 1.5 s to send its
-//                 value of 3 MiB
+//   slow-value    says a run's script is over and its value as large as a
+//                 frame may be, then sends a value of 3 MiB once 0.6 s
+//                 have passed
 //   ran-twice     says a run's script is over, twice
 //   probe         confines itself as the host does, then for each run tries
 //                 what its script names and answers what became of it
@@ -129,10 +130,15 @@ int host(const std::string& part, pid_t client) {
         next();
       }
     } else if (part == "slow-value" || part == "ran-twice") {
-      put(json{{"op", "ran"}, {"id", id}, {"bytes", kSlowValueBytes}});
-      if (part == "ran-twice") put(json{{"op", "ran"}, {"id", id}, {"bytes", kSlowValueBytes}});
-      // A slow machine turning a large value into its frame.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      // The largest value a frame may hold, so the allowance it earns is
+      // far beyond the wait below on any build and under any load.
+      const json ran{{"op", "ran"}, {"id", id}, {"bytes", ScriptFrames::kMaxFrameBytes}};
+      put(ran);
+      if (part == "ran-twice") put(ran);
+      // A slow machine turning a large value into its frame. The wait
+      // starts after the run was sent, so it ends past the run's bound
+      // (half a second from then) however fast this machine is.
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
       json result = resultFor(request, "");
       result.erase("text");
       result.erase("value");
