@@ -123,15 +123,22 @@ void ZQRNewsDetailViewController::loadTitlePic(const std::string& link) {
 
 std::optional<std::string> ZQRNewsDetailViewController::loadableUrl() const {
   if (dataUrl.empty()) return std::nullopt;
-  // Only text that names no scheme, as the fetch reads a scheme, and does not
-  // begin with "http" is a host and path taken over http. The rest is read
-  // as written: a web address the reading refuses stays refused (a link
-  // that begins with "http" but lost its colon never becomes host "http"),
-  // and a link of another scheme (a phone number, a mail address) is no web
-  // page.
-  const bool asWritten = !platform::urlScheme(dataUrl).empty() || beginsWithHttp(dataUrl);
-  const auto address = platform::parseUrl(asWritten ? dataUrl : "http://" + dataUrl);
-  // Only what the web container itself would open: http and https.
+  std::optional<platform::UrlParts> address;
+  if (!platform::urlScheme(dataUrl).empty()) {
+    address = platform::parseUrl(dataUrl);
+  } else {
+    // Text that names no scheme is a host and path taken over http, unless
+    // what the reading makes of its front (tabs and line breaks dropped, the
+    // host's escapes decoded) begins with "http": that link is a web address
+    // that lost its colon, never host "http" or "https", and as written it
+    // names no scheme, so nothing is loaded. A name such as "httpx.com" goes
+    // with it. The decision is taken on the reading the load would use, not
+    // on the text.
+    address = platform::parseUrl("http://" + dataUrl);
+    if (address && (beginsWithHttp(address->userInfo) || beginsWithHttp(address->host))) address.reset();
+  }
+  // Only what the web container itself would open: http and https; a link
+  // of another scheme (a phone number, a mail address) is no web page.
   if (!address || !address->isWeb() || !web::ZQRWebViewController::isLoadableAddress(address->href))
     return std::nullopt;
   return address->href;

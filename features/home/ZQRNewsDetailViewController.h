@@ -43,8 +43,9 @@ class ZQRNewsDetailViewController : public shell::ZQRBaseViewController,
   void loadTitlePic(const std::string& link);
   void loadRequestUrl();
   // The address loaded for `dataUrl`: none when it cannot reach the web
-  // container (a web address the fetch's reading refuses, another scheme);
-  // the page then shows its error view.
+  // container (a web address the fetch's reading refuses, another scheme,
+  // a link without a scheme whose user or host begins with "http"); the
+  // page then shows its error view.
   std::optional<std::string> loadableUrl() const;
   void doShare();
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/RunLoop.h"
@@ -126,6 +127,8 @@ dataManager::~dataManager() { close(); }
 
 void dataManager::close() {
   commitBatch();
+  // Another store (another user's) is no place for them.
+  reportLost(std::exchange(unfiled_, {}).size());
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   path_.clear();
@@ -207,33 +210,71 @@ void dataManager::beginBatch() {
   platform::RunLoop::main().post([weak] {
     if (auto store = weak.lock()) store->commitBatch();
   });
+  size_t lost = 0;
+  for (const auto& model : std::exchange(unfiled_, {})) {
+    if (insertRow(model)) {
+      batchRows_.push_back({model, true});
+    } else {
+      ++lost;
+    }
+  }
+  reportLost(lost);
+}
+
+void dataManager::fileInBatch(const std::shared_ptr<ZQRChatAcceptModel>& model, bool again) {
+  if (insertRow(model) && batchOpen_) batchRows_.push_back({model, again});
 }
 
 void dataManager::insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model) {
   if (!model || !open()) return;
+  // Filed here and now, not again with the batch.
+  std::erase(unfiled_, model);
   beginBatch();
-  insertRow(model);
+  fileInBatch(model, false);
 }
 
 void dataManager::commitBatch() {
   if (!batchOpen_) return;
   batchOpen_ = false;
-  if (db_ && !exec(db_, "COMMIT")) exec(db_, "ROLLBACK");
+  const auto rows = std::exchange(batchRows_, {});
+  if (!db_ || exec(db_, "COMMIT")) return;
+  exec(db_, "ROLLBACK");
+  // The rolled-back ids go to the next rows filed: a message that kept one
+  // would have its decoding written into another message's row.
+  size_t lost = 0;
+  for (const auto& row : rows) {
+    row.model->storeId.reset();
+    if (row.again) {
+      ++lost;
+    } else {
+      unfiled_.push_back(row.model);
+    }
+  }
+  reportLost(lost);
+}
+
+void dataManager::reportLost(size_t messages) {
+  if (messages == 0) return;
+  platform::Runtime::report(platform::Runtime::Severity::Warning,
+                            "The chat history chat.db could not keep " + std::to_string(messages) +
+                                " message(s); they are shown in the chat but will not be there when it opens again");
 }
 
 void dataManager::insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models) {
   commitBatch();
   if (!open() || !exec(db_, "BEGIN")) return;
+  bool filed = true;
   for (const auto& model : models) {
     if (model && !insertRow(model)) {
-      exec(db_, "ROLLBACK");
-      for (const auto& m : models) {
-        if (m) m->storeId.reset();
-      }
-      return;
+      filed = false;
+      break;
     }
   }
-  if (!exec(db_, "COMMIT")) exec(db_, "ROLLBACK");
+  if (filed && exec(db_, "COMMIT")) return;
+  exec(db_, "ROLLBACK");
+  for (const auto& m : models) {
+    if (m) m->storeId.reset();
+  }
 }
 
 std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::selectDataWithUid(const std::string&, int,

@@ -41,9 +41,13 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   // are committed together when those have run (commitBatch); a crash
   // loses at most that batch.
   void insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model);
-  // Commits the rows filed since the last commit.
+  // Commits the rows filed since the last commit. A commit that fails keeps
+  // none of their row ids (SQLite hands them out again): those messages are
+  // filed again first thing in the next batch, and the ones that fail a
+  // second time, or whose store closes first, are reported lost in one
+  // Warning.
   void commitBatch();
-  // One transaction for the whole list.
+  // One transaction for the whole list; when it fails no model keeps a row id.
   void insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models);
   // Newest first, at most 15 rows of the anchor's uid older than the
   // anchor: by (time, row id) when the anchor has an id, by time alone when
@@ -79,10 +83,22 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   // Opens the transaction of this turn's rows unless one is open.
   void beginBatch();
   bool insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
+  // Files the model in the open batch, if one is open, remembering it.
+  void fileInBatch(const std::shared_ptr<ZQRChatAcceptModel>& model, bool again);
+  static void reportLost(size_t messages);
+
+  // A row of the open batch; `again` when a failed commit took it back once.
+  struct BatchRow {
+    std::shared_ptr<ZQRChatAcceptModel> model;
+    bool again = false;
+  };
 
   sqlite3* db_ = nullptr;
   // A transaction of filed rows waits for its commit.
   bool batchOpen_ = false;
+  std::vector<BatchRow> batchRows_;
+  // Taken back by a failed commit, filed again with the next batch.
+  std::vector<std::shared_ptr<ZQRChatAcceptModel>> unfiled_;
   std::filesystem::path path_;
   std::string pre_;
 };

@@ -121,7 +121,9 @@ TEST_F(NewsDetailTest, LinksLoadOnlyAsWebAddressesAndIdsOnlyAsDigits) {
 // does not begin with "http" is a host and path taken over http. A web link
 // that reading refuses (one that begins with "http" but has no colon among
 // them), or a link of another scheme, is no web page: nothing is fetched and
-// the page shows its error view.
+// the page shows its error view. "Begins with" is what the fetch's reading
+// makes of the link, which drops tabs and line breaks and decodes the
+// host's escapes: no spelling of a lost colon reaches host "http".
 TEST_F(NewsDetailTest, OnlyALinkWithoutASchemeOrHttpInFrontIsTakenOverHttp) {
   auto plain = qf::testing::LoopbackServer::http();
   plain->route("/news/9", qf::testing::Reply::text("<html><body>今日要闻</body></html>", "text/html"));
@@ -137,6 +139,17 @@ TEST_F(NewsDetailTest, OnlyALinkWithoutASchemeOrHttpInFrontIsTakenOverHttp) {
       {"http in front, no colon", "http//x/n", ""},
       {"https in capitals in front, no colon", "HTTPS//x/n", ""},
       {"http alone", "http", ""},
+      {"a tab before http", "\thttp//x/n", ""},
+      {"a tab inside http", "h\tttp//x/n", ""},
+      {"a line break inside https", "ht\ntps//x/n", ""},
+      {"a carriage return before capitals", "\rHTTPS//x/n", ""},
+      {"an escaped letter", "%68ttp//x/n", ""},
+      {"an escaped letter in https", "htt%70s//x/n", ""},
+      {"an escaped capital", "%48TTPS//x/n", ""},
+      {"a user before http", "me@http//x/n", ""},
+      {"a name that begins with http", "httpx.com/a", ""},
+      {"tabs, a line break and escapes in an honest link", "\t%31%32%37.0.0.1:" + port + "/ne\nws/9",
+       plain->baseUrl() + "/news/9"},
       {"another scheme, a phone number", "tel:10086", ""},
       {"another scheme, mail", "mailto:", ""},
       {"another scheme, a name and a port read as one", "localhost:" + port + "/news/9", ""},

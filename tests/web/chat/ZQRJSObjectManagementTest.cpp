@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -18,6 +20,7 @@
 #include "session/ZQRUserInfoModel.h"
 #include "shell/services/ZQRConstant.h"
 #include "tests/platform/web/WebStandInFixture.h"
+#include "tests/web/chat/ChatStoreReader.h"
 #include "web/ScriptLiteral.h"
 #include "web/chat/ZQRChatAcceptModel.h"
 #include "web/chat/ZQRJSOCInteraction.h"
@@ -62,6 +65,36 @@ var KernelCore = {
 )JS";
 
 constexpr const char* kPage = "<html><head><title>chat</title></head><body>chat</body></html>";
+
+// The page script limits a view takes when made, for one case.
+class ScopedScriptLimits {
+ public:
+  explicit ScopedScriptLimits(const std::function<void(platform::script::PageLimits&)>& change) {
+    auto limits = kept_;
+    change(limits);
+    uikit::WebContentView::setScriptLimits(limits);
+  }
+  ~ScopedScriptLimits() { uikit::WebContentView::setScriptLimits(kept_); }
+  ScopedScriptLimits(const ScopedScriptLimits&) = delete;
+  ScopedScriptLimits& operator=(const ScopedScriptLimits&) = delete;
+
+ private:
+  platform::script::PageLimits kept_ = uikit::WebContentView::scriptLimits();
+};
+
+// A run ends at 100 ms, the page's runs at 300 ms per 10 s, on a clock
+// that moves a millisecond at each look (`ticks`). Two endless runs spend
+// the window.
+struct TightLimits {
+  std::shared_ptr<std::atomic<int64_t>> ticks = std::make_shared<std::atomic<int64_t>>(0);
+  ScopedScriptLimits limits{[ticks = ticks](platform::script::PageLimits& tight) {
+    tight.timeLimit = std::chrono::milliseconds(100);
+    tight.windowBudget = std::chrono::milliseconds(300);
+    tight.window = std::chrono::milliseconds(10000);
+    tight.yieldSlice = std::chrono::milliseconds(50);
+    tight.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
+  }};
+};
 
 class ZQRJSObjectManagementTest : public uikit::test::WebStandInFixture {
  protected:
@@ -453,22 +486,8 @@ TEST_F(ZQRJSObjectManagementTest, MessagesCloseTogetherKeepTheirArrivalOrder) {
 // then each is decoded once, its row takes the text, and it is handed over
 // in arrival order.
 TEST_F(ZQRJSObjectManagementTest, DecodingsTheWindowRefusesWaitForThePageAndKeepTheirOrder) {
-  // A run ends at 100 ms, the page's runs at 300 ms per 10 s, on a clock
-  // that moves a millisecond at each look; a view takes them when made.
-  auto ticks = std::make_shared<std::atomic<int64_t>>(0);
-  struct TightLimits {
-    platform::script::PageLimits kept = uikit::WebContentView::scriptLimits();
-    explicit TightLimits(const std::shared_ptr<std::atomic<int64_t>>& ticks) {
-      auto tight = kept;
-      tight.timeLimit = std::chrono::milliseconds(100);
-      tight.windowBudget = std::chrono::milliseconds(300);
-      tight.window = std::chrono::milliseconds(10000);
-      tight.yieldSlice = std::chrono::milliseconds(50);
-      tight.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++*ticks)); };
-      uikit::WebContentView::setScriptLimits(tight);
-    }
-    ~TightLimits() { uikit::WebContentView::setScriptLimits(kept); }
-  } tightLimits(ticks);
+  TightLimits tight;
+  auto& ticks = tight.ticks;
   for (Kind kind : {Kind::Legacy, Kind::Modern}) {
     SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
     open(kind);
@@ -497,6 +516,51 @@ TEST_F(ZQRJSObjectManagementTest, DecodingsTheWindowRefusesWaitForThePageAndKeep
   }
 }
 
+// A burst whose commit fails (another process reads the store) keeps no
+// row ids, which SQLite hands out again: a message that comes next takes
+// one, and the burst's decodings, held by the page's window until then,
+// land in the burst's own rows, filed again, not in the newcomer's. Every
+// message is shown, and every row holds its own message's text.
+TEST_F(ZQRJSObjectManagementTest, ABurstWhoseCommitFailsDecodesIntoNoRowOfAnotherMessage) {
+  TightLimits tight;
+  for (Kind kind : {Kind::Legacy, Kind::Modern}) {
+    SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
+    open(kind);
+    handed_.clear();
+    const size_t before = stored("u'42").size();
+    {
+      ChatStoreReader reader(platform::Sandbox::shared().documents() / dataManager::kFileName);
+      ASSERT_TRUE(reader.reading());
+      driver_->runScript("for (;;) {}");
+      driver_->runScript("for (;;) {}");
+      driver_->runScript("for (var i = 1; i <= 2; ++i) jsObject.onReceivedMessage("
+                         "'{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i + '\"}'); for (;;) {}");
+      for (int i = 0; i < 30; ++i) loop().advance(0.1);
+      ASSERT_EQ(engine_->receivedWaiting(), 2u) << "the window holds the decodings";
+    }
+    // The store takes rows again; the page's window still refuses runs.
+    engine_->onReceivedMessage(R"({"type": 2007, "sessionId": "S", "content": "#7"})");
+    for (int i = 0; i < 30; ++i) loop().advance(0.1);
+    EXPECT_TRUE(handed_.empty());
+
+    *tight.ticks += 20000;
+    for (int i = 0; i < 30; ++i) loop().advance(0.1);
+    std::vector<std::string> shown;
+    for (const auto& m : handed_) shown.push_back(m->content().value_or("-"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"n1", "n2", "n7"}));
+    const auto rows = stored("u'42");
+    EXPECT_EQ(rows.size(), before + 3);
+    std::map<int64_t, std::string> byId;
+    for (const auto& row : rows) byId[row->storeId.value_or(-1)] = row->content().value_or("-");
+    for (const auto& m : handed_) {
+      ASSERT_TRUE(m->storeId) << *m->content();
+      EXPECT_EQ(byId[*m->storeId], m->content()) << "the row filed for " << *m->content();
+    }
+    EXPECT_TRUE(dataManager::sharedManager()->undecodedRows("u'42", 10).empty());
+    engine_->closeChat();
+  }
+}
+
 // A page that sends more at once than the engine keeps waiting loses the
 // surplus: what fits reaches the page and the store in arrival order, one
 // Warning tells of the rest, and the older kind's page hears it where it
@@ -507,17 +571,11 @@ TEST_F(ZQRJSObjectManagementTest, ABurstBeyondTheBoundKeepsItsFirstMessagesInOrd
   // A burst's host calls outlast the page's budget under the sanitizers,
   // and its thousand decodings the page's budget over its window on the
   // fixture's clock; the case is about order and the bound, not time.
-  struct GenerousLimits {
-    platform::script::PageLimits kept = uikit::WebContentView::scriptLimits();
-    GenerousLimits() {
-      auto generous = kept;
-      generous.timeLimit = std::chrono::minutes(2);
-      generous.windowBudget = std::chrono::hours(1);
-      generous.yieldSlice = std::chrono::hours(1);
-      uikit::WebContentView::setScriptLimits(generous);
-    }
-    ~GenerousLimits() { uikit::WebContentView::setScriptLimits(kept); }
-  } generousLimits;
+  const ScopedScriptLimits generousLimits([](platform::script::PageLimits& generous) {
+    generous.timeLimit = std::chrono::minutes(2);
+    generous.windowBudget = std::chrono::hours(1);
+    generous.yieldSlice = std::chrono::hours(1);
+  });
   for (Kind kind : {Kind::Legacy, Kind::Modern}) {
     SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
     std::vector<ModelPtr> handed;

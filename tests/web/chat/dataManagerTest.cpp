@@ -13,9 +13,11 @@
 
 #include "foundation/NSDateCommon.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/Image.h"
 #include "tests/support/runtime/RuntimeFixture.h"
+#include "tests/web/chat/ChatStoreReader.h"
 #include "web/chat/ZQRChatAcceptModel.h"
 
 namespace qf::web::chat {
@@ -299,10 +301,89 @@ TEST_F(dataManagerTest, ClosingTheStoreCommitsTheOpenBatch) {
             (std::vector<std::string>{"m1", "m0"}));
 }
 
+// SQLite hands a rolled-back row id out again, so a burst whose commit
+// fails keeps none: its messages are filed again ahead of the next batch,
+// and one that fails a second time, or whose store closes first, is said
+// lost in one Warning.
+TEST_F(dataManagerTest, ABatchWhoseCommitFailsKeepsNoRowIdsAndIsFiledAgain) {
+  freshSandbox(0);
+  auto store = dataManager::sharedManager();
+  store->insertSingleChatData(message("A", timeAgo(60), "first"));
+  advance(0);
+  auto lostReports = [] {
+    size_t count = 0;
+    for (const auto& report : platform::Runtime::reports()) {
+      if (report.message.find("could not keep 1 message") != std::string::npos) ++count;
+    }
+    return count;
+  };
+  platform::Runtime::clearReports();
+
+  std::vector<ModelPtr> burst{message("A", timeAgo(50), "b0"), message("A", timeAgo(49), "b1")};
+  {
+    ChatStoreReader reader(storePath());
+    ASSERT_TRUE(reader.reading());
+    for (const auto& m : burst) {
+      m->undecoded = true;
+      store->insertSingleChatData(m);
+      ASSERT_TRUE(m->storeId) << "filed in the open batch";
+    }
+    advance(0);
+    for (const auto& m : burst) EXPECT_FALSE(m->storeId) << m->content().value_or("-");
+  }
+  auto later = message("A", timeAgo(40), "later");
+  later->undecoded = true;
+  store->insertSingleChatData(later);
+  advance(0);
+  ASSERT_TRUE(burst[0]->storeId && burst[1]->storeId && later->storeId);
+  EXPECT_EQ(std::set<int64_t>({*burst[0]->storeId, *burst[1]->storeId, *later->storeId}).size(), 3u);
+  // Each decoding lands in its own message's row.
+  EXPECT_TRUE(store->setDecoded(*burst[0]->storeId, "B0"));
+  EXPECT_TRUE(store->setDecoded(*later->storeId, "LATER"));
+  advance(0);
+  EXPECT_EQ(contents(store->selectDataWithUid("1", 15, *anchor("A"))),
+            (std::vector<std::string>{"LATER", "b1", "B0", "first"}));
+  EXPECT_EQ(lostReports(), 0u);
+
+  // Refused twice: lost, said once; the one refused once goes with the
+  // store when another user's opens.
+  auto twice = message("A", timeAgo(30), "twice");
+  auto once = message("A", timeAgo(20), "once");
+  {
+    ChatStoreReader reader(storePath());
+    ASSERT_TRUE(reader.reading());
+    store->insertSingleChatData(twice);
+    advance(0);
+    store->insertSingleChatData(once);
+    advance(0);
+  }
+  EXPECT_FALSE(twice->storeId);
+  EXPECT_FALSE(once->storeId);
+  EXPECT_EQ(lostReports(), 1u);
+  freshSandbox(1);
+  ASSERT_TRUE(store->hasStore());
+  EXPECT_EQ(lostReports(), 2u);
+  EXPECT_TRUE(store->selectDataWithUid("1", 15, *anchor("A")).empty());
+  freshSandbox(0);
+  EXPECT_EQ(contents(store->selectDataWithUid("1", 15, *anchor("A"))),
+            (std::vector<std::string>{"LATER", "b1", "B0", "first"}));
+}
+
+// A list whose commit fails keeps no row ids either.
 TEST_F(dataManagerTest, ListInsertIsOneTransaction) {
   std::vector<ModelPtr> list;
   for (int i = 0; i < 3; ++i) list.push_back(message("A", timeAgo(10 - i), "m" + std::to_string(i)));
   dataManager::sharedManager()->insertMoneyChatData(list);
+  EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
+            (std::vector<std::string>{"m2", "m1", "m0"}));
+
+  std::vector<ModelPtr> refused{message("A", timeAgo(5), "r0"), message("A", timeAgo(4), "r1")};
+  {
+    ChatStoreReader reader(storePath());
+    ASSERT_TRUE(reader.reading());
+    dataManager::sharedManager()->insertMoneyChatData(refused);
+  }
+  for (const auto& m : refused) EXPECT_FALSE(m->storeId);
   EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
             (std::vector<std::string>{"m2", "m1", "m0"}));
 }
