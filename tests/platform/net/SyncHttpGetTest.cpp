@@ -44,6 +44,29 @@ TEST(SyncHttpGet, AReplyThatDidNotArriveWholeGivesNoBody) {
   }
 }
 
+// Read as the transport reads it: a trailer names no redirect, a final 101
+// gives no body, a lower-case status line after an interim head starts the
+// head that must end.
+TEST(SyncHttpGet, OnlyTheFinalHeadBeforeTheBodyIsTheReplysHead) {
+  auto landing = LoopbackServer::http();
+  landing->route("/landed", Reply::text("landed", "text/plain"));
+  qf::testing::RawPeer trap("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ntrapped");
+  using Read = qf::testing::HeadReply::Read;
+  for (const auto& reply : qf::testing::headReplies(landing->baseUrl() + "/landed", trap.url("/trap"))) {
+    SCOPED_TRACE(reply.name);
+    qf::testing::RawPeer peer(reply.bytes);
+    const auto result = SyncHttpGet::get(peer.url(), 60);
+    if (reply.read == Read::Failure) {
+      EXPECT_FALSE(result.body.has_value()) << *result.body;
+      EXPECT_NE(result.errorCode, 0);
+      continue;
+    }
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.body, reply.read == Read::Redirect ? "landed" : reply.page) << result.errorText;
+  }
+  EXPECT_EQ(trap.connections(), 0u);
+}
+
 class SyncHttpGetRedirectTest : public HttpTransportTlsTest {
  protected:
   void SetUp() override {
