@@ -531,6 +531,8 @@ bool HttpTransport::Impl::setUp(Job& job) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
+  // A proxy's answer to CONNECT is no head of the reply.
+  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);

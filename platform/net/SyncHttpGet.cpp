@@ -96,6 +96,8 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &readHead);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
+  // A proxy's answer to CONNECT is no head of the reply.
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
   if (trusted) curl_easy_setopt(h, CURLOPT_CAINFO, trusted->c_str());
   // A declared length over the limit is refused before any body is read.

@@ -7,6 +7,7 @@
 #include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/RawPeer.h"
+#include "tests/support/net/TunnelProxy.h"
 
 namespace qf::platform {
 namespace {
@@ -133,6 +134,21 @@ TEST_F(SyncHttpGetRedirectTest, FollowsEachLocationAsTheTransportReadsItAndNever
   EXPECT_FALSE(loop.body);
   EXPECT_EQ(loop.errorText, "too many redirects");
   EXPECT_EQ(plain->requestCount() - before, static_cast<size_t>(SyncHttpGet::kMaxRedirects) + 1);
+}
+
+// Behind a proxy its answer to CONNECT comes before the server's head; the
+// server's redirect is still followed.
+TEST_F(SyncHttpGetRedirectTest, BehindAProxyFollowsTheServersRedirect) {
+  auto certificate = serverCert("server");
+  auto secure = LoopbackServer::tls(certificate);
+  secure->route("/start", redirect("/done"));
+  secure->route("/done", Reply::text("done", "text/plain"));
+  qf::testing::TunnelProxy proxy;
+  proxy.useForHttps();
+  const auto result = SyncHttpGet::get(secure->baseUrl() + "/start", 60);
+  EXPECT_EQ(result.body, "done") << result.errorText;
+  EXPECT_EQ(result.status, 200);
+  EXPECT_GT(proxy.tunnels(), 0u) << "the fetch went through the proxy";
 }
 
 }  // namespace
