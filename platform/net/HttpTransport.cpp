@@ -226,9 +226,7 @@ struct HttpTransport::Impl::Job {
   std::FILE* downloadFile = nullptr;
   size_t downloaded = 0;
   std::filesystem::path tempPath;
-  std::vector<std::pair<std::string, std::string>> headers;
-  // The latest reply's head reached its blank line.
-  bool headEnded = false;
+  ReplyHead head;
   Bytes body;
   int64_t lastProgress[4] = {-1, -1, -1, -1};
   std::optional<HttpError> localError;
@@ -278,18 +276,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* job = static_cast<Job*>(user);
   size_t n = size * count;
-  const std::string_view line(data, n);
-  if (isStatusLine(line)) {
-    job->headers.clear();  // a new response (redirect or interim) starts
-    job->headEnded = false;
-    return n;
-  }
-  if (isHeadEnd(line)) job->headEnded = true;
-  const auto field = headerField(line);
-  if (!field) return n;
-  job->headers.emplace_back(std::string(field->name), std::string(field->value));
-  if (job->request.cookies && sameHeaderName(field->name, "Set-Cookie")) {
-      job->request.cookies->setCookieFromHeader(job->url, field->value, job->wallAtStart);
+  long status = 0;
+  curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+  const auto field = job->head.take(std::string_view(data, n), status);
+  if (field && job->request.cookies && sameHeaderName(field->name, "Set-Cookie")) {
+    job->request.cookies->setCookieFromHeader(job->url, field->value, job->wallAtStart);
   }
   return n;
 }
@@ -357,16 +348,6 @@ struct Origin {
 
 Origin originOf(const UrlParts& address) {
   return {address.scheme, address.host, address.port.value_or(address.scheme == "https" ? 443 : 80)};
-}
-
-// The value of the last header of that name in a reply.
-std::optional<std::string> lastHeader(const std::vector<std::pair<std::string, std::string>>& headers,
-                                      std::string_view name) {
-  std::optional<std::string> found;
-  for (const auto& [key, value] : headers) {
-    if (sameHeaderName(key, name)) found = value;
-  }
-  return found;
 }
 
 bool sendsBody(const HttpRequest& r) {
@@ -550,6 +531,8 @@ bool HttpTransport::Impl::setUp(Job& job) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
+  // A proxy's answer to CONNECT is no head of the reply.
+  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
@@ -691,7 +674,7 @@ bool HttpTransport::Impl::setUp(Job& job) {
 std::shared_ptr<HttpTransport::Impl::Job> HttpTransport::Impl::redirected(Job& job, std::optional<HttpError>& refusal) {
   long status = 0;
   curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
-  const auto location = lastHeader(job.headers, "Location");
+  const auto location = lastHeader(job.head.fields(), "Location");
   if (!isRedirectStatus(status) || !location || location->empty()) return nullptr;
   // The hop is read once, against the address this hop went to, and that
   // one reading decides the origin test, the headers, the cookies, the pins
@@ -755,7 +738,7 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
   curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
   outcome.status = status;
   outcome.effectiveUrl = job->url;
-  const auto location = lastHeader(job->headers, "Location");
+  const auto location = lastHeader(job->head.fields(), "Location");
   // An empty Location names no target (it would resolve to this very
   // address): the reply is the outcome, as when the transport follows
   // redirects itself. A reply cut short names none either.
@@ -766,7 +749,7 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
     // server wrote it, for the caller to refuse as a redirect.
     outcome.redirectUrl = target ? target->href : *location;
   }
-  outcome.headers = std::move(job->headers);
+  outcome.headers = job->head.takeFields();
   if (rc != CURLE_OK) {
     if (job->localError) {
       outcome.error = *job->localError;
@@ -775,7 +758,13 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
                           ? makeError(kHttpErrorCannotParseResponse, "cannot parse response")
                           : errorForCurl(rc);
     }
-  } else if (status < 200 || status > 299) {
+  } else if (status < 200) {
+    // A 101 nobody asked for, or any final status under 200, ends no
+    // reply: what follows it is another protocol's bytes, not a body.
+    outcome.error = makeError(kHttpErrorCannotParseResponse,
+                              "The server answered with status " + std::to_string(status) + " and no final reply.");
+    job->body.clear();
+  } else if (status > 299) {
     outcome.error = makeError(kHttpErrorBadServerResponse, "The server answered with status " + std::to_string(status) + ".");
   }
   if (job->request.downloadTo) {
@@ -815,7 +804,7 @@ void HttpTransport::Impl::collectFinished() {
       --inFlight;
       continue;
     }
-    if (rc == CURLE_OK && !job->headEnded) {
+    if (rc == CURLE_OK && !job->head.ended()) {
       // The connection closed inside the head: the reply was cut short, and
       // neither its status nor its Location may be acted on.
       job->localError = makeError(kHttpErrorUnknown, "The connection closed before the reply's head ended.");
@@ -907,8 +896,8 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
 std::optional<std::string> HttpOutcome::header(std::string_view name) const { return lastHeader(headers, name); }
 
 bool HttpOutcome::arrivedWhole() const {
-  if (status < 100) return false;
-  return !error || (error->code == kHttpErrorBadServerResponse && (status < 200 || status > 299));
+  if (status < 200) return false;
+  return !error || (error->code == kHttpErrorBadServerResponse && status > 299);
 }
 
 bool isDerCertificate(const std::vector<uint8_t>& bytes) {

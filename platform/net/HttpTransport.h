@@ -89,7 +89,9 @@ struct HttpRequest {
 
 struct HttpOutcome {
   long status = 0;
-  std::vector<std::pair<std::string, std::string>> headers;  // as received, names as sent
+  // The final head's fields as received, names as sent; a chunked body's
+  // trailer is none of them.
+  std::vector<std::pair<std::string, std::string>> headers;
   std::vector<uint8_t> body;                                 // empty when downloadTo was set
   std::optional<std::filesystem::path> savedPath;
   std::string effectiveUrl;
@@ -101,9 +103,11 @@ struct HttpOutcome {
 
   bool ok() const { return !error.has_value(); }
   // The reply came whole, its head read to its blank line and its body to
-  // its end, whatever its status: no error, or only the one a status outside
-  // 200-299 gives. A head or body cut short, or a head refused, carries its
-  // status and is not whole.
+  // its end, whatever its status from 200 on: no error, or only the one a
+  // status outside 200-299 gives. A head or body cut short, or a head
+  // refused, carries its status and is not whole; nor is a final status
+  // under 200 (a 101 nobody asked for), which fails as a reply that cannot
+  // be parsed and keeps no body.
   bool arrivedWhole() const;
   // Case-insensitive header lookup; the last value wins.
   std::optional<std::string> header(std::string_view name) const;

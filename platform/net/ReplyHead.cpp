@@ -5,7 +5,7 @@
 
 namespace qf::platform {
 
-bool isStatusLine(std::string_view line) { return line.rfind("HTTP/", 0) == 0; }
+bool isStatusLine(std::string_view line) { return line.size() >= 5 && sameHeaderName(line.substr(0, 5), "HTTP/"); }
 
 bool isHeadEnd(std::string_view line) { return line == "\r\n" || line == "\n"; }
 
@@ -24,8 +24,43 @@ bool sameHeaderName(std::string_view a, std::string_view b) {
          });
 }
 
+std::optional<std::string> lastHeader(const HeaderFields& fields, std::string_view name) {
+  std::optional<std::string> found;
+  for (const auto& [key, value] : fields) {
+    if (sameHeaderName(key, name)) found = value;
+  }
+  return found;
+}
+
 bool isRedirectStatus(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::optional<HeaderField> ReplyHead::take(std::string_view line, long status) {
+  switch (state_) {
+    case State::kStatusLine:
+      // libcurl fails a reply whose head starts otherwise before handing it on.
+      if (!isStatusLine(line)) return std::nullopt;
+      fields_.clear();
+      state_ = State::kFields;
+      return std::nullopt;
+    case State::kFields:
+      if (isHeadEnd(line)) {
+        // As libcurl reads it: another head follows a 1xx, but a 101 nobody
+        // asked for is followed by bytes of another protocol.
+        const bool interim = status >= 100 && status < 200 && status != 101;
+        state_ = interim ? State::kStatusLine : State::kTrailer;
+        return std::nullopt;
+      }
+      if (auto field = headerField(line)) {
+        fields_.emplace_back(std::string(field->name), std::string(field->value));
+        return field;
+      }
+      return std::nullopt;
+    case State::kTrailer:
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace qf::platform

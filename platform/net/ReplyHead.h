@@ -1,21 +1,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qf::platform {
 
-// A reply's head as libcurl hands it over, one line at a time: the
-// transport and the blocking GET both read their redirects' Location
-// themselves, and read it alike.
+using HeaderFields = std::vector<std::pair<std::string, std::string>>;
 
-// A status line starts a new reply's head (a redirect's or an interim
-// one's): what came before it belongs to an earlier reply.
+// A status line starts a head (as libcurl sees one: "HTTP/" in any case).
 bool isStatusLine(std::string_view line);
 
-// The blank line that ends a head. A reply is whole only once its head has
-// ended: libcurl takes a connection that closed inside the head as the end
-// of the reply, and HTTP/1.1 does not.
+// The blank line that ends a head.
 bool isHeadEnd(std::string_view line);
 
 struct HeaderField {
@@ -28,6 +26,38 @@ std::optional<HeaderField> headerField(std::string_view line);
 // Header names compare without regard to ASCII case.
 bool sameHeaderName(std::string_view a, std::string_view b);
 
+// The value of the last field of that name.
+std::optional<std::string> lastHeader(const HeaderFields& fields, std::string_view name);
+
 bool isRedirectStatus(long status);
+
+// The head of the reply a transfer ends with, read from the lines libcurl
+// hands its header callback: the transport and the blocking GET both read
+// their redirects, cookies and types from it, and read them alike. An
+// interim head (100 Continue, 103) is replaced by the next; the lines after
+// the final head's blank line are a chunked body's trailer, which the
+// server sends after the body and which is no part of any head.
+class ReplyHead {
+ public:
+  // One line as handed over, with libcurl's reading of the status of the
+  // head it belongs to (CURLINFO_RESPONSE_CODE at that moment): libcurl
+  // decides what a status line says, and so whether its head is interim.
+  // The line's field when it is a field of a head.
+  std::optional<HeaderField> take(std::string_view line, long status);
+
+  // The final head reached its blank line. A reply is whole only then:
+  // libcurl takes a connection that closed inside the head as the end of
+  // the reply, and HTTP/1.1 does not.
+  bool ended() const { return state_ == State::kTrailer; }
+
+  // The latest head's fields in order, names as sent.
+  const HeaderFields& fields() const { return fields_; }
+  HeaderFields takeFields() { return std::move(fields_); }
+
+ private:
+  enum class State { kStatusLine, kFields, kTrailer };
+  State state_ = State::kStatusLine;
+  HeaderFields fields_;
+};
 
 }  // namespace qf::platform

@@ -24,20 +24,16 @@ struct Body {
 std::mutex gTrustMutex;
 std::optional<std::filesystem::path> gTrustedCaBundle;
 
-// The latest reply's head: its last Location, and whether it reached its
-// blank line.
 struct Head {
-  std::optional<std::string> location;
-  bool ended = false;
+  CURL* easy = nullptr;
+  ReplyHead reply;
 };
 
 size_t readHead(char* data, size_t size, size_t count, void* user) {
   auto* head = static_cast<Head*>(user);
-  const std::string_view line(data, size * count);
-  if (isStatusLine(line)) *head = Head{};
-  if (isHeadEnd(line)) head->ended = true;
-  const auto field = headerField(line);
-  if (field && sameHeaderName(field->name, "Location")) head->location = std::string(field->value);
+  long status = 0;
+  curl_easy_getinfo(head->easy, CURLINFO_RESPONSE_CODE, &status);
+  head->reply.take(std::string_view(data, size * count), status);
   return size * count;
 }
 
@@ -100,6 +96,8 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &readHead);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
+  // A proxy's answer to CONNECT is no head of the reply.
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
   if (trusted) curl_easy_setopt(h, CURLOPT_CAINFO, trusted->c_str());
   // A declared length over the limit is refused before any body is read.
@@ -113,7 +111,7 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
     curl_easy_setopt(h, CURLOPT_URL, href.c_str());
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     body = Body{};
-    head = Head{};
+    head = Head{h, {}};
     errorBuffer[0] = 0;
     const CURLcode code = curl_easy_perform(h);
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
@@ -121,10 +119,14 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
     if (code != CURLE_OK) return fail(code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     // libcurl ends a reply whose connection closed inside its head as if it
     // were whole; it was cut short, whatever its status said.
-    if (!head.ended) return fail(CURLE_PARTIAL_FILE, "the connection closed before the reply's head ended");
+    if (!head.reply.ended()) return fail(CURLE_PARTIAL_FILE, "the connection closed before the reply's head ended");
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    const auto& location = head.location;
+    // A 101 nobody asked for is followed by another protocol's bytes, not a body.
+    if (status < 200)
+      return fail(CURLE_WEIRD_SERVER_REPLY, "the server answered with status " + std::to_string(status) +
+                                                " and no final reply");
+    const auto location = lastHeader(head.reply.fields(), "Location");
     if (!isRedirectStatus(status) || !location || location->empty()) {
       result.status = status;
       result.body = std::move(body.bytes);

@@ -8,11 +8,13 @@
 namespace qf::platform {
 
 // A blocking HTTP GET for threads that may wait (never the main thread).
-// The body comes back whatever the status; a transport failure or time-out
-// gives no body and an error code with its description, and so does a reply
-// cut short (its head or its body), which is never followed as a redirect. The address and
-// every redirect's Location are read as the transport reads them (parseUrl,
-// resolveUrl); a redirect from https to http, or past kMaxRedirects, fails.
+// The body comes back whatever the status from 200 on; a transport failure
+// or time-out gives no body and an error code with its description, and so
+// do a reply cut short (its head or its body), which is never followed as a
+// redirect, and a final status under 200. The address and every redirect's
+// Location (from the head, never from a chunked body's trailer) are read as
+// the transport reads them (parseUrl, resolveUrl); a redirect from https to
+// http, or past kMaxRedirects, fails.
 class SyncHttpGet {
  public:
   // A longer reply is refused as a transport failure.

@@ -626,9 +626,10 @@ void WebContentView::finish(uint64_t generation, const platform::HttpOutcome& ou
   auto keep = sharedView();
   // A replaced load was reported when it was replaced.
   if (generation != generation_) return;
-  // A reply the transfer broke off (a body cut short, a head refused) is
-  // neither a page nor a redirect, whatever status came first: the
-  // transport and the blocking GET read it so too.
+  // A reply the transfer broke off (a body cut short, a head refused) or
+  // one whose final status is under 200 is neither a page nor a redirect,
+  // whatever status came first: the transport and the blocking GET read it
+  // so too.
   const bool whole = outcome.arrivedWhole();
   if (whole && outcome.status >= 300 && outcome.status < 400 && followRedirect(generation, outcome)) return;
   task_.reset();

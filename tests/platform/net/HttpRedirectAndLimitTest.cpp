@@ -18,6 +18,7 @@
 #include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/PumpUntil.h"
+#include "tests/support/net/TunnelProxy.h"
 
 namespace qf::platform {
 namespace {
@@ -101,6 +102,26 @@ TEST_F(TransportPeers, SameHostRedirectKeepsHeadersCookiesAndBody) {
   EXPECT_EQ(again.path, "/again");
   EXPECT_EQ(again.method, "POST");
   EXPECT_EQ(again.body, "password=hunter2");
+}
+
+// Behind a proxy its answer to CONNECT comes before the server's head; the
+// reply is still the server's, its redirect, cookie and type taken.
+TEST_F(TransportPeers, BehindAProxyTheServersHeadIsTheReply) {
+  testing::TunnelProxy proxy;
+  proxy.useForHttps();
+  Reply start = redirectTo(302, "/next");
+  start.headers.emplace_back("Set-Cookie", "step=1; Path=/");
+  ours_->route("/start", start);
+  ours_->route("/next", Reply::text("next", "text/plain"));
+
+  HttpRequest r = signedIn("/start");
+  HttpOutcome o = exchange(r);
+  ASSERT_TRUE(o.ok()) << o.error->description;
+  EXPECT_EQ(o.bodyText(), "next");
+  EXPECT_EQ(o.header("Content-Type"), "text/plain");
+  EXPECT_TRUE(r.cookies->cookieNamed("step"));
+  EXPECT_NE(ours_->lastRequest()->header("Cookie").find("step=1"), std::string::npos);
+  EXPECT_EQ(proxy.tunnels(), 2u);
 }
 
 struct BodyRedirect {

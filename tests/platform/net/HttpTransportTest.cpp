@@ -194,6 +194,59 @@ TEST_F(HttpTransportTest, AReplyCutShortOrWithARefusedHeadIsNotWhole) {
   EXPECT_EQ(notFound.bodyText(), "gone");
 }
 
+// One head per reply, as libcurl reads it: a chunked body's trailer gives no
+// redirect, cookie or type; a final 101 is no reply; a lower-case status
+// line after an interim head starts the head that must end.
+TEST_F(HttpTransportTest, OnlyTheFinalHeadBeforeTheBodyIsTheReplysHead) {
+  auto landing = LoopbackServer::http();
+  landing->route("/landed", Reply::text("landed", "text/plain"));
+  RawPeer trap("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ntrapped");
+  const std::string landed = landing->baseUrl() + "/landed";
+  using Read = testing::HeadReply::Read;
+  for (const auto& reply : testing::headReplies(landed, trap.url("/trap"))) {
+    SCOPED_TRACE(reply.name);
+    RawPeer peer(reply.bytes);
+    for (bool follow : {true, false}) {
+      SCOPED_TRACE(follow ? "followed" : "not followed");
+      const size_t landings = landing->requestCount();
+      HttpRequest r = get(peer.url());
+      r.followRedirects = follow;
+      r.cookies = std::make_shared<CookieJar>();
+      HttpOutcome o = exchange(r);
+      EXPECT_FALSE(r.cookies->cookieNamed("trailer"));
+      switch (reply.read) {
+        case Read::Redirect:
+          EXPECT_TRUE(r.cookies->cookieNamed("head"));
+          if (follow) {
+            ASSERT_TRUE(o.ok()) << o.error->description;
+            EXPECT_EQ(o.bodyText(), "landed");
+            ASSERT_EQ(landing->requestCount(), landings + 1);
+            EXPECT_EQ(landing->lastRequest()->header("Cookie"), "head=1");
+          } else {
+            EXPECT_TRUE(o.arrivedWhole());
+            EXPECT_EQ(o.status, 302);
+            EXPECT_EQ(o.redirectUrl, landed);
+            EXPECT_EQ(o.header("Location"), landed);
+            EXPECT_EQ(o.header("Content-Type"), "text/plain");
+          }
+          break;
+        case Read::Failure:
+          ASSERT_FALSE(o.ok());
+          EXPECT_FALSE(o.arrivedWhole()) << o.status << " " << o.error->description;
+          EXPECT_EQ(o.bodyText(), "");
+          EXPECT_TRUE(o.redirectUrl.empty());
+          break;
+        case Read::Page:
+          ASSERT_TRUE(o.ok()) << o.error->description;
+          EXPECT_EQ(o.status, 200);
+          EXPECT_EQ(o.bodyText(), reply.page);
+          break;
+      }
+    }
+  }
+  EXPECT_EQ(trap.connections(), 0u);
+}
+
 TEST_F(HttpTransportTest, HeaderWithLineBreakIsNeverSentAndCompletesLater) {
   auto server = LoopbackServer::http();
   for (std::string bad : {"a\r\nInjected: 1", "a\nb", "a\rb"}) {

@@ -7,6 +7,7 @@
 #include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/RawPeer.h"
+#include "tests/support/net/TunnelProxy.h"
 
 namespace qf::platform {
 namespace {
@@ -42,6 +43,29 @@ TEST(SyncHttpGet, AReplyThatDidNotArriveWholeGivesNoBody) {
     EXPECT_NE(result.errorCode, 0);
     EXPECT_EQ(peer.connections(), 1u) << "no redirect followed";
   }
+}
+
+// Read as the transport reads it: a trailer names no redirect, a final 101
+// gives no body, a lower-case status line after an interim head starts the
+// head that must end.
+TEST(SyncHttpGet, OnlyTheFinalHeadBeforeTheBodyIsTheReplysHead) {
+  auto landing = LoopbackServer::http();
+  landing->route("/landed", Reply::text("landed", "text/plain"));
+  qf::testing::RawPeer trap("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ntrapped");
+  using Read = qf::testing::HeadReply::Read;
+  for (const auto& reply : qf::testing::headReplies(landing->baseUrl() + "/landed", trap.url("/trap"))) {
+    SCOPED_TRACE(reply.name);
+    qf::testing::RawPeer peer(reply.bytes);
+    const auto result = SyncHttpGet::get(peer.url(), 60);
+    if (reply.read == Read::Failure) {
+      EXPECT_FALSE(result.body.has_value()) << *result.body;
+      EXPECT_NE(result.errorCode, 0);
+      continue;
+    }
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.body, reply.read == Read::Redirect ? "landed" : reply.page) << result.errorText;
+  }
+  EXPECT_EQ(trap.connections(), 0u);
 }
 
 class SyncHttpGetRedirectTest : public HttpTransportTlsTest {
@@ -110,6 +134,21 @@ TEST_F(SyncHttpGetRedirectTest, FollowsEachLocationAsTheTransportReadsItAndNever
   EXPECT_FALSE(loop.body);
   EXPECT_EQ(loop.errorText, "too many redirects");
   EXPECT_EQ(plain->requestCount() - before, static_cast<size_t>(SyncHttpGet::kMaxRedirects) + 1);
+}
+
+// Behind a proxy its answer to CONNECT comes before the server's head; the
+// server's redirect is still followed.
+TEST_F(SyncHttpGetRedirectTest, BehindAProxyFollowsTheServersRedirect) {
+  auto certificate = serverCert("server");
+  auto secure = LoopbackServer::tls(certificate);
+  secure->route("/start", redirect("/done"));
+  secure->route("/done", Reply::text("done", "text/plain"));
+  qf::testing::TunnelProxy proxy;
+  proxy.useForHttps();
+  const auto result = SyncHttpGet::get(secure->baseUrl() + "/start", 60);
+  EXPECT_EQ(result.body, "done") << result.errorText;
+  EXPECT_EQ(result.status, 200);
+  EXPECT_GT(proxy.tunnels(), 0u) << "the fetch went through the proxy";
 }
 
 }  // namespace

@@ -128,6 +128,43 @@ TEST_P(LoadOutcomeTest, AWholeReplyIsShownWhateverItsStatusAndAnEmptyLocationEnd
   }
 }
 
+// The page's head is the one before its body, read as the transport reads
+// it: a trailer redirects nowhere and sets no cookie, a final 101 is a failed
+// load and shows none of the bytes after it, a lower-case status line after
+// an interim head starts the head that must end.
+TEST_P(LoadOutcomeTest, OnlyTheFinalHeadBeforeTheBodyIsThePagesHead) {
+  server_->route("/before", qf::testing::Reply::text("<title>before</title>", "text/html"));
+  server_->route("/landed", qf::testing::Reply::text("<body>landed</body>", "text/html"));
+  RawPeer trap("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ntrapped");
+  using Read = qf::testing::HeadReply::Read;
+  for (const auto& reply : qf::testing::headReplies(url("/landed"), trap.url("/trap"))) {
+    SCOPED_TRACE(reply.name);
+    open(url("/before"));
+    ASSERT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+    RawPeer peer(reply.bytes);
+    open(peer.url("/page"));
+    EXPECT_FALSE(platform::CookieJar::shared()->cookieNamed("trailer"));
+    switch (reply.read) {
+      case Read::Redirect:
+        EXPECT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+        EXPECT_EQ(web_->documentURL(), url("/landed"));
+        EXPECT_EQ(server_->lastRequest()->header("Cookie"), "head=1");
+        break;
+      case Read::Failure:
+        EXPECT_EQ(ends_->ends, std::vector<std::string>{failed()});
+        EXPECT_EQ(web_->documentURL(), url("/before")) << "the page before stays";
+        break;
+      case Read::Page:
+        EXPECT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+        EXPECT_EQ(web_->documentURL(), peer.url("/page"));
+        EXPECT_EQ(web_->documentText(), reply.page);
+        break;
+    }
+    platform::CookieJar::shared()->clear();
+  }
+  EXPECT_EQ(trap.connections(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, LoadOutcomeTest, ::testing::Values(OutcomeKind::Legacy, OutcomeKind::Modern),
                          [](const ::testing::TestParamInfo<OutcomeKind>& kind) {
                            return kind.param == OutcomeKind::Legacy ? "Legacy" : "Modern";

@@ -81,4 +81,29 @@ std::vector<BrokenReply> brokenReplies() {
   };
 }
 
+std::vector<HeadReply> headReplies(const std::string& landed, const std::string& trap) {
+  using Read = HeadReply::Read;
+  const std::string switched = "<html><body>switched bytes</body></html>";
+  const std::string lower = "<html><body>lower case</body></html>";
+  return {
+      {"a chunked 302 whose trailer names another Location, cookie and type",
+       "HTTP/1.1 302 Found\r\nLocation: " + landed +
+           "\r\nSet-Cookie: head=1; Path=/\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n"
+           "5\r\nmoved\r\n0\r\nLocation: " +
+           trap + "\r\nSet-Cookie: trailer=1; Path=/\r\nContent-Type: text/html\r\n\r\n",
+       Read::Redirect, ""},
+      {"an unasked 101 with bytes after it",
+       "HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n" + switched,
+       Read::Failure, ""},
+      {"an interim reply then a lower-case head cut before its blank line",
+       "HTTP/1.1 100 Continue\r\n\r\nhttp/1.1 200 OK\r\nContent-Type: text/html\r\nX-A: 1", Read::Failure, ""},
+      {"a lower-case head cut before its blank line", "http/1.1 200 OK\r\nContent-Type: text/html\r\nX-A: 1",
+       Read::Failure, ""},
+      {"an interim reply then a whole lower-case page",
+       "HTTP/1.1 100 Continue\r\n\r\nhttp/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(lower.size()) + "\r\n\r\n" + lower,
+       Read::Page, lower},
+  };
+}
+
 }  // namespace qf::testing

@@ -45,4 +45,23 @@ struct BrokenReply {
 };
 std::vector<BrokenReply> brokenReplies();
 
+// Replies a reader of header lines can take for another than they are: a
+// chunked redirect whose trailer names another Location, cookie and type;
+// a final status under 200 followed by bytes; a lower-case status line
+// after an interim head, cut before its blank line or whole.
+struct HeadReply {
+  enum class Read {
+    Redirect,  // to `landed`, which the head names; the trailer names `trap`
+    Failure,   // nothing of it shown or followed
+    Page,      // `page` is its body
+  };
+  std::string name;
+  std::string bytes;
+  Read read = Read::Failure;
+  std::string page;
+};
+// The redirect's head sets the cookie "head=1", its trailer "trailer=1";
+// its head says text/plain, its trailer text/html.
+std::vector<HeadReply> headReplies(const std::string& landed, const std::string& trap);
+
 }  // namespace qf::testing
