@@ -7,6 +7,7 @@
 #ifdef QORFINITY_SANDBOX_EXE
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -684,6 +685,31 @@ TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("<ZQRStartUpGuideView>"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// A signal mid-walk (Ctrl-C, a termination, a closed terminal) ends the demo
+// tidily: its client and sandbox stopped and reaped (nothing holds its output
+// open after it), its temporary folder with the keychain and the sandbox's
+// key removed, and its exit status 128 + the signal's number.
+TEST_F(SandboxDemoTest, ASignalMidWalkStopsTheDemoAndRemovesItsFolder) {
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    const fs::path temp = dir_ / ("tmp-" + std::to_string(signo));
+    fs::create_directories(temp);
+    ChildProcess demoRun({QORFINITY_EXE, "demo"});
+    demoRun.setEnv("TMPDIR", temp.string());
+    ASSERT_TRUE(demoRun.start());
+    // Logged in, the gesture set: the walk is on its way to the Wealth tab.
+    ASSERT_TRUE(demoRun.waitForOutput("\n> tap 理财\n"));
+    ASSERT_FALSE(fs::is_empty(temp)) << "the demo's folder is there mid-walk";
+    ASSERT_TRUE(demoRun.signal(signo));
+    const auto r = demoRun.finish();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 128 + signo) << r.err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temp)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+  }
 }
 
 // A later run on the demo's sandbox trusts no certificate of the demo's (and
