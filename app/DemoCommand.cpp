@@ -29,6 +29,7 @@
 #include "app/Commands.h"
 #include "app/NamedAddressOutput.h"
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/Bundle.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/runtime/Runtime.h"
@@ -97,17 +98,22 @@ fs::path fixturesDir() {
   return fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures";
 }
 
+// A folder's path as a quoted script word holds it, without the quotes.
+std::string quotedFolder(const fs::path& folder) {
+  std::string quoted;
+  for (const char c : folder.string()) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
 // The examples name the sandbox's pictures relative to the source tree
 // ("tools/sandbox/fixtures/…", quoted); played from anywhere, they are the
 // fixtures folder this demo serves, written as a quoted word takes it.
 std::string withFixturesFolder(std::string text, const fs::path& folder) {
   static const std::string kRelative = "\"tools/sandbox/fixtures/";
-  std::string quoted = "\"";
-  for (const char c : folder.string()) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '/';
+  const std::string quoted = "\"" + quotedFolder(folder) + "/";
   for (size_t at = 0; (at = text.find(kRelative, at)) != std::string::npos; at += quoted.size()) {
     text.replace(at, kRelative.size(), quoted);
   }
@@ -241,7 +247,7 @@ json demoSettings(const json& ready) {
 
 // The client's side of the demo, in its own process: trusts the sandbox,
 // plays the script and prints every address and folder that would differ
-// between runs by name.
+// between runs or checkouts by name.
 int playClient(const fs::path& appSandbox, const json& ready, const std::string& script, bool verbose) {
   // Only the demo trusts a certificate of its own making.
   const fs::path pem = ready.value("pem", "");
@@ -256,14 +262,22 @@ int playClient(const fs::path& appSandbox, const json& ready, const std::string&
 
   std::vector<std::string> runArgs{"--sandbox", appSandbox.string(), "--script", script};
   if (verbose) runArgs.push_back("--verbose");
-  // The sandbox's ports are the system's choice and the state folder may be
-  // a fresh temporary one: they print by name, so that a script's output is
-  // the same on every run from any folder.
+  // The sandbox's ports are the system's choice, the state folder may be a
+  // fresh temporary one, and the resources and the pictures the walk picks
+  // are the checkout's: they print by name, so that a script's output is the
+  // same on every run from any folder.
   auto port = [&](const char* which) { return "127.0.0.1:" + std::to_string(ready[which].get<int>()); };
-  const std::vector<std::pair<std::string, std::string>> names{{port("tls"), "{sandbox}"},
-                                                               {port("http"), "{sandbox-http}"},
-                                                               {port("collector"), "{collector}"},
-                                                               {appSandbox.string(), "{state}"}};
+  const fs::path fixtures = fixturesDir();
+  std::vector<std::pair<std::string, std::string>> names{{port("tls"), "{sandbox}"},
+                                                         {port("http"), "{sandbox-http}"},
+                                                         {port("collector"), "{collector}"},
+                                                         {appSandbox.string(), "{state}"},
+                                                         {platform::Bundle::main().root().string(), "{resources}"},
+                                                         {fixtures.string(), "{fixtures}"}};
+  // As the walk echoes a picture's quoted path.
+  if (const std::string echoed = platform::printableText(quotedFolder(fixtures), 4096); echoed != fixtures.string()) {
+    names.emplace_back(echoed, "{fixtures}");
+  }
   NamedAddressOutput out(std::cout, names);
   NamedAddressOutput err(std::cerr, names);
   return runClient("demo", runArgs);

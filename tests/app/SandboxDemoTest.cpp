@@ -323,13 +323,13 @@ struct Transcript {
   }
 };
 
-// The commands of an example script as a run echoes them, its pictures in
-// the fixtures folder the demo serves.
+// The commands of an example script as the demo echoes them, its pictures in
+// the fixtures folder the demo serves, which prints by name.
 std::vector<std::string> exampleCommands(const std::string& name) {
   std::ifstream in(fs::path(QORFINITY_SOURCE_DIR) / "examples" / name);
   EXPECT_TRUE(in) << name;
   const std::string relative = "\"tools/sandbox/fixtures/";
-  const std::string served = "\"" + (fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures").string() + "/";
+  const std::string served = "\"{fixtures}/";
   std::vector<std::string> commands;
   for (std::string line; std::getline(in, line);) {
     const auto first = line.find_first_not_of(" \t\r");
@@ -566,8 +566,15 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_EQ(firstDifference(first.out, repeat.out), "");
   EXPECT_NE(first.out.find("\nsandbox: {state}\n"), std::string::npos);
   EXPECT_NE(first.out.find("transport: https, pinned certificate {state}/sandbox-state/"), std::string::npos);
+  EXPECT_NE(first.out.find("\nresources: {resources}\n"), std::string::npos);
+  EXPECT_NE(first.out.find("\n> pick \"{fixtures}/bank-card.png\"\n"), std::string::npos);
   for (const fs::path& folder : {dir_ / "app", temp}) {
     EXPECT_EQ(count(merged.out + repeated.out, folder.string()), 0u) << folder;
+  }
+  // Nor the checkout's own folder, so any checkout prints the same.
+  for (const std::string* text : {&merged.out, &repeated.out, &second.out, &second.err, &third.out, &third.err}) {
+    const size_t at = text->find(QORFINITY_SOURCE_DIR);
+    EXPECT_EQ(at, std::string::npos) << text->substr(at == std::string::npos ? 0 : text->rfind('\n', at) + 1, 200);
   }
   for (const std::string* text : {&merged.out, &repeated.out, &second.err, &third.err}) {
     const size_t port = text->find("127.0.0.1");
