@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "app/Commands.h"
 #include "app/NamedAddressOutput.h"
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/Bundle.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/runtime/Runtime.h"
@@ -96,21 +98,36 @@ fs::path fixturesDir() {
   return fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures";
 }
 
+// A folder's path as a quoted script word holds it, without the quotes.
+std::string quotedFolder(const fs::path& folder) {
+  std::string quoted;
+  for (const char c : folder.string()) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
 // The examples name the sandbox's pictures relative to the source tree
 // ("tools/sandbox/fixtures/…", quoted); played from anywhere, they are the
 // fixtures folder this demo serves, written as a quoted word takes it.
 std::string withFixturesFolder(std::string text, const fs::path& folder) {
   static const std::string kRelative = "\"tools/sandbox/fixtures/";
-  std::string quoted = "\"";
-  for (const char c : folder.string()) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '/';
+  const std::string quoted = "\"" + quotedFolder(folder) + "/";
   for (size_t at = 0; (at = text.find(kRelative, at)) != std::string::npos; at += quoted.size()) {
     text.replace(at, kRelative.size(), quoted);
   }
   return text;
+}
+
+// The signals that end the demo before its walk does. They are blocked from
+// the demo's start, so each waits until the demo takes it and ends tidily:
+// the client and the sandbox stopped and reaped, the temporary folder gone.
+sigset_t endingSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signo);
+  return signals;
 }
 
 struct Sandbox {
@@ -120,7 +137,8 @@ struct Sandbox {
 };
 
 // Starts the sandbox and reads its ready line; none when it does not come.
-std::optional<Sandbox> startSandbox(const fs::path& state, std::string* error) {
+// `childMask`: the signal mask the sandbox runs with.
+std::optional<Sandbox> startSandbox(const fs::path& state, const sigset_t& childMask, std::string* error) {
   const std::string clock = std::to_string(kClockStart);
   const fs::path exe = executableDir() / "qorfinity-sandbox";
   int in[2], out[2];
@@ -136,6 +154,7 @@ std::optional<Sandbox> startSandbox(const fs::path& state, std::string* error) {
     return std::nullopt;
   }
   if (pid == 0) {
+    ::pthread_sigmask(SIG_SETMASK, &childMask, nullptr);
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::execl(exe.c_str(), exe.c_str(), "--fixtures", fixtures.c_str(), "--state", stateText.c_str(), "--clock",
@@ -171,10 +190,41 @@ std::optional<Sandbox> startSandbox(const fs::path& state, std::string* error) {
   return sandbox;
 }
 
+void reap(pid_t pid) {
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
 void stopSandbox(Sandbox& sandbox) {
   ::close(sandbox.input);
   ::kill(sandbox.pid, SIGTERM);
-  ::waitpid(sandbox.pid, nullptr, 0);
+  reap(sandbox.pid);
+}
+
+// Waits for the client's process to end, or for a signal that ends the demo
+// first; then the client is killed and reaped, so that nothing of it writes
+// into the state folder once the demo goes on to remove it. The client's exit
+// status, or 128 + the signal that ended it or the demo. Called with SIGCHLD
+// and the ending signals blocked.
+int waitForClient(pid_t client) {
+  sigset_t waited = endingSignals();
+  sigaddset(&waited, SIGCHLD);
+  for (;;) {
+    const int signo = ::sigwaitinfo(&waited, nullptr);
+    if (signo < 0) continue;  // EINTR: a stop and continue
+    if (signo != SIGCHLD) {
+      ::kill(client, SIGKILL);
+      reap(client);
+      return 128 + signo;
+    }
+    // The sandbox's end wakes this too; the client's is the one waited for.
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(client, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (got == client) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (got < 0) return kExitFailure;
+  }
 }
 
 // Every host at the sandbox, https and pinning on with its certificate.
@@ -193,6 +243,44 @@ json demoSettings(const json& ready) {
           // The same script shows the same pages on every run.
           {"randomSeed", 1},
           {"clockStart", platform::AppSettings::clockText(kClockStart)}};
+}
+
+// The client's side of the demo, in its own process: trusts the sandbox,
+// plays the script and prints every address and folder that would differ
+// between runs or checkouts by name.
+int playClient(const fs::path& appSandbox, const json& ready, const std::string& script, bool verbose) {
+  // Only the demo trusts a certificate of its own making.
+  const fs::path pem = ready.value("pem", "");
+  accountkit::RQASNetworkManager::setTrustedCaBundle(pem);
+  uikit::WebView::setTrustedCaBundle(pem);
+  web::chat::ZQRChatImageUpload::setTrustedCaBundle(pem);
+  // The web stand-in runs no script that comes with a page, so the chat
+  // server's own is attached to the address its page is served from.
+  uikit::WebContentView::attachPageScript(
+      "https://127.0.0.1:" + std::to_string(ready["tls"].get<int>()) + web::chat::ZQRJSObjectManagement::kPagePath,
+      platform::AtomicFile::read(fixturesDir() / "chat-sdk.js").value_or(std::string()));
+
+  std::vector<std::string> runArgs{"--sandbox", appSandbox.string(), "--script", script};
+  if (verbose) runArgs.push_back("--verbose");
+  // The sandbox's ports are the system's choice, the state folder may be a
+  // fresh temporary one, and the resources and the pictures the walk picks
+  // are the checkout's: they print by name, so that a script's output is the
+  // same on every run from any folder.
+  auto port = [&](const char* which) { return "127.0.0.1:" + std::to_string(ready[which].get<int>()); };
+  const fs::path fixtures = fixturesDir();
+  std::vector<std::pair<std::string, std::string>> names{{port("tls"), "{sandbox}"},
+                                                         {port("http"), "{sandbox-http}"},
+                                                         {port("collector"), "{collector}"},
+                                                         {appSandbox.string(), "{state}"},
+                                                         {platform::Bundle::main().root().string(), "{resources}"},
+                                                         {fixtures.string(), "{fixtures}"}};
+  // As the walk echoes a picture's quoted path.
+  if (const std::string echoed = platform::printableText(quotedFolder(fixtures), 4096); echoed != fixtures.string()) {
+    names.emplace_back(echoed, "{fixtures}");
+  }
+  NamedAddressOutput out(std::cout, names);
+  NamedAddressOutput err(std::cerr, names);
+  return runClient("demo", runArgs);
 }
 
 }  // namespace
@@ -229,6 +317,14 @@ int demoCommand(const std::vector<std::string>& args) {
                   kDemoUsage + "\n");
     return kExitUsage;
   }
+  // Before the folder exists: a signal from here on waits for the demo to
+  // take it. Children must stay waitable (an inherited SIGCHLD ignored would
+  // reap them unseen), and each child starts with the mask the demo had.
+  sigset_t blocked = endingSignals();
+  sigaddset(&blocked, SIGCHLD);
+  sigset_t childMask;
+  ::pthread_sigmask(SIG_BLOCK, &blocked, &childMask);
+  ::signal(SIGCHLD, SIG_DFL);
   std::error_code ec;
   const bool temporary = !appSandbox;
   if (!appSandbox) {
@@ -257,24 +353,18 @@ int demoCommand(const std::vector<std::string>& args) {
   const bool firstStart = !fs::exists(settingsFile, ec);
 
   std::string error;
-  auto sandbox = startSandbox(*appSandbox / "sandbox-state", &error);
+  auto sandbox = startSandbox(*appSandbox / "sandbox-state", childMask, &error);
   if (!sandbox) {
-    std::cerr << "qorfinity demo: " << error << "\n";
     if (temporary) fs::remove_all(*appSandbox, ec);
+    // A Ctrl-C while the sandbox started stops the sandbox too: the signal,
+    // not the sandbox, ended the demo.
+    const sigset_t ending = endingSignals();
+    const timespec now{};
+    if (const int signo = ::sigtimedwait(&ending, nullptr, &now); signo > 0) return 128 + signo;
+    std::cerr << "qorfinity demo: " << error << "\n";
     return kExitFailure;
   }
   std::ofstream(settingsFile) << demoSettings(sandbox->ready).dump(2) << "\n";
-  // Only the demo trusts a certificate of its own making.
-  const fs::path pem = sandbox->ready.value("pem", "");
-  accountkit::RQASNetworkManager::setTrustedCaBundle(pem);
-  uikit::WebView::setTrustedCaBundle(pem);
-  web::chat::ZQRChatImageUpload::setTrustedCaBundle(pem);
-  // The web stand-in runs no script that comes with a page, so the chat
-  // server's own is attached to the address its page is served from.
-  uikit::WebContentView::attachPageScript(
-      "https://127.0.0.1:" + std::to_string(sandbox->ready["tls"].get<int>()) + web::chat::ZQRJSObjectManagement::kPagePath,
-      platform::AtomicFile::read(fixturesDir() / "chat-sdk.js").value_or(std::string()));
-
   if (!script) {
     const fs::path builtIn = *appSandbox / "demo.script";
     const ExampleScript& example = firstStart ? kFirstStartScript
@@ -284,22 +374,20 @@ int demoCommand(const std::vector<std::string>& args) {
         std::string(reinterpret_cast<const char*>(example.bytes), example.size), fixturesDir());
     script = builtIn.string();
   }
-  std::vector<std::string> runArgs{"--sandbox", appSandbox->string(), "--script", *script};
-  if (verbose) runArgs.push_back("--verbose");
-  int status;
-  {
-    // The sandbox's ports are the system's choice and the state folder may be
-    // a fresh temporary one: they print by name, so that a script's output is
-    // the same on every run from any folder.
-    auto port = [&](const char* which) { return "127.0.0.1:" + std::to_string(sandbox->ready[which].get<int>()); };
-    const std::vector<std::pair<std::string, std::string>> names{{port("tls"), "{sandbox}"},
-                                                                 {port("http"), "{sandbox-http}"},
-                                                                 {port("collector"), "{collector}"},
-                                                                 {appSandbox->string(), "{state}"}};
-    NamedAddressOutput out(std::cout, names);
-    NamedAddressOutput err(std::cerr, names);
-    status = runClient("demo", runArgs);
+
+  // The client runs in a process of its own: whatever it is doing when a
+  // signal comes, the demo ends it at once and knows it gone before the
+  // folder goes.
+  std::cout.flush();
+  const pid_t client = ::fork();
+  if (client == 0) {
+    ::close(sandbox->input);
+    ::pthread_sigmask(SIG_SETMASK, &childMask, nullptr);
+    return playClient(*appSandbox, sandbox->ready, *script, verbose);
   }
+  int status = kExitFailure;
+  if (client < 0) std::cerr << "qorfinity demo: cannot start the client\n";
+  else status = waitForClient(client);
   stopSandbox(*sandbox);
   // A sandbox of the demo's own making goes with it.
   if (temporary) fs::remove_all(*appSandbox, ec);

@@ -1,5 +1,6 @@
 #include "app/NamedAddressOutput.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace qf::app {
@@ -12,6 +13,9 @@ NamedAddressOutput::NamedAddressOutput(std::ostream& stream, std::vector<std::pa
     names_.emplace_back(address, name);
     if (encoded != address) names_.emplace_back(std::move(encoded), std::move(name));
   }
+  // The longer first, so that a folder inside another named one reads as its own name.
+  std::stable_sort(names_.begin(), names_.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
   stream_.rdbuf(this);
 }
 

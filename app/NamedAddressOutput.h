@@ -11,9 +11,9 @@ namespace qf::app {
 
 // Stands between a stream and its buffer and writes the stream's text with
 // each address or folder of a list given by a name: the demo's backend
-// listens on ports the system picks and its state folder may be a fresh
-// temporary one, and either printed would make two runs of the same script
-// differ. Written out a line at a time (and whenever the stream
+// listens on ports the system picks, its state folder may be a fresh
+// temporary one and its resources and pictures are the checkout's, and any
+// of them printed would make two runs of the same script differ. Written out a line at a time (and whenever the stream
 // flushes), so a line still goes out in one write; any thread may write.
 // Puts the stream's own buffer back when it goes.
 class NamedAddressOutput : public std::streambuf {
@@ -28,7 +28,8 @@ class NamedAddressOutput : public std::streambuf {
   // The text with every address and folder named, an address also where it
   // stands percent-encoded ("127.0.0.1%3A40123") inside another address;
   // never where it runs on into a longer word ("127.0.0.1:40123" in
-  // "127.0.0.1:401234", "/tmp/demo-a1" in "/tmp/demo-a1b").
+  // "127.0.0.1:401234", "/tmp/demo-a1" in "/tmp/demo-a1b"); a folder inside
+  // another named one by its own name.
   std::string named(std::string text) const;
 
  protected:

@@ -10,12 +10,15 @@ namespace {
 
 // Each address and folder reads as its name wherever it stands, an address
 // percent-encoded inside another address too; a longer port or folder name
-// that only starts with one is another, and text around the names is kept.
+// that only starts with one is another, a folder inside a named one is named
+// as itself, and text around the names is kept.
 TEST(NamedAddressOutputTest, EachAddressPrintsAsItsName) {
   std::ostringstream stream;
   NamedAddressOutput out(stream, {{"127.0.0.1:4012", "{sandbox}"},
                                   {"127.0.0.1:40123", "{collector}"},
-                                  {"/tmp/qorfinity-demo-a1B2", "{state}"}});
+                                  {"/tmp/qorfinity-demo-a1B2", "{state}"},
+                                  {"/src/resources", "{resources}"},
+                                  {"/src/resources/app", "{app}"}});
   struct Case {
     const char* text;
     const char* shown;
@@ -30,6 +33,8 @@ TEST(NamedAddressOutputTest, EachAddressPrintsAsItsName) {
            Case{"pinned certificate /tmp/qorfinity-demo-a1B2/sandbox-state/sandbox.der",
                 "pinned certificate {state}/sandbox-state/sandbox.der"},
            Case{"/tmp/qorfinity-demo-a1B2c/settings.json", "/tmp/qorfinity-demo-a1B2c/settings.json"},
+           // A folder inside another named one reads as its own name, whatever the list's order.
+           Case{"/src/resources/app/settings.json /src/resources/a.png", "{app}/settings.json {resources}/a.png"},
        }) {
     EXPECT_EQ(out.named(c.text), c.shown) << c.text;
   }

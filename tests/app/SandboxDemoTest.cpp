@@ -7,6 +7,7 @@
 #ifdef QORFINITY_SANDBOX_EXE
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -322,13 +323,13 @@ struct Transcript {
   }
 };
 
-// The commands of an example script as a run echoes them, its pictures in
-// the fixtures folder the demo serves.
+// The commands of an example script as the demo echoes them, its pictures in
+// the fixtures folder the demo serves, which prints by name.
 std::vector<std::string> exampleCommands(const std::string& name) {
   std::ifstream in(fs::path(QORFINITY_SOURCE_DIR) / "examples" / name);
   EXPECT_TRUE(in) << name;
   const std::string relative = "\"tools/sandbox/fixtures/";
-  const std::string served = "\"" + (fs::path(QORFINITY_SOURCE_DIR) / "tools" / "sandbox" / "fixtures").string() + "/";
+  const std::string served = "\"{fixtures}/";
   std::vector<std::string> commands;
   for (std::string line; std::getline(in, line);) {
     const auto first = line.find_first_not_of(" \t\r");
@@ -565,8 +566,15 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
   EXPECT_EQ(firstDifference(first.out, repeat.out), "");
   EXPECT_NE(first.out.find("\nsandbox: {state}\n"), std::string::npos);
   EXPECT_NE(first.out.find("transport: https, pinned certificate {state}/sandbox-state/"), std::string::npos);
+  EXPECT_NE(first.out.find("\nresources: {resources}\n"), std::string::npos);
+  EXPECT_NE(first.out.find("\n> pick \"{fixtures}/bank-card.png\"\n"), std::string::npos);
   for (const fs::path& folder : {dir_ / "app", temp}) {
     EXPECT_EQ(count(merged.out + repeated.out, folder.string()), 0u) << folder;
+  }
+  // Nor the checkout's own folder, so any checkout prints the same.
+  for (const std::string* text : {&merged.out, &repeated.out, &second.out, &second.err, &third.out, &third.err}) {
+    const size_t at = text->find(QORFINITY_SOURCE_DIR);
+    EXPECT_EQ(at, std::string::npos) << text->substr(at == std::string::npos ? 0 : text->rfind('\n', at) + 1, 200);
   }
   for (const std::string* text : {&merged.out, &repeated.out, &second.err, &third.err}) {
     const size_t port = text->find("127.0.0.1");
@@ -684,6 +692,31 @@ TEST_F(SandboxDemoTest, DemoWithoutASandboxUsesAFreshOneAndRemovesIt) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("<ZQRStartUpGuideView>"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// A signal mid-walk (Ctrl-C, a termination, a closed terminal) ends the demo
+// tidily: its client and sandbox stopped and reaped (nothing holds its output
+// open after it), its temporary folder with the keychain and the sandbox's
+// key removed, and its exit status 128 + the signal's number.
+TEST_F(SandboxDemoTest, ASignalMidWalkStopsTheDemoAndRemovesItsFolder) {
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    const fs::path temp = dir_ / ("tmp-" + std::to_string(signo));
+    fs::create_directories(temp);
+    ChildProcess demoRun({QORFINITY_EXE, "demo"});
+    demoRun.setEnv("TMPDIR", temp.string());
+    ASSERT_TRUE(demoRun.start());
+    // Logged in, the gesture set: the walk is on its way to the Wealth tab.
+    ASSERT_TRUE(demoRun.waitForOutput("\n> tap 理财\n"));
+    ASSERT_FALSE(fs::is_empty(temp)) << "the demo's folder is there mid-walk";
+    ASSERT_TRUE(demoRun.signal(signo));
+    const auto r = demoRun.finish();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 128 + signo) << r.err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temp)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+  }
 }
 
 // A later run on the demo's sandbox trusts no certificate of the demo's (and
