@@ -30,9 +30,9 @@ constexpr int kWriting[] = {SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sendto),
 #ifdef QF_HOST_SANITIZED
 // The sanitizers' runtime tells readable memory by writing it to a pipe of
 // its own (the undefined-behaviour checks of a class's dynamic type do; a
-// refused write aborts the host), names the program in a report by its link, and its background thread
-// (started before main under a resident-memory limit) sleeps and measures
-// the process between looks.
+// refused write aborts the host), names the program in a report by its
+// link, and its background thread (started before main under a
+// resident-memory limit) sleeps and measures the process between looks.
 constexpr int kSanitizerNeeds[] = {SCMP_SYS(pipe),     SCMP_SYS(pipe2),           SCMP_SYS(readlink),
                                    SCMP_SYS(readlinkat), SCMP_SYS(nanosleep),     SCMP_SYS(clock_nanosleep),
                                    SCMP_SYS(getrusage)};
@@ -87,8 +87,8 @@ bool HostConfinement::apply(int socket, std::string* why) {
   if (added == 0) added = ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self));
   const int loaded = added == 0 ? ::seccomp_load(filter) : added;
   ::seccomp_release(filter);
-  // With threads synchronised, a positive answer names a thread that could
-  // not take the filter.
+  // A thread that could not take the filter: the library names it by a
+  // positive answer where the kernel has no error for it.
   if (loaded > 0) return fail("filter", EBUSY);
   if (loaded != 0) return fail("filter", loaded);
   return true;

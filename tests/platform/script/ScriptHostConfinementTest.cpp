@@ -21,7 +21,6 @@
 
 #include "platform/script/PageContext.h"
 #include "platform/script/ScriptHostProcess.h"
-#include "platform/script/engine/HostConfinement.h"
 #include "tests/support/process/ChildProcess.h"
 
 namespace qf::platform::script {
@@ -110,8 +109,18 @@ std::vector<std::string> seccompOfEachThread(pid_t pid) {
   return modes;
 }
 
+// The address sanitizer's build (the thread sanitizer starts no thread
+// before main).
+#if defined(__SANITIZE_ADDRESS__)
+#define QF_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QF_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(ScriptHostConfinementTest, EveryThreadOfARealHostRunsUnderTheFilter) {
-#ifdef QF_HOST_SANITIZED
+#ifdef QF_TEST_ADDRESS_SANITIZER
   // The address sanitizer starts a thread of its own before main when told
   // to watch the resident memory: it must not be left outside the filter.
   const char* before = ::getenv("ASAN_OPTIONS");
@@ -126,7 +135,7 @@ TEST(ScriptHostConfinementTest, EveryThreadOfARealHostRunsUnderTheFilter) {
     ASSERT_EQ(page.run("6 * 7").value, nlohmann::json(42));
     modes = seccompOfEachThread(page.hostProcess());
   }
-#ifdef QF_HOST_SANITIZED
+#ifdef QF_TEST_ADDRESS_SANITIZER
   if (kept) {
     ::setenv("ASAN_OPTIONS", kept->c_str(), 1);
   } else {

@@ -2,9 +2,9 @@
 // and then tries, for each run, what the run's script names, and the small
 // client that drives it, so whatever a try would do to its client (stop it
 // by tracing it) happens to a child of the test, not to the test:
-//   client         opens a page in a probe host per act named on its
-//                  standard input (a line each; on a terminal when one can
-//                  be had, else its own standard error) and prints
+//   client         with a terminal on its standard error where the machine
+//                  gives one, opens a page in a probe host per act named on
+//                  its standard input (a line each) and prints
 //                  "<act>\t<what became of it>" for each: "refused: <why>",
 //                  "done: <what it got>" or "ended: <the client's error>";
 //                  first "client's descriptor 2\t<identity>"
@@ -16,7 +16,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -77,7 +76,8 @@ std::string attempt(const std::string& act, pid_t client, const std::string& sel
   if (act == "read descriptor 0") return outcome(::read(STDIN_FILENO, &byte, 1));
   if (act == "read descriptor 2") return outcome(::read(STDERR_FILENO, &byte, 1));
   if (act == "write descriptor 2") return outcome(::write(STDERR_FILENO, "probe\n", 6));
-  if (act == "read the client's memory") return outcome(::open(("/proc/" + std::to_string(client) + "/mem").c_str(), O_RDONLY));
+  if (act == "read the client's memory")
+    return outcome(::open(("/proc/" + std::to_string(client) + "/mem").c_str(), O_RDONLY));
   if (act == "read the client's memory directly") {
     char into[8];
     const iovec local{into, sizeof into};
@@ -109,7 +109,8 @@ int host(pid_t client) {
   if (!qf::platform::script::ScriptHostServer::prepareProcess(kSocket, client, &why)) return 1;
   json frame;
   if (ScriptFrames::read(kSocket, std::nullopt, frame) != ScriptFrames::ReadEnd::kFrame) return 0;
-  if (ScriptFrames::write(kSocket, json{{"op", "opened"}, {"valid", true}}) != ScriptFrames::WriteEnd::kWritten) return 0;
+  const json opened{{"op", "opened"}, {"valid", true}};
+  if (ScriptFrames::write(kSocket, opened) != ScriptFrames::WriteEnd::kWritten) return 0;
   for (;;) {
     if (ScriptFrames::read(kSocket, std::nullopt, frame) != ScriptFrames::ReadEnd::kFrame) return 0;
     const json id = frame.value("id", json());
