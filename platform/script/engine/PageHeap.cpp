@@ -196,6 +196,8 @@ struct RunJob {
   const char* source = "";
   size_t length = 0;
   RunStage stage = kStageCompile;
+  // The value's JSON was refused memory (past the text cap or the heap's).
+  bool valueRefused = false;
 };
 
 duk_ret_t encodeTop(duk_context* ctx, void*) {
@@ -217,12 +219,26 @@ duk_ret_t runStep(duk_context* ctx, void* udata) {
     return 2;
   }
   job.stage = kStageDone;
+  // A refusal the script caught earlier is not this one.
+  auto& heap = pageHeapOf(ctx);
+  heap.refused = false;
   duk_dup_top(ctx);
   if (duk_safe_call(ctx, encodeTop, nullptr, 1, 1) != DUK_EXEC_SUCCESS) {
+    job.valueRefused = heap.refused;
     duk_pop(ctx);
     duk_push_undefined(ctx);
   }
   return 2;
+}
+
+// Turns a run's value, two below the top, into its text in place
+// (String(value), or the error's text when the page's own toString throws:
+// that is the script's part); false when memory for it was refused.
+bool textOf(HeapState& heap, duk_context* ctx) {
+  if (duk_is_undefined(ctx, -2) || duk_is_string(ctx, -2)) return true;
+  heap.refused = false;
+  duk_safe_to_lstring(ctx, -2, nullptr);
+  return !heap.refused;
 }
 
 std::vector<std::string> splitPath(std::string_view path) {
@@ -381,11 +397,14 @@ PageRunResult PageHeap::run(std::string_view script, RawValue* raw) {
       const char* text = duk_safe_to_lstring(ctx, -2, &length);
       result.error = text ? toUtf8(std::string_view(text, length)) : std::string(pageRunStatusName(result.status));
     }
+  } else if (const bool isText = duk_is_string(ctx, -2); job.valueRefused || !textOf(heap, ctx)) {
+    // A value that cannot be written out fails its run: "ok" with nothing
+    // would pass for a run that returned undefined.
+    result.status = PageRunStatus::kMemoryCap;
+    result.error = "the value is too large to return (past the text cap or the script's memory)";
   } else {
-    // String(value) may run the page's own toString: it is the script's part.
-    const bool isText = duk_is_string(ctx, -2);
     duk_size_t textLength = 0;
-    const char* text = duk_is_undefined(ctx, -2) ? nullptr : duk_safe_to_lstring(ctx, -2, &textLength);
+    const char* text = duk_is_undefined(ctx, -2) ? nullptr : duk_get_lstring(ctx, -2, &textLength);
     duk_size_t jsonLength = 0;
     const char* json = duk_is_string(ctx, -1) ? duk_get_lstring(ctx, -1, &jsonLength) : nullptr;
     if (outer) {

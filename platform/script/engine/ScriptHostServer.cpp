@@ -1,12 +1,15 @@
 #include "platform/script/engine/ScriptHostServer.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -59,6 +62,13 @@ void boundMemory() {
   // (The sanitizers reserve far more address space than they use.)
 }
 
+// A host that serves nothing says why where its client's errors go.
+void keepTold(int told) {
+  if (told < 0) return;
+  ::dup2(told, STDERR_FILENO);
+  ::close(told);
+}
+
 }  // namespace
 
 ScriptHostServer::ScriptHostServer(int fd) : fd_(fd) {}
@@ -74,14 +84,28 @@ bool ScriptHostServer::prepareProcess(int fd, pid_t client, std::string* why) {
   }
   ::signal(SIGPIPE, SIG_IGN);
   // A page that took the engine over would find nothing of the client's
-  // open here but its own socket.
+  // open here but its own socket. Its standard error is the person's
+  // terminal as often as not: the host's goes nowhere, the client's is
+  // kept aside only until the filter is in, so a refused filter is told.
   ::close_range(static_cast<unsigned>(fd) + 1, ~0U, 0);
-  for (int other = 0; other < fd; ++other)
-    if (other != STDERR_FILENO) ::close(other);
+  const int told = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, fd + 1);
+  for (int other = 0; other < fd; ++other) ::close(other);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nowhere < 0 || ::dup2(nowhere, STDERR_FILENO) != STDERR_FILENO) {
+    if (why) *why = std::string("no /dev/null: ") + std::strerror(errno);
+    keepTold(told);
+    return false;
+  }
+  if (nowhere != STDERR_FILENO) ::close(nowhere);
   // The zone's file is read now: a confined host opens none.
   ::tzset();
   boundMemory();
-  return HostConfinement::apply(why);
+  if (!HostConfinement::apply(fd, why)) {
+    keepTold(told);
+    return false;
+  }
+  if (told >= 0) ::close(told);
+  return true;
 }
 
 void ScriptHostServer::leave() { std::_Exit(0); }

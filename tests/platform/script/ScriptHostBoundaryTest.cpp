@@ -211,22 +211,7 @@ TEST(ScriptHostBoundaryTest, TheHostIsConfinedBeforeItReadsAnything) {
     EXPECT_EQ(statusLine(page.hostProcess(), "NoNewPrivs"), "1");
     EXPECT_EQ(statusLine(page.hostProcess(), "Seccomp"), "2") << "a filter is in force";
   }
-  StandIn standIn("probe");
-  for (const char* act : {"open a file", "read the client's memory", "start a process", "run a program",
-                          "trace the client", "reach the network", "signal the client"}) {
-    SCOPED_TRACE(act);
-    PageContext page(shortBound());
-    ASSERT_TRUE(page.valid());
-    EXPECT_EQ(statusLine(page.hostProcess(), "Seccomp"), "2");
-    const auto result = page.run(act);
-    // Refused, or the host ended on the spot; never done.
-    if (result.ok()) {
-      EXPECT_EQ(result.text.rfind("refused: ", 0), 0u) << result.text;
-    } else {
-      EXPECT_EQ(result.error, "the page's script host went away");
-    }
-    EXPECT_NE(result.text, "done");
-  }
+  // What the filter refuses: ScriptHostConfinementTest.
 }
 
 TEST(ScriptHostBoundaryTest, AClosedContextsHostIsReapedAndLeavesNoDescriptor) {
@@ -256,8 +241,6 @@ TEST(ScriptHostBoundaryTest, AHostDiesWithItsKilledClient) {
   ASSERT_TRUE(client.start());
   ASSERT_TRUE(client.waitForOutput("\n"));
   client.signal(SIGKILL);
-  // The host holds the client's standard error: the output ends only once
-  // the host is gone too, unless the helper's bound killed them all.
   const auto ended = client.finish();
   EXPECT_FALSE(ended.timedOut) << "the host outlived its client";
   const std::string& line = ended.out;

@@ -11,15 +11,11 @@
 //                 frame may be, then sends a value of 3 MiB once 0.6 s
 //                 have passed
 //   ran-twice     says a run's script is over, twice
-//   probe         confines itself as the host does, then for each run tries
-//                 what its script names and answers what became of it
 //   client        (no host argument) opens a page in the real host beside
 //                 it, prints the value of `6 * 7` and the host's pid, then
 //                 waits to be killed when given "wait"
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,7 +29,6 @@
 
 #include "platform/script/PageContext.h"
 #include "platform/script/engine/ScriptFrames.h"
-#include "platform/script/engine/ScriptHostServer.h"
 
 namespace {
 
@@ -64,30 +59,6 @@ json resultFor(const json& request, const std::string& text) {
               {"value", text}, {"error", ""}, {"heapMicros", 0}};
 }
 
-// What became of one forbidden act: "refused" with the error, or "done".
-std::string attempt(const std::string& act, pid_t client) {
-  int result = -1;
-  if (act == "open a file") {
-    result = ::open("/etc/hostname", O_RDONLY);
-  } else if (act == "read the client's memory") {
-    result = ::open(("/proc/" + std::to_string(client) + "/mem").c_str(), O_RDONLY);
-  } else if (act == "start a process") {
-    result = ::fork();
-    if (result == 0) std::_Exit(0);
-  } else if (act == "run a program") {
-    char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
-    result = ::execv("/bin/true", argv);
-  } else if (act == "trace the client") {
-    result = static_cast<int>(::ptrace(PTRACE_ATTACH, client, nullptr, nullptr));
-  } else if (act == "reach the network") {
-    result = ::socket(AF_INET, SOCK_STREAM, 0);
-  } else if (act == "signal the client") {
-    result = ::kill(client, 0);
-  }
-  if (result >= 0) return "done";
-  return std::string("refused: ") + std::strerror(errno);
-}
-
 constexpr size_t kSlowValueBytes = size_t{3} << 20;
 
 int host(const std::string& part, pid_t client) {
@@ -96,13 +67,6 @@ int host(const std::string& part, pid_t client) {
   // wait and the bytes, whatever this machine's load.
   std::string slowValue;
   if (part == "slow-value" || part == "ran-twice") slowValue = json(std::string(kSlowValueBytes, 'v')).dump();
-  if (part == "probe") {
-    std::string why;
-    if (!qf::platform::script::ScriptHostServer::prepareProcess(kSocket, client, &why)) {
-      std::cerr << "stand-in: " << why << std::endl;
-      return 1;
-    }
-  }
   const json open = next();
   if (part == "silent") stay();
   put(json{{"op", "opened"}, {"valid", true}});
@@ -147,8 +111,6 @@ int host(const std::string& part, pid_t client) {
       frame.pop_back();
       frame += ",\"value\":" + slowValue + "}";
       if (ScriptFrames::writeText(kSocket, frame) != ScriptFrames::WriteEnd::kWritten) return 0;
-    } else if (part == "probe") {
-      put(resultFor(request, attempt(ScriptFrames::text(request, "script"), client)));
     } else {
       return 2;
     }
