@@ -167,6 +167,10 @@ endif()
 # measured length is also its COST, so ctest starts the longest first. A
 # program not measured yet counts its cases as its cost and gets 900 s.
 set(QF_CASE_SECONDS 300)
+# A case that tests/support/process/KilledCase starts as a child of its test,
+# to be killed part way, is named Killed…Child; it does its part only as that
+# child, so ctest never runs it as a test of its own (it would only skip).
+set(QF_KILLED_CHILD_CASES "*.Killed*Child")
 # A tree made before scripts/test-seconds rewrote the file reads it again.
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                                                       "${CMAKE_SOURCE_DIR}/tests/program-seconds.txt")
@@ -204,6 +208,7 @@ function(qf_test name)
   if(NOT QORFINITY_WHOLE_TEST_PROGRAMS)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "-${QF_KILLED_CHILD_CASES}"
       PROPERTIES LABELS "${label}" TIMEOUT 300 ENVIRONMENT "QORFINITY_CASE_SECONDS=${QF_CASE_SECONDS}"
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     return()
@@ -240,7 +245,8 @@ function(qf_test name)
         set(timeout 600)
       endif()
     endif()
-    add_test(NAME ${test_name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    add_test(NAME ${test_name} COMMAND ${name} "--gtest_filter=-${QF_KILLED_CHILD_CASES}"
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${test_name} PROPERTIES
       LABELS "${label}" TIMEOUT ${timeout} COST ${test_cost} ENVIRONMENT "${environment}")
   endforeach()

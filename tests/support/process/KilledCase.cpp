@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "tests/support/process/ChildProcess.h"
 
@@ -16,6 +17,14 @@ namespace {
 // standard output that no test prints.
 constexpr const char* kChildVariable = "QF_KILLED_CASE";
 constexpr const char* kWord = "qf-killed-case: got there\n";
+
+// "Suite.Killed…Child", the names ctest leaves out.
+bool childCaseName(const std::string& testCase) {
+  const auto dot = testCase.find('.');
+  if (dot == std::string::npos) return false;
+  const std::string_view name = std::string_view(testCase).substr(dot + 1);
+  return name.size() >= 11 && name.starts_with("Killed") && name.ends_with("Child");
+}
 
 }  // namespace
 
@@ -28,6 +37,9 @@ bool KilledCase::tell() {
 
 KilledCase::Outcome KilledCase::run(const std::string& testCase, const std::vector<std::string>& environment,
                                     std::chrono::seconds bound) {
+  if (!childCaseName(testCase)) {
+    return {false, testCase + " is not named Suite.Killed…Child, so ctest would also run it on its own"};
+  }
   ChildProcess child({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + testCase}, {});
   for (const auto& word : environment) {
     const auto equals = word.find('=');

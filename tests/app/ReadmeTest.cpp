@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/settings/AppSettings.h"
+
+// What the README states that the code can check: its tables render, its
+// settings example is a file the client reads, its label list is whole.
+namespace qf::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readme() {
+  std::ifstream in(fs::path(QORFINITY_SOURCE_DIR) / "README.md");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t from = 0; from <= text.size();) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    out.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return out;
+}
+
+// A row's cells as Markdown splits them: at every "|" not escaped, code
+// spans included; the outer pipes open and close the row.
+std::vector<std::string> cells(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  if (row.starts_with('|')) row.erase(0, 1);
+  if (row.ends_with('|') && !row.ends_with("\\|")) row.pop_back();
+  std::vector<std::string> out(1);
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (row[i] == '\\' && i + 1 < row.size()) {
+      out.back() += row.substr(i, 2);
+      ++i;
+    } else if (row[i] == '|') {
+      out.emplace_back();
+    } else {
+      out.back() += row[i];
+    }
+  }
+  for (auto& cell : out) {
+    cell.erase(0, cell.find_first_not_of(' '));
+    cell.erase(cell.find_last_not_of(' ') + 1);
+  }
+  return out;
+}
+
+bool delimiterRow(const std::string& line) {
+  if (!line.starts_with('|') || line.find('-') == std::string::npos) return false;
+  return line.find_first_not_of("|-: ") == std::string::npos;
+}
+
+struct Table {
+  size_t line = 0;  // of its header, from 1
+  std::vector<std::vector<std::string>> rows;  // the header first, then the body; no delimiter row
+  size_t delimiterCells = 0;
+};
+
+// Every table outside fenced code blocks.
+std::vector<Table> tables(const std::string& text) {
+  const auto all = lines(text);
+  std::vector<Table> out;
+  bool fenced = false;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].starts_with("```")) fenced = !fenced;
+    if (fenced || !all[i].starts_with('|') || i + 1 >= all.size() || !delimiterRow(all[i + 1])) continue;
+    Table table{i + 1, {cells(all[i])}, cells(all[i + 1]).size()};
+    for (i += 2; i < all.size() && all[i].starts_with('|'); ++i) table.rows.push_back(cells(all[i]));
+    out.push_back(std::move(table));
+  }
+  return out;
+}
+
+// A row with more or fewer cells than its header breaks the table in most
+// renderers, or drops what stands past the header's last column.
+TEST(ReadmeTest, EveryTableRowHasAsManyCellsAsItsHeader) {
+  const auto found = tables(readme());
+  ASSERT_GE(found.size(), 5u);
+  for (const auto& table : found) {
+    const size_t columns = table.rows.front().size();
+    EXPECT_EQ(table.delimiterCells, columns) << "the delimiter row of the table at README.md:" << table.line;
+    for (size_t r = 1; r < table.rows.size(); ++r) {
+      EXPECT_EQ(table.rows[r].size(), columns)
+          << "README.md:" << table.line + r + 1 << " in the table of columns \"" << table.rows.front().front()
+          << "\"…";
+    }
+  }
+}
+
+// The example is said to hold every key with its built-in value (the two
+// without one, as the demo sets them); the reference table has a row for
+// each.
+TEST(ReadmeTest, TheSettingsExampleIsAFileTheClientReadsWithEveryKey) {
+  const std::string text = readme();
+  const size_t intro = text.find("Example (every key");
+  ASSERT_NE(intro, std::string::npos);
+  const size_t open = text.find("```json\n", intro);
+  ASSERT_NE(open, std::string::npos);
+  const size_t from = open + 8;
+  const std::string example = text.substr(from, text.find("```", from) - from);
+  const auto read = platform::AppSettings::fromJsonText(example, "the README's example", false);
+  ASSERT_TRUE(std::holds_alternative<platform::AppSettings>(read)) << std::get<std::string>(read);
+  const auto written = nlohmann::json::parse(example);
+  // Every key the settings carry is in the example, and read back as written.
+  const auto readBack = std::get<platform::AppSettings>(read).toJson(true);
+  EXPECT_TRUE(readBack == written) << "read back, it differs: " << nlohmann::json::diff(written, readBack).dump();
+  auto builtIn = written;
+  for (const char* unset : {"randomSeed", "clockStart"}) {
+    EXPECT_TRUE(builtIn.contains(unset)) << unset;
+    builtIn.erase(unset);
+  }
+  const auto defaults = platform::AppSettings().toJson(true);
+  EXPECT_TRUE(defaults == builtIn) << "the built-in values differ: " << nlohmann::json::diff(builtIn, defaults).dump();
+
+  std::set<std::string> rows;
+  for (const auto& table : tables(text)) {
+    if (table.rows.front().front() != "key" || table.rows.front().size() < 2 ||
+        table.rows.front()[1] != "meaning") {
+      continue;
+    }
+    for (size_t r = 1; r < table.rows.size(); ++r) {
+      // "`secrets.wechatAppSecret`, `secrets.weiboAppSecret`": each name.
+      const std::string& first = table.rows[r].front();
+      for (size_t at = first.find('`'); at != std::string::npos; at = first.find('`', first.find('`', at + 1) + 1)) {
+        rows.insert(first.substr(at + 1, first.find('`', at + 1) - at - 1));
+      }
+    }
+  }
+  ASSERT_FALSE(rows.empty()) << "no table of settings keys";
+  for (const auto& [key, value] : written.items()) {
+    if (key != "secrets") {
+      EXPECT_TRUE(rows.contains(key)) << key;
+      continue;
+    }
+    for (const auto& [secret, unused] : value.items()) EXPECT_TRUE(rows.contains("secrets." + secret)) << secret;
+  }
+}
+
+// Each folder under tests/ whose programs are registered gives its tests the
+// folder's name as their label (cmake/Qorfinity.cmake); `ctest -L` takes
+// only the names the README lists.
+TEST(ReadmeTest, TheLabelListNamesEveryTestFolder) {
+  const std::string text = readme();
+  const size_t list = text.find("(labels:");
+  ASSERT_NE(list, std::string::npos);
+  const std::string words = text.substr(list, text.find(';', list) - list);
+  std::set<std::string> listed;
+  for (size_t at = words.find('`'); at != std::string::npos; at = words.find('`', words.find('`', at + 1) + 1)) {
+    listed.insert(words.substr(at + 1, words.find('`', at + 1) - at - 1));
+  }
+  const fs::path tests = fs::path(QORFINITY_SOURCE_DIR) / "tests";
+  std::set<std::string> labels;
+  for (const auto& entry : fs::recursive_directory_iterator(tests)) {
+    if (entry.path().filename() != "CMakeLists.txt") continue;
+    std::ifstream in(entry.path());
+    const std::string cmake((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (cmake.find("qf_test(") != std::string::npos) {
+      labels.insert(fs::relative(entry.path(), tests).begin()->string());
+    }
+  }
+  EXPECT_GE(labels.size(), 10u);
+  EXPECT_EQ(listed, labels);
+}
+
+}  // namespace
+}  // namespace qf::app::test
