@@ -1274,9 +1274,14 @@ TEST_F(ZQRChatConsultingVCTest, AMessageTheDecoderCannotReadIsKeptShownAsSuchAnd
 TEST_F(ZQRChatConsultingVCTest, AMessageWhoseDecoderHostWasEndedIsKeptAndReadOnTheNextOpening) {
   const auto kept = uikit::WebContentView::scriptLimits();
   auto limits = kept;
+  // The host's clock stands still, so only the client's bound ends the
+  // spin. The bound is far above what the page's other runs take on a
+  // loaded machine, and the window and the turn let the spin's time pass.
   limits.hostClock.step = std::chrono::milliseconds(0);
-  limits.timeLimit = std::chrono::milliseconds(50);
-  limits.grace = std::chrono::milliseconds(100);
+  limits.timeLimit = std::chrono::seconds(1);
+  limits.grace = std::chrono::seconds(1);
+  limits.windowBudget = std::chrono::hours(1);
+  limits.yieldSlice = std::chrono::hours(1);
   uikit::WebContentView::setScriptLimits(limits);
   connect();
   script("var read = KernelCore.StringDecoder; "
