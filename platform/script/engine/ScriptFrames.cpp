@@ -32,8 +32,9 @@ Clock::duration transferTime(size_t bytes) {
       static_cast<double>(bytes) / static_cast<double>(ScriptFrames::kLeastBytesPerSecond)));
 }
 
-// When the bytes a read waits for must have come: by the deadline, or,
-// with an allowance, for as long as the bytes that came have earned.
+// When the bytes a read or a write waits on must have crossed: by the
+// deadline, or, with an allowance, for as long as the bytes that crossed
+// have earned.
 class Due {
  public:
   Due(ScriptFrames::Deadline deadline, const std::optional<ScriptFrames::Allowance>& allowance)
