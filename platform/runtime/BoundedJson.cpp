@@ -24,23 +24,38 @@ std::string lineAndColumn(std::string_view text, std::size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Follows a JSON text's strings, a character at a time.
+class Strings {
+ public:
+  // Whether `c` is inside a string, past its opening quote (which is not).
+  bool within(char c) {
+    if (!open_) {
+      open_ = c == '"';
+      return false;
+    }
+    if (escaped_) {
+      escaped_ = false;
+    } else if (c == '\\') {
+      escaped_ = true;
+    } else if (c == '"') {
+      open_ = false;
+    }
+    return true;
+  }
+
+ private:
+  bool open_ = false;
+  bool escaped_ = false;
+};
+
 }  // namespace
 
 bool BoundedJson::nestedTooDeeply(std::string_view text, int maxDepth) {
   int depth = 0;
-  bool inString = false, escaped = false;
+  Strings strings;
   for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
+    if (strings.within(c)) continue;
+    if (c == '[' || c == '{') {
       if (++depth > maxDepth) return true;
     } else if (c == ']' || c == '}') {
       --depth;
@@ -48,6 +63,34 @@ bool BoundedJson::nestedTooDeeply(std::string_view text, int maxDepth) {
   }
   return false;
 }
+
+namespace {
+
+// Whether the text holds more than `maxValues` values, keys counted, as a
+// scan of its tokens: each container, each string and each other scalar is
+// one. It stops at the first past the bound, having built nothing.
+bool holdsMoreValuesThan(std::string_view text, std::size_t maxValues) {
+  std::size_t values = 0;
+  bool inScalar = false;
+  Strings strings;
+  for (char c : text) {
+    if (strings.within(c)) continue;
+    const bool structural = c == '[' || c == '{' || c == ']' || c == '}' || c == ',' || c == ':' || c == '"' ||
+                            c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (structural) {
+      inScalar = false;
+      if (c != '[' && c != '{' && c != '"') continue;
+    } else if (inScalar) {
+      continue;
+    } else {
+      inScalar = true;
+    }
+    if (++values > maxValues) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool BoundedJson::valueNestedTooDeeply(const nlohmann::json& value, int maxDepth) {
   if (!value.is_structured()) return false;
@@ -145,6 +188,9 @@ std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Op
   if (error) error->clear();
   if (text.size() > options.maxBytes) {
     return fail("is larger than the limit of " + std::to_string(options.maxBytes) + " bytes");
+  }
+  if (options.maxValues != SIZE_MAX && holdsMoreValuesThan(text, options.maxValues)) {
+    return fail("holds more than " + std::to_string(options.maxValues) + " values");
   }
   nlohmann::json value;
   GuardedDomBuilder builder(value, kMaxDepth, options.refuseDuplicateKeys);

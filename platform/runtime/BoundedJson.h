@@ -14,7 +14,8 @@ namespace qf::platform {
 // The one reader for JSON the client did not just produce itself: replies,
 // its own files on disk (which anything may have changed) and the command
 // line. Copying and printing a JSON value recurse, so nesting is bounded
-// before the parser builds anything; size is bounded by the caller's limit.
+// before the parser builds anything; size is bounded by the caller's limit,
+// and so, where the caller asks, is the number of values.
 class BoundedJson {
  public:
   static constexpr int kMaxDepth = 512;
@@ -23,6 +24,11 @@ class BoundedJson {
     std::size_t maxBytes = 32 * 1024 * 1024;
     // Refuse an object that names one key twice (the parser keeps the last).
     bool refuseDuplicateKeys = false;
+    // At most this many values, each key counted as one: a value costs the
+    // client many times the few bytes that write it ("0," or "{},"), so a
+    // reader whose size bound alone would allow gigabytes bounds their
+    // number too. Counted by a scan before the parser builds anything.
+    std::size_t maxValues = SIZE_MAX;
   };
 
   // The first array or object nested deeper than `maxDepth`, scanning the
@@ -37,7 +43,8 @@ class BoundedJson {
 
   // The value, or nullopt with `error` saying why in a few words that never
   // quote the text: "is larger than ...", "is nested deeper than ...",
-  // "is not valid JSON (line L, column C)", "names the key \"k\" twice".
+  // "holds more than N values", "is not valid JSON (line L, column C)",
+  // "names the key \"k\" twice".
   static std::optional<nlohmann::json> parse(std::string_view text, const Options& options,
                                              std::string* error = nullptr);
   static std::optional<nlohmann::json> parse(std::string_view text, std::string* error = nullptr) {

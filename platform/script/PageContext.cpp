@@ -46,6 +46,9 @@ struct PageContext::State {
   pid_t pid = -1;
   bool valid = false;
   Duration bound{};
+  // How long a frame that crosses past the bound (the run's value, a large
+  // frame of the client's) may pause between its bytes.
+  Duration grace{};
   std::vector<Function> functions;
   // Host calls being answered now.
   int depth = 0;
@@ -74,19 +77,30 @@ struct PageContext::State {
 
   PageRunResult failure() const { return endedNow ? *endedNow : ended.value_or(PageRunResult{}); }
 
-  void end(PageRunStatus status, std::string why) {
+  // Ends the host: the run under way fails with `status` and `error`, and
+  // every later run as ended. One warning says why; a host ended already
+  // (by a nested run, say) is not told of again by the runs around it.
+  void end(PageRunStatus status, std::string error, const std::string& warning) {
     if (host) host->end();
     if (ended) return;
-    endedNow = failed(status, std::move(why));
+    Runtime::report(Runtime::Severity::Warning, warning);
+    endedNow = failed(status, std::move(error));
     ended = failed(PageRunStatus::kException, "the page's script host was ended");
   }
 
-  void overstepped() { end(PageRunStatus::kException, "the page's script host sent what it may not"); }
+  void overstepped(const std::string& what) {
+    end(PageRunStatus::kException, "the page's script host sent what it may not",
+        "A page's script host sent " + what + "; it was ended");
+  }
 
-  void pastBound(const char* what) {
-    Runtime::report(Runtime::Severity::Warning, std::string("A page's script ") + what +
-                                                    "; its script host was ended");
-    end(PageRunStatus::kTimeLimit, pageRunStatusName(PageRunStatus::kTimeLimit));
+  void pastBound(const std::string& what) {
+    end(PageRunStatus::kTimeLimit, pageRunStatusName(PageRunStatus::kTimeLimit),
+        "A page's script " + what + "; its script host was ended");
+  }
+
+  void lost(const std::string& how) {
+    end(PageRunStatus::kException, "the page's script host went away",
+        "A page's script host went away (" + how + ")");
   }
 
   // A request of its own begins (not one inside a host call): it gets the
@@ -96,66 +110,106 @@ struct PageContext::State {
   void beginOuter() {
     deadline = Clock::now() + bound;
     endedNow.reset();
-    if (host && host->running() && host->sentUnasked()) overstepped();
+    if (host && host->running() && host->sentUnasked()) overstepped("a frame between requests");
   }
 
-  bool send(const json& frame) {
+  // False when the frame was not sent. One too large for any frame is
+  // refused here (`tooLarge`) and leaves the host as it was; a host that is
+  // gone or reads nothing in time is ended.
+  bool send(const json& frame, bool* tooLarge = nullptr) {
     if (!host || !host->running()) {
-      end(PageRunStatus::kException, "the page's script host went away");
+      lost("before the client wrote to it");
       return false;
     }
-    const auto written = host->send(frame, deadline);
+    // A large frame may take longer than the bound while the host keeps
+    // taking its bytes.
+    const auto written = host->send(frame, deadline, ScriptFrames::Allowance{Clock::now(), grace});
     if (written == ScriptFrames::WriteEnd::kWritten) return true;
+    if (written == ScriptFrames::WriteEnd::kTooLarge) {
+      if (tooLarge) *tooLarge = true;
+      return false;
+    }
     if (written == ScriptFrames::WriteEnd::kTimedOut)
       pastBound("host read nothing more within its run's time limit and the grace after it");
     else
-      end(PageRunStatus::kException, "the page's script host went away");
+      lost("while the client wrote to it");
     return false;
+  }
+
+  // Answers host call `call`: the answer, or an error when it is too large
+  // to cross. False when the host was ended meanwhile.
+  bool reply(json answer, uint64_t call) {
+    answer["id"] = call;
+    bool tooLarge = false;
+    if (send(answer, &tooLarge)) return true;
+    if (!tooLarge) return false;
+    json refused = errorFrame("the host function's value is larger than a frame may be");
+    refused["id"] = call;
+    return send(refused);
+  }
+
+  // Sends request `id` to run a script; the run's failure when it could not
+  // be sent.
+  std::optional<PageRunResult> sendRun(uint64_t id, std::string_view script) {
+    bool tooLarge = false;
+    if (!ended && send({{"op", "run"}, {"id", id}, {"script", script}}, &tooLarge)) return std::nullopt;
+    if (tooLarge) return failed(PageRunStatus::kException, "the script is larger than a frame may be");
+    return failure();
   }
 
   // Reads the host's frames until the one answering request `id` with op
   // `until` (into `out`), or until a call waits for a later answer (only
-  // where `mayWait`). A host that outlives the bound, breaks the pair,
-  // answers another request or goes away is ended.
+  // where `mayWait`). The bound is looked at before every frame, however
+  // fast they come; a host that outlives it, breaks the pair, answers
+  // another request or goes away is ended.
   PumpEnd pump(const char* until, uint64_t id, json& out, bool mayWait) {
-    bool ran = false;
+    // Once the script is over, its value may cross past the bound, but only
+    // while its bytes keep coming: the size the host says it has buys
+    // nothing.
+    std::optional<ScriptFrames::Allowance> crossing;
     for (;;) {
       if (!host || !host->running()) {
-        end(PageRunStatus::kException, "the page's script host went away");
+        lost("while its run was under way");
         return PumpEnd::kDone;
       }
       json frame;
-      const auto read = host->receive(deadline, frame);
+      std::string problem;
+      const auto read = host->receive(deadline, frame, &problem, crossing);
       if (read == ScriptFrames::ReadEnd::kTimedOut) {
-        pastBound("ran past its time limit and the grace after it");
+        pastBound(crossing ? "value stopped coming past its run's time limit and the grace after it"
+                           : "ran past its time limit and the grace after it (" + problem + ")");
+        return PumpEnd::kDone;
+      }
+      if (read == ScriptFrames::ReadEnd::kClosed) {
+        lost(problem);
         return PumpEnd::kDone;
       }
       if (read != ScriptFrames::ReadEnd::kFrame) {
-        end(PageRunStatus::kException, "the page's script host went away");
+        overstepped("a bad frame (" + problem + ")");
         return PumpEnd::kDone;
       }
       const std::string op = ScriptFrames::text(frame, "op");
-      if (op == "call" && !ran) {
+      if (op == "call" && !crossing) {
         if (dispatch(frame, mayWait)) return PumpEnd::kWaiting;
         continue;
       }
       if (ScriptFrames::serial(frame, "id") != id) {
-        overstepped();
+        overstepped("a frame that answers no request under way");
         return PumpEnd::kDone;
       }
       if (op == until) {
         out = std::move(frame);
         return PumpEnd::kDone;
       }
-      // The script is over; its value crosses in time by its size. Once.
-      const auto bytes = ScriptFrames::serial(frame, "bytes");
-      if (op != "ran" || ran || std::string_view(until) != "result" || !bytes ||
-          *bytes > ScriptFrames::kMaxFrameBytes) {
-        overstepped();
+      if (op != "ran" || std::string_view(until) != "result") {
+        overstepped("a frame its request has no place for");
         return PumpEnd::kDone;
       }
-      ran = true;
-      deadline = std::max(deadline, Clock::now() + ScriptFrames::transferAllowance(*bytes));
+      if (crossing) {
+        overstepped("the end of its script twice");
+        return PumpEnd::kDone;
+      }
+      crossing = ScriptFrames::Allowance{Clock::now(), grace};
     }
   }
 
@@ -164,7 +218,7 @@ struct PageContext::State {
     const auto index = ScriptFrames::serial(frame, "index");
     const auto call = ScriptFrames::serial(frame, "id");
     if (!index || !call || *index >= functions.size()) {
-      overstepped();
+      overstepped("a call to no function it was given");
       return false;
     }
     // Copies: the function may define others, or release the context.
@@ -184,8 +238,7 @@ struct PageContext::State {
         answer = errorFrame("host function failed");
       }
       --depth;
-      answer["id"] = *call;
-      send(answer);
+      reply(std::move(answer), *call);
       return false;
     }
     const uint64_t serialNow = ++serial;
@@ -204,8 +257,7 @@ struct PageContext::State {
     auto answer = std::exchange(early, std::move(outerEarly));
     dispatching = outerDispatching;
     if (answer) {
-      (*answer)["id"] = *call;
-      send(*answer);
+      reply(std::move(*answer), *call);
       return false;
     }
     if (canWait) {
@@ -217,17 +269,17 @@ struct PageContext::State {
     }
     // Nothing here can wait: the call answers undefined, a later answer is
     // ignored.
-    json undefined = answerFrame(std::nullopt);
-    undefined["id"] = *call;
-    send(undefined);
+    reply(answerFrame(std::nullopt), *call);
     return false;
   }
 
-  PageRunResult resultOf(json& frame) const {
+  PageRunResult resultOf(json& frame) {
     if (ended) return failure();
     const auto status = pageRunStatusNamed(ScriptFrames::text(frame, "status"));
-    if (!status || *status == PageRunStatus::kWaiting || *status == PageRunStatus::kNoHost)
-      return failed(PageRunStatus::kException, "the page's script host sent what it may not");
+    if (!status || *status == PageRunStatus::kWaiting || *status == PageRunStatus::kNoHost) {
+      overstepped("a result no run has");
+      return failure();
+    }
     PageRunResult result;
     result.status = *status;
     result.error = ScriptFrames::text(frame, "error");
@@ -268,8 +320,7 @@ struct PageContext::State {
     // The run's bound goes on from where the wait stopped it.
     deadline = Clock::now() + waitLeft;
     endedNow.reset();
-    frame["id"] = waitingCall;
-    if (!send(frame)) {
+    if (!reply(std::move(frame), waitingCall)) {
       if (done) done(failure());
       return;
     }
@@ -305,7 +356,8 @@ void PageContext::Reply::fail(std::string message) const {
 PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) {
   State& state = *state_;
   state.self = state_;
-  state.bound = limits.timeLimit + limits.grace.value_or(PageLimits::kDefaultGrace);
+  state.grace = limits.grace.value_or(PageLimits::kDefaultGrace);
+  state.bound = limits.timeLimit + state.grace;
   json open{{"op", "open"},
             {"kind", "page"},
             {"memoryCap", limits.memoryCap},
@@ -376,9 +428,9 @@ PageRunResult PageContext::run(std::string_view script) {
   // stands still and goes on when its answer comes.
   if (state->depth == 0) state->beginOuter();
   const uint64_t id = ++state->requests;
+  if (auto unsent = state->sendRun(id, script)) return *unsent;
   json out;
-  if (!state->ended && state->send({{"op", "run"}, {"id", id}, {"script", script}}))
-    state->pump("result", id, out, false);
+  state->pump("result", id, out, false);
   return state->resultOf(out);
 }
 
@@ -398,10 +450,9 @@ PageRunResult PageContext::start(std::string_view script, Done done) {
   }
   state->beginOuter();
   const uint64_t id = ++state->requests;
-  if (state->ended || !state->send({{"op", "run"}, {"id", id}, {"script", script}})) {
-    auto result = state->failure();
-    if (done) done(result);
-    return result;
+  if (auto unsent = state->sendRun(id, script)) {
+    if (done) done(*unsent);
+    return *unsent;
   }
   json out;
   if (state->pump("result", id, out, true) == State::PumpEnd::kWaiting) {

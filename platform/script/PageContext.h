@@ -19,11 +19,15 @@ namespace qf::platform::script {
 // the context; host functions and values are the client's, crossing as
 // JSON. A run's whole time counts against its time limit plus the grace,
 // the host's and the client's answers to its calls alike, all but the time
-// a panel waits for a person; past that the client ends the host, the run
-// fails as past its time limit and so does every later run of the context:
-// a page whose host was ended fails as a page until its next document. So
-// does a host that answers what no request asked. A page with no host (none
-// could be started) fails every run as kNoHost. Main thread only.
+// a panel waits for a person, and it is looked at before every frame; past
+// that the client ends the host, the run fails as past its time limit and
+// so does every later run of the context: a page whose host was ended
+// fails as a page until its next document. Only the run's value, once its
+// script is over, may cross past the bound, while its bytes keep coming. A
+// host that answers what no request asked or sends a bad frame is ended
+// too; each ending is said once, in a warning naming its cause. A page
+// with no host (none could be started) fails every run as kNoHost. Main
+// thread only.
 class PageContext {
  public:
   // Gets the call's arguments as a JSON array (undefined and functions

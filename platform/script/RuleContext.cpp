@@ -33,29 +33,38 @@ RuleOutcome RuleContext::evaluateRule(std::string_view script, int64_t amountFen
   if (unopened_) return *unopened_;
   if (spent_ || !host_->running()) return RuleOutcome::kTimeLimit;
   // Ended, gone, late or answering what it was not asked: the count has
-  // nothing left to run its rules in.
-  auto giveUp = [&] {
+  // nothing left to run its rules in, and one warning says why.
+  auto giveUp = [&](const std::string& warning) {
     host_->end();
     spent_ = true;
+    Runtime::report(Runtime::Severity::Warning, warning);
     return RuleOutcome::kTimeLimit;
   };
+  auto overstepped = [&](const std::string& what) {
+    return giveUp("A coupon rule's script host sent " + what + "; it was ended");
+  };
   // Between rules the host has nothing to say.
-  if (host_->sentUnasked()) return giveUp();
+  if (host_->sentUnasked()) return overstepped("a frame between rules");
   const auto deadline = std::chrono::steady_clock::now() + bound_;
   const uint64_t id = ++requests_;
   const auto written = host_->send({{"op", "rule"}, {"id", id}, {"script", script}, {"amount", amountFen}}, deadline);
+  // Not sent, and far past any text cap a rule's heap has.
+  if (written == ScriptFrames::WriteEnd::kTooLarge) return RuleOutcome::kMemoryCap;
   nlohmann::json reply;
-  const auto read = written == ScriptFrames::WriteEnd::kWritten ? host_->receive(deadline, reply)
+  std::string problem;
+  const auto read = written == ScriptFrames::WriteEnd::kWritten ? host_->receive(deadline, reply, &problem)
                                                                  : ScriptFrames::ReadEnd::kClosed;
-  if (read == ScriptFrames::ReadEnd::kTimedOut || written == ScriptFrames::WriteEnd::kTimedOut) {
-    Runtime::report(Runtime::Severity::Warning,
-                    "A coupon rule ran past its time limit and the grace after it; its script host was ended");
-    return giveUp();
-  }
-  const bool answered = read == ScriptFrames::ReadEnd::kFrame && ScriptFrames::text(reply, "op") == "outcome" &&
-                        ScriptFrames::serial(reply, "id") == id;
-  const auto outcome = answered ? ruleOutcomeNamed(ScriptFrames::text(reply, "outcome")) : std::nullopt;
-  if (!outcome || *outcome == RuleOutcome::kNoHost) return giveUp();
+  if (read == ScriptFrames::ReadEnd::kTimedOut || written == ScriptFrames::WriteEnd::kTimedOut)
+    return giveUp("A coupon rule ran past its time limit and the grace after it (" +
+                  (read == ScriptFrames::ReadEnd::kTimedOut ? problem : "its host read nothing more") +
+                  "); its script host was ended");
+  if (written != ScriptFrames::WriteEnd::kWritten) problem = "while the client wrote to it";
+  if (read == ScriptFrames::ReadEnd::kClosed) return giveUp("A coupon rule's script host went away (" + problem + ")");
+  if (read != ScriptFrames::ReadEnd::kFrame) return overstepped("a bad frame (" + problem + ")");
+  if (ScriptFrames::text(reply, "op") != "outcome" || ScriptFrames::serial(reply, "id") != id)
+    return overstepped("a frame that answers no rule under way");
+  const auto outcome = ruleOutcomeNamed(ScriptFrames::text(reply, "outcome"));
+  if (!outcome || *outcome == RuleOutcome::kNoHost) return overstepped("an outcome no rule has");
   spent_ = ScriptFrames::flag(reply, "spent");
   return *outcome;
 }

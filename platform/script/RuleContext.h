@@ -22,8 +22,9 @@ class ScriptHostProcess;
 // context (the spare host, so a keystroke waits for no process to start).
 // The client waits for a rule no longer than its two runs' limits (the
 // script and `check`) plus the grace, writes included; past that, or when
-// the host answers what it was not asked, it ends the host, the rule
-// answers kTimeLimit, and so does every later rule of the count.
+// the host answers what it was not asked or sends a bad frame, it ends the
+// host with one warning naming the cause, the rule answers kTimeLimit, and
+// so does every later rule of the count.
 class RuleContext {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeLimit = RuleHeap::kDefaultTimeLimit;

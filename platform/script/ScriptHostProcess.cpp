@@ -206,16 +206,21 @@ ScriptHostProcess::Opened ScriptHostProcess::open(const nlohmann::json& request,
 
 ScriptHostProcess::~ScriptHostProcess() { end(); }
 
-ScriptFrames::WriteEnd ScriptHostProcess::send(const nlohmann::json& message, Deadline deadline) {
+ScriptFrames::WriteEnd ScriptHostProcess::send(const nlohmann::json& message, Deadline deadline,
+                                               const std::optional<ScriptFrames::Allowance>& allowance) {
   if (fd_ < 0) return ScriptFrames::WriteEnd::kGone;
-  const auto end = ScriptFrames::write(fd_, message, deadline);
-  if (end != ScriptFrames::WriteEnd::kWritten) this->end();
+  const auto end = ScriptFrames::write(fd_, message, deadline, allowance);
+  if (end != ScriptFrames::WriteEnd::kWritten && end != ScriptFrames::WriteEnd::kTooLarge) this->end();
   return end;
 }
 
-ScriptFrames::ReadEnd ScriptHostProcess::receive(Deadline deadline, nlohmann::json& message) {
-  if (fd_ < 0) return ScriptFrames::ReadEnd::kClosed;
-  const auto end = ScriptFrames::read(fd_, deadline, message);
+ScriptFrames::ReadEnd ScriptHostProcess::receive(Deadline deadline, nlohmann::json& message, std::string* problem,
+                                                 const std::optional<ScriptFrames::Allowance>& allowance) {
+  if (fd_ < 0) {
+    if (problem) *problem = "the host was ended";
+    return ScriptFrames::ReadEnd::kClosed;
+  }
+  const auto end = ScriptFrames::read(fd_, deadline, message, problem, allowance);
   if (end != ScriptFrames::ReadEnd::kFrame && end != ScriptFrames::ReadEnd::kTimedOut) this->end();
   return end;
 }

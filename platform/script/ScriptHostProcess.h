@@ -66,13 +66,17 @@ class ScriptHostProcess {
   // Started and neither ended nor gone.
   bool running() const { return fd_ >= 0; }
   pid_t pid() const { return pid_; }
-  // Writes a frame before the deadline (its bytes within their allowance);
-  // a host that is gone or reads nothing in time is ended.
-  ScriptFrames::WriteEnd send(const nlohmann::json& message, Deadline deadline);
-  // One frame of the host's, waiting until the deadline; a frame that
-  // breaks the pair or a host that went away ends it (a host only late is
-  // the caller's to end).
-  ScriptFrames::ReadEnd receive(Deadline deadline, nlohmann::json& message);
+  // Writes a frame before the deadline (or as long as the allowance earns);
+  // a host that is gone or reads nothing in time is ended. A frame too
+  // large to send is not sent, and the host goes on.
+  ScriptFrames::WriteEnd send(const nlohmann::json& message, Deadline deadline,
+                              const std::optional<ScriptFrames::Allowance>& allowance = std::nullopt);
+  // One frame of the host's, waiting until the deadline (or as long as the
+  // allowance earns); a frame that breaks the pair or a host that went away
+  // ends it (a host only late is the caller's to end). `problem` says how a
+  // read that got no frame ended.
+  ScriptFrames::ReadEnd receive(Deadline deadline, nlohmann::json& message, std::string* problem = nullptr,
+                                const std::optional<ScriptFrames::Allowance>& allowance = std::nullopt);
   // Whether the host sent something nobody asked for (or went away).
   bool sentUnasked() const;
   // Kills the host, whatever it is doing, and reaps it.

@@ -26,63 +26,89 @@ int pollTimeout(ScriptFrames::Deadline deadline) {
 
 bool passed(ScriptFrames::Deadline deadline) { return deadline && Clock::now() >= *deadline; }
 
-ScriptFrames::WriteEnd writeAll(int fd, const char* data, size_t size, ScriptFrames::Deadline deadline) {
+// How long `bytes` may take to cross at the least pace.
+Clock::duration transferTime(size_t bytes) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+      static_cast<double>(bytes) / static_cast<double>(ScriptFrames::kLeastBytesPerSecond)));
+}
+
+// When the bytes a read or a write waits on must have crossed: by the
+// deadline, or, with an allowance, for as long as the bytes that crossed
+// have earned.
+class Due {
+ public:
+  Due(ScriptFrames::Deadline deadline, const std::optional<ScriptFrames::Allowance>& allowance)
+      : deadline_(deadline), allowance_(allowance) {
+    if (allowance_) last_ = allowance_->from;
+  }
+
+  void arrived(size_t bytes) {
+    total_ += bytes;
+    if (allowance_) last_ = Clock::now();
+  }
+  ScriptFrames::Deadline at() const {
+    if (!deadline_ || !allowance_) return deadline_;
+    const auto earned = allowance_->from + allowance_->pause + transferTime(total_);
+    return std::max(*deadline_, std::min(last_ + allowance_->pause, earned));
+  }
+
+ private:
+  ScriptFrames::Deadline deadline_;
+  std::optional<ScriptFrames::Allowance> allowance_;
+  Clock::time_point last_{};
+  size_t total_ = 0;
+};
+
+// Reads exactly `size` bytes into `into`, which grows as they come (by
+// no more than it holds, so a claimed length costs nothing until its bytes
+// are here). Bytes already waiting are read even once the time is up; a
+// wait for more is not.
+ScriptFrames::ReadEnd readAll(int fd, std::string& into, size_t size, Due& due) {
+  constexpr size_t kChunk = size_t{64} << 10;
+  into.clear();
+  size_t got = 0;
+  while (got < size) {
+    if (got == into.size()) into.resize(got + std::min(size - got, std::max(kChunk, got)));
+    const ssize_t n = ::recv(fd, into.data() + got, into.size() - got, MSG_DONTWAIT);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+      due.arrived(static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0) return ScriptFrames::ReadEnd::kClosed;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return ScriptFrames::ReadEnd::kBroken;
+    if (passed(due.at())) return ScriptFrames::ReadEnd::kTimedOut;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, pollTimeout(due.at()));
+    if (polled < 0 && errno != EINTR) return ScriptFrames::ReadEnd::kBroken;
+  }
+  return ScriptFrames::ReadEnd::kFrame;
+}
+
+// Writes exactly `size` bytes while the reader takes them in time.
+ScriptFrames::WriteEnd writeAll(int fd, const char* data, size_t size, Due& due) {
   while (size > 0) {
     const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
+      due.arrived(static_cast<size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return ScriptFrames::WriteEnd::kGone;
-    // The peer reads no more for now: wait for room, within the deadline.
-    if (passed(deadline)) return ScriptFrames::WriteEnd::kTimedOut;
+    // The peer reads no more for now: wait for room, in time.
+    if (passed(due.at())) return ScriptFrames::WriteEnd::kTimedOut;
     pollfd room{fd, POLLOUT, 0};
-    const int polled = ::poll(&room, 1, pollTimeout(deadline));
+    const int polled = ::poll(&room, 1, pollTimeout(due.at()));
     if (polled < 0 && errno != EINTR) return ScriptFrames::WriteEnd::kGone;
     if (polled > 0 && (room.revents & (POLLERR | POLLHUP | POLLNVAL))) return ScriptFrames::WriteEnd::kGone;
   }
   return ScriptFrames::WriteEnd::kWritten;
 }
 
-// Reads exactly `size` bytes before `deadline`. Data already there is read
-// even once the deadline passed.
-ScriptFrames::ReadEnd readAll(int fd, char* data, size_t size, ScriptFrames::Deadline deadline) {
-  while (size > 0) {
-    const ssize_t n = ::recv(fd, data, size, MSG_DONTWAIT);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n == 0) return ScriptFrames::ReadEnd::kClosed;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return ScriptFrames::ReadEnd::kBroken;
-    if (passed(deadline)) return ScriptFrames::ReadEnd::kTimedOut;
-    pollfd ready{fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, pollTimeout(deadline));
-    if (polled < 0 && errno != EINTR) return ScriptFrames::ReadEnd::kBroken;
-  }
-  return ScriptFrames::ReadEnd::kFrame;
-}
-
 }  // namespace
-
-Clock::duration ScriptFrames::transferAllowance(size_t bytes) {
-  // A quarter of a second, and a second for every 16 MiB: far more than an
-  // optimised build needs to write, move and read a frame, far less than a
-  // page's patience. An unoptimised build (a developer's, the sanitizers')
-  // reads and writes JSON several times slower.
-  constexpr auto kBase = std::chrono::milliseconds(250);
-#ifdef __OPTIMIZE__
-  constexpr size_t kBytesPerSecond = size_t{16} << 20;
-#else
-  constexpr size_t kBytesPerSecond = size_t{1} << 20;
-#endif
-  return kBase + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                     static_cast<double>(bytes) / static_cast<double>(kBytesPerSecond)));
-}
 
 std::string ScriptFrames::text(const nlohmann::json& frame, const char* key) {
   if (!frame.is_object()) return {};
@@ -103,20 +129,20 @@ std::optional<uint64_t> ScriptFrames::serial(const nlohmann::json& frame, const 
   return it->get<uint64_t>();
 }
 
-ScriptFrames::WriteEnd ScriptFrames::write(int fd, const nlohmann::json& message, Deadline deadline) {
-  return writeText(fd, message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), deadline);
+ScriptFrames::WriteEnd ScriptFrames::write(int fd, const nlohmann::json& message, Deadline deadline,
+                                           const std::optional<Allowance>& allowance) {
+  return writeText(fd, message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), deadline, allowance);
 }
 
-ScriptFrames::WriteEnd ScriptFrames::writeText(int fd, std::string_view text, Deadline deadline) {
+ScriptFrames::WriteEnd ScriptFrames::writeText(int fd, std::string_view text, Deadline deadline,
+                                               const std::optional<Allowance>& allowance) {
   if (text.size() > kMaxFrameBytes) return WriteEnd::kTooLarge;
   const auto size = static_cast<uint32_t>(text.size());
   const char head[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
                         static_cast<char>(size)};
-  // The body may take its allowance past the deadline, as the reader gives it.
-  Deadline bodyDeadline = deadline;
-  if (deadline) bodyDeadline = std::max(*deadline, Clock::now() + transferAllowance(text.size()));
-  if (auto end = writeAll(fd, head, sizeof head, deadline); end != WriteEnd::kWritten) return end;
-  return writeAll(fd, text.data(), text.size(), bodyDeadline);
+  Due due(deadline, allowance);
+  if (auto end = writeAll(fd, head, sizeof head, due); end != WriteEnd::kWritten) return end;
+  return writeAll(fd, text.data(), text.size(), due);
 }
 
 bool ScriptFrames::pending(int fd) {
@@ -124,28 +150,35 @@ bool ScriptFrames::pending(int fd) {
   return ::poll(&ready, 1, 0) > 0;
 }
 
-ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem) {
-  auto finish = [&](ReadEnd end, const char* why) {
-    if (problem && why) *problem = why;
+ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem,
+                                         const std::optional<Allowance>& allowance) {
+  auto finish = [&](ReadEnd end, std::string why) {
+    if (problem) *problem = std::move(why);
     return end;
   };
-  unsigned char head[4];
-  if (auto end = readAll(fd, reinterpret_cast<char*>(head), sizeof head, deadline); end != ReadEnd::kFrame)
+  // A peer that always has its next frame waiting must not hold the reader
+  // past its time: the time is looked at before each frame.
+  Due due(deadline, allowance);
+  if (passed(due.at())) return finish(ReadEnd::kTimedOut, "no frame in time");
+  std::string bytes;
+  if (auto end = readAll(fd, bytes, 4, due); end != ReadEnd::kFrame)
     return finish(end, end == ReadEnd::kTimedOut ? "no frame in time" : "the peer is gone");
+  const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t size = (size_t{head[0]} << 24) | (size_t{head[1]} << 16) | (size_t{head[2]} << 8) | size_t{head[3]};
   if (size > kMaxFrameBytes) return finish(ReadEnd::kBroken, "a frame is larger than a frame may be");
-  Deadline bodyDeadline = deadline;
-  if (deadline) bodyDeadline = std::max(*deadline, Clock::now() + transferAllowance(size));
-  std::string text(size, '\0');
-  if (auto end = readAll(fd, text.data(), size, bodyDeadline); end != ReadEnd::kFrame)
-    return finish(end == ReadEnd::kClosed ? ReadEnd::kBroken : end, "a frame was cut short");
+  if (auto end = readAll(fd, bytes, size, due); end != ReadEnd::kFrame) {
+    if (end == ReadEnd::kTimedOut) return finish(end, "a frame's bytes stopped coming in time");
+    return finish(ReadEnd::kBroken, "a frame was cut short");
+  }
   BoundedJson::Options options;
   options.maxBytes = kMaxFrameBytes;
+  options.maxValues = kMaxFrameValues;
   std::string error;
-  auto parsed = BoundedJson::parse(text, options, &error);
-  if (!parsed || !parsed->is_object()) return finish(ReadEnd::kBroken, "a frame is no JSON object");
+  auto parsed = BoundedJson::parse(bytes, options, &error);
+  if (!parsed) return finish(ReadEnd::kBroken, "a frame " + error);
+  if (!parsed->is_object()) return finish(ReadEnd::kBroken, "a frame is no JSON object");
   message = std::move(*parsed);
-  return finish(ReadEnd::kFrame, nullptr);
+  return finish(ReadEnd::kFrame, std::string());
 }
 
 }  // namespace qf::platform::script

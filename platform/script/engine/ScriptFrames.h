@@ -13,7 +13,8 @@ namespace qf::platform::script {
 // The messages between the client and its script host on their socket: a
 // four-byte length (most significant byte first), then that many bytes of
 // JSON. Either side reads the other's frames as outside input: bounded in
-// size and depth, and a frame that is no JSON object breaks the pair.
+// size, depth and number of values, and a frame that is no JSON object
+// breaks the pair.
 // The client's waits are bounded both ways: its end of the socket does not
 // block, and every read and write ends at a deadline.
 class ScriptFrames {
@@ -22,9 +23,14 @@ class ScriptFrames {
   // None: waits as long as it takes (the host's side, which the client ends).
   using Deadline = std::optional<Clock::time_point>;
 
-  // A page's script or value may be a few mebibytes of text; JSON escapes
-  // can grow it several times over.
-  static constexpr size_t kMaxFrameBytes = size_t{64} << 20;
+  // What the largest value a page may return needs: its text and its value
+  // each at most the 4 MiB text cap, the text written as JSON at its worst
+  // (six bytes for a control character) and the value as the engine wrote
+  // it, 28 MiB with the frame's own fields.
+  static constexpr size_t kMaxFrameBytes = size_t{32} << 20;
+  // The most values a frame may hold: a page's value of 4 MiB holds at
+  // most 2 Mi ("0," each), and the frame's own fields a few more.
+  static constexpr size_t kMaxFrameValues = (size_t{2} << 20) + 1024;
 
   // How long a new host may take to answer its first frame, when the
   // caller gives nothing (the deployment's "scriptHostStartMs"): a sanitizer
@@ -34,18 +40,39 @@ class ScriptFrames {
   enum class ReadEnd { kFrame, kClosed, kTimedOut, kBroken };
   enum class WriteEnd { kWritten, kGone, kTimedOut, kTooLarge };
 
-  // Once a frame's length has arrived, moving its bytes may take this long
-  // past the deadline: the time a frame takes to cross grows with its size,
-  // not with the run it answers.
-  static Clock::duration transferAllowance(size_t bytes);
+  // The pace a frame's bytes keep at the least: far slower than an honest
+  // peer writes, moves and reads them. An unoptimised build (a developer's,
+  // the sanitizers') reads and writes JSON several times slower.
+#ifdef __OPTIMIZE__
+  static constexpr size_t kLeastBytesPerSecond = size_t{16} << 20;
+#else
+  static constexpr size_t kLeastBytesPerSecond = size_t{1} << 20;
+#endif
 
-  // Writes the whole frame before the deadline.
-  static WriteEnd write(int fd, const nlohmann::json& message, Deadline deadline = std::nullopt);
+  // Time a frame past its deadline earns by its bytes as they cross (read
+  // or taken by the reader), never by a length or size its sender claims:
+  // the bytes must keep coming, each within `pause` of the last (the first
+  // within `pause` of `from`), and all of them at the least pace counted
+  // from `from` plus one pause.
+  struct Allowance {
+    Clock::time_point from;
+    Clock::duration pause;
+  };
+
+  // Writes the whole frame before the deadline, or past it while the
+  // reader takes its bytes as the allowance asks.
+  static WriteEnd write(int fd, const nlohmann::json& message, Deadline deadline = std::nullopt,
+                        const std::optional<Allowance>& allowance = std::nullopt);
   // The same for a frame already written out as JSON text.
-  static WriteEnd writeText(int fd, std::string_view text, Deadline deadline = std::nullopt);
-  // Reads one frame into `message`; its length must arrive before the
-  // deadline, its bytes before the deadline or within their allowance.
-  static ReadEnd read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem = nullptr);
+  static WriteEnd writeText(int fd, std::string_view text, Deadline deadline = std::nullopt,
+                            const std::optional<Allowance>& allowance = std::nullopt);
+  // Reads one frame into `message`: the deadline is looked at before the
+  // frame, whatever is waiting, and its bytes must all come before it or
+  // within the allowance they earn. Memory is taken as the bytes come; a
+  // frame over the cap in bytes, depth or values breaks the pair, and
+  // `problem` says how a read that got no frame ended.
+  static ReadEnd read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem = nullptr,
+                      const std::optional<Allowance>& allowance = std::nullopt);
   // Whether the peer has sent something (or closed) that nobody asked for.
   static bool pending(int fd);
 

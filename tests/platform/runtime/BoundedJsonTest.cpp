@@ -7,6 +7,13 @@ namespace {
 
 std::string nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
+// An array of `count` zeros: many values in few bytes.
+std::string zeros(size_t count) {
+  std::string text = "[";
+  for (size_t i = 0; i < count; ++i) text += i ? ",0" : "0";
+  return text + "]";
+}
+
 TEST(BoundedJsonTest, RefusesWhatIsTooLargeTooDeepOrNotJsonWithoutQuotingIt) {
   struct Case {
     std::string text;
@@ -24,6 +31,17 @@ TEST(BoundedJsonTest, RefusesWhatIsTooLargeTooDeepOrNotJsonWithoutQuotingIt) {
       {R"({"a":1,"b":{"c":2,"c":3}})", {1024, true}, "names the key \"c\" twice"},
       {R"({"a":1,"a":2})", {1024, false}, nullptr},
       {R"({"big":1e400})", {}, "holds a number too large to read in \"big\""},
+      // Every value counts, containers and keys among them.
+      {"[0,0,0]", {1024, false, 4}, nullptr},
+      {"[0,0,0]", {1024, false, 3}, "holds more than 3 values"},
+      {R"([[],{}])", {1024, false, 2}, "holds more than 2 values"},
+      {R"({"a":"b","c":null})", {1024, false, 5}, nullptr},
+      {R"({"a":"b","c":null})", {1024, false, 4}, "holds more than 4 values"},
+      // What is inside a string is no value, nor is a long scalar more than one.
+      {R"(["a,b:[{\"", -1.5e+300, true])", {1024, false, 4}, nullptr},
+      {R"(["a,b:[{\"", -1.5e+300, true])", {1024, false, 3}, "holds more than 3 values"},
+      {zeros(100000), {1 << 20, false, 100001}, nullptr},
+      {zeros(100000), {1 << 20, false, 1000}, "holds more than 1000 values"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -7,12 +7,16 @@
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "platform/script/PageContext.h"
 #include "platform/script/RuleContext.h"
 #include "platform/script/ScriptHostProcess.h"
+#include "platform/script/engine/ScriptFrames.h"
 #include "tests/support/process/ChildProcess.h"
 
 
@@ -87,7 +92,17 @@ PageLimits shortBound() {
   return limits;
 }
 
-TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundAndTheNextPageRuns) {
+// The warnings about script hosts since the last clearReports().
+std::vector<std::string> hostWarnings() {
+  std::vector<std::string> found;
+  for (const auto& report : platform::Runtime::reports())
+    if (report.severity == platform::Runtime::Severity::Warning &&
+        report.message.find("script host") != std::string::npos)
+      found.push_back(report.message);
+  return found;
+}
+
+TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundOnceSaidAndTheNextPageRuns) {
   struct Case {
     const char* part;
     // What the page runs (a script several times a socket's buffer, for the
@@ -95,19 +110,30 @@ TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundAndTheNextPageRu
     std::string script;
     PageRunStatus status;
     const char* error;
+    // What the one warning about the host names.
+    const char* cause;
   } cases[] = {
-      {"stops-reading", "'" + std::string(size_t{8} << 20, 'x') + "'", PageRunStatus::kTimeLimit, "time limit"},
-      {"wrong-answer", "1", PageRunStatus::kException, "the page's script host sent what it may not"},
-      {"calls", "1", PageRunStatus::kTimeLimit, "time limit"},
+      {"stops-reading", "'" + std::string(size_t{8} << 20, 'x') + "'", PageRunStatus::kTimeLimit, "time limit",
+       "host read nothing more within its run's time limit"},
+      {"wrong-answer", "1", PageRunStatus::kException, "the page's script host sent what it may not",
+       "sent a frame that answers no request"},
+      {"calls", "1", PageRunStatus::kTimeLimit, "time limit", "ran past its time limit"},
+      // The next call is always waiting: the bound is looked at all the same.
+      {"calls-ahead", "1", PageRunStatus::kTimeLimit, "time limit", "ran past its time limit"},
+      // Neither a claimed value nor a claimed frame length buys time; the
+      // rest comes long after the bound, had it been waited for.
+      {"ran-then-late", "1", PageRunStatus::kTimeLimit, "time limit", "value stopped coming"},
+      {"long-frame", "1", PageRunStatus::kTimeLimit, "time limit", "a frame's bytes stopped coming in time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
+    platform::Runtime::clearReports();
     pid_t host = -1;
     {
       StandIn standIn(c.part);
       PageContext page(shortBound());
       ASSERT_TRUE(page.valid());
-      if (std::string(c.part) == "calls") {
+      if (std::string(c.part).rfind("calls", 0) == 0) {
         ASSERT_TRUE(page.defineFunction("ping", [](const json&) { return std::optional<json>(1); }));
       }
       host = page.hostProcess();
@@ -117,38 +143,159 @@ TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundAndTheNextPageRu
       EXPECT_EQ(result.error, c.error);
       // Ended at the bound, not held: the host's time and the client's own
       // answers to its calls both count (a generous ceiling; the case fails
-      // by minutes when a wait goes unbounded).
-      EXPECT_LT(Clock::now() - started, 20s);
+      // by minutes when a wait goes unbounded, and the stand-ins answer
+      // after 1.5 s or 20 s, which a case ended at its bound never sees).
+      EXPECT_LT(Clock::now() - started, 10s);
       EXPECT_TRUE(hostGone(host)) << "ended and reaped";
       EXPECT_EQ(page.run("1").error, "the page's script host was ended");
     }
+    const auto warnings = hostWarnings();
+    ASSERT_EQ(warnings.size(), 1u) << "one warning for the ending, none for the runs after it";
+    EXPECT_NE(warnings[0].find(c.cause), std::string::npos) << warnings[0];
     PageContext next(shortBound());
     EXPECT_EQ(next.run("6 * 7").value, json(42)) << "the next page runs in a real host";
   }
 }
 
-TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWithinAnAllowanceByItsSize) {
-  // The bound (half a second) is past when the value comes, 0.6 s after
-  // the script was over; the allowance for the value the host declared is
-  // far off in any build. Only one allowance is given to a run.
+TEST(ScriptHostBoundaryTest, ACountsHostThatOverstepsIsEndedAtItsBoundOnceSaid) {
   struct Case {
     const char* part;
-    bool ok;
-  } cases[] = {{"slow-value", true}, {"ran-twice", false}};
+    const char* cause;
+  } cases[] = {
+      {"wrong-answer", "sent a frame that answers no rule"},
+      {"long-frame", "a frame's bytes stopped coming in time"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
+    platform::Runtime::clearReports();
     StandIn standIn(c.part);
-    PageLimits limits = shortBound();
-    limits.grace = 400ms;
-    PageContext page(limits);
-    const auto result = page.run("1");
-    EXPECT_EQ(result.ok(), c.ok) << result.error;
-    if (c.ok) {
-      EXPECT_EQ(result.text.size(), size_t{3} << 20);
-    } else {
-      EXPECT_EQ(result.error, "the page's script host sent what it may not");
-    }
+    RuleContext rules(50ms, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+                      RuleContext::kDefaultListCap, HostClock{}, 100ms);
+    ASSERT_TRUE(rules.valid());
+    const pid_t host = rules.hostProcess();
+    const auto started = Clock::now();
+    EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);
+    EXPECT_LT(Clock::now() - started, 10s);
+    EXPECT_TRUE(hostGone(host));
+    EXPECT_TRUE(rules.budgetSpent());
+    EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);
+    const auto warnings = hostWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(c.cause), std::string::npos) << warnings[0];
   }
+}
+
+// This process's own memory in KiB: "VmRSS" now, "VmHWM" its peak since
+// resetPeak().
+int64_t ownKiB(const char* key) { return std::stoll("0" + statusLine(::getpid(), key)); }
+bool resetPeak() {
+  std::ofstream refs("/proc/self/clear_refs");
+  refs << "5";
+  refs.flush();
+  return refs.good();
+}
+
+// What reading the largest frame may cost the client: its bytes, and the
+// buffer's growth to them, which the address sanitizer keeps resident.
+constexpr int64_t kFrameCostKiB = 3 * (int64_t{ScriptFrames::kMaxFrameBytes} >> 10);
+
+TEST(ScriptHostBoundaryTest, AFrameOfSmallValuesEndsTheHostHavingCostTheClientAFewTimesItsBytes) {
+  // As long as a frame may be, of zeros: some 16 million values, each many
+  // times the two bytes that write it. The frame is refused by its count
+  // of values before any is built.
+  for (const bool page : {true, false}) {
+    SCOPED_TRACE(page ? "a page" : "a count");
+    platform::Runtime::clearReports();
+    StandIn standIn("many-values");
+    // Time enough for the frame to arrive whole on any machine.
+    PageLimits limits;
+    limits.timeLimit = 20s;
+    std::optional<PageContext> context;
+    std::optional<RuleContext> rules;
+    if (page)
+      context.emplace(limits);
+    else
+      rules.emplace(20s, RuleContext::kDefaultMemoryCap, 1h);
+    const pid_t host = page ? context->hostProcess() : rules->hostProcess();
+    ASSERT_TRUE(resetPeak());
+    const size_t before = ownKiB("VmRSS");
+    if (page) {
+      EXPECT_EQ(context->run("1").error, "the page's script host sent what it may not");
+    } else {
+      EXPECT_EQ(rules->evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);
+    }
+    EXPECT_LT(ownKiB("VmHWM") - before, kFrameCostKiB);
+    EXPECT_TRUE(hostGone(host));
+    const auto warnings = hostWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("holds more than"), std::string::npos) << warnings[0];
+  }
+}
+
+TEST(ScriptHostBoundaryTest, AFramesTimeAndLengthAreLookedAtBeforeItsBytesAreTaken) {
+  using End = ScriptFrames::ReadEnd;
+  auto head = [](size_t size) {
+    const char bytes[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16),
+                           static_cast<char>(size >> 8), static_cast<char>(size)};
+    return std::string(bytes, sizeof bytes);
+  };
+  constexpr size_t kCap = ScriptFrames::kMaxFrameBytes;
+  struct Case {
+    const char* name;
+    std::string bytes;  // what the peer sends before it closes
+    bool late;          // read once the deadline has passed
+    End end;
+    const char* problem;
+    int unread;  // bytes the read leaves on the socket
+  } cases[] = {
+      {"a whole frame waiting past the deadline", head(2) + "{}", true, End::kTimedOut, "no frame in time", 6},
+      {"a length past the cap", head(kCap + 1) + "{}", false, End::kBroken, "a frame is larger than a frame may be",
+       2},
+      {"a length at the cap, then the peer gone", head(kCap) + "{", false, End::kBroken, "a frame was cut short", 0},
+      {"a frame that is no object", head(3) + "[1]", false, End::kBroken, "a frame is no JSON object", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    ASSERT_EQ(::send(pair[1], c.bytes.data(), c.bytes.size(), 0), static_cast<ssize_t>(c.bytes.size()));
+    ::close(pair[1]);
+    ASSERT_TRUE(resetPeak());
+    const int64_t before = ownKiB("VmRSS");
+    json frame;
+    std::string problem;
+    // A read that waited would wait for nothing: the peer is gone.
+    const auto deadline = c.late ? Clock::now() - 1ms : Clock::now() + 60s;
+    EXPECT_EQ(ScriptFrames::read(pair[0], deadline, frame, &problem), c.end);
+    EXPECT_EQ(problem, c.problem);
+    int unread = -1;
+    ASSERT_EQ(::ioctl(pair[0], FIONREAD, &unread), 0);
+    EXPECT_EQ(unread, c.unread);
+    EXPECT_LT(ownKiB("VmHWM") - before, 4 << 10) << "memory comes with the bytes, not with the length claimed";
+    ::close(pair[0]);
+  }
+}
+
+TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWhileItsBytesKeepComing) {
+  // The value comes in pieces, well within the grace of each other and
+  // faster than the least pace, and ends past the run's bound: it is
+  // taken whole. Only one end of a script is taken from a run.
+  PageLimits limits = shortBound();
+  limits.grace = 400ms;
+  const auto bound = limits.timeLimit + *limits.grace;
+  {
+    StandIn standIn("slow-value");
+    PageContext page(limits);
+    const auto started = Clock::now();
+    const auto result = page.run("1");
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_GT(Clock::now() - started, bound) << "the value came past the bound";
+    EXPECT_FALSE(result.text.empty());
+    EXPECT_EQ(result.text.find_first_not_of('v'), std::string::npos);
+  }
+  StandIn standIn("ran-twice");
+  PageContext page(limits);
+  EXPECT_EQ(page.run("1").error, "the page's script host sent what it may not");
 }
 
 TEST(ScriptHostBoundaryTest, AFrameThatAnswersNoRequestEndsTheHost) {
@@ -214,6 +361,47 @@ TEST(ScriptHostBoundaryTest, TheHostIsConfinedBeforeItReadsAnything) {
   // What the filter refuses: ScriptHostConfinementTest.
 }
 
+// This process's children started from the real host.
+std::vector<pid_t> hostChildren() {
+  std::vector<pid_t> found;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return found;
+  while (const dirent* entry = ::readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    // "pid (name) state parent ..."
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    const std::string name = line.substr(open + 1, close - open - 1);
+    char state = 0;
+    pid_t parent = 0;
+    std::istringstream(line.substr(close + 1)) >> state >> parent;
+    if (parent == ::getpid() && !name.empty() && std::string(ScriptHostProcess::kExecutableName).rfind(name, 0) == 0)
+      found.push_back(pid);
+  }
+  ::closedir(proc);
+  return found;
+}
+
+TEST(ScriptHostBoundaryTest, ASpareThatWentAwayIsReplacedUnsaidAndThePageRuns) {
+  ScriptHostProcess::startSpare();
+  const auto spares = hostChildren();
+  ASSERT_EQ(spares.size(), 1u) << "the spare, and no other host";
+  ::kill(spares[0], SIGKILL);
+  ASSERT_TRUE(goneWithin(spares[0], 60s));
+  platform::Runtime::clearReports();
+  PageContext page(shortBound());
+  ASSERT_TRUE(page.valid());
+  EXPECT_NE(page.hostProcess(), spares[0]);
+  EXPECT_EQ(page.run("6 * 7").value, json(42));
+  EXPECT_TRUE(hostWarnings().empty()) << "a spare replaced is no fault of a page's";
+  errno = 0;
+  EXPECT_TRUE(::kill(spares[0], 0) != 0 && errno == ESRCH) << "the dead spare is reaped";
+}
+
 TEST(ScriptHostBoundaryTest, AClosedContextsHostIsReapedAndLeavesNoDescriptor) {
   ScriptHostProcess::startSpare();
   const size_t before = openDescriptors();
@@ -263,20 +451,24 @@ TEST(ScriptHostBoundaryTest, AClientThatIsTheFirstProcessOfItsNamespaceRunsPages
 TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
   // A panel's wait is the person's time, not the run's, on the client's
   // side and in the host, whose clock here is the real one: the run goes on
-  // after a wait far longer than its bound.
+  // after a wait far longer than its bound, and works on (past the host's
+  // look at its clock every few thousand steps, and the client's before
+  // each frame) with the time it had left.
   {
     PageLimits limits;
-    limits.timeLimit = 100ms;
+    limits.timeLimit = 400ms;
     limits.grace = 100ms;
     PageContext page(limits);
     std::optional<PageContext::Reply> later;
     ASSERT_TRUE(page.defineAsyncFunction("ask", [&](const json&, PageContext::Reply reply) { later = reply; }));
+    ASSERT_TRUE(page.defineFunction("echo", [](const json& arguments) { return std::optional<json>(arguments); }));
     std::optional<PageRunResult> ended;
-    page.start("ask() + '!'", [&](const PageRunResult& r) { ended = r; });
+    page.start("var a = ask(); for (var i = 0; i < 100000; i++) {} echo(a)[0] + '!'",
+               [&](const PageRunResult& r) { ended = r; });
     ASSERT_TRUE(later);
     // Real time passes by work: another page's run that lasts its limit.
     PageLimits spinLimits;
-    spinLimits.timeLimit = 400ms;
+    spinLimits.timeLimit = 1000ms;
     spinLimits.grace = 10min;
     PageContext other(spinLimits);
     EXPECT_EQ(other.run("for (;;) {}").status, PageRunStatus::kTimeLimit);
@@ -284,15 +476,16 @@ TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->value, json("answered!")) << ended->error;
   }
-  // Each run has its own bound: runs each well within it pass, however
-  // many there are.
+  // Each run has its own bound, however many runs came before: runs each
+  // well within it pass. (The bound is below a quarter of a second, which
+  // a run once took as an allowance of its own.)
   {
     PageLimits limits;
-    limits.timeLimit = 300ms;
-    limits.grace = 100ms;
+    limits.timeLimit = 200ms;
+    limits.grace = 40ms;
     PageContext page(limits);
     for (int run = 0; run < 4; ++run)
-      EXPECT_EQ(page.run("var t = Date.now(); while (Date.now() - t < 150) {} 'ok'").value, json("ok")) << run;
+      EXPECT_EQ(page.run("var t = Date.now(); while (Date.now() - t < 100) {} 'ok'").value, json("ok")) << run;
     EXPECT_TRUE(page.valid());
   }
   // The grace is waited for: a host whose own deadline never comes is ended

@@ -12,6 +12,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/script/PageContext.h"
 #include "platform/script/RuleContext.h"
+#include "platform/script/engine/ScriptFrames.h"
 
 namespace qf::platform::script {
 namespace {
@@ -126,6 +127,20 @@ TEST(ScriptHostTest, AValueOfMebibytesCrossesWhole) {
   EXPECT_EQ(large.value->get<std::string>().size(), size_t{3} << 20);
   EXPECT_EQ(large.text.size(), size_t{3} << 20);
   EXPECT_EQ(page.run("s.length + 1").value, json((3 << 20) + 1)) << "the page goes on";
+}
+
+TEST(ScriptHostTest, WhatIsTooLargeForAFrameIsRefusedAndThePageGoesOn) {
+  PageContext page(hostedLimits());
+  // Six bytes each as JSON.
+  const std::string huge(ScriptFrames::kMaxFrameBytes / 6 + 1, '\x01');
+  ASSERT_TRUE(page.defineFunction("huge", [&](const json&) { return std::optional<json>(huge); }));
+  const auto script = page.run(huge + "1");
+  EXPECT_EQ(script.status, PageRunStatus::kException);
+  EXPECT_EQ(script.error, "the script is larger than a frame may be");
+  EXPECT_EQ(page.run("try { huge(); 'crossed' } catch (e) { String(e) }").value,
+            json("Error: the host function's value is larger than a frame may be"));
+  EXPECT_TRUE(page.valid()) << "the host was not at fault";
+  EXPECT_EQ(page.run("6 * 7").value, json(42));
 }
 
 TEST(ScriptHostTest, AnAsynchronousAnswerLetsTheRunWaitInItsHost) {

@@ -7,6 +7,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/script/ScriptHostProcess.h"
 #include "platform/web/URLCache.h"
 #include "platform/web/WKWebsiteDataStore.h"
 #include "platform/web/WebPageDriver.h"
@@ -135,6 +136,54 @@ TEST_F(WKWebViewTest, AScriptPastItsBoundEndsOnlyItsPagesHostAndTheNextDocumentR
   web_->evaluateJavaScript("document.title", record);
   runUntilIdle();
   EXPECT_EQ(answers, (std::vector<std::string>{"\"P\""})) << "the next document has a host of its own";
+}
+
+// Documents whose hosts start from the tests' stand-in, the real one again
+// after.
+class StandInHosts {
+ public:
+  explicit StandInHosts(const std::string& part) {
+    platform::script::ScriptHostProcess::useExecutable(QF_SCRIPT_HOST_STANDIN, {part});
+  }
+  ~StandInHosts() { platform::script::ScriptHostProcess::useExecutable(std::nullopt); }
+};
+
+TEST_F(WKWebViewTest, ADocumentsHostAnswersWithinTheSettingsStartWaitAndItsEndingInTheLoadIsSaidOnce) {
+  std::vector<std::string> answers;
+  auto record = [&](const std::optional<json>& result, const std::optional<platform::HttpError>& error) {
+    answers.push_back(error ? "error " + error->description : result ? result->dump() : "none");
+  };
+  {
+    auto settings = platform::AppSettings::shared();
+    settings.scriptHostStart = std::chrono::milliseconds(300);
+    platform::AppSettings::setShared(settings);
+    StandInHosts silent("silent");
+    web_ = std::make_shared<WKWebView>();
+    show("/silent", "<title>S</title>");
+    web_->evaluateJavaScript("1", record);
+    runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<std::string>{"error the page's script host could not be started: the host did "
+                                                 "not answer within 300 ms of its start"}));
+  }
+  // The document's own script, run as it loads, meets a host that answers
+  // under another run's number: said once, and the later runs say nothing.
+  answers.clear();
+  platform::Runtime::clearReports();
+  StandInHosts wrong("wrong-answer");
+  server_->route("/load", Reply::text("<title>L</title>", "text/html"));
+  WebContentView::attachPageScript(server_->baseUrl() + "/load", "1");
+  web_ = std::make_shared<WKWebView>();
+  web_->loadRequest(get("/load"));
+  ASSERT_TRUE(settled(*web_));
+  runUntilIdle();
+  web_->evaluateJavaScript("document.title", record);
+  runUntilIdle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"error the page's script host was ended"}));
+  std::vector<std::string> warnings;
+  for (const auto& report : platform::Runtime::reports())
+    if (report.message.find("script host") != std::string::npos) warnings.push_back(report.message);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("sent a frame that answers no request"), std::string::npos) << warnings[0];
 }
 
 TEST_F(WKWebViewTest, ASynchronousWaitTurnsTheLoopUntilItsResultAndNothingLeftIsMisuse) {

@@ -7,10 +7,19 @@
 //   wrong-answer  answers a run under another run's number
 //   extra-frame   answers each run, then sends a frame nobody asked for
 //   calls         answers a run with host calls, one after another, for ever
-//   slow-value    says a run's script is over and its value as large as a
-//                 frame may be, then sends a value of 3 MiB once 0.6 s
-//                 have passed
+//   slow-value    says a run's script is over (and its value as large as a
+//                 frame may be), then sends the value's frame in pieces, one
+//                 every 100 ms at twice the least pace, for 0.7 s
 //   ran-twice     says a run's script is over, twice
+//   ran-then-late says a run's script is over (its value as large as a
+//                 frame may be), then nothing for 1.5 s, then the value
+//   calls-ahead   answers a run with host calls, each call's length sent
+//                 before the answer to the last is read, for 20 s, then
+//                 with a result
+//   long-frame    answers each request with a frame as long as a frame may
+//                 be: its length and a few bytes, the rest 1.5 s later
+//   many-values   answers each request with a frame as long as a frame may
+//                 be, of zeros
 //   client        (no host argument) opens a page in the real host beside
 //                 it, prints the value of `6 * 7` and the host's pid, then
 //                 waits to be killed when given "wait"
@@ -24,6 +33,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <chrono>
 
@@ -39,6 +49,21 @@ constexpr int kSocket = 3;
 
 [[noreturn]] void stay() {
   for (;;) ::pause();
+}
+
+void putRaw(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(kSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) std::_Exit(0);
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::string head(size_t size) {
+  const char bytes[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                         static_cast<char>(size)};
+  return std::string(bytes, sizeof bytes);
 }
 
 json next() {
@@ -59,14 +84,29 @@ json resultFor(const json& request, const std::string& text) {
               {"value", text}, {"error", ""}, {"heapMicros", 0}};
 }
 
-constexpr size_t kSlowValueBytes = size_t{3} << 20;
+// A value streamed for 0.6 s at twice the least pace.
+constexpr size_t kSlowValueBytes = ScriptFrames::kLeastBytesPerSecond * 6 / 5;
+constexpr auto kLate = std::chrono::milliseconds(1500);
 
 int host(const std::string& part, pid_t client) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   // Made before anything is asked: what follows "ran" is then only the
   // wait and the bytes, whatever this machine's load.
   std::string slowValue;
-  if (part == "slow-value" || part == "ran-twice") slowValue = json(std::string(kSlowValueBytes, 'v')).dump();
+  if (part == "slow-value" || part == "ran-twice" || part == "ran-then-late")
+    slowValue = json(std::string(kSlowValueBytes, 'v')).dump();
+  // Nearly a whole frame: a text, or zeros (as many values as its bytes
+  // hold).
+  std::string bulk;
+  const size_t bulkBytes = ScriptFrames::kMaxFrameBytes - 256;
+  if (part == "long-frame") bulk = '"' + std::string(bulkBytes - 2, 'v') + '"';
+  if (part == "many-values") {
+    // "[0,0,...,0]" is odd in length.
+    bulk.assign(bulkBytes - 1, ',');
+    for (size_t i = 1; i < bulk.size(); i += 2) bulk[i] = '0';
+    bulk.front() = '[';
+    bulk.back() = ']';
+  }
   const json open = next();
   if (part == "silent") stay();
   put(json{{"op", "opened"}, {"valid", true}});
@@ -93,16 +133,12 @@ int host(const std::string& part, pid_t client) {
         put(json{{"op", "call"}, {"id", call}, {"index", 0}, {"args", json::array()}});
         next();
       }
-    } else if (part == "slow-value" || part == "ran-twice") {
-      // The largest value a frame may hold, so the allowance it earns is
-      // far beyond the wait below on any build and under any load.
+    } else if (part == "slow-value" || part == "ran-twice" || part == "ran-then-late") {
+      // The largest value a frame may hold: a claim that would buy seconds
+      // if a claim bought anything.
       const json ran{{"op", "ran"}, {"id", id}, {"bytes", ScriptFrames::kMaxFrameBytes}};
       put(ran);
       if (part == "ran-twice") put(ran);
-      // A slow machine turning a large value into its frame. The wait
-      // starts after the run was sent, so it ends past the run's bound
-      // (half a second from then) however fast this machine is.
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
       json result = resultFor(request, "");
       result.erase("text");
       result.erase("value");
@@ -110,7 +146,51 @@ int host(const std::string& part, pid_t client) {
       std::string frame = result.dump();
       frame.pop_back();
       frame += ",\"value\":" + slowValue + "}";
-      if (ScriptFrames::writeText(kSocket, frame) != ScriptFrames::WriteEnd::kWritten) return 0;
+      frame = head(frame.size()) + frame;
+      if (part == "ran-then-late") {
+        std::this_thread::sleep_for(kLate);
+        putRaw(frame);
+        continue;
+      }
+      // A slow machine turning a large value into its frame, a piece at a
+      // time: the pieces keep coming well within any grace and at twice
+      // the least pace, and end past the run's bound.
+      constexpr auto kEvery = std::chrono::milliseconds(100);
+      const size_t piece = ScriptFrames::kLeastBytesPerSecond / 5;
+      for (size_t at = 0; at < frame.size(); at += piece) {
+        std::this_thread::sleep_for(kEvery);
+        putRaw(std::string_view(frame).substr(at, piece));
+      }
+    } else if (part == "calls-ahead") {
+      // Each answer is read only once the next call's length is sent, so
+      // the client always finds a frame waiting.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      std::string call = json{{"op", "call"}, {"id", 1}, {"index", 0}, {"args", json::array()}}.dump();
+      putRaw(head(call.size()) + call);
+      for (uint64_t n = 2; std::chrono::steady_clock::now() < until; ++n) {
+        call = json{{"op", "call"}, {"id", n}, {"index", 0}, {"args", json::array()}}.dump();
+        putRaw(head(call.size()));
+        next();
+        putRaw(call);
+      }
+      next();
+      put(resultFor(request, "held"));
+    } else if (part == "long-frame" || part == "many-values") {
+      // The answer with a field "pad" holding the bulk, blanks making it
+      // exactly as long as a frame may be.
+      std::string start = resultFor(request, "long").dump();
+      start.pop_back();
+      start += ",\"pad\":";
+      const std::string end = std::string(ScriptFrames::kMaxFrameBytes - start.size() - bulk.size() - 1, ' ') + "}";
+      putRaw(head(ScriptFrames::kMaxFrameBytes) + start);
+      if (part == "long-frame") {
+        putRaw(std::string_view(bulk).substr(0, 16));
+        std::this_thread::sleep_for(kLate);
+        putRaw(std::string_view(bulk).substr(16));
+      } else {
+        putRaw(bulk);
+      }
+      putRaw(end);
     } else {
       return 2;
     }
