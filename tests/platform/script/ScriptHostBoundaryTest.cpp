@@ -1,7 +1,8 @@
 // The script host as the hostile party a page stands for: hosts that stop
-// reading, never answer, answer what nobody asked or call without end are
-// ended at their bound; the host is confined, reaped once closed, dies with
-// its client and knows its client by name.
+// reading, never answer, answer what nobody asked, call without end, claim
+// sizes or send frames past a frame's bounds are ended at their bound, each
+// said once; the host is confined, reaped once closed, dies with its
+// client and knows its client by name.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -218,7 +219,7 @@ TEST(ScriptHostBoundaryTest, AFrameOfSmallValuesEndsTheHostHavingCostTheClientAF
       rules.emplace(20s, RuleContext::kDefaultMemoryCap, 1h);
     const pid_t host = page ? context->hostProcess() : rules->hostProcess();
     ASSERT_TRUE(resetPeak());
-    const size_t before = ownKiB("VmRSS");
+    const int64_t before = ownKiB("VmRSS");
     if (page) {
       EXPECT_EQ(context->run("1").error, "the page's script host sent what it may not");
     } else {
