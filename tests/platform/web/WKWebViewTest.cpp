@@ -154,7 +154,8 @@ TEST_F(WKWebViewTest, ADocumentsHostAnswersWithinTheSettingsStartWaitAndItsEndin
     answers.push_back(error ? "error " + error->description : result ? result->dump() : "none");
   };
   {
-    auto settings = platform::AppSettings::shared();
+    const auto kept = platform::AppSettings::shared();
+    auto settings = kept;
     settings.scriptHostStart = std::chrono::milliseconds(300);
     platform::AppSettings::setShared(settings);
     StandInHosts silent("silent");
@@ -164,6 +165,9 @@ TEST_F(WKWebViewTest, ADocumentsHostAnswersWithinTheSettingsStartWaitAndItsEndin
     runUntilIdle();
     EXPECT_EQ(answers, (std::vector<std::string>{"error the page's script host could not be started: the host did "
                                                  "not answer within 300 ms of its start"}));
+    // The host below must not be judged by so short a wait on a loaded
+    // machine.
+    platform::AppSettings::setShared(kept);
   }
   // The document's own script, run as it loads, meets a host that answers
   // under another run's number: said once, and the later runs say nothing.
