@@ -412,7 +412,7 @@ PageRunResult PageHeap::run(std::string_view script, RawValue* raw) {
       heap.disarm();
       result.heapTime = heap.now() - started - heap.pausedTotal;
       measured = true;
-      if (heap.scriptEnded) heap.scriptEnded((text && !(raw && isText) ? textLength : 0) + jsonLength);
+      if (heap.scriptEnded) heap.scriptEnded();
     }
     if (raw) {
       // Handed on as the engine wrote it: the reader on the other side

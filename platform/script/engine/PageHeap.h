@@ -63,9 +63,9 @@ class PageHeap {
   PageRunResult run(std::string_view script, RawValue* raw);
 
   // Told when an outer run's script has ended, before its value is turned
-  // into the caller's JSON: the bytes of the value's texts, by which that
-  // turning costs (the script host gives it an allowance of its own).
-  using ScriptEnded = std::function<void(size_t bytes)>;
+  // into the caller's JSON: from then on the value crosses, and the client
+  // gives it time only while its bytes keep coming.
+  using ScriptEnded = std::function<void()>;
   void onScriptEnded(ScriptEnded ended);
 
   // A run that stops inside a host call to wait for something outside the

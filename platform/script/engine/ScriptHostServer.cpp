@@ -137,7 +137,7 @@ bool ScriptHostServer::open(const json& request) {
     page_ = std::make_unique<PageHeap>(std::move(limits));
     // The client waits for a run no longer than its bound; turning a large
     // value into a frame is given time by its size, once the script is over.
-    page_->onScriptEnded([this](size_t bytes) { send(json{{"op", "ran"}, {"id", run_}, {"bytes", bytes}}); });
+    page_->onScriptEnded([this] { send(json{{"op", "ran"}, {"id", run_}}); });
     return page_->valid();
   }
   if (kind == "rules") {
