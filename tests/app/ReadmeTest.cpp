@@ -3,13 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/runtime/AtomicFile.h"
 #include "platform/settings/AppSettings.h"
 
 // What the README states that the code can check: its tables render, its
@@ -19,9 +18,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readme() {
-  std::ifstream in(fs::path(QORFINITY_SOURCE_DIR) / "README.md");
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::string sourceFile(const fs::path& relative) {
+  return platform::AtomicFile::read(fs::path(QORFINITY_SOURCE_DIR) / relative).value_or(std::string());
+}
+
+std::string readme() { return sourceFile("README.md"); }
+
+// The texts of the code spans ("`name`") in `text`, in order.
+std::vector<std::string> codeSpans(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t at = text.find('`'); at != std::string::npos;) {
+    const size_t end = text.find('`', at + 1);
+    if (end == std::string::npos) break;
+    out.push_back(text.substr(at + 1, end - at - 1));
+    at = text.find('`', end + 1);
+  }
+  return out;
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -133,10 +145,7 @@ TEST(ReadmeTest, TheSettingsExampleIsAFileTheClientReadsWithEveryKey) {
     }
     for (size_t r = 1; r < table.rows.size(); ++r) {
       // "`secrets.wechatAppSecret`, `secrets.weiboAppSecret`": each name.
-      const std::string& first = table.rows[r].front();
-      for (size_t at = first.find('`'); at != std::string::npos; at = first.find('`', first.find('`', at + 1) + 1)) {
-        rows.insert(first.substr(at + 1, first.find('`', at + 1) - at - 1));
-      }
+      for (auto& name : codeSpans(table.rows[r].front())) rows.insert(std::move(name));
     }
   }
   ASSERT_FALSE(rows.empty()) << "no table of settings keys";
@@ -157,17 +166,14 @@ TEST(ReadmeTest, TheLabelListNamesEveryTestFolder) {
   const size_t list = text.find("(labels:");
   ASSERT_NE(list, std::string::npos);
   const std::string words = text.substr(list, text.find(';', list) - list);
-  std::set<std::string> listed;
-  for (size_t at = words.find('`'); at != std::string::npos; at = words.find('`', words.find('`', at + 1) + 1)) {
-    listed.insert(words.substr(at + 1, words.find('`', at + 1) - at - 1));
-  }
+  const auto spans = codeSpans(words);
+  const std::set<std::string> listed(spans.begin(), spans.end());
   const fs::path tests = fs::path(QORFINITY_SOURCE_DIR) / "tests";
   std::set<std::string> labels;
   for (const auto& entry : fs::recursive_directory_iterator(tests)) {
     if (entry.path().filename() != "CMakeLists.txt") continue;
-    std::ifstream in(entry.path());
-    const std::string cmake((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (cmake.find("qf_test(") != std::string::npos) {
+    const auto cmake = platform::AtomicFile::read(entry.path());
+    if (cmake && cmake->find("qf_test(") != std::string::npos) {
       labels.insert(fs::relative(entry.path(), tests).begin()->string());
     }
   }
