@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,9 +9,12 @@
 #include "features/mine/ZQRContractShowViewController.h"
 #include "features/mine/ZQRRegularViewController.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/services/ZQRStatistic.h"
 #include "tests/features/mine/MinePageFixture.h"
+#include "ui/TCShortAlertView.h"
 #include "web/ZQRWebView.h"
 #include "web/ZQRWebViewController.h"
 
@@ -28,10 +32,22 @@ class ContractLookupTest : public MinePageFixture {
  protected:
   // The holdings page with one order (with a transfer code when given), its
   // contract button tapped.
-  // `toast`, when given, must show while the lookup runs (a later toast
-  // takes its place).
+  // `toast`, when given, must show while the lookup runs. A later toast takes
+  // its place, on a busy machine within the same turn of the loop, so a look
+  // between turns can miss it: a toast on screen when a newer one replaces
+  // it counts as shown too.
   std::shared_ptr<ZQRRegularViewController> openAndTapContract(const std::optional<std::string>& transferCode,
                                                                const std::optional<std::string>& toast = {}) {
+    std::vector<std::string> replaced;
+    // Registered before any toast of the tap, so it is told of a newer one
+    // while the older is still on screen.
+    auto replacing = platform::NotificationCenter::defaultCenter().addObserver(
+        ui::TCShortAlertView::kRemoveNotification, nullptr, [&replaced](const platform::Notification&) {
+          for (const auto& view : ScreenDriver::findByClassName("TCShortAlertView")) {
+            auto shown = std::dynamic_pointer_cast<ui::TCShortAlertView>(view);
+            if (shown && shown->messageLabel) replaced.push_back(shown->messageLabel->text());
+          }
+        });
     json order = {{"orderCode", "O1"}, {"orderShowStatus", 1}};
     if (transferCode) order["transInfo"] = {{"transferCode", *transferCode}};
     reply(kContractList, {{"page", {{"lastPage", true}, {"dataList", {order}}}}});
@@ -49,7 +65,7 @@ class ContractLookupTest : public MinePageFixture {
     if (toast) {
       EXPECT_TRUE(qf::testing::pumpUntil([&] {
         runUntilIdle();
-        return shows(*toast);
+        return shows(*toast) || std::ranges::find(replaced, *toast) != replaced.end();
       })) << *toast;
     }
     settle();
