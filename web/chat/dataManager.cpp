@@ -133,7 +133,7 @@ std::shared_ptr<dataManager> dataManager::sharedManager() {
 dataManager::~dataManager() { close(); }
 
 void dataManager::close() {
-  commitBatch();
+  commit();
   size_t lost = 0;
   for (const auto& write : waiting_) lost += write.decoding ? 0 : 1;
   waiting_.clear();
@@ -228,7 +228,8 @@ bool dataManager::insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model) {
 }
 
 bool dataManager::apply(const Write& write) {
-  if (!write.decoding) return insertRow(write.model);
+  // A model handed twice is filed once.
+  if (!write.decoding) return write.model->storeId || insertRow(write.model);
   // Filed since with its decoded text, or taken back with a refused batch
   // and waiting to be so: nothing left to put in.
   if (!write.model->storeId || write.model->undecoded) return true;
@@ -264,13 +265,13 @@ void dataManager::fileWaiting() {
         // SQLite gave up the whole transaction.
         takeBackBatch();
       } else {
-        commitBatch();
+        commit();
       }
       break;
     }
     batch_.push_back(waiting_.front());
     waiting_.pop_front();
-    if (batch_.size() >= kBatchWrites && !commitBatch()) break;
+    if (batch_.size() >= kBatchWrites && !commit()) break;
   }
   if (waiting_.empty()) {
     locked_ = false;
@@ -321,6 +322,12 @@ void dataManager::handed() {
 }
 
 bool dataManager::commitBatch() {
+  if (commit()) return true;
+  scheduleRetry();
+  return false;
+}
+
+bool dataManager::commit() {
   if (!batchOpen_) return true;
   if (db_ && exec(db_, "COMMIT")) {
     batchOpen_ = false;
@@ -329,7 +336,6 @@ bool dataManager::commitBatch() {
   }
   locked_ = db_ && lockedOut(db_);
   takeBackBatch();
-  if (!waiting_.empty()) scheduleRetry();
   return false;
 }
 

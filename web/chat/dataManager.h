@@ -119,6 +119,8 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   void fileWaiting();
   bool apply(const Write& write);
   bool insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
+  // commitBatch without the retry it may need.
+  bool commit();
   // The open batch was refused: its writes wait again, ahead of the rest.
   void takeBackBatch();
   // Another try once the backoff's delay has passed.
