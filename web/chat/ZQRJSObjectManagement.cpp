@@ -292,7 +292,6 @@ void ZQRJSObjectManagement::handleReceived(const std::string& text) {
   }
   // Filed as it came before its decoding starts: a process ended at any
   // point keeps it, and the next opening decodes it.
-  entry->filed = true;
   entry->received = *content;
   model->undecoded = true;
   dataManager::sharedManager()->insertSingleChatData(model);
@@ -315,7 +314,6 @@ void ZQRJSObjectManagement::keepTooLarge(size_t bytes) {
                                 std::to_string(kMaxMessageBytes) + "; it is kept as a row that says it was too large");
   auto entry = std::make_shared<Received>();
   entry->model = model;
-  entry->filed = true;
   entry->ready = true;
   dataManager::sharedManager()->insertSingleChatData(model);
   received_.push_back(entry);
@@ -325,8 +323,8 @@ void ZQRJSObjectManagement::keepTooLarge(size_t bytes) {
 void ZQRJSObjectManagement::decodeOnceFiled(const std::shared_ptr<Received>& entry) {
   toDecode_.push_back(entry);
   if (toDecode_.size() > 1) return;
-  // One commit for the rows of this turn and those queued behind it (a
-  // burst), then their decodings, in arrival order.
+  // The rows of this turn and those queued behind it (a burst) committed,
+  // then their decodings asked for, in arrival order.
   std::weak_ptr<ZQRJSObjectManagement> weak = weak_from_this();
   const uint64_t chat = closedChats_;
   platform::RunLoop::main().post([weak, chat] {
@@ -383,12 +381,11 @@ void ZQRJSObjectManagement::decoderAnswered(const std::shared_ptr<Received>& ent
     const auto text = readableText(*outcome.text);
     model.setContent(text);
     model.undecoded = false;
-    // The row takes its text in place, whether the page shows it yet or not.
-    if (model.storeId) dataManager::sharedManager()->setDecoded(*model.storeId, text);
+    // The row takes its text in place, whether the page shows it yet or not;
+    // a message the store has not taken yet is filed with it.
+    dataManager::sharedManager()->setDecoded(entry->model);
   }
   // Still unreadable: the row stays as it came, for the next opening.
-  // A row the store could not take when the message came is filed now.
-  if (entry->filed && !model.storeId) dataManager::sharedManager()->insertSingleChatData(entry->model);
   entry->ready = true;
   // The page ran a decoding: those it refused may run now.
   askRefusedAgain();
@@ -459,16 +456,12 @@ void ZQRJSObjectManagement::closeChat(uint64_t chat) {
 
 void ZQRJSObjectManagement::closeChat() {
   isConnect_ = false;
-  // What the closed chat still had to decode stays filed as it came, for
-  // the next chat to decode; none of its page's runs run any more. Only a
-  // row the store could not take yet is filed here.
-  auto waiting = std::move(received_);
+  // What the closed chat still had to decode stays filed as it came (or
+  // waits in the store to be), for the next chat to decode; none of its
+  // page's runs run any more.
   received_.clear();
   toDecode_.clear();
   ++closedChats_;
-  for (const auto& entry : waiting) {
-    if (entry->filed && !entry->model->storeId) dataManager::sharedManager()->insertSingleChatData(entry->model);
-  }
   if (refusedRetry_) refusedRetry_->invalidate();
   refusedRetry_.reset();
   decodeStored_ = false;

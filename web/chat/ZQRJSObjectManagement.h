@@ -31,9 +31,10 @@ class ZQRJSOCInteraction;
 // them in the chat store. One chat page at a time, main thread only.
 //
 // No received message is lost, to a limit or to the process ending: each
-// kept one is filed undecoded with the text as it came (a burst's rows in
-// one transaction) before its decoding starts, and its row takes the
-// decoded text in place. A decoding the page's script window refuses is
+// kept one is handed to the store undecoded with the text as it came (a
+// burst's rows committed in short batches; what the store refuses waits in
+// it) before its decoding starts, and its row takes the decoded text in
+// place. A decoding the page's script window refuses is
 // asked again once the page may run (the messages after it wait); one that
 // fails (an error, the run's limit) leaves the row undecoded, shown as
 // such, and the store's undecoded rows are decoded again when a chat next
@@ -129,8 +130,6 @@ class ZQRJSObjectManagement : public ZQRWebViewDelegate,
     // The text as it came, for the decoder.
     std::string received;
     bool ready = false;
-    // A kind the store keeps.
-    bool filed = false;
     // The page's window refused the decoding: asked again later.
     bool refused = false;
     // False for a stored undecoded row decoded again: its row is updated,

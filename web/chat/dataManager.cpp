@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -80,6 +81,12 @@ class Statement {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// The last refusal was another connection's lock.
+bool lockedOut(sqlite3* db) {
+  const int code = sqlite3_extended_errcode(db) & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 // The table has every column this client files.
 bool hasColumns(sqlite3* db) {
   const std::string sql = std::string("SELECT ") + kColumns + " FROM ZQRChatAcceptEntity LIMIT 0";
@@ -126,9 +133,17 @@ std::shared_ptr<dataManager> dataManager::sharedManager() {
 dataManager::~dataManager() { close(); }
 
 void dataManager::close() {
-  commitBatch();
-  // Another store (another user's) is no place for them.
-  reportLost(std::exchange(unfiled_, {}).size());
+  commit();
+  size_t lost = 0;
+  for (const auto& write : waiting_) lost += write.decoding ? 0 : 1;
+  waiting_.clear();
+  // Said once, with the whole count: another sandbox's store is no place
+  // for them, and a decoding left waiting leaves its row to be decoded again.
+  reportLost(lost);
+  if (retry_) retry_->invalidate();
+  retry_.reset();
+  retryDelay_ = kFirstRetrySeconds;
+  locked_ = false;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   path_.clear();
@@ -136,8 +151,15 @@ void dataManager::close() {
 
 sqlite3* dataManager::open() {
   const auto path = platform::Sandbox::shared().documents() / kFileName;
-  if (db_ && path == path_) return db_;
-  close();
+  if (path != path_) {
+    close();
+    path_ = path;
+  }
+  if (!db_) db_ = openFile(path);
+  return db_;
+}
+
+sqlite3* dataManager::openFile(const std::filesystem::path& path) {
   // Made empty first, so that the file (and SQLite's journals, which copy
   // its mode) is the user's alone from the start.
   std::error_code ec;
@@ -149,13 +171,17 @@ sqlite3* dataManager::open() {
       sqlite3_close_v2(db);
       return nullptr;
     }
-    sqlite3_busy_timeout(db, 0);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Readers (another process, a backup) then never block the filing, and
+    // a commit appends to the log without waiting for the disk: a process
+    // killed keeps every commit, a power cut at most the last few, never
+    // the file's integrity.
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
         (hasColumns(db) || sqlite3_exec(db, kUndecodedColumn, nullptr, nullptr, nullptr) == SQLITE_OK)) {
       ::chmod(path.c_str(), 0600);
-      db_ = db;
-      path_ = path;
-      return db_;
+      return db;
     }
     const int code = sqlite3_extended_errcode(db) & 0xff;
     sqlite3_close_v2(db);
@@ -201,56 +227,128 @@ bool dataManager::insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model) {
   return true;
 }
 
-void dataManager::beginBatch() {
-  if (batchOpen_ || !exec(db_, "BEGIN")) return;
-  // Rows filed or decoded in this turn and the turns already queued behind
-  // it (a burst's messages) share one commit, and one sync of the file.
-  batchOpen_ = true;
-  std::weak_ptr<dataManager> weak = weak_from_this();
-  platform::RunLoop::main().post([weak] {
-    if (auto store = weak.lock()) store->commitBatch();
-  });
-  size_t lost = 0;
-  for (const auto& model : std::exchange(unfiled_, {})) {
-    if (insertRow(model)) {
-      batchRows_.push_back({model, true});
-    } else {
-      ++lost;
-    }
-  }
-  reportLost(lost);
+bool dataManager::apply(const Write& write) {
+  // A model handed twice is filed once.
+  if (!write.decoding) return write.model->storeId || insertRow(write.model);
+  // Filed since with its decoded text, or taken back with a refused batch
+  // and waiting to be so: nothing left to put in.
+  if (!write.model->storeId || write.model->undecoded) return true;
+  Statement s(db_, "UPDATE ZQRChatAcceptEntity SET content = ?, undecoded = NULL WHERE id = ? AND undecoded = 1");
+  if (!s) return false;
+  s.text(1, write.model->content());
+  s.integer(2, write.model->storeId);
+  return sqlite3_step(s.get()) == SQLITE_DONE;
 }
 
-void dataManager::fileInBatch(const std::shared_ptr<ZQRChatAcceptModel>& model, bool again) {
-  if (insertRow(model) && batchOpen_) batchRows_.push_back({model, again});
+size_t dataManager::messagesWaiting() const {
+  size_t messages = 0;
+  for (const auto& write : waiting_) messages += write.decoding ? 0 : 1;
+  return messages;
+}
+
+void dataManager::fileWaiting() {
+  while (!waiting_.empty()) {
+    if (!open()) break;
+    if (!batchOpen_) {
+      if (!exec(db_, "BEGIN")) break;
+      batchOpen_ = true;
+      // A burst's writes share a commit until the batch is full or the
+      // turns already queued have run.
+      std::weak_ptr<dataManager> weak = weak_from_this();
+      platform::RunLoop::main().post([weak] {
+        if (auto store = weak.lock()) store->commitBatch();
+      });
+    }
+    if (!apply(waiting_.front())) {
+      locked_ = lockedOut(db_);
+      if (sqlite3_get_autocommit(db_)) {
+        // SQLite gave up the whole transaction.
+        takeBackBatch();
+      } else {
+        commit();
+      }
+      break;
+    }
+    batch_.push_back(waiting_.front());
+    waiting_.pop_front();
+    if (batch_.size() >= kBatchWrites && !commit()) break;
+  }
+  if (waiting_.empty()) {
+    locked_ = false;
+    retryDelay_ = kFirstRetrySeconds;
+    if (retry_) retry_->invalidate();
+    retry_.reset();
+  } else {
+    scheduleRetry();
+  }
+}
+
+void dataManager::scheduleRetry() {
+  if (retry_ && retry_->isValid()) return;
+  std::weak_ptr<dataManager> weak = weak_from_this();
+  const double delay = retryDelay_;
+  retryDelay_ = std::min(retryDelay_ * 2, kLastRetrySeconds);
+  retry_ = platform::RunLoop::main().postAfter(delay, [weak] {
+    auto store = weak.lock();
+    if (!store) return;
+    store->retry_.reset();
+    store->fileWaiting();
+  });
 }
 
 void dataManager::insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model) {
-  if (!model || !open()) return;
-  // Filed here and now, not again with the batch.
-  std::erase(unfiled_, model);
-  beginBatch();
-  fileInBatch(model, false);
+  if (!model) return;
+  // Another sandbox's store closes before this message waits for this one.
+  open();
+  waiting_.push_back({model, false});
+  handed();
 }
 
-void dataManager::commitBatch() {
-  if (!batchOpen_) return;
+void dataManager::setDecoded(const std::shared_ptr<ZQRChatAcceptModel>& model) {
+  if (!model) return;
+  open();
+  waiting_.push_back({model, true});
+  handed();
+}
+
+void dataManager::handed() {
+  // Behind another connection's lock only the retry waits on it again, so
+  // a burst does not wait once per message.
+  if (locked_) {
+    scheduleRetry();
+  } else {
+    fileWaiting();
+  }
+}
+
+bool dataManager::commitBatch() {
+  if (commit()) return true;
+  scheduleRetry();
+  return false;
+}
+
+bool dataManager::commit() {
+  if (!batchOpen_) return true;
+  if (db_ && exec(db_, "COMMIT")) {
+    batchOpen_ = false;
+    batch_.clear();
+    return true;
+  }
+  locked_ = db_ && lockedOut(db_);
+  takeBackBatch();
+  return false;
+}
+
+void dataManager::takeBackBatch() {
+  if (db_ && !sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
   batchOpen_ = false;
-  const auto rows = std::exchange(batchRows_, {});
-  if (!db_ || exec(db_, "COMMIT")) return;
-  exec(db_, "ROLLBACK");
   // The rolled-back ids go to the next rows filed: a message that kept one
   // would have its decoding written into another message's row.
-  size_t lost = 0;
-  for (const auto& row : rows) {
-    row.model->storeId.reset();
-    if (row.again) {
-      ++lost;
-    } else {
-      unfiled_.push_back(row.model);
-    }
+  auto rows = std::exchange(batch_, {});
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    if (!it->decoding) it->model->storeId.reset();
+    waiting_.push_front(*it);
   }
-  reportLost(lost);
 }
 
 void dataManager::reportLost(size_t messages) {
@@ -261,20 +359,12 @@ void dataManager::reportLost(size_t messages) {
 }
 
 void dataManager::insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models) {
-  commitBatch();
-  if (!open() || !exec(db_, "BEGIN")) return;
-  bool filed = true;
+  open();
   for (const auto& model : models) {
-    if (model && !insertRow(model)) {
-      filed = false;
-      break;
-    }
+    if (model) waiting_.push_back({model, false});
   }
-  if (filed && exec(db_, "COMMIT")) return;
-  exec(db_, "ROLLBACK");
-  for (const auto& m : models) {
-    if (m) m->storeId.reset();
-  }
+  handed();
+  commitBatch();
 }
 
 std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::selectDataWithUid(const std::string&, int,
@@ -292,6 +382,8 @@ std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::selectDataWithUid(
   pre_ = filter;
   std::vector<std::shared_ptr<ZQRChatAcceptModel>> page;
   if (!open()) return page;
+  // A row of an open batch may yet be taken back, its id handed to another.
+  commitBatch();
   const std::string sql = std::string("SELECT ") + kColumns + " FROM ZQRChatAcceptEntity WHERE " + filter +
                           " ORDER BY time DESC, id DESC LIMIT " + std::to_string(kPageSize);
   Statement s(db_, sql.c_str());
@@ -315,6 +407,7 @@ std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::selectDataWithUid(
 std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::undecodedRows(const std::string& uid, size_t most) {
   std::vector<std::shared_ptr<ZQRChatAcceptModel>> rows;
   if (!open()) return rows;
+  commitBatch();
   const std::string sql = std::string("SELECT ") + kColumns +
                           " FROM ZQRChatAcceptEntity WHERE uid IS ? AND undecoded = 1 ORDER BY id LIMIT " +
                           std::to_string(most);
@@ -323,16 +416,6 @@ std::vector<std::shared_ptr<ZQRChatAcceptModel>> dataManager::undecodedRows(cons
   s.text(1, uid);
   while (sqlite3_step(s.get()) == SQLITE_ROW) rows.push_back(readRow(s).toModel());
   return rows;
-}
-
-bool dataManager::setDecoded(int64_t storeId, const std::string& content) {
-  if (!open()) return false;
-  beginBatch();
-  Statement s(db_, "UPDATE ZQRChatAcceptEntity SET content = ?, undecoded = NULL WHERE id = ? AND undecoded = 1");
-  if (!s) return false;
-  s.text(1, content);
-  s.integer(2, storeId);
-  return sqlite3_step(s.get()) == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
 void dataManager::deleteDataWithId() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,10 @@
 
 struct sqlite3;
 
+namespace qf::platform {
+class Timer;
+}
+
 namespace qf::web::chat {
 
 class ZQRChatAcceptModel;
@@ -21,14 +26,31 @@ class ZQRChatAcceptModel;
 // it, pictures included, forgotten once the message filed last is 16 days
 // old. A message is filed as it came, with the `undecoded` column set (a
 // column added to older stores, whose rows read as decoded), until its
-// decoding replaces the text in place. Without a store (a folder that
-// cannot hold it) inserts do nothing and pages are empty; the next use
-// tries again. Main thread only.
+// decoding replaces the text in place. Main thread only.
+//
+// What the store is handed waits until it is committed: a message or a
+// decoded text whose INSERT, UPDATE or COMMIT is refused (a full disk,
+// another process's write lock, a folder that cannot hold the store) stays
+// queued, in the order it came, and is filed again on a timer that backs
+// off from kFirstRetrySeconds to kLastRetrySeconds, and with the next
+// filing. Only the messages still waiting when the store closes (another
+// sandbox's store opens, or the process ends) are lost, said in one Warning
+// with their count. Writes are committed in short batches, so a process
+// killed part way through a burst keeps every batch committed before.
 class dataManager : public std::enable_shared_from_this<dataManager> {
  public:
   static constexpr const char* kFileName = "chat.db";
   static constexpr int kPageSize = 15;
   static constexpr int kKeepDays = 15;
+  // Writes of one batch at most: what a kill can take of a burst.
+  static constexpr size_t kBatchWrites = 8;
+  // The retry of refused writes backs off between these.
+  static constexpr double kFirstRetrySeconds = 0.1;
+  static constexpr double kLastRetrySeconds = 3.2;
+  // How long a write waits for another connection's lock before it is
+  // refused and left to the retry: short enough that the main loop never
+  // stalls visibly, long enough for another writer's commit.
+  static constexpr int kBusyTimeoutMs = 25;
 
   // The one instance; every call first runs the purge.
   static std::shared_ptr<dataManager> sharedManager();
@@ -36,31 +58,29 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   dataManager(const dataManager&) = delete;
   dataManager& operator=(const dataManager&) = delete;
 
-  // Files the model and gives it its row id. Rows filed one after another
-  // within a turn of the main loop and the turns already queued behind it
-  // are committed together when those have run (commitBatch); a crash
-  // loses at most that batch.
+  // Files the model, after those still waiting, and gives it its row id
+  // once the store takes it. The batch is committed when it holds
+  // kBatchWrites writes, else once the turns already queued have run.
   void insertSingleChatData(const std::shared_ptr<ZQRChatAcceptModel>& model);
-  // Commits the rows filed since the last commit. A commit that fails keeps
-  // none of their row ids (SQLite hands them out again): those messages are
-  // filed again first thing in the next batch, and the ones that fail a
-  // second time, or whose store closes first, are reported lost in one
-  // Warning.
-  void commitBatch();
-  // One transaction for the whole list; when it fails no model keeps a row id.
+  // Commits the open batch. A commit that fails keeps none of its row ids
+  // (SQLite hands them out again): its writes wait again, ahead of the rest,
+  // and the answer is false.
+  bool commitBatch();
+  // Files each model in order as insertSingleChatData does, and commits.
   void insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models);
   // Newest first, at most 15 rows of the anchor's uid older than the
   // anchor: by (time, row id) when the anchor has an id, by time alone when
   // it has none, the newest when it has neither. Rows without a time come
   // after every timed one, by row id. The first two arguments are not read.
+  // Only committed rows are read.
   std::vector<std::shared_ptr<ZQRChatAcceptModel>> selectDataWithUid(const std::string& uid, int pageSize,
                                                                      const ZQRChatAcceptModel& anchor);
-  // The uid's undecoded rows, oldest first, at most `most`.
+  // The uid's undecoded committed rows, oldest first, at most `most`.
   std::vector<std::shared_ptr<ZQRChatAcceptModel>> undecodedRows(const std::string& uid, size_t most);
-  // The row's decoded text replaces what came, committed with the batch of
-  // its turn (as filed rows are); false when the row is gone or no longer
-  // undecoded.
-  bool setDecoded(int64_t storeId, const std::string& content);
+  // The model's content is now its decoded text: its row takes it in place,
+  // in turn with the other writes. A message still waiting is filed with
+  // it; one already said lost stays lost.
+  void setDecoded(const std::shared_ptr<ZQRChatAcceptModel>& model);
   // The purge.
   void deleteDataWithId();
   static void removePicWithstrUrl(const std::string& fileName);
@@ -74,32 +94,52 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
 
   // The store is open (making it when it is not).
   bool hasStore() { return open() != nullptr; }
+  // Messages handed and not yet committed.
+  size_t messagesWaiting() const;
 
  private:
-  dataManager() = default;
-  sqlite3* open();
-  bool makeSchema();
-  void close();
-  // Opens the transaction of this turn's rows unless one is open.
-  void beginBatch();
-  bool insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
-  // Files the model in the open batch, if one is open, remembering it.
-  void fileInBatch(const std::shared_ptr<ZQRChatAcceptModel>& model, bool again);
-  static void reportLost(size_t messages);
-
-  // A row of the open batch; `again` when a failed commit took it back once.
-  struct BatchRow {
+  // A write handed to the store: the model's row filed, or its decoded
+  // text put into its row.
+  struct Write {
     std::shared_ptr<ZQRChatAcceptModel> model;
-    bool again = false;
+    bool decoding = false;
   };
 
+  dataManager() = default;
+  // The store of the current sandbox; a store of another sandbox is closed
+  // first. None while it cannot be opened.
+  sqlite3* open();
+  sqlite3* openFile(const std::filesystem::path& path);
+  // Ends the current sandbox's store: the open batch is committed, and what
+  // still waits is said lost.
+  void close();
+  // Something was put in waiting_: filed now, or left to the retry.
+  void handed();
+  // Files what waits, in order, while the store takes it.
+  void fileWaiting();
+  bool apply(const Write& write);
+  bool insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
+  // commitBatch without the retry it may need.
+  bool commit();
+  // The open batch was refused: its writes wait again, ahead of the rest.
+  void takeBackBatch();
+  // Another try once the backoff's delay has passed.
+  void scheduleRetry();
+  static void reportLost(size_t messages);
+
   sqlite3* db_ = nullptr;
-  // A transaction of filed rows waits for its commit.
-  bool batchOpen_ = false;
-  std::vector<BatchRow> batchRows_;
-  // Taken back by a failed commit, filed again with the next batch.
-  std::vector<std::shared_ptr<ZQRChatAcceptModel>> unfiled_;
+  // The store's file: the sandbox's, whether or not it opens.
   std::filesystem::path path_;
+  // A transaction of writes waits for its commit.
+  bool batchOpen_ = false;
+  std::vector<Write> batch_;
+  // Handed and refused, or behind a refused one: filed in this order.
+  std::deque<Write> waiting_;
+  // The last refusal was another connection's lock: only the retry tries
+  // again, so that the main loop waits on the lock once per retry.
+  bool locked_ = false;
+  double retryDelay_ = kFirstRetrySeconds;
+  std::shared_ptr<platform::Timer> retry_;
   std::string pre_;
 };
 

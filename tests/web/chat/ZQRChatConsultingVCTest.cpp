@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -1474,6 +1475,74 @@ TEST_F(ZQRChatConsultingVCTest, AClientKilledWhileDecodingABurstKeepsEveryMessag
   for (int i = 0; i < kKilledBurst; ++i) {
     EXPECT_EQ(kept[static_cast<size_t>(i)], std::make_pair("read #" + std::to_string(i), false)) << i;
   }
+  driver_.reset();
+  page_.reset();
+  engine.reset();
+  ZQRJSObjectManagement::resetShared();
+  platform::Sandbox::shared().setRoot(sandboxRoot());
+}
+
+// A burst filed one message a turn. The child of the case below runs it on
+// the parent's sandbox, stops once half of it is filed, with a batch open,
+// tells the parent how many messages it filed and how many another process
+// reads as committed, and is killed there.
+TEST_F(ZQRChatConsultingVCTest, KilledWhileFilingChild) {
+  const char* root = std::getenv("QF_CHAT_KILL_ROOT");
+  if (root == nullptr || !qf::testing::KilledCase::inChild())
+    GTEST_SKIP() << "run by AClientKilledWhileFilingABurstKeepsWhatWasCommittedOnce";
+  const auto own = sandboxRoot();
+  platform::Sandbox::shared().setRoot(root);
+  std::filesystem::remove_all(own);
+  open();
+  loop().advance(1);
+  burst(kKilledBurst);
+  auto engine = ZQRJSObjectManagement::shareJSOCManager();
+  const size_t half = kKilledBurst / 2;
+  while (engine->receivedWaiting() < half && loop().runOnce()) {
+  }
+  const auto file = platform::Sandbox::shared().documents() / dataManager::kFileName;
+  std::printf("filed %zu committed %zu\n", engine->receivedWaiting(), storedRows(file).size());
+  std::fflush(stdout);
+  ASSERT_TRUE(qf::testing::KilledCase::tell());
+  for (;;) ::pause();
+}
+
+// A client killed while it files a burst keeps every message of the
+// batches it committed, each once and in order, and loses at most those of
+// the batch still open; the next opening decodes what it kept.
+TEST_F(ZQRChatConsultingVCTest, AClientKilledWhileFilingABurstKeepsWhatWasCommittedOnce) {
+  const std::filesystem::path root = sandboxRoot() / "child";
+  std::filesystem::create_directories(root);
+  const auto child = qf::testing::KilledCase::run("ZQRChatConsultingVCTest.KilledWhileFilingChild",
+                                                  {"QF_CHAT_KILL_ROOT=" + root.string()});
+  ASSERT_TRUE(child.told) << "the child did not file half its burst:\n" << child.output;
+  std::smatch told;
+  ASSERT_TRUE(std::regex_search(child.output, told, std::regex("filed (\\d+) committed (\\d+)"))) << child.output;
+  const size_t filed = std::stoul(told[1]);
+  const size_t committed = std::stoul(told[2]);
+  ASSERT_EQ(filed, size_t{kKilledBurst / 2});
+  EXPECT_GT(committed, 0u) << "nothing was committed while the burst was filed";
+
+  platform::Sandbox::shared().setRoot(root);
+  const auto file = platform::Sandbox::shared().documents() / dataManager::kFileName;
+  auto kept = storedRows(file);
+  EXPECT_GE(kept.size(), committed) << "a committed message is gone";
+  EXPECT_LE(filed - std::min(filed, kept.size()), dataManager::kBatchWrites) << "more than the open batch is gone";
+  ASSERT_LE(kept.size(), filed);
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], std::make_pair("#" + std::to_string(i), true)) << i;
+
+  auto limits = uikit::WebContentView::scriptLimits();
+  limits.windowBudget = std::chrono::hours(1);
+  uikit::WebContentView::setScriptLimits(limits);
+  uikit::WebContentView::attachPageScript(http_->baseUrl() + ZQRJSObjectManagement::kPagePath, readingPageScript(0));
+  open();
+  auto engine = ZQRJSObjectManagement::shareJSOCManager();
+  for (int turn = 0; turn < 10 * kKilledBurst && engine->receivedWaiting() > 0; ++turn) loop().advance(0.01);
+  turns();
+  const auto decoded = storedRows(file);
+  ASSERT_EQ(decoded.size(), kept.size());
+  for (size_t i = 0; i < decoded.size(); ++i)
+    EXPECT_EQ(decoded[i], std::make_pair("read #" + std::to_string(i), false)) << i;
   driver_.reset();
   page_.reset();
   engine.reset();

@@ -20,7 +20,8 @@
 #include "session/ZQRUserInfoModel.h"
 #include "shell/services/ZQRConstant.h"
 #include "tests/platform/web/WebStandInFixture.h"
-#include "tests/web/chat/ChatStoreReader.h"
+#include "tests/web/chat/ChatStoreConnection.h"
+#include "tests/web/chat/ChatStoreLock.h"
 #include "web/ScriptLiteral.h"
 #include "web/chat/ZQRChatAcceptModel.h"
 #include "web/chat/ZQRJSOCInteraction.h"
@@ -516,29 +517,30 @@ TEST_F(ZQRJSObjectManagementTest, DecodingsTheWindowRefusesWaitForThePageAndKeep
   }
 }
 
-// A burst whose commit fails (another process reads the store) keeps no
-// row ids, which SQLite hands out again: a message that comes next takes
-// one, and the burst's decodings, held by the page's window until then,
-// land in the burst's own rows, filed again, not in the newcomer's. Every
-// message is shown, and every row holds its own message's text.
+// A burst whose commits fail keeps no row ids, which SQLite hands out
+// again: the burst waits in the store, ahead of a message that comes next,
+// and its decodings, held by the page's window until then, land in the
+// burst's own rows, not in the newcomer's. Every message is shown, and
+// every row holds its own message's text.
 TEST_F(ZQRJSObjectManagementTest, ABurstWhoseCommitFailsDecodesIntoNoRowOfAnotherMessage) {
   TightLimits tight;
+  ChatStoreConnection connection;
   for (Kind kind : {Kind::Legacy, Kind::Modern}) {
     SCOPED_TRACE(kind == Kind::Legacy ? "legacy" : "modern");
     open(kind);
     handed_.clear();
     const size_t before = stored("u'42").size();
-    {
-      ChatStoreReader reader(platform::Sandbox::shared().documents() / dataManager::kFileName);
-      ASSERT_TRUE(reader.reading());
-      driver_->runScript("for (;;) {}");
-      driver_->runScript("for (;;) {}");
-      driver_->runScript("for (var i = 1; i <= 2; ++i) jsObject.onReceivedMessage("
-                         "'{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i + '\"}'); for (;;) {}");
-      for (int i = 0; i < 30; ++i) loop().advance(0.1);
-      ASSERT_EQ(engine_->receivedWaiting(), 2u) << "the window holds the decodings";
-    }
+    ASSERT_TRUE(connection.caught());
+    connection.refuseCommits(true);
+    driver_->runScript("for (;;) {}");
+    driver_->runScript("for (;;) {}");
+    driver_->runScript("for (var i = 1; i <= 2; ++i) jsObject.onReceivedMessage("
+                       "'{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i + '\"}'); for (;;) {}");
+    for (int i = 0; i < 30; ++i) loop().advance(0.1);
+    ASSERT_EQ(engine_->receivedWaiting(), 2u) << "the window holds the decodings";
+    EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 2u);
     // The store takes rows again; the page's window still refuses runs.
+    connection.refuseCommits(false);
     engine_->onReceivedMessage(R"({"type": 2007, "sessionId": "S", "content": "#7"})");
     for (int i = 0; i < 30; ++i) loop().advance(0.1);
     EXPECT_TRUE(handed_.empty());
@@ -559,6 +561,49 @@ TEST_F(ZQRJSObjectManagementTest, ABurstWhoseCommitFailsDecodesIntoNoRowOfAnothe
     EXPECT_TRUE(dataManager::sharedManager()->undecodedRows("u'42", 10).empty());
     engine_->closeChat();
   }
+}
+
+// Messages the store could not take before it closed (another sandbox's
+// store opened) are said lost once, with their count, and stay lost: their
+// decodings, answering after, file them in neither store.
+TEST_F(ZQRJSObjectManagementTest, MessagesSaidLostAreNotFiledWhenTheirDecodingsAnswerLater) {
+  TightLimits tight;
+  open(Kind::Modern);
+  handed_.clear();
+  const auto home = platform::Sandbox::shared().root();
+  const size_t before = stored("u'42").size();
+  ChatStoreLock lock(platform::Sandbox::shared().documents() / dataManager::kFileName);
+  ASSERT_TRUE(lock.holding());
+  platform::Runtime::clearReports();
+  driver_->runScript("for (;;) {}");
+  driver_->runScript("for (;;) {}");
+  driver_->runScript("for (var i = 1; i <= 3; ++i) jsObject.onReceivedMessage("
+                     "'{\"type\": 2007, \"sessionId\": \"S\", \"content\": \"#' + i + '\"}'); for (;;) {}");
+  for (int i = 0; i < 30; ++i) loop().advance(0.1);
+  ASSERT_EQ(engine_->receivedWaiting(), 3u) << "the window holds the decodings";
+
+  platform::Sandbox::shared().setRoot(sandboxRoot() / "other");
+  ASSERT_TRUE(dataManager::sharedManager()->hasStore());
+  const auto lost = [] {
+    size_t count = 0;
+    for (const auto& report : platform::Runtime::reports())
+      count += report.message.find("could not keep") != std::string::npos ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(lost(), 1u);
+  EXPECT_TRUE(hasReport("could not keep 3 message"));
+  lock.release();
+
+  *tight.ticks += 20000;
+  for (int i = 0; i < 30; ++i) loop().advance(0.1);
+  std::vector<std::string> shown;
+  for (const auto& m : handed_) shown.push_back(m->content().value_or("-"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"n1", "n2", "n3"})) << "still shown";
+  EXPECT_TRUE(stored("u'42").empty()) << "filed in the other sandbox's store";
+  platform::Sandbox::shared().setRoot(home);
+  EXPECT_EQ(stored("u'42").size(), before);
+  EXPECT_EQ(lost(), 1u);
+  engine_->closeChat();
 }
 
 // A page that sends more at once than the engine keeps waiting loses the

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "foundation/NSDateCommon.h"
 #include "platform/runtime/RunLoop.h"
@@ -17,7 +19,8 @@
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/Image.h"
 #include "tests/support/runtime/RuntimeFixture.h"
-#include "tests/web/chat/ChatStoreReader.h"
+#include "tests/web/chat/ChatStoreConnection.h"
+#include "tests/web/chat/ChatStoreLock.h"
 #include "web/chat/ZQRChatAcceptModel.h"
 
 namespace qf::web::chat {
@@ -59,6 +62,36 @@ class dataManagerTest : public qf::testing::RuntimeFixture {
     auto a = ZQRChatAcceptModel::make();
     a->uid = uid;
     return a;
+  }
+  // The rows another process reads in the file: committed ones only, in
+  // filing order.
+  std::vector<std::tuple<int64_t, std::string, bool>> committedRows() const {
+    std::vector<std::tuple<int64_t, std::string, bool>> rows;
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(storePath().c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(other, "SELECT id, content, undecoded FROM ZQRChatAcceptEntity ORDER BY id", -1, &s,
+                         nullptr);
+      while (s && sqlite3_step(s) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        rows.emplace_back(sqlite3_column_int64(s, 0), text ? text : "", sqlite3_column_int(s, 2) != 0);
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(other);
+    return rows;
+  }
+  static size_t lostWarnings() {
+    size_t count = 0;
+    for (const auto& report : platform::Runtime::reports())
+      count += report.message.find("could not keep") != std::string::npos ? 1 : 0;
+    return count;
+  }
+  // What a decoder's answer does: the model takes the text, the store its row.
+  static void decode(const ModelPtr& model, const std::string& text) {
+    model->setContent(text);
+    model->undecoded = false;
+    dataManager::sharedManager()->setDecoded(model);
   }
 };
 
@@ -111,9 +144,12 @@ TEST_F(dataManagerTest, InsertedMessageReadsBackWithEveryAttribute) {
   EXPECT_EQ(back.strURl, "20251231230000000-0a0b0c0d");
   EXPECT_TRUE(back.iamgeIsShu);
 
-  struct stat st {};
-  ASSERT_EQ(::stat(storePath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // The file and its write-ahead log are the user's alone.
+  for (const auto& file : {storePath(), fs::path(storePath().string() + "-wal")}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
 }
 
 TEST_F(dataManagerTest, PagesWalkTheHistoryNewestFirstWithoutLossOrRepeat) {
@@ -212,23 +248,7 @@ TEST_F(dataManagerTest, DaysAreWholeAndCutTowardZero) {
   EXPECT_EQ(dataManager::calcDaysFromBegin(platform::RunLoop::main().wallNow(), "2017-03-05"), std::nullopt);
 }
 
-TEST_F(dataManagerTest, NoStoreUntilItsFolderIsWritableAndACorruptFileIsSetAside) {
-  // Documents is a file: there is no store.
-  const auto documents = sandboxRoot() / "Documents";
-  fs::remove_all(documents);
-  { std::ofstream(documents) << "x"; }
-  auto store = dataManager::sharedManager();
-  auto lost = message("A", timeAgo(10), "lost");
-  store->insertSingleChatData(lost);
-  EXPECT_FALSE(lost->storeId);
-  EXPECT_TRUE(store->selectDataWithUid("1", 15, *anchor("A")).empty());
-
-  fs::remove(documents);
-  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(5), "kept"));
-  EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
-            std::vector<std::string>{"kept"});
-
-  freshSandbox(1);
+TEST_F(dataManagerTest, ACorruptFileIsSetAsideAndANewStoreStarted) {
   { std::ofstream(storePath(), std::ios::binary) << std::string(4096, 'z'); }
   dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(5), "fresh"));
   EXPECT_TRUE(fs::exists(storePath().string() + ".corrupt"));
@@ -236,55 +256,141 @@ TEST_F(dataManagerTest, NoStoreUntilItsFolderIsWritableAndACorruptFileIsSetAside
             std::vector<std::string>{"fresh"});
 }
 
-TEST_F(dataManagerTest, LockedStoreLosesWhatComesMeanwhileWithoutFailing) {
-  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(10), "first"));
-  advance(0);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  auto lost = message("A", timeAgo(5), "lost");
-  dataManager::sharedManager()->insertSingleChatData(lost);
-  EXPECT_FALSE(lost->storeId);
-  EXPECT_TRUE(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A")).empty());
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+// A store that refuses for a while (its file full, another process holding
+// its write lock, commits that fail, a folder that cannot hold it) keeps
+// every message of a burst that comes meanwhile waiting, decoded or not as
+// its decoder answered, and files each once, in the order it came, after
+// the refusal ends, without a word. Where the store closes first (another
+// sandbox's opens), one Warning says how many it could not keep, and none
+// of them is filed after, also when its decoding answers then.
+TEST_F(dataManagerTest, EveryMessageOfABurstIsKeptOnceWhateverRefusesTheStoreForAWhile) {
+  enum class Kind { Full, Locked, CommitsFail, NoFolder };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool closesFirst;
+  };
+  const Case cases[] = {
+      {"the file is full", Kind::Full, false},
+      {"the file is full, the store closes first", Kind::Full, true},
+      {"another process holds the write lock", Kind::Locked, false},
+      {"another process holds the write lock, the store closes first", Kind::Locked, true},
+      {"commits fail", Kind::CommitsFail, false},
+      {"commits fail, the store closes first", Kind::CommitsFail, true},
+      {"the folder cannot hold the store", Kind::NoFolder, false},
+      {"the folder cannot hold the store, the store closes first", Kind::NoFolder, true},
+  };
+  constexpr int kBurst = 20;
+  // Each row needs a page of its own: a full file refuses at once.
+  const std::string padding(2500, '.');
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshSandbox(++round);
+    ChatStoreConnection connection;
+    std::unique_ptr<ChatStoreLock> lock;
+    const auto documents = platform::Sandbox::shared().documents();
+    if (c.kind == Kind::NoFolder) {
+      fs::remove_all(documents);
+      std::ofstream(documents) << "x";
+    }
+    auto store = dataManager::sharedManager();
+    ASSERT_EQ(store->hasStore(), c.kind != Kind::NoFolder);
+    switch (c.kind) {
+      case Kind::Full:
+        ASSERT_TRUE(connection.fill());
+        break;
+      case Kind::Locked:
+        lock = std::make_unique<ChatStoreLock>(storePath());
+        ASSERT_TRUE(lock->holding());
+        break;
+      case Kind::CommitsFail:
+        ASSERT_TRUE(connection.caught());
+        connection.refuseCommits(true);
+        break;
+      case Kind::NoFolder:
+        break;
+    }
+    platform::Runtime::clearReports();
 
-  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(4), "kept"));
-  EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
-            (std::vector<std::string>{"kept", "first"}));
+    // One message a turn; the decoder answers for every third, a turn late.
+    std::vector<ModelPtr> burst;
+    for (int i = 0; i < kBurst; ++i) {
+      auto m = message("A", timeAgo(100 - i), "#" + std::to_string(i) + padding);
+      m->undecoded = true;
+      dataManager::sharedManager()->insertSingleChatData(m);
+      burst.push_back(m);
+      if (i % 3 == 1) decode(burst[static_cast<size_t>(i - 1)], "read " + std::to_string(i - 1));
+      advance(0);
+    }
+    // The retries meet the refusal.
+    advance(5);
+    const size_t waiting = store->messagesWaiting();
+    ASSERT_GT(waiting, 0u) << "nothing was refused";
+    EXPECT_EQ(lostWarnings(), 0u) << "said lost while the store is open";
+
+    if (c.closesFirst) {
+      freshSandbox(100 + round);
+      ASSERT_TRUE(store->hasStore());
+      EXPECT_EQ(lostWarnings(), 1u);
+      EXPECT_TRUE(hasReport("could not keep " + std::to_string(waiting) + " message"));
+    }
+    switch (c.kind) {
+      case Kind::Full:
+        // The connection that was full went with its store.
+        if (!c.closesFirst) {
+          ASSERT_TRUE(connection.unfill());
+        }
+        break;
+      case Kind::Locked:
+        lock->release();
+        break;
+      case Kind::CommitsFail:
+        connection.refuseCommits(false);
+        break;
+      case Kind::NoFolder:
+        fs::remove(documents);
+        break;
+    }
+    freshSandbox(round);
+    ASSERT_TRUE(store->hasStore());
+    // A decoding that answers after the store closed files nothing.
+    decode(burst.back(), "read last");
+    advance(2 * dataManager::kLastRetrySeconds + 1);
+
+    std::vector<std::tuple<int64_t, std::string, bool>> expected;
+    for (const auto& m : burst) {
+      if (c.closesFirst && !m->storeId) continue;
+      ASSERT_TRUE(m->storeId) << m->content()->substr(0, 4);
+      expected.emplace_back(*m->storeId, *m->content(), m->undecoded);
+    }
+    auto rows = committedRows();
+    if (c.closesFirst) {
+      // The rows filed before it closed; a decoding still waiting went with
+      // the store, and its row is decoded when a chat next opens.
+      for (auto* list : {&rows, &expected})
+        for (auto& row : *list) row = {std::get<0>(row), "", false};
+    }
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(expected.size(), c.closesFirst ? kBurst - waiting : size_t{kBurst});
+    EXPECT_EQ(store->messagesWaiting(), 0u);
+    EXPECT_EQ(lostWarnings(), c.closesFirst ? 1u : 0u);
+  }
 }
 
-// Rows filed one after another in a turn go to the file in one commit once
-// the turns queued behind it have run; until then another reader sees the
-// store as it was, and the store's own pages already hold them.
-TEST_F(dataManagerTest, RowsOfABurstAreCommittedTogetherAfterTheirTurns) {
-  auto storedRows = [this] {
-    sqlite3* other = nullptr;
-    EXPECT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> held(other, &sqlite3_close);
-    int rows = -1;
-    sqlite3_exec(
-        other, "SELECT count(*) FROM ZQRChatAcceptEntity",
-        [](void* out, int, char** values, char**) {
-          *static_cast<int*>(out) = std::atoi(values[0]);
-          return 0;
-        },
-        &rows, nullptr);
-    return rows;
-  };
-  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(30), "before"));
+// The writes of a burst are committed a few at a time, so a process killed
+// part way keeps all but the last few; the turns queued behind commit the
+// rest. A list is committed before the call returns.
+TEST_F(dataManagerTest, ABurstIsCommittedAFewWritesAtATime) {
+  for (int i = 0; i < 20; ++i)
+    dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(100 - i), "m" + std::to_string(i)));
+  const size_t batch = dataManager::kBatchWrites;
+  EXPECT_EQ(committedRows().size(), 20 / batch * batch);
   advance(0);
-  ASSERT_EQ(storedRows(), 1);
-  for (int i = 0; i < 3; ++i) dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(20 - i), "m" + std::to_string(i)));
-  EXPECT_EQ(storedRows(), 1);
-  EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
-            (std::vector<std::string>{"m2", "m1", "m0", "before"}));
-  advance(0);
-  EXPECT_EQ(storedRows(), 4);
-  // A list filed meanwhile commits the open batch first.
+  EXPECT_EQ(committedRows().size(), 20u);
   dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(10), "single"));
   dataManager::sharedManager()->insertMoneyChatData({message("A", timeAgo(5), "listed")});
-  EXPECT_EQ(storedRows(), 6);
+  EXPECT_EQ(committedRows().size(), 22u);
 }
 
 // Another sandbox (a user or environment switch) closes the store before
@@ -301,89 +407,53 @@ TEST_F(dataManagerTest, ClosingTheStoreCommitsTheOpenBatch) {
             (std::vector<std::string>{"m1", "m0"}));
 }
 
-// SQLite hands a rolled-back row id out again, so a burst whose commit
-// fails keeps none: its messages are filed again ahead of the next batch,
-// and one that fails a second time, or whose store closes first, is said
-// lost in one Warning.
-TEST_F(dataManagerTest, ABatchWhoseCommitFailsKeepsNoRowIdsAndIsFiledAgain) {
-  freshSandbox(0);
+// SQLite hands a rolled-back row id out again, so a batch whose commit
+// fails keeps none: a message that comes next takes one, and each decoding
+// still lands in its own message's row.
+TEST_F(dataManagerTest, ABatchWhoseCommitFailsKeepsNoRowIdsAndEachDecodingLandsInItsOwnRow) {
+  ChatStoreConnection connection;
   auto store = dataManager::sharedManager();
   store->insertSingleChatData(message("A", timeAgo(60), "first"));
   advance(0);
-  auto lostReports = [] {
-    size_t count = 0;
-    for (const auto& report : platform::Runtime::reports()) {
-      if (report.message.find("could not keep 1 message") != std::string::npos) ++count;
-    }
-    return count;
-  };
-  platform::Runtime::clearReports();
+  ASSERT_TRUE(connection.caught());
 
   std::vector<ModelPtr> burst{message("A", timeAgo(50), "b0"), message("A", timeAgo(49), "b1")};
-  {
-    ChatStoreReader reader(storePath());
-    ASSERT_TRUE(reader.reading());
-    for (const auto& m : burst) {
-      m->undecoded = true;
-      store->insertSingleChatData(m);
-      ASSERT_TRUE(m->storeId) << "filed in the open batch";
-    }
-    advance(0);
-    for (const auto& m : burst) EXPECT_FALSE(m->storeId) << m->content().value_or("-");
+  connection.refuseCommits(true);
+  for (const auto& m : burst) {
+    m->undecoded = true;
+    store->insertSingleChatData(m);
+    ASSERT_TRUE(m->storeId) << "filed in the open batch";
   }
+  advance(0);
+  for (const auto& m : burst) EXPECT_FALSE(m->storeId) << m->content().value_or("-");
+  connection.refuseCommits(false);
   auto later = message("A", timeAgo(40), "later");
   later->undecoded = true;
   store->insertSingleChatData(later);
   advance(0);
   ASSERT_TRUE(burst[0]->storeId && burst[1]->storeId && later->storeId);
   EXPECT_EQ(std::set<int64_t>({*burst[0]->storeId, *burst[1]->storeId, *later->storeId}).size(), 3u);
-  // Each decoding lands in its own message's row.
-  EXPECT_TRUE(store->setDecoded(*burst[0]->storeId, "B0"));
-  EXPECT_TRUE(store->setDecoded(*later->storeId, "LATER"));
+  decode(burst[0], "B0");
+  decode(later, "LATER");
   advance(0);
   EXPECT_EQ(contents(store->selectDataWithUid("1", 15, *anchor("A"))),
             (std::vector<std::string>{"LATER", "b1", "B0", "first"}));
-  EXPECT_EQ(lostReports(), 0u);
-
-  // Refused twice: lost, said once; the one refused once goes with the
-  // store when another user's opens.
-  auto twice = message("A", timeAgo(30), "twice");
-  auto once = message("A", timeAgo(20), "once");
-  {
-    ChatStoreReader reader(storePath());
-    ASSERT_TRUE(reader.reading());
-    store->insertSingleChatData(twice);
-    advance(0);
-    store->insertSingleChatData(once);
-    advance(0);
-  }
-  EXPECT_FALSE(twice->storeId);
-  EXPECT_FALSE(once->storeId);
-  EXPECT_EQ(lostReports(), 1u);
-  freshSandbox(1);
-  ASSERT_TRUE(store->hasStore());
-  EXPECT_EQ(lostReports(), 2u);
-  EXPECT_TRUE(store->selectDataWithUid("1", 15, *anchor("A")).empty());
-  freshSandbox(0);
-  EXPECT_EQ(contents(store->selectDataWithUid("1", 15, *anchor("A"))),
-            (std::vector<std::string>{"LATER", "b1", "B0", "first"}));
+  EXPECT_EQ(lostWarnings(), 0u);
 }
 
-// A list whose commit fails keeps no row ids either.
-TEST_F(dataManagerTest, ListInsertIsOneTransaction) {
+// A list the store refuses waits as single messages do, and is filed in
+// its order once the store takes it.
+TEST_F(dataManagerTest, AListTheStoreRefusesWaitsAndIsFiledInOrder) {
+  ChatStoreConnection connection;
+  ASSERT_TRUE(dataManager::sharedManager()->hasStore());
   std::vector<ModelPtr> list;
   for (int i = 0; i < 3; ++i) list.push_back(message("A", timeAgo(10 - i), "m" + std::to_string(i)));
+  connection.refuseCommits(true);
   dataManager::sharedManager()->insertMoneyChatData(list);
-  EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
-            (std::vector<std::string>{"m2", "m1", "m0"}));
-
-  std::vector<ModelPtr> refused{message("A", timeAgo(5), "r0"), message("A", timeAgo(4), "r1")};
-  {
-    ChatStoreReader reader(storePath());
-    ASSERT_TRUE(reader.reading());
-    dataManager::sharedManager()->insertMoneyChatData(refused);
-  }
-  for (const auto& m : refused) EXPECT_FALSE(m->storeId);
+  for (const auto& m : list) EXPECT_FALSE(m->storeId);
+  EXPECT_TRUE(committedRows().empty());
+  connection.refuseCommits(false);
+  advance(dataManager::kFirstRetrySeconds);
   EXPECT_EQ(contents(dataManager::sharedManager()->selectDataWithUid("1", 15, *anchor("A"))),
             (std::vector<std::string>{"m2", "m1", "m0"}));
 }
@@ -424,8 +494,9 @@ TEST_F(dataManagerTest, AnOlderStoreReadsAsBeforeAndKeepsUndecodedRowsUntilTheyA
   EXPECT_EQ(waiting[0]->storeId, unread->storeId);
   EXPECT_TRUE(store->undecodedRows("B", 10).empty());
 
-  EXPECT_TRUE(store->setDecoded(*unread->storeId, "read"));
-  EXPECT_FALSE(store->setDecoded(*unread->storeId, "again")) << "decoded once";
+  decode(unread, "read");
+  // Another answer for the row, through a copy read back before, comes too late.
+  decode(waiting[0], "again");
   EXPECT_TRUE(store->undecodedRows("A", 10).empty());
   EXPECT_EQ(contents(store->selectDataWithUid("1", 15, *anchor("A"))),
             (std::vector<std::string>{"new", "read", "old"}));
