@@ -178,6 +178,8 @@ TEST_F(LauncherTest, AdvanceMovesTheVirtualClockExactly) {
 TEST_F(LauncherTest, ScriptErrorsStopWithTheLineNumber) {
   const std::pair<const char*, const char*> cases[] = {
       {"dump\njump 3\nquit\n", "script line 2: unknown command \"jump\""},
+      // A word mistyped points to the list of them.
+      {"tapp 我的\n", "script line 1: unknown command \"tapp\" (see qorfinity run --help)\n"},
       {"advance\n", "script line 1: usage: advance SECONDS"},
       {"advance -1\n", "usage: advance SECONDS"},
       {"advance 1s\n", "usage: advance SECONDS"},
