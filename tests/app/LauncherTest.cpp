@@ -358,5 +358,19 @@ TEST_F(LauncherTest, ALauncherWithoutItsHostSaysSoAndStartsNoOtherHost) {
       << r.err;
 }
 
+// A script host whose client is gone before it could tell it to die with it
+// serves nothing and says nothing: its standard error is the gone client's,
+// often a terminal others still write to. One started wrongly says why.
+TEST_F(LauncherTest, AScriptHostWhoseClientIsGoneEndsUnsaid) {
+  const auto host = (fs::path(QORFINITY_EXE).parent_path() / "qorfinity-script-host").string();
+  // Its parent is this test, not the process it names.
+  const auto orphan = ChildProcess::run({host, "--client=" + std::to_string(::getppid())});
+  EXPECT_EQ(orphan.status, 1);
+  EXPECT_EQ(orphan.err, "");
+  const auto unnamed = ChildProcess::run({host});
+  EXPECT_EQ(unnamed.status, 1);
+  EXPECT_EQ(unnamed.err, "qorfinity-script-host: serves nothing: no client named (--client=PID)\n");
+}
+
 }  // namespace
 }  // namespace qf::app::test
