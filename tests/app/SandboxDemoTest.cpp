@@ -808,6 +808,28 @@ TEST_F(SandboxDemoTest, AKilledDemoLeavesNoProcessOfItsOwnRunning) {
   EXPECT_EQ(demoRun.finish().status, 128 + SIGKILL);
 }
 
+// The demo's record of its starts on a folder is outside bytes like any
+// file: a damaged one is said, set aside and started anew.
+TEST_F(SandboxDemoTest, ADamagedRecordOfTheDemosStartsIsSetAside) {
+  const fs::path app = dir_ / "app";
+  fs::create_directories(app);
+  std::ofstream(app / "demo.json") << "{\"firstStartDone\": tr";
+  const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", app.string(), "--script", "-"}, "quit\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("qorfinity demo: " + (app / "demo.json").string() + " is damaged; set aside as " +
+                       (app / "demo.json.corrupt").string() + "\n"),
+            std::string::npos)
+      << r.err;
+  std::ifstream aside(app / "demo.json.corrupt");
+  std::stringstream kept;
+  kept << aside.rdbuf();
+  EXPECT_EQ(kept.str(), "{\"firstStartDone\": tr");
+  std::ifstream record(app / "demo.json");
+  std::stringstream text;
+  text << record.rdbuf();
+  EXPECT_EQ(json::parse(text.str(), nullptr, false)["ports"].size(), 1u) << text.str();
+}
+
 // A demo that cannot start says why, naming what is missing: the sandbox's
 // program beside the launcher, or the temporary folder TMPDIR names.
 TEST_F(SandboxDemoTest, ADemoThatCannotStartNamesWhatIsMissing) {
