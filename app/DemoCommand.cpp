@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -85,10 +88,75 @@ bool holdsCachedAd(const fs::path& appSandbox) {
   return value != it->end() && value->is_string() && !value->get<std::string>().empty();
 }
 
+// What the demo keeps of its starts on an app sandbox, in "demo.json" there:
+// whether a first start's walk has played to its end ("firstStartDone"), and
+// the sandbox's ports of the latest starts ("ports": [{"tls", "http",
+// "collector"}, …], the latest last), which addresses the client cached then
+// (the start-up ad's picture) still name. None for a folder no demo started on.
+constexpr char kRecordFile[] = "demo.json";
+constexpr size_t kRecordedStarts = 16;
+
+std::optional<json> readRecord(const fs::path& appSandbox) {
+  const fs::path file = appSandbox / kRecordFile;
+  std::string error;
+  platform::AtomicFile::ReadProblem problem = platform::AtomicFile::ReadProblem::None;
+  const auto text = platform::AtomicFile::read(file, &error, 64 * 1024, &problem);
+  if (problem == platform::AtomicFile::ReadProblem::Missing) return std::nullopt;
+  auto record = text ? platform::BoundedJson::parse(*text) : std::nullopt;
+  if (record && record->is_object()) return record;
+  // The folder is still the demo's, its first start not known to be done.
+  const auto aside = platform::AtomicFile::moveAside(file);
+  std::cerr << ("qorfinity demo: " + platform::printableText(file.string(), 4096) + " is damaged" +
+                (aside ? "; set aside as " + platform::printableText(aside->string(), 4096) : std::string()) + "\n");
+  return json::object();
+}
+
+bool firstStartDone(const std::optional<json>& record) {
+  if (!record) return false;
+  const auto it = record->find("firstStartDone");
+  return it != record->end() && it->is_boolean() && it->get<bool>();
+}
+
+void writeRecord(const fs::path& appSandbox, const json& record) {
+  if (auto error = platform::AtomicFile::write(appSandbox / kRecordFile, record.dump(2) + "\n")) {
+    std::cerr << "qorfinity demo: " << platform::printableText(*error, 4096) << "\n";
+  }
+}
+
+// The record with this start's ports added, the oldest dropped past the bound.
+json withPorts(json record, const json& ready) {
+  json ports = record.contains("ports") && record["ports"].is_array() ? record["ports"] : json::array();
+  ports.push_back({{"tls", ready["tls"]}, {"http", ready["http"]}, {"collector", ready["collector"]}});
+  if (ports.size() > kRecordedStarts) ports.erase(ports.begin(), ports.end() - kRecordedStarts);
+  record["ports"] = std::move(ports);
+  return record;
+}
+
+// A first start's walk begins with nothing of the client's nor of the
+// sandbox's world. On a folder an earlier demo started on without playing it
+// to its end (stopped part way, or given another script), both go first; the
+// lock and the record stay.
+void clearForTheFirstWalk(const fs::path& appSandbox) {
+  std::error_code ec;
+  for (const char* left : {"Documents", "Library", "tmp", "Keychain", "sandbox-state", "settings.json", "demo.script"}) {
+    fs::remove_all(appSandbox / left, ec);
+  }
+}
+
 fs::path executableDir() {
   std::error_code ec;
   auto self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::current_path() : self.parent_path();
+}
+
+// The temporary folder the environment names, looked up as the library's
+// temp_directory_path does, which says no more than "filesystem error" when
+// the folder is missing.
+fs::path temporaryFolder() {
+  for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+    if (const char* folder = std::getenv(name); folder && *folder) return folder;
+  }
+  return "/tmp";
 }
 
 fs::path fixturesDir() {
@@ -123,11 +191,23 @@ std::string withFixturesFolder(std::string text, const fs::path& folder) {
 // The signals that end the demo before its walk does. They are blocked from
 // the demo's start, so each waits until the demo takes it and ends tidily:
 // the client and the sandbox stopped and reaped, the temporary folder gone.
+// One ignored as the demo started (`nohup`, `trap '' HUP`) is left out and
+// stays ignored, by the demo and by the client and sandbox that inherit it: a
+// blocked signal is kept for the taking however it is disposed of.
 sigset_t endingSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signo);
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now {};
+    if (::sigaction(signo, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+    sigaddset(&signals, signo);
+  }
   return signals;
+}
+
+void reap(pid_t pid) {
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
 }
 
 struct Sandbox {
@@ -141,8 +221,9 @@ struct Sandbox {
 std::optional<Sandbox> startSandbox(const fs::path& state, const sigset_t& childMask, std::string* error) {
   const std::string clock = std::to_string(kClockStart);
   const fs::path exe = executableDir() / "qorfinity-sandbox";
-  int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+  // `failed` carries the exec's errno; its end closes unwritten once the exec took.
+  int in[2], out[2], failed[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(failed, O_CLOEXEC) != 0) {
     *error = "no pipe for the sandbox";
     return std::nullopt;
   }
@@ -159,40 +240,54 @@ std::optional<Sandbox> startSandbox(const fs::path& state, const sigset_t& child
     ::dup2(out[1], STDOUT_FILENO);
     ::execl(exe.c_str(), exe.c_str(), "--fixtures", fixtures.c_str(), "--state", stateText.c_str(), "--clock",
             clock.c_str(), static_cast<char*>(nullptr));
+    const int why = errno;
+    [[maybe_unused]] const ssize_t told = ::write(failed[1], &why, sizeof why);
     ::_exit(127);
   }
   ::close(in[0]);
   ::close(out[1]);
+  ::close(failed[1]);
+  int why = 0;
+  ssize_t told;
+  while ((told = ::read(failed[0], &why, sizeof why)) < 0 && errno == EINTR) {
+  }
+  ::close(failed[0]);
+  if (told == static_cast<ssize_t>(sizeof why)) {
+    *error = why == ENOENT ? "no qorfinity-sandbox beside the program: " + exe.string() + " is missing"
+                           : "cannot start " + exe.string() + ": " + std::strerror(why);
+    ::close(in[1]);
+    ::close(out[0]);
+    reap(pid);
+    return std::nullopt;
+  }
   Sandbox sandbox;
   sandbox.pid = pid;
   sandbox.input = in[1];
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadySeconds);
+  bool ended = false;
   while (line.find('\n') == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{out[0], POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[512];
     const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
+    ended = n <= 0;
+    if (ended) break;
     line.append(buffer, static_cast<size_t>(n));
   }
   ::close(out[0]);
   sandbox.ready =
       platform::BoundedJson::parse(line.substr(0, line.find('\n'))).value_or(json(json::value_t::discarded));
   if (line.find('\n') == std::string::npos || !sandbox.ready.is_object() || !sandbox.ready.contains("tls")) {
-    *error = "the sandbox did not report ready within 10 s";
+    // The sandbox says on standard error why it stopped.
+    *error = ended ? "the sandbox stopped before it reported ready" : "the sandbox did not report ready within 10 s";
     ::close(sandbox.input);
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
     return std::nullopt;
   }
   return sandbox;
-}
-
-void reap(pid_t pid) {
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
 }
 
 void stopSandbox(Sandbox& sandbox) {
@@ -248,7 +343,8 @@ json demoSettings(const json& ready) {
 // The client's side of the demo, in its own process: trusts the sandbox,
 // plays the script and prints every address and folder that would differ
 // between runs or checkouts by name.
-int playClient(const fs::path& appSandbox, const json& ready, const std::string& script, bool verbose) {
+int playClient(const fs::path& appSandbox, const json& ready, const json& earlierPorts, const std::string& script,
+               bool verbose) {
   // Only the demo trusts a certificate of its own making.
   const fs::path pem = ready.value("pem", "");
   accountkit::RQASNetworkManager::setTrustedCaBundle(pem);
@@ -274,6 +370,18 @@ int playClient(const fs::path& appSandbox, const json& ready, const std::string&
                                                          {appSandbox.string(), "{state}"},
                                                          {platform::Bundle::main().root().string(), "{resources}"},
                                                          {fixtures.string(), "{fixtures}"}};
+  // An address an earlier start's sandbox gave (a cached ad's picture) by the
+  // name of its part, unless this start's sandbox has that port.
+  for (const json& earlier : earlierPorts) {
+    for (const auto& [which, name] : {std::pair{"tls", "{sandbox}"}, {"http", "{sandbox-http}"},
+                                      {"collector", "{collector}"}}) {
+      if (!earlier.is_object() || !earlier.contains(which) || !earlier[which].is_number_unsigned()) continue;
+      const std::string address = "127.0.0.1:" + std::to_string(earlier[which].get<unsigned>());
+      if (address != port("tls") && address != port("http") && address != port("collector")) {
+        names.emplace_back(address, name);
+      }
+    }
+  }
   // As the walk echoes a picture's quoted path.
   if (const std::string echoed = platform::printableText(quotedFolder(fixtures), 4096); echoed != fixtures.string()) {
     names.emplace_back(echoed, "{fixtures}");
@@ -328,9 +436,17 @@ int demoCommand(const std::vector<std::string>& args) {
   std::error_code ec;
   const bool temporary = !appSandbox;
   if (!appSandbox) {
-    std::string pattern = (fs::temp_directory_path() / "qorfinity-demo-XXXXXX").string();
+    const fs::path temp = temporaryFolder();
+    struct stat st {};
+    if (const int why = ::stat(temp.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR; why != 0) {
+      std::cerr << ("qorfinity demo: no temporary folder " + platform::printableText(temp.string(), 4096) +
+                    " for a fresh sandbox (" + std::strerror(why) + "); set TMPDIR to a folder or give --sandbox DIR\n");
+      return kExitFailure;
+    }
+    std::string pattern = (temp / "qorfinity-demo-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
-      std::cerr << "qorfinity demo: cannot make a temporary sandbox\n";
+      std::cerr << ("qorfinity demo: cannot make a temporary sandbox in " + platform::printableText(temp.string(), 4096) +
+                    ": " + std::strerror(errno) + "\n");
       return kExitFailure;
     }
     appSandbox = pattern;
@@ -350,7 +466,16 @@ int demoCommand(const std::vector<std::string>& args) {
     return kExitFailure;
   }
   const fs::path settingsFile = *appSandbox / "settings.json";
-  const bool firstStart = !fs::exists(settingsFile, ec);
+  const std::optional<json> earlier = readRecord(*appSandbox);
+  // A first start is done once its walk has played to its end: until then
+  // every start is a first start, and plays the walk from its beginning.
+  const bool firstStart = !firstStartDone(earlier);
+  const bool firstWalk = firstStart && !script;
+  if (firstWalk && earlier) clearForTheFirstWalk(*appSandbox);
+  json record = earlier.value_or(json::object());
+  // The ports of the starts before this one, whose addresses the client may
+  // have kept.
+  const json earlierPorts = record.contains("ports") && record["ports"].is_array() ? record["ports"] : json::array();
 
   std::string error;
   auto sandbox = startSandbox(*appSandbox / "sandbox-state", childMask, &error);
@@ -361,9 +486,11 @@ int demoCommand(const std::vector<std::string>& args) {
     const sigset_t ending = endingSignals();
     const timespec now{};
     if (const int signo = ::sigtimedwait(&ending, nullptr, &now); signo > 0) return 128 + signo;
-    std::cerr << "qorfinity demo: " << error << "\n";
+    std::cerr << "qorfinity demo: " << platform::printableText(error, 4096) << "\n";
     return kExitFailure;
   }
+  record = withPorts(std::move(record), sandbox->ready);
+  if (!temporary) writeRecord(*appSandbox, record);
   std::ofstream(settingsFile) << demoSettings(sandbox->ready).dump(2) << "\n";
   if (!script) {
     const fs::path builtIn = *appSandbox / "demo.script";
@@ -379,16 +506,25 @@ int demoCommand(const std::vector<std::string>& args) {
   // signal comes, the demo ends it at once and knows it gone before the
   // folder goes.
   std::cout.flush();
+  const pid_t demo = ::getpid();
   const pid_t client = ::fork();
   if (client == 0) {
+    // Whatever ends the demo, kill -9 included, ends its client too; the demo
+    // may have gone before the line above took effect.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != demo) ::_exit(kExitFailure);
     ::close(sandbox->input);
     ::pthread_sigmask(SIG_SETMASK, &childMask, nullptr);
-    return playClient(*appSandbox, sandbox->ready, *script, verbose);
+    return playClient(*appSandbox, sandbox->ready, earlierPorts, *script, verbose);
   }
   int status = kExitFailure;
   if (client < 0) std::cerr << "qorfinity demo: cannot start the client\n";
   else status = waitForClient(client);
   stopSandbox(*sandbox);
+  if (firstWalk && status == kExitOk && !temporary) {
+    record["firstStartDone"] = true;
+    writeRecord(*appSandbox, record);
+  }
   // A sandbox of the demo's own making goes with it.
   if (temporary) fs::remove_all(*appSandbox, ec);
   return status;

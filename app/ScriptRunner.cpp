@@ -175,7 +175,7 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
     return std::nullopt;
   }
   const auto command = LaunchHooks::scriptCommand(name);
-  if (!command) return "unknown command \"" + name + "\"";
+  if (!command) return "unknown command \"" + name + "\" (see qorfinity run --help)";
   ScriptContext context{out_};
   auto ended = std::make_shared<bool>(false);
   context.endedLater = [weak = std::weak_ptr<LateWork>(late_), line = lineNumber_,

@@ -178,6 +178,8 @@ TEST_F(LauncherTest, AdvanceMovesTheVirtualClockExactly) {
 TEST_F(LauncherTest, ScriptErrorsStopWithTheLineNumber) {
   const std::pair<const char*, const char*> cases[] = {
       {"dump\njump 3\nquit\n", "script line 2: unknown command \"jump\""},
+      // A word mistyped points to the list of them.
+      {"tapp 我的\n", "script line 1: unknown command \"tapp\" (see qorfinity run --help)\n"},
       {"advance\n", "script line 1: usage: advance SECONDS"},
       {"advance -1\n", "usage: advance SECONDS"},
       {"advance 1s\n", "usage: advance SECONDS"},
@@ -354,6 +356,20 @@ TEST_F(LauncherTest, ALauncherWithoutItsHostSaysSoAndStartsNoOtherHost) {
                        "); page scripts and coupon rules fail"),
             std::string::npos)
       << r.err;
+}
+
+// A script host whose client is gone before it could tell it to die with it
+// serves nothing and says nothing: its standard error is the gone client's,
+// often a terminal others still write to. One started wrongly says why.
+TEST_F(LauncherTest, AScriptHostWhoseClientIsGoneEndsUnsaid) {
+  const auto host = (fs::path(QORFINITY_EXE).parent_path() / "qorfinity-script-host").string();
+  // Its parent is this test, not the process it names.
+  const auto orphan = ChildProcess::run({host, "--client=" + std::to_string(::getppid())});
+  EXPECT_EQ(orphan.status, 1);
+  EXPECT_EQ(orphan.err, "");
+  const auto unnamed = ChildProcess::run({host});
+  EXPECT_EQ(unnamed.status, 1);
+  EXPECT_EQ(unnamed.err, "qorfinity-script-host: serves nothing: no client named (--client=PID)\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #ifdef QORFINITY_SANDBOX_EXE
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -256,8 +258,8 @@ const std::vector<DemoPage>& firstStartPages() {
       {"wallet pay", {"text=\"支付结果\"", "text=\"已支付：2000.00元\""}},
       // Logged out: the kit's login and its find-password page, and a
       // registration of a new number through the country list, the password
-      // and the SMS code to the profile and nickname pages; skipped, Home of
-      // the logged-in user again.
+      // and the SMS code to the profile and nickname pages, the profile
+      // saved.
       {"tap 退出", {"id=\"accountTextField\"", "title=\"注册新帐号\""}},
       {"tap 忘记密码", {"text=\"找回密码\"", "/user/mBackPwd"}, {"GET /user/mBackPwd"}},
       {"tap 注册新帐号", {"placeholder=\"请输入手机号\"", "/sandbox/flag-cn.png\""}},
@@ -576,7 +578,10 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
     const size_t at = text->find(QORFINITY_SOURCE_DIR);
     EXPECT_EQ(at, std::string::npos) << text->substr(at == std::string::npos ? 0 : text->rfind('\n', at) + 1, 200);
   }
-  for (const std::string* text : {&merged.out, &repeated.out, &second.err, &third.err}) {
+  // The third start shows the ad the second cached, at the address the
+  // second start's sandbox had: by name too.
+  EXPECT_NE(third.out.find("url=\"https://{sandbox}/sandbox/ad.png\""), std::string::npos) << third.out;
+  for (const std::string* text : {&merged.out, &repeated.out, &second.out, &second.err, &third.out, &third.err}) {
     const size_t port = text->find("127.0.0.1");
     EXPECT_EQ(port, std::string::npos) << text->substr(port == std::string::npos ? 0 : port, 80);
   }
@@ -716,6 +721,147 @@ TEST_F(SandboxDemoTest, ASignalMidWalkStopsTheDemoAndRemovesItsFolder) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(temp)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{});
+  }
+}
+
+// The processes of a group that still run (a zombie waiting to be reaped has
+// ended), as "pid name" each.
+std::vector<std::string> runningInGroup(pid_t group) {
+  std::vector<std::string> running;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    // "pid (name) state ppid pgrp …"; the name may hold blanks and parentheses.
+    const size_t named = stat.rfind(')');
+    if (named == std::string::npos) continue;
+    std::istringstream fields(stat.substr(named + 1));
+    char state = 0;
+    long parent = 0, itsGroup = 0;
+    if (!(fields >> state >> parent >> itsGroup) || itsGroup != group || state == 'Z' || state == 'X') continue;
+    running.push_back(stat.substr(0, named + 1));
+  }
+  return running;
+}
+
+// A first start is done only once its walk has played to its end: one
+// stopped part way, past the login and the gesture's setting, leaves the
+// next start on the folder a first start, played from its beginning (the
+// guide, the login, the gesture set anew), not a later start checking a
+// gesture the walk never came to change.
+TEST_F(SandboxDemoTest, AFirstStartStoppedPartWayLeavesTheNextAFirstStart) {
+  ChildProcess stopped({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string()});
+  ASSERT_TRUE(stopped.start());
+  ASSERT_TRUE(stopped.waitForOutput("\n> tap 理财\n"));
+  ASSERT_TRUE(stopped.signal(SIGINT));
+  ASSERT_EQ(stopped.finish().status, 128 + SIGINT);
+
+  ChildProcess again({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string()});
+  ASSERT_TRUE(again.start());
+  const bool setAnew = again.waitForOutput("text=\"设置手势密码\"");
+  // Stopped there too: the rest of the walk is the first start's test's.
+  again.signal(SIGINT);
+  const auto r = again.finish();
+  ASSERT_TRUE(setAnew) << r.out.substr(r.out.size() - std::min<size_t>(r.out.size(), 4000)) << r.err;
+  EXPECT_NE(r.out.find("<ZQRStartUpGuideView>"), std::string::npos);
+  EXPECT_EQ(r.out.find("请输入手势密码"), std::string::npos);
+}
+
+// A signal ignored as the demo started (`trap '' HUP`, `nohup`; a background
+// start ignores SIGINT) stays ignored: sent to the whole group, as a closed
+// terminal sends its hang-up, it ends neither the demo nor its client nor its
+// sandbox, which serves the walk on to its end.
+TEST_F(SandboxDemoTest, ASignalIgnoredAsTheDemoStartsStaysIgnored) {
+  ChildProcess demoRun({"/bin/sh", "-c", "trap '' HUP INT; exec \"$@\"", "sh", QORFINITY_EXE, "demo", "--sandbox",
+                        (dir_ / "app").string(), "--script", "-"});
+  ASSERT_TRUE(demoRun.start());
+  demoRun.writeInput("idle\ndump\n");
+  ASSERT_TRUE(demoRun.waitForOutput("\nclock: "));
+  ASSERT_EQ(::kill(-demoRun.pid(), SIGHUP), 0);
+  ASSERT_EQ(::kill(-demoRun.pid(), SIGINT), 0);
+  demoRun.writeInput("drag 300,300 40,300\ndrag 300,300 40,300\ndrag 300,300 40,300\ntap #welcome_button\n"
+                     "advance 2\ntap 发现\nidle\nadvance 1\nidle\ndump\nquit\n");
+  const auto r = demoRun.finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("text=\"珂垣金融说\""), std::string::npos) << "the Discover tab from the sandbox\n" << r.out;
+  EXPECT_NE(r.err.find("GET /api/app/finderPage/"), std::string::npos) << r.err;
+}
+
+// kill -9 gives the demo no word: its client and its sandbox end with it all
+// the same, the client though its script's next line is still awaited.
+TEST_F(SandboxDemoTest, AKilledDemoLeavesNoProcessOfItsOwnRunning) {
+  ChildProcess demoRun({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string(), "--script", "-"});
+  ASSERT_TRUE(demoRun.start());
+  demoRun.writeInput("idle\ndump\n");
+  ASSERT_TRUE(demoRun.waitForOutput("\nclock: "));
+  const pid_t group = demoRun.pid();
+  ASSERT_TRUE(demoRun.signal(SIGKILL));
+  // The demo itself stays a zombie of this test's until `finish`, which
+  // keeps the group's id from being reused meanwhile.
+  std::vector<std::string> running;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!(running = runningInGroup(group)).empty() && std::chrono::steady_clock::now() < bound) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(running, std::vector<std::string>{});
+  EXPECT_EQ(demoRun.finish().status, 128 + SIGKILL);
+}
+
+// The demo's record of its starts on a folder is outside bytes like any
+// file: a damaged one is said, set aside and started anew.
+TEST_F(SandboxDemoTest, ADamagedRecordOfTheDemosStartsIsSetAside) {
+  const fs::path app = dir_ / "app";
+  fs::create_directories(app);
+  std::ofstream(app / "demo.json") << "{\"firstStartDone\": tr";
+  const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", app.string(), "--script", "-"}, "quit\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("qorfinity demo: " + (app / "demo.json").string() + " is damaged; set aside as " +
+                       (app / "demo.json.corrupt").string() + "\n"),
+            std::string::npos)
+      << r.err;
+  std::ifstream aside(app / "demo.json.corrupt");
+  std::stringstream kept;
+  kept << aside.rdbuf();
+  EXPECT_EQ(kept.str(), "{\"firstStartDone\": tr");
+  std::ifstream record(app / "demo.json");
+  std::stringstream text;
+  text << record.rdbuf();
+  EXPECT_EQ(json::parse(text.str(), nullptr, false)["ports"].size(), 1u) << text.str();
+}
+
+// A demo that cannot start says why, naming what is missing: the sandbox's
+// program beside the launcher, or the temporary folder TMPDIR names.
+TEST_F(SandboxDemoTest, ADemoThatCannotStartNamesWhatIsMissing) {
+  fs::create_directories(dir_ / "alone");
+  const fs::path alone = dir_ / "alone" / "qorfinity";
+  fs::copy_file(QORFINITY_EXE, alone);
+  std::ofstream(dir_ / "file") << "not a folder\n";
+  struct Case {
+    std::vector<std::string> argv;
+    std::string tmpdir;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{alone.string(), "demo", "--sandbox", (dir_ / "app").string(), "--script", "-"}, "",
+       "qorfinity demo: no qorfinity-sandbox beside the program: " + (dir_ / "alone" / "qorfinity-sandbox").string() +
+           " is missing\n"},
+      {{QORFINITY_EXE, "demo", "--script", "-"}, (dir_ / "missing").string(),
+       "qorfinity demo: no temporary folder " + (dir_ / "missing").string() +
+           " for a fresh sandbox (No such file or directory); set TMPDIR to a folder or give --sandbox DIR\n"},
+      {{QORFINITY_EXE, "demo", "--script", "-"}, (dir_ / "file").string(),
+       "qorfinity demo: no temporary folder " + (dir_ / "file").string() +
+           " for a fresh sandbox (Not a directory); set TMPDIR to a folder or give --sandbox DIR\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    ChildProcess demoRun(c.argv);
+    if (!c.tmpdir.empty()) demoRun.setEnv("TMPDIR", c.tmpdir);
+    ASSERT_TRUE(demoRun.start());
+    demoRun.writeInput("quit\n");
+    const auto r = demoRun.finish();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.said);
   }
 }
 

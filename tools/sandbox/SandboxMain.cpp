@@ -105,11 +105,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // SIGTERM is taken by a waiting thread, never in signal context.
+  // SIGTERM is taken by a waiting thread, never in signal context. One
+  // ignored as the sandbox started (the demo's `nohup`, a background start)
+  // stays ignored: a blocked signal would be kept for the waiter all the same.
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
+  for (const int signo : {SIGTERM, SIGINT}) {
+    struct sigaction now {};
+    if (::sigaction(signo, nullptr, &now) != 0 || now.sa_handler != SIG_IGN) sigaddset(&signals, signo);
+  }
   sigaddset(&signals, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
@@ -139,7 +143,7 @@ int main(int argc, char** argv) {
     char buffer[256];
     while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
     }
-    ::kill(::getpid(), SIGTERM);
+    ::kill(::getpid(), SIGUSR1);
   });
   stdinWatch.detach();
   int received = 0;

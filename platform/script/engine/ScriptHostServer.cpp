@@ -75,11 +75,17 @@ ScriptHostServer::ScriptHostServer(int fd) : fd_(fd) {}
 
 bool ScriptHostServer::prepareProcess(int fd, pid_t client, std::string* why) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (client <= 0) {
+    if (why) *why = "no client named (--client=PID)";
+    return false;
+  }
   // The client may have gone before the line above took effect; the host
-  // then has another parent. (A client that is the first process of its
-  // namespace is the parent 1 here, and that is no reason to leave.)
-  if (client <= 0 || ::getppid() != client) {
-    if (why) *why = "its client is gone";
+  // then has another parent, and nobody is left to tell: its standard error
+  // is still the client's, often a terminal it shares with others. (A client
+  // that is the first process of its namespace is the parent 1 here, and
+  // that is no reason to leave.)
+  if (::getppid() != client) {
+    if (why) why->clear();
     return false;
   }
   ::signal(SIGPIPE, SIG_IGN);

@@ -30,9 +30,9 @@ class ScriptHostServer {
   // client (the process `client`, which started it), keeps no descriptor of
   // the client's but its socket (its standard error is /dev/null), bounds
   // its own memory where the build allows and confines itself
-  // (HostConfinement). False, with why, when its client is gone or the
-  // confinement failed: it must then serve nothing, and its standard error
-  // is still the client's to say so.
+  // (HostConfinement). False when its client is gone (why empty: nobody is
+  // left to tell) or, with why, when the confinement failed: it must then
+  // serve nothing, and its standard error is still the client's to say so.
   static bool prepareProcess(int fd, pid_t client, std::string* why);
 
  private:

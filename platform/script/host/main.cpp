@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     client = static_cast<pid_t>(std::strtol(argv[1] + std::strlen(kClient), nullptr, 10));
   std::string why;
   if (!qf::platform::script::ScriptHostServer::prepareProcess(kSocketFd, client, &why)) {
-    std::cerr << "qorfinity-script-host: serves nothing: " << why << std::endl;
+    if (!why.empty()) std::cerr << "qorfinity-script-host: serves nothing: " << why << std::endl;
     std::_Exit(1);
   }
   const int code = qf::platform::script::ScriptHostServer(kSocketFd).serve();

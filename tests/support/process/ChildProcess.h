@@ -48,6 +48,9 @@ class ChildProcess {
   // its output or the limit passes.
   bool waitForOutput(const std::string& text);
   bool signal(int signo);
+  // The child's id, which is also its group's (what it starts is in the group
+  // unless it moves): -1 before `start` and after `finish`.
+  int pid() const { return pid_; }
   // Closes input, reads everything and reaps the child.
   Result finish();
 
