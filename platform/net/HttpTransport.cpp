@@ -278,9 +278,12 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   size_t n = size * count;
   long status = 0;
   curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
-  const auto field = job->head.take(std::string_view(data, n), status);
-  if (field && job->request.cookies && sameHeaderName(field->name, "Set-Cookie")) {
-    job->request.cookies->setCookieFromHeader(job->url, field->value, job->wallAtStart);
+  // Cookies are the final head's alone, taken once it ended: before a
+  // redirect's hop asks the jar, and never from an interim head or one cut
+  // short.
+  if (!job->head.take(std::string_view(data, n), status) || !job->request.cookies) return n;
+  for (const auto& [name, value] : job->head.fields()) {
+    if (sameHeaderName(name, "Set-Cookie")) job->request.cookies->setCookieFromHeader(job->url, value, job->wallAtStart);
   }
   return n;
 }

@@ -89,8 +89,9 @@ struct HttpRequest {
 
 struct HttpOutcome {
   long status = 0;
-  // The final head's fields as received, names as sent; a chunked body's
-  // trailer is none of them.
+  // The final head's fields as received, names as sent, and its cookies
+  // the only ones stored: none of an interim head, a head cut before its
+  // blank line or a final status under 200, nor of a chunked body's trailer.
   std::vector<std::pair<std::string, std::string>> headers;
   std::vector<uint8_t> body;                                 // empty when downloadTo was set
   std::optional<std::filesystem::path> savedPath;

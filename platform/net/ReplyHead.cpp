@@ -36,31 +36,33 @@ bool isRedirectStatus(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-std::optional<HeaderField> ReplyHead::take(std::string_view line, long status) {
+bool ReplyHead::take(std::string_view line, long status) {
   switch (state_) {
     case State::kStatusLine:
       // libcurl fails a reply whose head starts otherwise before handing it on.
-      if (!isStatusLine(line)) return std::nullopt;
-      fields_.clear();
+      if (!isStatusLine(line)) return false;
+      reading_.clear();
       state_ = State::kFields;
-      return std::nullopt;
+      return false;
     case State::kFields:
       if (isHeadEnd(line)) {
         // As libcurl reads it: another head follows a 1xx, but a 101 nobody
         // asked for is followed by bytes of another protocol.
         const bool interim = status >= 100 && status < 200 && status != 101;
-        state_ = interim ? State::kStatusLine : State::kTrailer;
-        return std::nullopt;
+        if (interim) {
+          state_ = State::kStatusLine;
+          return false;
+        }
+        if (status >= 200) fields_ = std::move(reading_);
+        state_ = State::kTrailer;
+        return true;
       }
-      if (auto field = headerField(line)) {
-        fields_.emplace_back(std::string(field->name), std::string(field->value));
-        return field;
-      }
-      return std::nullopt;
+      if (auto field = headerField(line)) reading_.emplace_back(std::string(field->name), std::string(field->value));
+      return false;
     case State::kTrailer:
-      return std::nullopt;
+      return false;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace qf::platform

@@ -33,30 +33,37 @@ bool isRedirectStatus(long status);
 
 // The head of the reply a transfer ends with, read from the lines libcurl
 // hands its header callback: the transport and the blocking GET both read
-// their redirects, cookies and types from it, and read them alike. An
-// interim head (100 Continue, 103) is replaced by the next; the lines after
-// the final head's blank line are a chunked body's trailer, which the
-// server sends after the body and which is no part of any head.
+// their redirects, cookies and types from it, and read them alike. Only the
+// final head that reached its blank line has fields: an interim head's
+// (100, 102, 103) are that interim reply's alone, a head cut short gives
+// none, nor does a final status under 200 (a 101 nobody asked for), which
+// ends no reply. The lines after the final head's blank line are a chunked
+// body's trailer, which the server sends after the body and which is no
+// part of any head.
 class ReplyHead {
  public:
   // One line as handed over, with libcurl's reading of the status of the
   // head it belongs to (CURLINFO_RESPONSE_CODE at that moment): libcurl
   // decides what a status line says, and so whether its head is interim.
-  // The line's field when it is a field of a head.
-  std::optional<HeaderField> take(std::string_view line, long status);
+  // True for the blank line that ends the final head: from then on, and
+  // only then, fields() holds what a reader may act on.
+  bool take(std::string_view line, long status);
 
   // The final head reached its blank line. A reply is whole only then:
   // libcurl takes a connection that closed inside the head as the end of
   // the reply, and HTTP/1.1 does not.
   bool ended() const { return state_ == State::kTrailer; }
 
-  // The latest head's fields in order, names as sent.
+  // The final head's fields in order, names as sent, once it ended; empty
+  // before then and for a final status under 200.
   const HeaderFields& fields() const { return fields_; }
   HeaderFields takeFields() { return std::move(fields_); }
 
  private:
   enum class State { kStatusLine, kFields, kTrailer };
   State state_ = State::kStatusLine;
+  // The fields of the head being read, which may yet prove interim or cut.
+  HeaderFields reading_;
   HeaderFields fields_;
 };
 

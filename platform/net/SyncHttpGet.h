@@ -12,9 +12,9 @@ namespace qf::platform {
 // or time-out gives no body and an error code with its description, and so
 // do a reply cut short (its head or its body), which is never followed as a
 // redirect, and a final status under 200. The address and every redirect's
-// Location (from the head, never from a chunked body's trailer) are read as
-// the transport reads them (parseUrl, resolveUrl); a redirect from https to
-// http, or past kMaxRedirects, fails.
+// Location (from the final head, never from an interim head or a chunked
+// body's trailer) are read as the transport reads them (parseUrl,
+// resolveUrl); a redirect from https to http, or past kMaxRedirects, fails.
 class SyncHttpGet {
  public:
   // A longer reply is refused as a transport failure.

@@ -247,6 +247,62 @@ TEST_F(HttpTransportTest, OnlyTheFinalHeadBeforeTheBodyIsTheReplysHead) {
   EXPECT_EQ(trap.connections(), 0u);
 }
 
+// Fields of an interim head are that interim reply's alone, and a head cut
+// before its blank line gives none: no cookie is stored or sent from them,
+// on a redirect's hop or on the next request, and no redirect or type is
+// read from them. The final head's cookie is.
+TEST_F(HttpTransportTest, CookiesRedirectsAndTypesComeFromTheFinalHeadOnceItEnded) {
+  auto landing = LoopbackServer::http();
+  landing->route("/landed", Reply::text("landed", "text/plain"));
+  RawPeer trap("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ntrapped");
+  const std::string landed = landing->baseUrl() + "/landed";
+  using Read = testing::HeadReply::Read;
+  for (const auto& reply : testing::cookieReplies(landed, trap.url("/trap"))) {
+    SCOPED_TRACE(reply.name);
+    RawPeer peer(reply.bytes);
+    for (bool follow : {true, false}) {
+      SCOPED_TRACE(follow ? "followed" : "not followed");
+      const size_t landings = landing->requestCount();
+      HttpRequest r = get(peer.url());
+      r.followRedirects = follow;
+      r.cookies = std::make_shared<CookieJar>();
+      HttpOutcome o = exchange(r);
+      EXPECT_FALSE(r.cookies->cookieNamed("early"));
+      EXPECT_NE(o.header("Content-Type"), "text/early");
+      EXPECT_NE(o.header("Location"), trap.url("/trap"));
+      switch (reply.read) {
+        case Read::Redirect:
+          if (follow) {
+            ASSERT_TRUE(o.ok()) << o.error->description;
+            EXPECT_EQ(o.bodyText(), "landed");
+            ASSERT_EQ(landing->requestCount(), landings + 1);
+            EXPECT_EQ(landing->lastRequest()->header("Cookie"), reply.kept) << "the hop";
+          } else {
+            EXPECT_TRUE(o.arrivedWhole());
+            EXPECT_EQ(o.redirectUrl, landed);
+          }
+          break;
+        case Read::Failure:
+          EXPECT_FALSE(o.arrivedWhole()) << o.status;
+          EXPECT_TRUE(o.headers.empty()) << o.headers.front().first;
+          EXPECT_TRUE(o.redirectUrl.empty());
+          EXPECT_EQ(landing->requestCount(), landings) << "no redirect followed";
+          break;
+        case Read::Page:
+          EXPECT_TRUE(o.arrivedWhole()) << o.error->description;
+          EXPECT_EQ(o.bodyText(), reply.page);
+          EXPECT_TRUE(o.redirectUrl.empty());
+          break;
+      }
+      HttpRequest next = get(landed);
+      next.cookies = r.cookies;
+      ASSERT_TRUE(exchange(next).ok());
+      EXPECT_EQ(landing->lastRequest()->header("Cookie"), reply.kept) << "the next request";
+    }
+  }
+  EXPECT_EQ(trap.connections(), 0u);
+}
+
 TEST_F(HttpTransportTest, HeaderWithLineBreakIsNeverSentAndCompletesLater) {
   auto server = LoopbackServer::http();
   for (std::string bad : {"a\r\nInjected: 1", "a\nb", "a\rb"}) {

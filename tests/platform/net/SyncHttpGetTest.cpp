@@ -68,6 +68,27 @@ TEST(SyncHttpGet, OnlyTheFinalHeadBeforeTheBodyIsTheReplysHead) {
   EXPECT_EQ(trap.connections(), 0u);
 }
 
+// No redirect is read from an interim head or from a head cut before its
+// blank line.
+TEST(SyncHttpGet, RedirectsComeFromTheFinalHeadOnceItEnded) {
+  auto landing = LoopbackServer::http();
+  landing->route("/landed", Reply::text("landed", "text/plain"));
+  qf::testing::RawPeer trap("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ntrapped");
+  using Read = qf::testing::HeadReply::Read;
+  for (const auto& reply : qf::testing::cookieReplies(landing->baseUrl() + "/landed", trap.url("/trap"))) {
+    SCOPED_TRACE(reply.name);
+    qf::testing::RawPeer peer(reply.bytes);
+    const auto result = SyncHttpGet::get(peer.url(), 60);
+    if (reply.read == Read::Failure) {
+      EXPECT_FALSE(result.body.has_value()) << *result.body;
+      EXPECT_NE(result.errorCode, 0);
+      continue;
+    }
+    EXPECT_EQ(result.body, reply.read == Read::Redirect ? "landed" : reply.page) << result.errorText;
+  }
+  EXPECT_EQ(trap.connections(), 0u);
+}
+
 class SyncHttpGetRedirectTest : public HttpTransportTlsTest {
  protected:
   void SetUp() override {

@@ -165,6 +165,47 @@ TEST_P(LoadOutcomeTest, OnlyTheFinalHeadBeforeTheBodyIsThePagesHead) {
   EXPECT_EQ(trap.connections(), 0u);
 }
 
+// The page's cookies come from its final head once it ended, as the
+// transport reads them: an interim head's or a cut head's are neither kept
+// nor sent, on the redirect's hop or on the next load, and name no redirect.
+TEST_P(LoadOutcomeTest, CookiesComeFromTheFinalHeadOnceItEnded) {
+  server_->route("/landed", qf::testing::Reply::text("<body>landed</body>", "text/html"));
+  RawPeer trap("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ntrapped");
+  open(url("/landed"));
+  using Read = qf::testing::HeadReply::Read;
+  for (const auto& reply : qf::testing::cookieReplies(url("/landed"), trap.url("/trap"))) {
+    SCOPED_TRACE(reply.name);
+    ASSERT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+    RawPeer peer(reply.bytes);
+    const size_t before = server_->requestCount();
+    open(peer.url("/page"));
+    EXPECT_FALSE(platform::CookieJar::shared()->cookieNamed("early"));
+    switch (reply.read) {
+      case Read::Redirect:
+        EXPECT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+        EXPECT_EQ(web_->documentURL(), url("/landed"));
+        ASSERT_EQ(server_->requestCount(), before + 1);
+        EXPECT_EQ(server_->lastRequest()->header("Cookie"), reply.kept) << "the hop";
+        break;
+      case Read::Failure:
+        EXPECT_EQ(ends_->ends, std::vector<std::string>{failed()});
+        EXPECT_EQ(web_->documentURL(), url("/landed")) << "the page before stays";
+        EXPECT_EQ(server_->requestCount(), before) << "no redirect followed";
+        break;
+      case Read::Page:
+        EXPECT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+        EXPECT_EQ(web_->documentURL(), peer.url("/page"));
+        EXPECT_EQ(web_->documentText(), reply.page);
+        break;
+    }
+    // Also the page the next row's failure must leave shown.
+    open(url("/landed"));
+    EXPECT_EQ(server_->lastRequest()->header("Cookie"), reply.kept) << "the next load";
+    platform::CookieJar::shared()->clear();
+  }
+  EXPECT_EQ(trap.connections(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, LoadOutcomeTest, ::testing::Values(OutcomeKind::Legacy, OutcomeKind::Modern),
                          [](const ::testing::TestParamInfo<OutcomeKind>& kind) {
                            return kind.param == OutcomeKind::Legacy ? "Legacy" : "Modern";

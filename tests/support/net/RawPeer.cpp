@@ -106,4 +106,43 @@ std::vector<HeadReply> headReplies(const std::string& landed, const std::string&
   };
 }
 
+std::vector<CookieReply> cookieReplies(const std::string& landed, const std::string& trap) {
+  using Read = HeadReply::Read;
+  const std::string page = "<body>page</body>";
+  const std::string early = "Set-Cookie: early=planted; Path=/\r\nLocation: " + trap + "\r\nContent-Type: text/early\r\n";
+  const auto shown = [&](const std::string& status, const std::string& fields) {
+    return "HTTP/1.1 " + status + "\r\n" + fields + "Content-Type: text/html\r\nContent-Length: " +
+           std::to_string(page.size()) + "\r\n\r\n" + page;
+  };
+  const auto found = [&](const std::string& fields) {
+    return "HTTP/1.1 302 Found\r\nLocation: " + landed + "\r\n" + fields + "Content-Length: 0\r\n\r\n";
+  };
+  const std::string kept = "Set-Cookie: final=kept; Path=/\r\n";
+  return {
+      {"a 103 with Set-Cookie then a 200",
+       "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n" + early + "\r\n" + shown("200 OK", ""),
+       Read::Page, page, ""},
+      {"a 102 with Set-Cookie then a 200", "HTTP/1.1 102 Processing\r\n" + early + "\r\n" + shown("200 OK", ""),
+       Read::Page, page, ""},
+      {"a 100 with Set-Cookie then a 302", "HTTP/1.1 100 Continue\r\n" + early + "\r\n" + found(""), Read::Redirect,
+       "", ""},
+      {"a 100 with a Location then a 302 without one",
+       "HTTP/1.1 100 Continue\r\n" + early + "\r\n" + shown("302 Found", ""), Read::Page, page, ""},
+      {"an unasked 101 with Set-Cookie then bytes",
+       "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" + early + "\r\n" +
+           shown("200 OK", ""),
+       Read::Failure, "", ""},
+      {"a head cut before its blank line", "HTTP/1.1 200 OK\r\n" + early, Read::Failure, "", ""},
+      {"a 302 cut before its blank line",
+       "HTTP/1.1 302 Found\r\nLocation: " + landed + "\r\nSet-Cookie: early=planted; Path=/\r\n", Read::Failure, "",
+       ""},
+      {"a 103 then a head cut before its blank line",
+       "HTTP/1.1 103 Early Hints\r\n" + early + "\r\nHTTP/1.1 200 OK\r\n" + early, Read::Failure, "", ""},
+      {"a final head's Set-Cookie after a 103",
+       "HTTP/1.1 103 Early Hints\r\n" + early + "\r\n" + shown("200 OK", kept), Read::Page, page, "final=kept"},
+      {"a 302's Set-Cookie after a 100", "HTTP/1.1 100 Continue\r\n" + early + "\r\n" + found(kept), Read::Redirect,
+       "", "final=kept"},
+  };
+}
+
 }  // namespace qf::testing

@@ -64,4 +64,19 @@ struct HeadReply {
 // its head says text/plain, its trailer text/html.
 std::vector<HeadReply> headReplies(const std::string& landed, const std::string& trap);
 
+// Replies whose fields only the final head may give, once it reached its
+// blank line. Each interim head and each head cut short says
+// "Set-Cookie: early=planted", "Location: <trap>" and "Content-Type:
+// text/early"; a final head that ended may set "final=kept".
+struct CookieReply {
+  std::string name;
+  std::string bytes;
+  HeadReply::Read read = HeadReply::Read::Failure;  // a Redirect goes to `landed`
+  std::string page;  // the body of a Page, whatever its status
+  // The Cookie the redirect's hop and the next request to the host carry;
+  // "" none.
+  std::string kept;
+};
+std::vector<CookieReply> cookieReplies(const std::string& landed, const std::string& trap);
+
 }  // namespace qf::testing
