@@ -131,7 +131,11 @@ TEST(ScriptHostConfinementTest, EveryThreadOfARealHostRunsUnderTheFilter) {
   ScriptHostProcess::useExecutable(std::nullopt);
   std::vector<std::string> modes;
   {
-    PageContext page;
+    // Neither the start nor the run is under test.
+    PageLimits limits;
+    limits.timeLimit = 1min;
+    limits.startWait = 1min;
+    PageContext page(limits);
     ASSERT_EQ(page.run("6 * 7").value, nlohmann::json(42));
     modes = seccompOfEachThread(page.hostProcess());
   }
