@@ -38,11 +38,12 @@ PageLimits hostedLimits() {
 }
 
 // A heap whose own deadline never comes: only the client's end of the host
-// stops a run that does not stop by itself.
+// stops a run that does not stop by itself. Its bound is seconds, since what
+// a page defines before it runs is a request under the same bound.
 PageLimits deadlineOffLimits() {
   PageLimits limits;
   limits.timeLimit = 50ms;
-  limits.grace = 100ms;
+  limits.grace = 2s;
   limits.hostClock.step = 0ms;
   limits.startWait = kHostStartWait;
   return limits;
