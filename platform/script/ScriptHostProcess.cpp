@@ -75,6 +75,11 @@ void ScriptHostProcess::useExecutable(std::optional<std::filesystem::path> path,
   spare = std::move(hosts().spare);
 }
 
+void ScriptHostProcess::forgetToldCauses() {
+  std::lock_guard<std::mutex> lock(hosts().mutex);
+  hosts().told.clear();
+}
+
 std::unique_ptr<ScriptHostProcess> ScriptHostProcess::spawn(std::string& why) {
   const auto path = executable();
   if (!path) {

@@ -58,6 +58,10 @@ class ScriptHostProcess {
   // names the one it runs, and the arguments it gets after the client's
   // name; none: beside the program again. The spare goes.
   static void useExecutable(std::optional<std::filesystem::path> path, std::vector<std::string> arguments = {});
+  // Forgets which causes were told, so that each is told again once: for
+  // tests, whose cases must not depend on what an earlier one made the
+  // process say.
+  static void forgetToldCauses();
 
   ~ScriptHostProcess();
   ScriptHostProcess(const ScriptHostProcess&) = delete;

@@ -32,10 +32,12 @@ constexpr int kWriting[] = {SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sendto),
 // its own (the undefined-behaviour checks of a class's dynamic type do; a
 // refused write aborts the host), names the program in a report by its
 // link, and its background thread (started before main under a
-// resident-memory limit) sleeps and measures the process between looks.
+// resident-memory limit) sleeps and measures the process between looks. On
+// a busy machine that thread may first run only once the filter is in, and
+// the C library then registers it (rseq) or aborts the host.
 constexpr int kSanitizerNeeds[] = {SCMP_SYS(pipe),     SCMP_SYS(pipe2),           SCMP_SYS(readlink),
                                    SCMP_SYS(readlinkat), SCMP_SYS(nanosleep),     SCMP_SYS(clock_nanosleep),
-                                   SCMP_SYS(getrusage)};
+                                   SCMP_SYS(getrusage), SCMP_SYS(rseq)};
 #endif
 
 // Calls no honest host makes: whatever asks for them has taken the engine over.

@@ -54,6 +54,7 @@ void expectRows() {
     limits.memoryCap = row.memoryCap;
     // Decided by the caps, never by the machine's speed.
     limits.timeLimit = std::chrono::minutes(1);
+    limits.startWait = std::chrono::minutes(1);
     Context page(limits);
     const auto result = page.run(row.script);
     EXPECT_EQ(result.status, row.status) << result.error;

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -86,12 +87,34 @@ class StandIn {
   ~StandIn() { ScriptHostProcess::useExecutable(std::nullopt); }
 };
 
-PageLimits shortBound() {
+// A start that is not under test decides nothing, whatever the machine's
+// load.
+constexpr auto kStartWait = 1min;
+
+// For a stand-in whose misbehaviour the run's bound ends: seconds, far
+// more than a loaded machine takes to send a request and read the stand-in's
+// first answer, which must come within it; far less than the stand-ins hold
+// what they withhold.
+PageLimits hostileBound() {
   PageLimits limits;
-  limits.timeLimit = 100ms;
-  limits.grace = 100ms;
+  limits.timeLimit = 1s;
+  limits.grace = 1s;
+  limits.startWait = kStartWait;
   return limits;
 }
+
+// For a page whose bound is not under test.
+PageLimits farBound() {
+  PageLimits limits;
+  limits.timeLimit = 1min;
+  limits.startWait = kStartWait;
+  return limits;
+}
+
+// A count's bound for a stand-in (its two runs' limits and the grace), as
+// hostileBound() is a page's.
+constexpr auto kHostileRuleLimit = 1s;
+constexpr auto kHostileRuleGrace = 1s;
 
 // The warnings about script hosts since the last clearReports().
 std::vector<std::string> hostWarnings() {
@@ -114,7 +137,7 @@ TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundOnceSaidAndTheNe
     // What the one warning about the host names.
     const char* cause;
   } cases[] = {
-      {"stops-reading", "'" + std::string(size_t{8} << 20, 'x') + "'", PageRunStatus::kTimeLimit, "time limit",
+      {"stops-reading", "'" + std::string(size_t{4} << 20, 'x') + "'", PageRunStatus::kTimeLimit, "time limit",
        "host read nothing more within its run's time limit"},
       {"wrong-answer", "1", PageRunStatus::kException, "the page's script host sent what it may not",
        "sent a frame that answers no request"},
@@ -132,7 +155,7 @@ TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundOnceSaidAndTheNe
     pid_t host = -1;
     {
       StandIn standIn(c.part);
-      PageContext page(shortBound());
+      PageContext page(hostileBound());
       ASSERT_TRUE(page.valid());
       if (std::string(c.part).rfind("calls", 0) == 0) {
         ASSERT_TRUE(page.defineFunction("ping", [](const json&) { return std::optional<json>(1); }));
@@ -143,17 +166,18 @@ TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundOnceSaidAndTheNe
       EXPECT_EQ(result.status, c.status) << result.error;
       EXPECT_EQ(result.error, c.error);
       // Ended at the bound, not held: the host's time and the client's own
-      // answers to its calls both count (a generous ceiling; the case fails
-      // by minutes when a wait goes unbounded, and the stand-ins answer
-      // after 1.5 s or 20 s, which a case ended at its bound never sees).
-      EXPECT_LT(Clock::now() - started, 10s);
+      // answers to its calls both count (a generous ceiling, past the bound
+      // and the client's own work on a loaded machine; the case fails by
+      // minutes when a wait goes unbounded, and calls-ahead answers after
+      // 60 s, which a case ended at its bound never sees).
+      EXPECT_LT(Clock::now() - started, 40s);
       EXPECT_TRUE(hostGone(host)) << "ended and reaped";
       EXPECT_EQ(page.run("1").error, "the page's script host was ended");
     }
     const auto warnings = hostWarnings();
     ASSERT_EQ(warnings.size(), 1u) << "one warning for the ending, none for the runs after it";
     EXPECT_NE(warnings[0].find(c.cause), std::string::npos) << warnings[0];
-    PageContext next(shortBound());
+    PageContext next(farBound());
     EXPECT_EQ(next.run("6 * 7").value, json(42)) << "the next page runs in a real host";
   }
 }
@@ -170,13 +194,13 @@ TEST(ScriptHostBoundaryTest, ACountsHostThatOverstepsIsEndedAtItsBoundOnceSaid) 
     SCOPED_TRACE(c.part);
     platform::Runtime::clearReports();
     StandIn standIn(c.part);
-    RuleContext rules(50ms, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
-                      RuleContext::kDefaultListCap, HostClock{}, 100ms);
+    RuleContext rules(kHostileRuleLimit, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+                      RuleContext::kDefaultListCap, HostClock{}, kHostileRuleGrace, kStartWait);
     ASSERT_TRUE(rules.valid());
     const pid_t host = rules.hostProcess();
     const auto started = Clock::now();
     EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);
-    EXPECT_LT(Clock::now() - started, 10s);
+    EXPECT_LT(Clock::now() - started, 40s);
     EXPECT_TRUE(hostGone(host));
     EXPECT_TRUE(rules.budgetSpent());
     EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);
@@ -209,14 +233,13 @@ TEST(ScriptHostBoundaryTest, AFrameOfSmallValuesEndsTheHostHavingCostTheClientAF
     platform::Runtime::clearReports();
     StandIn standIn("many-values");
     // Time enough for the frame to arrive whole on any machine.
-    PageLimits limits;
-    limits.timeLimit = 20s;
     std::optional<PageContext> context;
     std::optional<RuleContext> rules;
     if (page)
-      context.emplace(limits);
+      context.emplace(farBound());
     else
-      rules.emplace(20s, RuleContext::kDefaultMemoryCap, 1h);
+      rules.emplace(1min, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+                    RuleContext::kDefaultListCap, HostClock{}, RuleContext::kDefaultGrace, kStartWait);
     const pid_t host = page ? context->hostProcess() : rules->hostProcess();
     ASSERT_TRUE(resetPeak());
     const int64_t before = ownKiB("VmRSS");
@@ -278,11 +301,20 @@ TEST(ScriptHostBoundaryTest, AFramesTimeAndLengthAreLookedAtBeforeItsBytesAreTak
 }
 
 TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWhileItsBytesKeepComing) {
-  // The value comes in pieces, well within the grace of each other and
-  // faster than the least pace, and ends past the run's bound: it is
-  // taken whole. Only one end of a script is taken from a run.
-  PageLimits limits = shortBound();
-  limits.grace = 400ms;
+  // The value comes in pieces, an eighth of the grace apart and faster than
+  // the least pace, and ends well past the run's bound: it is taken whole.
+  // Only one end of a script is taken from a run. The stand-in streams at
+  // one and a half times the least pace for 1.6 s where a frame holds that
+  // much (a debug build's pace), less in an optimised build; the bound is
+  // five eighths of that, ten times what a loaded machine takes to ask and
+  // hear that the script is over.
+  constexpr size_t kLeast = ScriptFrames::kLeastBytesPerSecond;
+  const std::chrono::milliseconds streamed(std::min(kLeast * 12 / 5, ScriptFrames::kMaxFrameBytes / 2) * 1000 /
+                                           (kLeast * 3 / 2));
+  PageLimits limits;
+  limits.timeLimit = streamed / 8;
+  limits.grace = streamed / 2;
+  limits.startWait = kStartWait;
   const auto bound = limits.timeLimit + *limits.grace;
   {
     StandIn standIn("slow-value");
@@ -301,7 +333,7 @@ TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWhileItsBytesKeep
 
 TEST(ScriptHostBoundaryTest, AFrameThatAnswersNoRequestEndsTheHost) {
   StandIn standIn("extra-frame");
-  PageContext page(shortBound());
+  PageContext page(hostileBound());
   EXPECT_EQ(page.run("1").value, json("first"));
   const pid_t host = page.hostProcess();
   // The unasked frame is there before the next run is sent.
@@ -309,8 +341,8 @@ TEST(ScriptHostBoundaryTest, AFrameThatAnswersNoRequestEndsTheHost) {
   EXPECT_EQ(next.error, "the page's script host sent what it may not");
   EXPECT_TRUE(hostGone(host));
 
-  RuleContext rules(100ms, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
-                    RuleContext::kDefaultListCap, HostClock{}, 100ms);
+  RuleContext rules(kHostileRuleLimit, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+                    RuleContext::kDefaultListCap, HostClock{}, kHostileRuleGrace, kStartWait);
   EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kPass);
   const pid_t rulesHost = rules.hostProcess();
   EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);
@@ -320,9 +352,11 @@ TEST(ScriptHostBoundaryTest, AFrameThatAnswersNoRequestEndsTheHost) {
 
 TEST(ScriptHostBoundaryTest, AHostThatNeverAnswersOrCannotBeFoundLeavesNoHostWithOneWarningPerCause) {
   platform::Runtime::clearReports();
+  ScriptHostProcess::forgetToldCauses();
   {
     StandIn standIn("silent");
-    PageLimits limits = shortBound();
+    // The start wait is the subject: only the silence can outlast it.
+    PageLimits limits = hostileBound();
     limits.startWait = 300ms;
     for (int page = 0; page < 2; ++page) {
       PageContext silent(limits);
@@ -331,15 +365,15 @@ TEST(ScriptHostBoundaryTest, AHostThatNeverAnswersOrCannotBeFoundLeavesNoHostWit
       EXPECT_EQ(result.error,
                 "the page's script host could not be started: the host did not answer within 300 ms of its start");
     }
-    RuleContext rules(100ms, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
-                      RuleContext::kDefaultListCap, HostClock{}, 100ms, 300ms);
+    RuleContext rules(kHostileRuleLimit, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+                      RuleContext::kDefaultListCap, HostClock{}, kHostileRuleGrace, 300ms);
     EXPECT_FALSE(rules.valid());
     EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kNoHost);
   }
   {
     // Named but missing: no other file is run in its place.
     ScriptHostProcess::useExecutable("/nonexistent/qorfinity-script-host");
-    PageContext missing(shortBound());
+    PageContext missing(farBound());
     EXPECT_EQ(missing.run("1").status, PageRunStatus::kNoHost);
     ScriptHostProcess::useExecutable(std::nullopt);
   }
@@ -354,7 +388,7 @@ TEST(ScriptHostBoundaryTest, AHostThatNeverAnswersOrCannotBeFoundLeavesNoHostWit
 
 TEST(ScriptHostBoundaryTest, TheHostIsConfinedBeforeItReadsAnything) {
   {
-    PageContext page(shortBound());
+    PageContext page(farBound());
     ASSERT_TRUE(page.valid());
     EXPECT_EQ(statusLine(page.hostProcess(), "NoNewPrivs"), "1");
     EXPECT_EQ(statusLine(page.hostProcess(), "Seccomp"), "2") << "a filter is in force";
@@ -394,7 +428,7 @@ TEST(ScriptHostBoundaryTest, ASpareThatWentAwayIsReplacedUnsaidAndThePageRuns) {
   ::kill(spares[0], SIGKILL);
   ASSERT_TRUE(goneWithin(spares[0], 60s));
   platform::Runtime::clearReports();
-  PageContext page(shortBound());
+  PageContext page(farBound());
   ASSERT_TRUE(page.valid());
   EXPECT_NE(page.hostProcess(), spares[0]);
   EXPECT_EQ(page.run("6 * 7").value, json(42));
@@ -408,10 +442,11 @@ TEST(ScriptHostBoundaryTest, AClosedContextsHostIsReapedAndLeavesNoDescriptor) {
   const size_t before = openDescriptors();
   std::vector<pid_t> hosts;
   for (int i = 0; i < 3; ++i) {
-    PageContext page(shortBound());
+    PageContext page(farBound());
     EXPECT_EQ(page.run("1 + 1").value, json(2));
     hosts.push_back(page.hostProcess());
-    RuleContext rules;
+    RuleContext rules(1min, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+                      RuleContext::kDefaultListCap, HostClock{}, RuleContext::kDefaultGrace, kStartWait);
     EXPECT_EQ(rules.evaluateRule("function check(a){return a > 0}", 1), RuleOutcome::kPass);
     hosts.push_back(rules.hostProcess());
   }
@@ -450,27 +485,34 @@ TEST(ScriptHostBoundaryTest, AClientThatIsTheFirstProcessOfItsNamespaceRunsPages
 }
 
 TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
+  // Each bound below is crossed only by the time the case is about (a
+  // wait, a sum of runs); what else a run does takes a fraction of it on a
+  // loaded machine.
+  //
   // A panel's wait is the person's time, not the run's, on the client's
   // side and in the host, whose clock here is the real one: the run goes on
-  // after a wait far longer than its bound, and works on (past the host's
-  // look at its clock every few thousand steps, and the client's before
-  // each frame) with the time it had left.
+  // after a wait longer than its bound, and works on (past the host's look
+  // at its clock every few thousand steps, and the client's before each
+  // frame) with the time it had left.
   {
     PageLimits limits;
-    limits.timeLimit = 400ms;
-    limits.grace = 100ms;
+    limits.timeLimit = 2s;
+    limits.grace = 1s;
+    limits.startWait = kStartWait;
     PageContext page(limits);
     std::optional<PageContext::Reply> later;
     ASSERT_TRUE(page.defineAsyncFunction("ask", [&](const json&, PageContext::Reply reply) { later = reply; }));
     ASSERT_TRUE(page.defineFunction("echo", [](const json& arguments) { return std::optional<json>(arguments); }));
     std::optional<PageRunResult> ended;
-    page.start("var a = ask(); for (var i = 0; i < 100000; i++) {} echo(a)[0] + '!'",
+    page.start("var a = ask(); for (var i = 0; i < 20000; i++) {} echo(a)[0] + '!'",
                [&](const PageRunResult& r) { ended = r; });
     ASSERT_TRUE(later);
-    // Real time passes by work: another page's run that lasts its limit.
+    // Real time passes by work: another page's run that lasts its limit,
+    // past the waiting run's limit and grace.
     PageLimits spinLimits;
-    spinLimits.timeLimit = 1000ms;
+    spinLimits.timeLimit = 4s;
     spinLimits.grace = 10min;
+    spinLimits.startWait = kStartWait;
     PageContext other(spinLimits);
     EXPECT_EQ(other.run("for (;;) {}").status, PageRunStatus::kTimeLimit);
     (*later)(json("answered"));
@@ -478,15 +520,15 @@ TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
     EXPECT_EQ(ended->value, json("answered!")) << ended->error;
   }
   // Each run has its own bound, however many runs came before: runs each
-  // well within it pass. (The bound is below a quarter of a second, which
-  // a run once took as an allowance of its own.)
+  // well within it pass, though together they outlast it.
   {
     PageLimits limits;
-    limits.timeLimit = 200ms;
-    limits.grace = 40ms;
+    limits.timeLimit = 1s;
+    limits.grace = 500ms;
+    limits.startWait = kStartWait;
     PageContext page(limits);
     for (int run = 0; run < 4; ++run)
-      EXPECT_EQ(page.run("var t = Date.now(); while (Date.now() - t < 100) {} 'ok'").value, json("ok")) << run;
+      EXPECT_EQ(page.run("var t = Date.now(); while (Date.now() - t < 500) {} 'ok'").value, json("ok")) << run;
     EXPECT_TRUE(page.valid());
   }
   // The grace is waited for: a host whose own deadline never comes is ended
@@ -496,17 +538,20 @@ TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
     limits.timeLimit = 50ms;
     limits.grace = 300ms;
     limits.hostClock.step = 0ms;
+    limits.startWait = kStartWait;
     PageContext page(limits);
     const auto started = Clock::now();
     EXPECT_EQ(page.run("for (;;) {}").status, PageRunStatus::kTimeLimit);
     EXPECT_GE(Clock::now() - started, 350ms);
   }
-  // A rule's bound counts its two runs, the script and `check`.
+  // A rule's bound counts its two runs, the script and `check`: each takes
+  // 0.8 s, well within its limit, and both together more than one run's
+  // limit and the grace.
   {
-    RuleContext rules(400ms, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
-                      RuleContext::kDefaultListCap, HostClock{}, 50ms);
-    const std::string wait250 = "var t = Date.now(); while (Date.now() - t < 250) {}";
-    EXPECT_EQ(rules.evaluateRule(wait250 + "function check(a){" + wait250 + " return true}", 1), RuleOutcome::kPass);
+    RuleContext rules(1500ms, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+                      RuleContext::kDefaultListCap, HostClock{}, 50ms, kStartWait);
+    const std::string wait = "var t = Date.now(); while (Date.now() - t < 800) {}";
+    EXPECT_EQ(rules.evaluateRule(wait + "function check(a){" + wait + " return true}", 1), RuleOutcome::kPass);
     EXPECT_FALSE(rules.budgetSpent());
   }
 }

@@ -123,15 +123,24 @@ TEST(ScriptHostConfinementTest, EveryThreadOfARealHostRunsUnderTheFilter) {
 #ifdef QF_TEST_ADDRESS_SANITIZER
   // The address sanitizer starts a thread of its own before main when told
   // to watch the resident memory: it must not be left outside the filter.
+  // It measures by getrusage, not by reading /proc: a file it opened while
+  // the host closes its descriptors before the filter would take one the
+  // host keeps for the sanitizer's own pipe, and the shuffle it then makes
+  // is cut short by the filter.
   const char* before = ::getenv("ASAN_OPTIONS");
   const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
-  ::setenv("ASAN_OPTIONS", ((kept ? *kept + ":" : std::string()) + "hard_rss_limit_mb=8192").c_str(), 1);
+  ::setenv("ASAN_OPTIONS",
+           ((kept ? *kept + ":" : std::string()) + "hard_rss_limit_mb=8192:can_use_proc_maps_statm=0").c_str(), 1);
 #endif
   // Hosts started from now on, the spare too.
   ScriptHostProcess::useExecutable(std::nullopt);
   std::vector<std::string> modes;
   {
-    PageContext page;
+    // Neither the start nor the run is under test.
+    PageLimits limits;
+    limits.timeLimit = 1min;
+    limits.startWait = 1min;
+    PageContext page(limits);
     ASSERT_EQ(page.run("6 * 7").value, nlohmann::json(42));
     modes = seccompOfEachThread(page.hostProcess());
   }

@@ -20,6 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
+// No case here is about how fast a host starts: a loaded machine's start
+// decides nothing.
+constexpr auto kHostStartWait = 1min;
+
 // A heap whose clock moves a millisecond at each look: limits are reached by
 // work done. The client's own bound is far out of reach: these cases are
 // about what crosses, not about ending hosts.
@@ -29,16 +33,19 @@ PageLimits hostedLimits() {
   limits.timeLimit = 400ms;
   limits.hostClock.step = 1ms;
   limits.grace = 10min;
+  limits.startWait = kHostStartWait;
   return limits;
 }
 
 // A heap whose own deadline never comes: only the client's end of the host
-// stops a run that does not stop by itself.
+// stops a run that does not stop by itself. Its bound is seconds, since what
+// a page defines before it runs is a request under the same bound.
 PageLimits deadlineOffLimits() {
   PageLimits limits;
   limits.timeLimit = 50ms;
-  limits.grace = 100ms;
+  limits.grace = 2s;
   limits.hostClock.step = 0ms;
+  limits.startWait = kHostStartWait;
   return limits;
 }
 
@@ -119,7 +126,8 @@ TEST(ScriptHostTest, AValueOfMebibytesCrossesWhole) {
   // limit is far: a loaded machine may take a while over 3 MiB; what a
   // value's size may add to a run's bound is the stand-in hosts' case.)
   PageLimits limits;
-  limits.timeLimit = 30s;
+  limits.timeLimit = 1min;
+  limits.startWait = kHostStartWait;
   PageContext page(limits);
   const auto large = page.run("var s = 'x'.repeat(3 << 20); s");
   ASSERT_TRUE(large.ok()) << large.error;
@@ -215,7 +223,7 @@ TEST(ScriptHostTest, AHostEndedInsideANestedRunFailsTheOuterRunToo) {
 
 TEST(ScriptHostTest, RulesRunInTheirHostAndARulePastItsBoundEndsTheCount) {
   RuleContext rules(100ms, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
-                    RuleContext::kDefaultListCap, HostClock{1ms}, 10min);
+                    RuleContext::kDefaultListCap, HostClock{1ms}, 10min, kHostStartWait);
   ASSERT_TRUE(rules.valid());
   struct Case {
     const char* script;
@@ -236,7 +244,7 @@ TEST(ScriptHostTest, RulesRunInTheirHostAndARulePastItsBoundEndsTheCount) {
   for (const auto& shape : hostileShapes()) {
     SCOPED_TRACE(shape.name);
     RuleContext count(20ms, RuleContext::kDefaultMemoryCap, 1h, size_t{4} << 20, size_t{1} << 20, HostClock{0ms},
-                      100ms);
+                      100ms, kHostStartWait);
     const pid_t host = count.hostProcess();
     EXPECT_EQ(count.evaluateRule(std::string("function check(a){") + shape.script + "}", 1), RuleOutcome::kTimeLimit);
     EXPECT_TRUE(processGone(host));

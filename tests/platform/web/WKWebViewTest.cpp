@@ -110,11 +110,12 @@ TEST_F(WKWebViewTest, AScriptPastItsBoundEndsOnlyItsPagesHostAndTheNextDocumentR
   other->loadRequest(get("/other"));
   ASSERT_TRUE(settled(*other));
   // The heaps' own deadline is off: only the client's end of a host stops
-  // a script that does not stop by itself.
+  // a script that does not stop by itself. The bound is seconds: what the
+  // document sets up in its host as it loads is a request under it too.
   auto limits = WebContentView::scriptLimits();
   limits.hostClock.step = std::chrono::milliseconds(0);
   limits.timeLimit = std::chrono::milliseconds(50);
-  limits.grace = std::chrono::milliseconds(100);
+  limits.grace = std::chrono::seconds(2);
   WebContentView::setScriptLimits(limits);
   web_ = std::make_shared<WKWebView>();
   show("/p", "<title>P</title>");

@@ -18,8 +18,9 @@
 
 namespace qf::uikit::test {
 
-// A TLS web server on loopback the views trust, a known agent setting,
-// page-script limits on a clock that moves per check (a runaway page ends
+// A TLS web server on loopback the views trust, a known agent setting, a
+// script host start wait a loaded machine's start never reaches (no case
+// here is about it unless it sets its own), page-script limits on a clock that moves per check (a runaway page ends
 // without a real second), and the stand-in's misuse reports collected: a
 // test that expects none fails on any.
 class WebStandInFixture : public UiFixture {
@@ -32,6 +33,7 @@ class WebStandInFixture : public UiFixture {
     WebContentView::setTrustedCaBundle(certificate_.certFile);
     platform::AppSettings settings;
     settings.webUserAgent = "SettingsAgent/1.0";
+    settings.scriptHostStart = std::chrono::minutes(1);
     platform::AppSettings::setShared(settings);
     platform::CookieJar::shared()->clear();
     auto ticks = std::make_shared<std::atomic<int64_t>>(0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/UserDefaults.h"
@@ -41,6 +42,8 @@ class WebViewTest : public test::UiFixture {
     WebView::setTrustedCaBundle(certificate_.certFile);
     platform::AppSettings settings;
     settings.webUserAgent = "SettingsAgent/1.0";
+    // How fast a script host starts on a loaded machine decides nothing.
+    settings.scriptHostStart = std::chrono::minutes(1);
     platform::AppSettings::setShared(settings);
     web_ = std::make_shared<WebView>();
     web_->setDelegate(delegate_);

@@ -138,9 +138,10 @@ int client() {
   terminalOnStandardError();
   std::cout << "client's descriptor 2\t" << identity(STDERR_FILENO) << std::endl;
   qf::platform::script::ScriptHostProcess::useExecutable(self, {"host"});
+  // What the host may do is under test, not how fast it starts or answers.
   PageLimits limits;
-  limits.timeLimit = 500ms;
-  limits.grace = 500ms;
+  limits.timeLimit = 1min;
+  limits.startWait = 1min;
   std::string act;
   while (std::getline(std::cin, act)) {
     PageContext page(limits);
@@ -168,6 +169,7 @@ long long ticksOf(pid_t pid) {
 int busy() {
   PageLimits limits;
   limits.timeLimit = 10min;
+  limits.startWait = 1min;
   PageContext page(limits);
   page.defineFunction("ready", [&](const json&) {
     // Told once the host is in its endless loop, not still waiting for this

@@ -8,16 +8,17 @@
 //   extra-frame   answers each run, then sends a frame nobody asked for
 //   calls         answers a run with host calls, one after another, for ever
 //   slow-value    says a run's script is over (and its value as large as a
-//                 frame may be), then sends the value's frame in pieces, one
-//                 every 100 ms at twice the least pace, for 0.7 s
+//                 frame may be), then sends the value's frame in pieces, each
+//                 due 100 ms after the last, at one and a half times the
+//                 least pace, for 1.6 s (less where a frame holds less)
 //   ran-twice     says a run's script is over, twice
 //   ran-then-late says a run's script is over (its value as large as a
-//                 frame may be), then nothing for 1.5 s, then the value
+//                 frame may be), then nothing for 15 s, then the value
 //   calls-ahead   answers a run with host calls, each call's length sent
-//                 before the answer to the last is read, for 20 s, then
+//                 before the answer to the last is read, for 60 s, then
 //                 with a result
 //   long-frame    answers each request with a frame as long as a frame may
-//                 be: its length and a few bytes, the rest 1.5 s later
+//                 be: its length and a few bytes, the rest 15 s later
 //   many-values   answers each request with a frame as long as a frame may
 //                 be, of zeros
 //   client        (no host argument) opens a page in the real host beside
@@ -28,6 +29,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +62,18 @@ void putRaw(std::string_view bytes) {
   }
 }
 
+// `bytes` of `unit` over and over (whole units), sent from a small buffer:
+// a bulk costs no time to make before the bytes that matter.
+void putRepeated(std::string_view unit, size_t bytes) {
+  std::string chunk;
+  while (chunk.size() < (size_t{64} << 10)) chunk += unit;
+  while (bytes > 0) {
+    const size_t n = std::min(bytes, chunk.size());
+    putRaw(std::string_view(chunk).substr(0, n));
+    bytes -= n;
+  }
+}
+
 std::string head(size_t size) {
   const char bytes[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
                          static_cast<char>(size)};
@@ -84,9 +98,15 @@ json resultFor(const json& request, const std::string& text) {
               {"value", text}, {"error", ""}, {"heapMicros", 0}};
 }
 
-// A value streamed for 0.6 s at twice the least pace.
-constexpr size_t kSlowValueBytes = ScriptFrames::kLeastBytesPerSecond * 6 / 5;
-constexpr auto kLate = std::chrono::milliseconds(1500);
+// A value streamed in pieces 100 ms apart at one and a half times the least
+// pace, for 1.6 s where a frame holds that much (a debug build's pace).
+constexpr auto kEvery = std::chrono::milliseconds(100);
+constexpr size_t kSlowPiece = ScriptFrames::kLeastBytesPerSecond * 3 / 20;
+constexpr size_t kSlowValueBytes = std::min(kSlowPiece * 16, ScriptFrames::kMaxFrameBytes / 2);
+// Far past any bound the cases set for these hosts, and well within what a
+// claim of a whole frame would buy at the least pace, had a claim bought
+// anything.
+constexpr auto kLate = std::chrono::seconds(15);
 
 int host(const std::string& part, pid_t client) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -94,19 +114,10 @@ int host(const std::string& part, pid_t client) {
   // wait and the bytes, whatever this machine's load.
   std::string slowValue;
   if (part == "slow-value" || part == "ran-twice" || part == "ran-then-late")
-    slowValue = json(std::string(kSlowValueBytes, 'v')).dump();
-  // Nearly a whole frame: a text, or zeros (as many values as its bytes
-  // hold).
-  std::string bulk;
-  const size_t bulkBytes = ScriptFrames::kMaxFrameBytes - 256;
-  if (part == "long-frame") bulk = '"' + std::string(bulkBytes - 2, 'v') + '"';
-  if (part == "many-values") {
-    // "[0,0,...,0]" is odd in length.
-    bulk.assign(bulkBytes - 1, ',');
-    for (size_t i = 1; i < bulk.size(); i += 2) bulk[i] = '0';
-    bulk.front() = '[';
-    bulk.back() = ']';
-  }
+    slowValue = '"' + std::string(kSlowValueBytes, 'v') + '"';
+  // Nearly a whole frame, streamed as it is sent: a text, or zeros (as many
+  // values as its bytes hold; "[0,0,...,0]" is odd in length).
+  const size_t bulkBytes = ScriptFrames::kMaxFrameBytes - (part == "many-values" ? 257 : 256);
   const json open = next();
   if (part == "silent") stay();
   put(json{{"op", "opened"}, {"valid", true}});
@@ -153,18 +164,20 @@ int host(const std::string& part, pid_t client) {
         continue;
       }
       // A slow machine turning a large value into its frame, a piece at a
-      // time: the pieces keep coming well within any grace and at twice
-      // the least pace, and end past the run's bound.
-      constexpr auto kEvery = std::chrono::milliseconds(100);
-      const size_t piece = ScriptFrames::kLeastBytesPerSecond / 5;
-      for (size_t at = 0; at < frame.size(); at += piece) {
-        std::this_thread::sleep_for(kEvery);
-        putRaw(std::string_view(frame).substr(at, piece));
+      // time: the pieces keep coming well within any grace and faster than
+      // the least pace, and end past the run's bound. Each is due at its
+      // own time, so a piece this process was late with is caught up on,
+      // not added to every later one.
+      auto due = std::chrono::steady_clock::now();
+      for (size_t at = 0; at < frame.size(); at += kSlowPiece) {
+        due += kEvery;
+        std::this_thread::sleep_until(due);
+        putRaw(std::string_view(frame).substr(at, kSlowPiece));
       }
     } else if (part == "calls-ahead") {
       // Each answer is read only once the next call's length is sent, so
       // the client always finds a frame waiting.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       std::string call = json{{"op", "call"}, {"id", 1}, {"index", 0}, {"args", json::array()}}.dump();
       putRaw(head(call.size()) + call);
       for (uint64_t n = 2; std::chrono::steady_clock::now() < until; ++n) {
@@ -181,14 +194,17 @@ int host(const std::string& part, pid_t client) {
       std::string start = resultFor(request, "long").dump();
       start.pop_back();
       start += ",\"pad\":";
-      const std::string end = std::string(ScriptFrames::kMaxFrameBytes - start.size() - bulk.size() - 1, ' ') + "}";
+      const std::string end = std::string(ScriptFrames::kMaxFrameBytes - start.size() - bulkBytes - 1, ' ') + "}";
       putRaw(head(ScriptFrames::kMaxFrameBytes) + start);
       if (part == "long-frame") {
-        putRaw(std::string_view(bulk).substr(0, 16));
+        putRaw('"' + std::string(15, 'v'));
         std::this_thread::sleep_for(kLate);
-        putRaw(std::string_view(bulk).substr(16));
+        putRepeated("v", bulkBytes - 17);
+        putRaw("\"");
       } else {
-        putRaw(bulk);
+        putRaw("[");
+        putRepeated("0,", bulkBytes - 3);
+        putRaw("0]");
       }
       putRaw(end);
     } else {
@@ -198,7 +214,11 @@ int host(const std::string& part, pid_t client) {
 }
 
 int client(bool wait) {
-  qf::platform::script::PageContext page;
+  // What is under test is the host's end, not how fast it starts or runs.
+  qf::platform::script::PageLimits limits;
+  limits.timeLimit = std::chrono::minutes(1);
+  limits.startWait = std::chrono::minutes(1);
+  qf::platform::script::PageContext page(limits);
   const auto result = page.run("6 * 7");
   std::cout << "value " << result.text << " status " << qf::platform::script::pageRunStatusName(result.status)
             << " error " << result.error << " host " << page.hostProcess() << std::endl;
