@@ -49,6 +49,8 @@ struct PageContext::State {
   // How long a frame that crosses past the bound (the run's value, a large
   // frame of the client's) may pause between its bytes.
   Duration grace{};
+  // The longest value the page's heap can write.
+  size_t textCap = 0;
   std::vector<Function> functions;
   // Host calls being answered now.
   int depth = 0;
@@ -308,6 +310,14 @@ struct PageContext::State {
       overstepped("a result no run has");
       return failure();
     }
+    // A text costs its reader one buffer, which the frame's scan leaves to
+    // the frame's bytes; as a value it is still no longer than the page's
+    // heap can write (quoted).
+    if (const auto value = frame.find("value");
+        value != frame.end() && value->is_string() && value->get_ref<const std::string&>().size() + 2 > textCap) {
+      valueTooLarge("a text longer than " + std::to_string(textCap) + " bytes");
+      return failure();
+    }
     PageRunResult result;
     result.status = *status;
     result.error = ScriptFrames::text(frame, "error");
@@ -386,6 +396,7 @@ PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) 
   state.self = state_;
   state.grace = limits.grace.value_or(PageLimits::kDefaultGrace);
   state.bound = limits.timeLimit + state.grace;
+  state.textCap = limits.textCap;
   json open{{"op", "open"},
             {"kind", "page"},
             {"memoryCap", limits.memoryCap},

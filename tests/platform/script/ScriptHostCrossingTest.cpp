@@ -116,6 +116,9 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
       // 2 Mi short texts: within a frame's bytes and its count of values,
       // far past what a page's heap can write; refused before one is built.
       {"short-strings", ofCeiling(3, 5), kCeiling, "values are longer than 4194304 bytes"},
+      // One text, which costs its bytes alone, a byte longer than a value
+      // the page's heap can write.
+      {"text-value", ofCeiling(3, 5), kCeiling, "a text longer than 4194304 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);

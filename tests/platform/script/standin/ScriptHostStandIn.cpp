@@ -26,6 +26,8 @@
 //   value-below-least-pace  the same at once, at half the least pace
 //   short-strings says a run's script is over, then sends a value of 2 Mi
 //                 strings of 12 characters (30 MiB) at once
+//   text-value    says a run's script is over, then sends a value that is
+//                 a text a byte longer than a page's text cap, at once
 //   result-waiting, result-no-host  answers each run with that status,
 //                 which no run ends with
 //   unasked-after answers each request, and in the same write sends a
@@ -130,6 +132,16 @@ int host(const std::string& part, pid_t client) {
     capValue.append(ScriptFrames::kMaxFrameBytes - capValue.size() - 2, 'v');
     capValue += "\"}";
   }
+  if (part == "text-value") {
+    capValue = json{{"op", "result"},
+                    {"id", 1},
+                    {"status", "ok"},
+                    {"error", ""},
+                    {"heapMicros", 0},
+                    {"textIsValue", true},
+                    {"value", std::string(qf::platform::script::PageLimits::kDefaultTextCap + 1, 'v')}}
+                   .dump();
+  }
   if (part == "short-strings") {
     capValue = json{{"op", "result"}, {"id", 1}, {"status", "ok"}, {"error", ""}, {"heapMicros", 0},
                     {"text", ""}}.dump();
@@ -224,11 +236,12 @@ int host(const std::string& part, pid_t client) {
         putRaw(bulk);
       }
       putRaw(end);
-    } else if (part == "value-at-least-pace" || part == "value-below-least-pace" || part == "short-strings") {
+    } else if (part == "value-at-least-pace" || part == "value-below-least-pace" || part == "short-strings" ||
+               part == "text-value") {
       put(json{{"op", "ran"}, {"id", id}});
       // The run asked is the page's first.
       const std::string frame = head(capValue.size()) + capValue;
-      if (part == "short-strings") {
+      if (part == "short-strings" || part == "text-value") {
         putRaw(frame);
         continue;
       }
