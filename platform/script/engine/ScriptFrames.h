@@ -42,26 +42,26 @@ class ScriptFrames {
   enum class ReadEnd { kFrame, kClosed, kTimedOut, kBroken, kTooLarge };
   enum class WriteEnd { kWritten, kGone, kTimedOut, kTooLarge };
 
-  // The largest frame an honest host sends: a value's text written as
-  // JSON at its worst (24 MiB) beside the value's own 4 MiB.
-  static constexpr size_t kLargestHonestFrame = size_t{28} << 20;
   // The pace a frame's bytes keep at the least past the deadline, and the
-  // longest they may take: the largest honest frame crosses at that pace
-  // within the ceiling. From the end of its script to its last byte, an
-  // honest host's largest value (its text's escapes written out first)
-  // kept 14-18 MiB/s optimised and 6.5-8.7 MiB/s in the sanitizer build, on
-  // an 8-core machine loaded to 10-15; the least pace is about two thirds
-  // and half of the slowest. An unoptimised build (a developer's, the
-  // sanitizers') writes and reads JSON many times slower.
+  // longest they may take whatever their pace. From the end of its script
+  // to its last byte, an honest host's largest value (26 MiB, its text's
+  // escapes written out first) kept 14-18 MiB/s optimised and 6.5-8.7 MiB/s
+  // in the sanitizer build on an 8-core machine loaded to 10-15, so it
+  // crosses within the ceiling there; held to 15 % of a core it kept
+  // 2.8 MiB/s optimised and fails at the ceiling, as too large to return.
+  // The least pace is about half of what a value of a few MiB kept held
+  // so (6-10 MiB/s optimised; in the sanitizer build one of 3 MiB fell
+  // below 3 MiB/s once in eight runs), so such a value crosses on a
+  // machine several times slower. An
+  // unoptimised build (a developer's, the sanitizers') writes and reads
+  // JSON many times slower.
 #ifdef __OPTIMIZE__
-  static constexpr size_t kLeastBytesPerSecond = size_t{10} << 20;
+  static constexpr size_t kLeastBytesPerSecond = size_t{3} << 20;
   static constexpr std::chrono::milliseconds kCrossingCeiling{3000};
 #else
-  static constexpr size_t kLeastBytesPerSecond = size_t{3} << 20;
+  static constexpr size_t kLeastBytesPerSecond = size_t{1} << 20;
   static constexpr std::chrono::milliseconds kCrossingCeiling{10000};
 #endif
-  static_assert(kLargestHonestFrame / kLeastBytesPerSecond * 1000 <= size_t(kCrossingCeiling.count()),
-                "the largest honest frame crosses within the ceiling at the least pace");
 
   // Room for a frame's own fields beside its value (keys, numbers, short
   // names), when a reader bounds the value.

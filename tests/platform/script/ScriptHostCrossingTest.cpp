@@ -117,8 +117,9 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
       // far past what a page's heap can write; refused before one is built.
       {"short-strings", ofCeiling(3, 5), kCeiling, "values are longer than 4194304 bytes"},
       // One text, which costs its bytes alone, a byte longer than a value
-      // the page's heap can write.
-      {"text-value", ofCeiling(3, 5), kCeiling, "a text longer than 4194304 bytes"},
+      // the page's heap can write: it is read whole, as an honest text of
+      // its length is (a minute: what decides here is its length).
+      {"text-value", ofCeiling(3, 5), 1min, "a text longer than 4194304 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
