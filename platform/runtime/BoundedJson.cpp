@@ -64,19 +64,40 @@ bool BoundedJson::nestedTooDeeply(std::string_view text, int maxDepth) {
   return false;
 }
 
-namespace {
-
-// Whether the text holds more than `maxValues` values, keys counted, as a
-// scan of its tokens: each container, each string and each other scalar is
-// one. It stops at the first past the bound, having built nothing.
-bool holdsMoreValuesThan(std::string_view text, std::size_t maxValues) {
+// A scan of the text's tokens: each container, each string and each other
+// scalar is one value; every byte but blanks and those of the top-level
+// object's member texts counts toward the bytes. It stops at the first
+// value past the bound, having built nothing.
+BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxValues,
+                                         std::size_t maxBytesBesideTopTexts) {
   std::size_t values = 0;
+  std::size_t bytes = 0;
   bool inScalar = false;
+  int depth = 0;
+  // Past a member's colon at the top level, until its comma.
+  bool memberValue = false;
+  bool topText = false;
   Strings strings;
   for (char c : text) {
-    if (strings.within(c)) continue;
-    const bool structural = c == '[' || c == '{' || c == ']' || c == '}' || c == ',' || c == ':' || c == '"' ||
-                            c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    const bool wasOpen = topText;
+    if (strings.within(c)) {
+      if (!wasOpen) ++bytes;
+      continue;
+    }
+    topText = false;
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (!blank) {
+      if (c == '"' && depth == 1 && memberValue) {
+        // The string just opened is a top-level member's text.
+        topText = true;
+      } else {
+        ++bytes;
+      }
+      if (c == '[' || c == '{') ++depth;
+      if (c == ']' || c == '}') --depth;
+      if (depth == 1 && (c == ':' || c == ',')) memberValue = c == ':';
+    }
+    const bool structural = blank || c == '[' || c == '{' || c == ']' || c == '}' || c == ',' || c == ':' || c == '"';
     if (structural) {
       inScalar = false;
       if (c != '[' && c != '{' && c != '"') continue;
@@ -85,12 +106,10 @@ bool holdsMoreValuesThan(std::string_view text, std::size_t maxValues) {
     } else {
       inScalar = true;
     }
-    if (++values > maxValues) return true;
+    if (++values > maxValues) return Excess::kValues;
   }
-  return false;
+  return bytes > maxBytesBesideTopTexts ? Excess::kBytes : Excess::kNone;
 }
-
-}  // namespace
 
 bool BoundedJson::valueNestedTooDeeply(const nlohmann::json& value, int maxDepth) {
   if (!value.is_structured()) return false;
@@ -189,7 +208,7 @@ std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Op
   if (text.size() > options.maxBytes) {
     return fail("is larger than the limit of " + std::to_string(options.maxBytes) + " bytes");
   }
-  if (options.maxValues != SIZE_MAX && holdsMoreValuesThan(text, options.maxValues)) {
+  if (options.maxValues != SIZE_MAX && exceeds(text, options.maxValues, SIZE_MAX) == Excess::kValues) {
     return fail("holds more than " + std::to_string(options.maxValues) + " values");
   }
   nlohmann::json value;

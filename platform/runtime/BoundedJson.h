@@ -41,6 +41,17 @@ class BoundedJson {
   // page's answer), measured without recursing so any depth can be asked.
   static bool valueNestedTooDeeply(const nlohmann::json& value, int maxDepth = kMaxDepth);
 
+  // What a scan finds past the bounds of a message whose top-level texts
+  // may be long but whose other values must be few and small: more than
+  // `maxValues` values (keys counted), or more than `maxBytes` bytes beside
+  // the top-level object's own texts (its keys and numbers, and whatever
+  // its arrays and objects hold, their strings by their bytes). A long text
+  // costs its reader one buffer; many values cost it many times the bytes
+  // that write them. Builds nothing; values past their bound are said
+  // first.
+  enum class Excess { kNone, kValues, kBytes };
+  static Excess exceeds(std::string_view text, std::size_t maxValues, std::size_t maxBytesBesideTopTexts);
+
   // The value, or nullopt with `error` saying why in a few words that never
   // quote the text: "is larger than ...", "is nested deeper than ...",
   // "holds more than N values", "is not valid JSON (line L, column C)",

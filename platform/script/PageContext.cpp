@@ -49,6 +49,8 @@ struct PageContext::State {
   // How long a frame that crosses past the bound (the run's value, a large
   // frame of the client's) may pause between its bytes.
   Duration grace{};
+  // The longest value the page's heap can write.
+  size_t textCap = 0;
   std::vector<Function> functions;
   // Host calls being answered now.
   int depth = 0;
@@ -98,19 +100,41 @@ struct PageContext::State {
         "A page's script " + what + "; its script host was ended");
   }
 
+  // The run's value could not cross: too long for what the page's heap can
+  // write, or too slow to come within the crossing's ceiling. It fails as a
+  // value past the caps does in the host.
+  void valueTooLarge(const std::string& why) {
+    end(PageRunStatus::kMemoryCap, kValueTooLargeError,
+        "A page's script returned a value too large to return (" + why + "); its script host was ended");
+  }
+
   void lost(const std::string& how) {
     end(PageRunStatus::kException, "the page's script host went away",
         "A page's script host went away (" + how + ")");
   }
 
   // A request of its own begins (not one inside a host call): it gets the
-  // whole bound, and an earlier run's end is no longer its own. The host
-  // has nothing to say between requests: what it sent meanwhile answers
-  // nothing, and ends it.
+  // whole bound, and an earlier run's end is no longer its own.
   void beginOuter() {
     deadline = Clock::now() + bound;
     endedNow.reset();
-    if (host && host->running() && host->sentUnasked()) overstepped("a frame between requests");
+    betweenRequests();
+  }
+
+  // The host has nothing to say between requests: what it sent meanwhile
+  // answers nothing, and ends it; one that went away meanwhile is gone.
+  void betweenRequests() {
+    if (!host || !host->running()) return;
+    switch (host->unasked()) {
+      case ScriptFrames::Unasked::kBytes:
+        overstepped("a frame between requests");
+        break;
+      case ScriptFrames::Unasked::kGone:
+        lost("between requests");
+        break;
+      case ScriptFrames::Unasked::kNothing:
+        break;
+    }
   }
 
   // False when the frame was not sent. One too large for any frame is
@@ -164,8 +188,10 @@ struct PageContext::State {
   // another request or goes away is ended.
   PumpEnd pump(const char* until, uint64_t id, json& out, bool mayWait) {
     // Once the script is over, its value may cross past the bound, but only
-    // while its bytes keep coming: the size the host says it has buys
-    // nothing.
+    // while its bytes keep coming, at the least pace and within the
+    // crossing's ceiling: the size the host says it has buys nothing. One
+    // that cannot cross so, or is longer than the page's heap can write,
+    // fails as too large to return.
     std::optional<ScriptFrames::Allowance> crossing;
     for (;;) {
       if (!host || !host->running()) {
@@ -182,6 +208,10 @@ struct PageContext::State {
       }
       if (read == ScriptFrames::ReadEnd::kClosed) {
         lost(problem);
+        return PumpEnd::kDone;
+      }
+      if (read == ScriptFrames::ReadEnd::kTooLarge && crossing) {
+        valueTooLarge(problem);
         return PumpEnd::kDone;
       }
       if (read != ScriptFrames::ReadEnd::kFrame) {
@@ -280,6 +310,14 @@ struct PageContext::State {
       overstepped("a result no run has");
       return failure();
     }
+    // A text costs its reader one buffer, which the frame's scan leaves to
+    // the frame's bytes; as a value it is still no longer than the page's
+    // heap can write (quoted).
+    if (const auto value = frame.find("value");
+        value != frame.end() && value->is_string() && value->get_ref<const std::string&>().size() + 2 > textCap) {
+      valueTooLarge("a text longer than " + std::to_string(textCap) + " bytes");
+      return failure();
+    }
     PageRunResult result;
     result.status = *status;
     result.error = ScriptFrames::text(frame, "error");
@@ -358,6 +396,7 @@ PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) 
   state.self = state_;
   state.grace = limits.grace.value_or(PageLimits::kDefaultGrace);
   state.bound = limits.timeLimit + state.grace;
+  state.textCap = limits.textCap;
   json open{{"op", "open"},
             {"kind", "page"},
             {"memoryCap", limits.memoryCap},
@@ -365,7 +404,8 @@ PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) 
             {"textCap", limits.textCap},
             {"listCap", limits.listCap}};
   if (limits.hostClock.step) open["clockStep"] = limits.hostClock.step->count();
-  auto opened = ScriptHostProcess::open(open, limits.startWait.value_or(ScriptFrames::kDefaultStartWait));
+  auto opened =
+      ScriptHostProcess::open(open, limits.startWait.value_or(ScriptFrames::kDefaultStartWait), limits.textCap);
   switch (opened.end) {
     case ScriptHostProcess::OpenEnd::kOpened:
       state.host = std::move(opened.host);
@@ -381,7 +421,11 @@ PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) 
   }
 }
 
-PageContext::~PageContext() = default;
+PageContext::~PageContext() {
+  // A host that oversteps after the page's last run (past its document's
+  // load, say) is said as one ended in a run is.
+  state_->betweenRequests();
+}
 
 bool PageContext::valid() const { return state_->valid && !state_->ended; }
 

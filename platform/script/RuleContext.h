@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/script/engine/RuleHeap.h"
@@ -57,6 +58,12 @@ class RuleContext {
   pid_t hostProcess() const { return pid_; }
 
  private:
+  // Between rules the host has nothing to say: false when it sent
+  // something or went away, which ends it with one warning.
+  bool betweenRules();
+  // Ends the host, spends the count and says why, once.
+  void giveUp(const std::string& warning);
+
   std::unique_ptr<ScriptHostProcess> host_;
   std::chrono::steady_clock::duration bound_;
   pid_t pid_ = -1;

@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 
 #include "platform/runtime/Runtime.h"
-
-extern char** environ;
+#include "platform/script/engine/HostConfinement.h"
 
 namespace qf::platform::script {
 namespace {
@@ -45,6 +45,23 @@ void tellOnce(const std::string& cause, const std::string& why) {
     if (!hosts().told.insert(cause).second) return;
   }
   Runtime::report(Runtime::Severity::Warning, "script host: " + why + "; page scripts and coupon rules fail");
+}
+
+// What the host reads of its environment: the time zone, and in a
+// sanitizer build the sanitizers' options. Nothing else of the client's
+// goes with it: a person's environment often holds tokens and keys, and a
+// page that took the engine over could hand them back as a value.
+std::vector<std::string> hostEnvironment() {
+  static constexpr const char* kRead[] = {
+      "TZ",
+#ifdef QF_HOST_SANITIZED
+      "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS",
+#endif
+  };
+  std::vector<std::string> kept;
+  for (const char* name : kRead)
+    if (const char* value = std::getenv(name)) kept.push_back(std::string(name) + "=" + value);
+  return kept;
 }
 
 bool isExecutable(const std::filesystem::path& path) {
@@ -124,8 +141,12 @@ std::unique_ptr<ScriptHostProcess> ScriptHostProcess::spawn(std::string& why) {
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  auto environment = hostEnvironment();
+  std::vector<char*> envp;
+  for (auto& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, words[0].c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned = ::posix_spawn(&pid, words[0].c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(childEnd);
@@ -152,8 +173,8 @@ void ScriptHostProcess::startSpare() {
   hosts().spare = std::move(started);
 }
 
-ScriptHostProcess::Opened ScriptHostProcess::open(const nlohmann::json& request,
-                                                  std::chrono::milliseconds startWait) {
+ScriptHostProcess::Opened ScriptHostProcess::open(const nlohmann::json& request, std::chrono::milliseconds startWait,
+                                                  size_t textCap) {
   Opened opened;
   std::string cause;
   // A cause is told once for each executable hosts start from.
@@ -172,6 +193,7 @@ ScriptHostProcess::Opened ScriptHostProcess::open(const nlohmann::json& request,
       break;
     }
     startSpare();
+    host->textCap_ = textCap;
     nlohmann::json answer;
     const Deadline deadline = Clock::now() + startWait;
     const auto sent = host->send(request, deadline);
@@ -193,7 +215,8 @@ ScriptHostProcess::Opened ScriptHostProcess::open(const nlohmann::json& request,
       opened.why = "the host did not answer within " + std::to_string(startWait.count()) + " ms of its start";
       break;
     }
-    if (read == ScriptFrames::ReadEnd::kFrame || read == ScriptFrames::ReadEnd::kBroken) {
+    if (read == ScriptFrames::ReadEnd::kFrame || read == ScriptFrames::ReadEnd::kBroken ||
+        read == ScriptFrames::ReadEnd::kTooLarge) {
       cause = "broken";
       opened.why = "the host answered its first frame as no host does";
       break;
@@ -225,12 +248,14 @@ ScriptFrames::ReadEnd ScriptHostProcess::receive(Deadline deadline, nlohmann::js
     if (problem) *problem = "the host was ended";
     return ScriptFrames::ReadEnd::kClosed;
   }
-  const auto end = ScriptFrames::read(fd_, deadline, message, problem, allowance);
+  const auto end = ScriptFrames::read(fd_, deadline, message, problem, allowance, textCap_);
   if (end != ScriptFrames::ReadEnd::kFrame && end != ScriptFrames::ReadEnd::kTimedOut) this->end();
   return end;
 }
 
-bool ScriptHostProcess::sentUnasked() const { return fd_ >= 0 && ScriptFrames::pending(fd_); }
+ScriptFrames::Unasked ScriptHostProcess::unasked() const {
+  return fd_ >= 0 ? ScriptFrames::pending(fd_) : ScriptFrames::Unasked::kNothing;
+}
 
 void ScriptHostProcess::end() {
   if (fd_ >= 0) {

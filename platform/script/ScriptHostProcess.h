@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,8 +46,10 @@ class ScriptHostProcess {
   // Sends the first frame, which makes the host's heap, to the spare host
   // (or to one started now) and waits for the answer until `startWait` has
   // passed; the next spare is started meanwhile. A spare that went away
-  // since it was started is replaced once.
-  static Opened open(const nlohmann::json& request, std::chrono::milliseconds startWait);
+  // since it was started is replaced once. The host's frames hold values
+  // of at most `textCap` bytes beside their texts: what its heap can write
+  // of a value.
+  static Opened open(const nlohmann::json& request, std::chrono::milliseconds startWait, size_t textCap);
   // Starts the spare ahead of the first page or count (the launcher does at
   // start-up); nothing when there is one.
   static void startSpare();
@@ -81,8 +84,9 @@ class ScriptHostProcess {
   // read that got no frame ended.
   ScriptFrames::ReadEnd receive(Deadline deadline, nlohmann::json& message, std::string* problem = nullptr,
                                 const std::optional<ScriptFrames::Allowance>& allowance = std::nullopt);
-  // Whether the host sent something nobody asked for (or went away).
-  bool sentUnasked() const;
+  // What the host sent that nobody asked for, or whether it went away;
+  // nothing once it is ended.
+  ScriptFrames::Unasked unasked() const;
   // Kills the host, whatever it is doing, and reaps it.
   void end();
 
@@ -93,6 +97,7 @@ class ScriptHostProcess {
 
   int fd_ = -1;
   pid_t pid_ = -1;
+  size_t textCap_ = ScriptFrames::kMaxFrameBytes;
 };
 
 }  // namespace qf::platform::script

@@ -401,7 +401,7 @@ PageRunResult PageHeap::run(std::string_view script, RawValue* raw) {
     // A value that cannot be written out fails its run: "ok" with nothing
     // would pass for a run that returned undefined.
     result.status = PageRunStatus::kMemoryCap;
-    result.error = "the value is too large to return (past the text cap or the script's memory)";
+    result.error = kValueTooLargeError;
   } else {
     duk_size_t textLength = 0;
     const char* text = duk_is_undefined(ctx, -2) ? nullptr : duk_get_lstring(ctx, -2, &textLength);

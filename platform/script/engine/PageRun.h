@@ -62,6 +62,11 @@ struct PageLimits {
 // no script host could be started or opened for the page.
 enum class PageRunStatus { kOk, kSyntaxError, kException, kTimeLimit, kMemoryCap, kWaiting, kNoHost };
 
+// How a run whose value cannot be written out or cannot cross to the
+// client fails (with kMemoryCap).
+inline constexpr const char* kValueTooLargeError =
+    "the value is too large to return (past the text cap or the script's memory)";
+
 // A short name for messages ("ok", "syntax error", "time limit"...).
 const char* pageRunStatusName(PageRunStatus status);
 // The status a name stands for; none for a name no status has.

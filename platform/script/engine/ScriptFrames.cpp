@@ -48,11 +48,18 @@ class Due {
   }
   ScriptFrames::Deadline at() const {
     if (!deadline_ || !allowance_) return deadline_;
-    const auto earned = allowance_->from + allowance_->pause + transferTime(total_);
-    return std::max(*deadline_, std::min(last_ + allowance_->pause, earned));
+    return std::max(*deadline_, std::min(last_ + allowance_->pause, earned()));
   }
+  // Whether what ends the wait is the pace or the ceiling, not a pause
+  // between the bytes.
+  bool tooSlow() const { return allowance_ && earned() < last_ + allowance_->pause; }
 
  private:
+  Clock::time_point earned() const {
+    return std::min(allowance_->from + allowance_->pause + transferTime(total_),
+                    allowance_->from + ScriptFrames::kCrossingCeiling);
+  }
+
   ScriptFrames::Deadline deadline_;
   std::optional<ScriptFrames::Allowance> allowance_;
   Clock::time_point last_{};
@@ -145,13 +152,22 @@ ScriptFrames::WriteEnd ScriptFrames::writeText(int fd, std::string_view text, De
   return writeAll(fd, text.data(), text.size(), due);
 }
 
-bool ScriptFrames::pending(int fd) {
+ScriptFrames::Unasked ScriptFrames::pending(int fd) {
   pollfd ready{fd, POLLIN, 0};
-  return ::poll(&ready, 1, 0) > 0;
+  if (::poll(&ready, 1, 0) <= 0) return Unasked::kNothing;
+  // Bytes left before the peer's end are bytes sent all the same.
+  char byte;
+  for (;;) {
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0) return Unasked::kBytes;
+    if (n == 0) return Unasked::kGone;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? Unasked::kNothing : Unasked::kGone;
+  }
 }
 
 ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem,
-                                         const std::optional<Allowance>& allowance) {
+                                         const std::optional<Allowance>& allowance, size_t valueBytes) {
   auto finish = [&](ReadEnd end, std::string why) {
     if (problem) *problem = std::move(why);
     return end;
@@ -167,12 +183,24 @@ ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::js
   const size_t size = (size_t{head[0]} << 24) | (size_t{head[1]} << 16) | (size_t{head[2]} << 8) | size_t{head[3]};
   if (size > kMaxFrameBytes) return finish(ReadEnd::kBroken, "a frame is larger than a frame may be");
   if (auto end = readAll(fd, bytes, size, due); end != ReadEnd::kFrame) {
+    if (end == ReadEnd::kTimedOut && due.tooSlow())
+      return finish(ReadEnd::kTooLarge, "a frame's bytes came too slowly to cross in time");
     if (end == ReadEnd::kTimedOut) return finish(end, "a frame's bytes stopped coming in time");
     return finish(ReadEnd::kBroken, "a frame was cut short");
   }
+  // Many small values cost many times their bytes: they are bounded by
+  // what the reader expects before any is built.
+  switch (BoundedJson::exceeds(bytes, kMaxFrameValues, valueBytes + kFieldBytes)) {
+    case BoundedJson::Excess::kValues:
+      return finish(ReadEnd::kBroken, "a frame holds more than " + std::to_string(kMaxFrameValues) + " values");
+    case BoundedJson::Excess::kBytes:
+      return finish(ReadEnd::kTooLarge,
+                    "a frame's values are longer than " + std::to_string(valueBytes) + " bytes beside its texts");
+    case BoundedJson::Excess::kNone:
+      break;
+  }
   BoundedJson::Options options;
   options.maxBytes = kMaxFrameBytes;
-  options.maxValues = kMaxFrameValues;
   std::string error;
   auto parsed = BoundedJson::parse(bytes, options, &error);
   if (!parsed) return finish(ReadEnd::kBroken, "a frame " + error);

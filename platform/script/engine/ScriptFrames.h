@@ -37,23 +37,42 @@ class ScriptFrames {
   // build's start on a loaded machine fits.
   static constexpr std::chrono::milliseconds kDefaultStartWait{5000};
 
-  enum class ReadEnd { kFrame, kClosed, kTimedOut, kBroken };
+  // kTooLarge: the frame could not cross, its values past the reader's
+  // bound or its bytes too slow to come within the crossing's ceiling.
+  enum class ReadEnd { kFrame, kClosed, kTimedOut, kBroken, kTooLarge };
   enum class WriteEnd { kWritten, kGone, kTimedOut, kTooLarge };
 
-  // The pace a frame's bytes keep at the least: far slower than an honest
-  // peer writes, moves and reads them. An unoptimised build (a developer's,
-  // the sanitizers') reads and writes JSON several times slower.
+  // The pace a frame's bytes keep at the least past the deadline, and the
+  // longest they may take whatever their pace. From the end of its script
+  // to its last byte, an honest host's largest value (26 MiB, its text's
+  // escapes written out first) kept 14-18 MiB/s optimised and 6.5-8.7 MiB/s
+  // in the sanitizer build on an 8-core machine loaded to 10-15, so it
+  // crosses within the ceiling there; held to 15 % of a core it kept
+  // 2.8 MiB/s optimised and fails at the ceiling, as too large to return.
+  // The least pace is about half of what a value of a few MiB kept held
+  // so (6-10 MiB/s optimised; in the sanitizer build one of 3 MiB fell
+  // below 3 MiB/s once in eight runs), so such a value crosses on a
+  // machine several times slower. An
+  // unoptimised build (a developer's, the sanitizers') writes and reads
+  // JSON many times slower.
 #ifdef __OPTIMIZE__
-  static constexpr size_t kLeastBytesPerSecond = size_t{16} << 20;
+  static constexpr size_t kLeastBytesPerSecond = size_t{3} << 20;
+  static constexpr std::chrono::milliseconds kCrossingCeiling{3000};
 #else
   static constexpr size_t kLeastBytesPerSecond = size_t{1} << 20;
+  static constexpr std::chrono::milliseconds kCrossingCeiling{10000};
 #endif
+
+  // Room for a frame's own fields beside its value (keys, numbers, short
+  // names), when a reader bounds the value.
+  static constexpr size_t kFieldBytes = 1024;
 
   // Time a frame past its deadline earns by its bytes as they cross (read
   // or taken by the reader), never by a length or size its sender claims:
   // the bytes must keep coming, each within `pause` of the last (the first
   // within `pause` of `from`), and all of them at the least pace counted
-  // from `from` plus one pause.
+  // from `from` plus one pause, and none later than the crossing's ceiling
+  // after `from`.
   struct Allowance {
     Clock::time_point from;
     Clock::duration pause;
@@ -68,13 +87,18 @@ class ScriptFrames {
                             const std::optional<Allowance>& allowance = std::nullopt);
   // Reads one frame into `message`: the deadline is looked at before the
   // frame, whatever is waiting, and its bytes must all come before it or
-  // within the allowance they earn. Memory is taken as the bytes come; a
-  // frame over the cap in bytes, depth or values breaks the pair, and
+  // within the allowance they earn (those too slow for its pace or its
+  // ceiling end as kTooLarge). Memory is taken as the bytes come; a frame
+  // over the cap in bytes, depth or values breaks the pair, one whose
+  // values beside its top-level texts are longer than `valueBytes` (and
+  // the fields' room) is kTooLarge, each before anything is built, and
   // `problem` says how a read that got no frame ended.
   static ReadEnd read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem = nullptr,
-                      const std::optional<Allowance>& allowance = std::nullopt);
-  // Whether the peer has sent something (or closed) that nobody asked for.
-  static bool pending(int fd);
+                      const std::optional<Allowance>& allowance = std::nullopt, size_t valueBytes = kMaxFrameBytes);
+  // What the peer sent that nobody asked for: nothing, bytes, or its end
+  // (it went away).
+  enum class Unasked { kNothing, kBytes, kGone };
+  static Unasked pending(int fd);
 
   // A frame's field as the other side may have sent anything: the text or
   // "" when it is no text, the flag or false when it is no boolean, the

@@ -21,6 +21,19 @@
 //                 be: its length and a few bytes, the rest 15 s later
 //   many-values   answers each request with a frame as long as a frame may
 //                 be, of zeros
+//   value-at-least-pace  says a run's script is over, waits two fifths of
+//                 the crossing's ceiling, then sends a value of a frame's
+//                 whole size at 51/50 of the least pace
+//   value-below-least-pace  the same at once, at half the least pace
+//   short-strings says a run's script is over, then sends a value of 2 Mi
+//                 strings of 12 characters (30 MiB) at once
+//   text-value    says a run's script is over, then sends a value that is
+//                 a text a byte longer than a page's text cap, at once
+//   result-waiting, result-no-host  answers each run with that status,
+//                 which no run ends with
+//   unasked-after answers each request, and in the same write sends a
+//                 frame nobody asked for
+//   leaves-after  answers the first request, then exits
 //   client        (no host argument) opens a page in the real host beside
 //                 it, prints the value of `6 * 7` and the host's pid, then
 //                 waits to be killed when given "wait"
@@ -118,6 +131,36 @@ int host(const std::string& part, pid_t client) {
   // Nearly a whole frame, streamed as it is sent: a text, or zeros (as many
   // values as its bytes hold; "[0,0,...,0]" is odd in length).
   const size_t bulkBytes = ScriptFrames::kMaxFrameBytes - (part == "many-values" ? 257 : 256);
+  // A result as long as a frame may be, its value one text (or 2 Mi short
+  // ones), made before anything is asked.
+  std::string capValue;
+  if (part == "value-at-least-pace" || part == "value-below-least-pace") {
+    capValue = json{{"op", "result"}, {"id", 1}, {"status", "ok"}, {"error", ""}, {"heapMicros", 0},
+                    {"textIsValue", true}}.dump();
+    capValue.pop_back();
+    capValue += ",\"value\":\"";
+    capValue.append(ScriptFrames::kMaxFrameBytes - capValue.size() - 2, 'v');
+    capValue += "\"}";
+  }
+  if (part == "text-value") {
+    capValue = json{{"op", "result"},
+                    {"id", 1},
+                    {"status", "ok"},
+                    {"error", ""},
+                    {"heapMicros", 0},
+                    {"textIsValue", true},
+                    {"value", std::string(qf::platform::script::PageLimits::kDefaultTextCap + 1, 'v')}}
+                   .dump();
+  }
+  if (part == "short-strings") {
+    capValue = json{{"op", "result"}, {"id", 1}, {"status", "ok"}, {"error", ""}, {"heapMicros", 0},
+                    {"text", ""}}.dump();
+    capValue.pop_back();
+    capValue += ",\"value\":[";
+    capValue.reserve(capValue.size() + (size_t{2} << 20) * 15 + 2);
+    for (size_t i = 0; i < (size_t{2} << 20); ++i) capValue += i ? ",\"abcdefghijkl\"" : "\"abcdefghijkl\"";
+    capValue += "]}";
+  }
   const json open = next();
   if (part == "silent") stay();
   put(json{{"op", "opened"}, {"valid", true}});
@@ -150,13 +193,14 @@ int host(const std::string& part, pid_t client) {
       const json ran{{"op", "ran"}, {"id", id}, {"bytes", ScriptFrames::kMaxFrameBytes}};
       put(ran);
       if (part == "ran-twice") put(ran);
+      // The bulk is the run's text: at twice an optimised build's least
+      // pace it is longer than a value may be.
       json result = resultFor(request, "");
       result.erase("text");
       result.erase("value");
-      result["textIsValue"] = true;
       std::string frame = result.dump();
       frame.pop_back();
-      frame += ",\"value\":" + slowValue + "}";
+      frame += ",\"text\":" + slowValue + "}";
       frame = head(frame.size()) + frame;
       if (part == "ran-then-late") {
         std::this_thread::sleep_for(kLate);
@@ -207,6 +251,39 @@ int host(const std::string& part, pid_t client) {
         putRaw("0]");
       }
       putRaw(end);
+    } else if (part == "value-at-least-pace" || part == "value-below-least-pace" || part == "short-strings" ||
+               part == "text-value") {
+      put(json{{"op", "ran"}, {"id", id}});
+      // The run asked is the page's first.
+      const std::string frame = head(capValue.size()) + capValue;
+      if (part == "short-strings" || part == "text-value") {
+        putRaw(frame);
+        continue;
+      }
+      const bool above = part == "value-at-least-pace";
+      if (above) std::this_thread::sleep_for(ScriptFrames::kCrossingCeiling * 2 / 5);
+      // Held to its pace on average, whatever this machine's load.
+      const double pace = static_cast<double>(ScriptFrames::kLeastBytesPerSecond) * (above ? 51.0 / 50 : 0.5);
+      const auto started = std::chrono::steady_clock::now();
+      for (size_t at = 0; at < frame.size();) {
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - started;
+        const size_t due = std::min(frame.size(), static_cast<size_t>(pace * since.count()) + 1);
+        if (due > at) putRaw(std::string_view(frame).substr(at, due - at));
+        at = std::max(at, due);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    } else if (part == "result-waiting" || part == "result-no-host") {
+      json odd = resultFor(request, "odd");
+      odd["status"] = part == "result-waiting" ? "waiting" : "no script host";
+      put(odd);
+    } else if (part == "unasked-after") {
+      // In one write: once the answer is read, the unasked frame is there.
+      const std::string answer = resultFor(request, "answered").dump();
+      const std::string unasked = resultFor(request, "unasked").dump();
+      putRaw(head(answer.size()) + answer + head(unasked.size()) + unasked);
+    } else if (part == "leaves-after") {
+      put(resultFor(request, "last"));
+      std::_Exit(0);
     } else {
       return 2;
     }

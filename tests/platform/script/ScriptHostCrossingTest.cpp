@@ -1,0 +1,298 @@
+// What a page's value may cost the client once its script is over: its
+// frame crosses at the least pace and within the crossing's ceiling, its
+// values no longer than the page's heap can write, or the run fails as too
+// large to return, said once, and the next page runs. What else a host may
+// send between requests, and what it starts with of the client's.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Runtime.h"
+#include "platform/script/PageContext.h"
+#include "platform/script/RuleContext.h"
+#include "platform/script/ScriptHostProcess.h"
+#include "platform/script/engine/HostConfinement.h"
+#include "platform/script/engine/ScriptFrames.h"
+
+namespace qf::platform::script::crossing {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// Where the start is not under test it decides nothing.
+constexpr std::chrono::milliseconds kStartWait = 1min;
+constexpr auto kCeiling = ScriptFrames::kCrossingCeiling;
+
+// Hosts started from the stand-in for one case, the real one again after.
+class StandInHost {
+ public:
+  explicit StandInHost(const std::string& part) {
+    ScriptHostProcess::useExecutable(QF_SCRIPT_HOST_STANDIN, {part});
+  }
+  ~StandInHost() { ScriptHostProcess::useExecutable(std::nullopt); }
+};
+
+std::vector<std::string> warningsAboutHosts() {
+  std::vector<std::string> found;
+  for (const auto& report : platform::Runtime::reports())
+    if (report.severity == platform::Runtime::Severity::Warning &&
+        report.message.find("script host") != std::string::npos)
+      found.push_back(report.message);
+  return found;
+}
+
+// This process's memory in KiB ("VmRSS", or "VmHWM": its peak since
+// forgetPeak()).
+int64_t memoryKiB(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1));
+  return 0;
+}
+bool forgetPeak() {
+  std::ofstream refs("/proc/self/clear_refs");
+  refs << "5";
+  refs.flush();
+  return refs.good();
+}
+
+// A host that is our child and ended is a zombie until it is reaped: it
+// can do nothing more (a generous bound, which decides nothing).
+bool exitedWithin(pid_t pid, std::chrono::seconds bound) {
+  const auto end = Clock::now() + bound;
+  for (;;) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+    if (Clock::now() > end) return false;
+    ::usleep(10'000);
+  }
+}
+
+PageLimits limitsWithGrace(std::chrono::milliseconds grace) {
+  PageLimits limits;
+  limits.timeLimit = 100ms;
+  limits.grace = grace;
+  limits.startWait = kStartWait;
+  return limits;
+}
+
+std::chrono::milliseconds ofCeiling(int numerator, int denominator) { return kCeiling * numerator / denominator; }
+
+TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinItsCeiling) {
+  struct Case {
+    const char* part;
+    // The pause the value's bytes may leave between them: long enough for
+    // the stand-in's pieces on a busy machine, never what decides.
+    std::chrono::milliseconds grace;
+    // When the line must be free again, from the run's start.
+    std::chrono::milliseconds within;
+    const char* cause;
+  } cases[] = {
+      // As long as a frame may be, kept above the least pace: more than
+      // the largest honest frame, so the ceiling ends it. (It starts late,
+      // so that without a ceiling it would go on well past it.)
+      {"value-at-least-pace", ofCeiling(3, 5), ofCeiling(5, 4), "came too slowly to cross"},
+      // Below the least pace: ended once its bytes fall behind, long
+      // before the ceiling.
+      {"value-below-least-pace", ofCeiling(3, 20), ofCeiling(3, 5), "came too slowly to cross"},
+      // 2 Mi short texts: within a frame's bytes and its count of values,
+      // far past what a page's heap can write; refused before one is built.
+      {"short-strings", ofCeiling(3, 5), kCeiling, "values are longer than 4194304 bytes"},
+      // One text, which costs its bytes alone, a byte longer than a value
+      // the page's heap can write: it is read whole, as an honest text of
+      // its length is (a minute: what decides here is its length).
+      {"text-value", ofCeiling(3, 5), 1min, "a text longer than 4194304 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    platform::Runtime::clearReports();
+    {
+      StandInHost standIn(c.part);
+      PageContext page(limitsWithGrace(c.grace));
+      ASSERT_TRUE(page.valid());
+      const pid_t host = page.hostProcess();
+      ASSERT_TRUE(forgetPeak());
+      const int64_t before = memoryKiB("VmRSS");
+      const auto started = Clock::now();
+      const auto result = page.run("1");
+      const auto took = Clock::now() - started;
+      EXPECT_EQ(result.status, PageRunStatus::kMemoryCap) << result.error;
+      EXPECT_EQ(result.error, kValueTooLargeError);
+      EXPECT_LT(took, c.within + 100ms);
+      // Its bytes and their buffer, not the many times that its values
+      // would cost.
+      EXPECT_LT(memoryKiB("VmHWM") - before, 3 * int64_t{ScriptFrames::kMaxFrameBytes >> 10});
+      EXPECT_TRUE(exitedWithin(host, 60s)) << "ended";
+      EXPECT_EQ(page.run("1").error, "the page's script host was ended");
+    }
+    const auto warnings = warningsAboutHosts();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("too large to return"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.cause), std::string::npos) << warnings[0];
+    PageLimits limits;
+    limits.startWait = kStartWait;
+    PageContext next(limits);
+    EXPECT_EQ(next.run("6 * 7").value, json(42)) << "the next page runs in a real host";
+  }
+}
+
+TEST(ScriptHostCrossingTest, AnHonestValueOfAFewMebibytesCrosses) {
+  // The page's own limits: what decides is the host's pace once the script
+  // is over, and the grace between its bytes.
+  PageLimits limits;
+  limits.startWait = kStartWait;
+  PageContext page(limits);
+  const auto result = page.run("'x'.repeat(3 << 20)");
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.text.size(), size_t{3} << 20);
+  EXPECT_EQ(result.value, json(result.text));
+}
+
+TEST(ScriptHostCrossingTest, AResultWithAStatusNoRunEndsWithEndsTheHost) {
+  for (const char* part : {"result-waiting", "result-no-host"}) {
+    SCOPED_TRACE(part);
+    platform::Runtime::clearReports();
+    StandInHost standIn(part);
+    PageContext page(limitsWithGrace(10s));
+    ASSERT_TRUE(page.valid());
+    EXPECT_EQ(page.run("1").error, "the page's script host sent what it may not");
+    EXPECT_FALSE(page.valid());
+    const auto warnings = warningsAboutHosts();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("a result no run has"), std::string::npos) << warnings[0];
+  }
+}
+
+TEST(ScriptHostCrossingTest, WhatAHostDoesBetweenRequestsIsSaidOnceAsWhatItIs) {
+  struct Case {
+    const char* part;
+    // Asked again after the first answer, or closed then.
+    bool askedAgain;
+    const char* page;
+    const char* count;
+  } cases[] = {
+      // After the page's last run (its document's load, say): said as the
+      // page closes.
+      {"unasked-after", false, "A page's script host sent a frame between requests; it was ended",
+       "A coupon rule's script host sent a frame between rules; it was ended"},
+      {"unasked-after", true, "A page's script host sent a frame between requests; it was ended",
+       "A coupon rule's script host sent a frame between rules; it was ended"},
+      // Gone, not a frame of its own.
+      {"leaves-after", true, "A page's script host went away (between requests)",
+       "A coupon rule's script host went away (between rules)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.part) + (c.askedAgain ? ", asked again" : ", closed"));
+    StandInHost standIn(c.part);
+    platform::Runtime::clearReports();
+    {
+      PageContext page(limitsWithGrace(10s));
+      ASSERT_TRUE(page.valid());
+      EXPECT_TRUE(page.run("1").ok());
+      if (std::string(c.part) == "leaves-after") {
+        ASSERT_TRUE(exitedWithin(page.hostProcess(), 60s));
+      }
+      if (c.askedAgain) {
+        const auto next = page.run("2");
+        EXPECT_FALSE(next.ok());
+        EXPECT_FALSE(page.valid());
+      }
+    }
+    auto warnings = warningsAboutHosts();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], c.page);
+
+    platform::Runtime::clearReports();
+    {
+      RuleContext rules(10s, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+                        RuleContext::kDefaultListCap, HostClock{}, RuleContext::kDefaultGrace, kStartWait);
+      ASSERT_TRUE(rules.valid());
+      EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kPass);
+      if (std::string(c.part) == "leaves-after") {
+        ASSERT_TRUE(exitedWithin(rules.hostProcess(), 60s));
+      }
+      if (c.askedAgain) {
+        EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);
+        EXPECT_TRUE(rules.budgetSpent());
+      }
+    }
+    warnings = warningsAboutHosts();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], c.count);
+  }
+}
+
+// The variables a host's environment may hold: what it reads.
+std::set<std::string> readByTheHost() {
+  std::set<std::string> read;
+  std::vector<const char*> names{"TZ"};
+#ifdef QF_HOST_SANITIZED
+  names.insert(names.end(), {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"});
+#endif
+  for (const char* name : names)
+    if (const char* value = ::getenv(name)) read.insert(std::string(name) + "=" + value);
+  return read;
+}
+
+TEST(ScriptHostCrossingTest, AHostStartsWithNothingOfTheClientsEnvironmentButWhatItReads) {
+  struct Kept {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Kept> kept;
+  for (const char* name : {"TZ", "QF_TEST_ACCESS_TOKEN"}) {
+    const char* value = ::getenv(name);
+    kept.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+  }
+  ::setenv("TZ", "CST-8", 1);
+  ::setenv("QF_TEST_ACCESS_TOKEN", "a person's secret", 1);
+  // Hosts started from now on, the spare too.
+  ScriptHostProcess::useExecutable(std::nullopt);
+  std::set<std::string> environment;
+  {
+    PageLimits limits;
+    limits.startWait = kStartWait;
+    PageContext page(limits);
+    ASSERT_TRUE(page.valid());
+    std::ifstream file("/proc/" + std::to_string(page.hostProcess()) + "/environ");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\0', at);
+      environment.insert(text.substr(at, end - at));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    EXPECT_EQ(page.run("new Date(0).getTimezoneOffset()").value, json(-480)) << "the zone crosses";
+  }
+  const auto expected = readByTheHost();
+  for (const auto& variable : kept) {
+    if (variable.value) {
+      ::setenv(variable.name, variable.value->c_str(), 1);
+    } else {
+      ::unsetenv(variable.name);
+    }
+  }
+  ScriptHostProcess::useExecutable(std::nullopt);
+  EXPECT_EQ(environment, expected);
+  EXPECT_EQ(expected.count("TZ=CST-8"), 1u);
+}
+
+}  // namespace
+}  // namespace qf::platform::script::crossing
