@@ -27,6 +27,7 @@
 #include "platform/script/RuleContext.h"
 #include "platform/script/ScriptHostProcess.h"
 #include "platform/script/engine/ScriptFrames.h"
+#include "tests/platform/script/StandInHosts.h"
 #include "tests/support/process/ChildProcess.h"
 
 
@@ -36,6 +37,8 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
+using standin::hostWarnings;
+using standin::StandIn;
 
 bool hostGone(pid_t pid) {
   if (pid <= 0) return false;
@@ -80,13 +83,6 @@ std::string statusLine(pid_t pid, const std::string& key) {
   return {};
 }
 
-// Hosts started from the stand-in for one test, the real one again after.
-class StandIn {
- public:
-  explicit StandIn(const std::string& part) { ScriptHostProcess::useExecutable(QF_SCRIPT_HOST_STANDIN, {part}); }
-  ~StandIn() { ScriptHostProcess::useExecutable(std::nullopt); }
-};
-
 // A start that is not under test decides nothing, whatever the machine's
 // load.
 constexpr auto kStartWait = 1min;
@@ -115,16 +111,6 @@ PageLimits farBound() {
 // hostileBound() is a page's.
 constexpr auto kHostileRuleLimit = 1s;
 constexpr auto kHostileRuleGrace = 1s;
-
-// The warnings about script hosts since the last clearReports().
-std::vector<std::string> hostWarnings() {
-  std::vector<std::string> found;
-  for (const auto& report : platform::Runtime::reports())
-    if (report.severity == platform::Runtime::Severity::Warning &&
-        report.message.find("script host") != std::string::npos)
-      found.push_back(report.message);
-  return found;
-}
 
 TEST(ScriptHostBoundaryTest, AHostThatOverstepsIsEndedAtItsBoundOnceSaidAndTheNextPageRuns) {
   struct Case {

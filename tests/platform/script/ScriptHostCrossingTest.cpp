@@ -24,6 +24,7 @@
 #include "platform/script/ScriptHostProcess.h"
 #include "platform/script/engine/HostConfinement.h"
 #include "platform/script/engine/ScriptFrames.h"
+#include "tests/platform/script/StandInHosts.h"
 
 namespace qf::platform::script::crossing {
 namespace {
@@ -31,28 +32,12 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
+using standin::hostWarnings;
+using standin::StandIn;
 
 // Where the start is not under test it decides nothing.
 constexpr std::chrono::milliseconds kStartWait = 1min;
 constexpr auto kCeiling = ScriptFrames::kCrossingCeiling;
-
-// Hosts started from the stand-in for one case, the real one again after.
-class StandInHost {
- public:
-  explicit StandInHost(const std::string& part) {
-    ScriptHostProcess::useExecutable(QF_SCRIPT_HOST_STANDIN, {part});
-  }
-  ~StandInHost() { ScriptHostProcess::useExecutable(std::nullopt); }
-};
-
-std::vector<std::string> warningsAboutHosts() {
-  std::vector<std::string> found;
-  for (const auto& report : platform::Runtime::reports())
-    if (report.severity == platform::Runtime::Severity::Warning &&
-        report.message.find("script host") != std::string::npos)
-      found.push_back(report.message);
-  return found;
-}
 
 // This process's memory in KiB ("VmRSS", or "VmHWM": its peak since
 // forgetPeak()).
@@ -125,7 +110,7 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
     SCOPED_TRACE(c.part);
     platform::Runtime::clearReports();
     {
-      StandInHost standIn(c.part);
+      StandIn standIn(c.part);
       PageContext page(limitsWithGrace(c.grace));
       ASSERT_TRUE(page.valid());
       const pid_t host = page.hostProcess();
@@ -143,7 +128,7 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
       EXPECT_TRUE(exitedWithin(host, 60s)) << "ended";
       EXPECT_EQ(page.run("1").error, "the page's script host was ended");
     }
-    const auto warnings = warningsAboutHosts();
+    const auto warnings = hostWarnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("too large to return"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find(c.cause), std::string::npos) << warnings[0];
@@ -170,12 +155,12 @@ TEST(ScriptHostCrossingTest, AResultWithAStatusNoRunEndsWithEndsTheHost) {
   for (const char* part : {"result-waiting", "result-no-host"}) {
     SCOPED_TRACE(part);
     platform::Runtime::clearReports();
-    StandInHost standIn(part);
+    StandIn standIn(part);
     PageContext page(limitsWithGrace(10s));
     ASSERT_TRUE(page.valid());
     EXPECT_EQ(page.run("1").error, "the page's script host sent what it may not");
     EXPECT_FALSE(page.valid());
-    const auto warnings = warningsAboutHosts();
+    const auto warnings = hostWarnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("a result no run has"), std::string::npos) << warnings[0];
   }
@@ -201,7 +186,7 @@ TEST(ScriptHostCrossingTest, WhatAHostDoesBetweenRequestsIsSaidOnceAsWhatItIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.part) + (c.askedAgain ? ", asked again" : ", closed"));
-    StandInHost standIn(c.part);
+    StandIn standIn(c.part);
     platform::Runtime::clearReports();
     {
       PageContext page(limitsWithGrace(10s));
@@ -216,7 +201,7 @@ TEST(ScriptHostCrossingTest, WhatAHostDoesBetweenRequestsIsSaidOnceAsWhatItIs) {
         EXPECT_FALSE(page.valid());
       }
     }
-    auto warnings = warningsAboutHosts();
+    auto warnings = hostWarnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], c.page);
 
@@ -234,7 +219,7 @@ TEST(ScriptHostCrossingTest, WhatAHostDoesBetweenRequestsIsSaidOnceAsWhatItIs) {
         EXPECT_TRUE(rules.budgetSpent());
       }
     }
-    warnings = warningsAboutHosts();
+    warnings = hostWarnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], c.count);
   }
