@@ -188,11 +188,15 @@ bool turnUntil(const std::function<bool()>& done) {
   return true;
 }
 
-// turnUntil, the client's time running meanwhile.
-bool turnForClient(const std::function<bool()>& done) {
+// turnUntil, then what its last turn left ready, the client's time running
+// meanwhile; `spent` gets that time.
+bool turnForClient(const std::function<bool()>& done, std::chrono::steady_clock::duration& spent) {
+  const auto start = clientTime.now();
   clientTime.run(true);
   const bool held = turnUntil(done);
+  world->runtime.runUntilIdle();
   clientTime.run(false);
+  spent = clientTime.now() - start;
   return held;
 }
 
@@ -294,13 +298,13 @@ bool windowRefused() {
 
 // What the slow pass left, checked against its budget: "" when it holds.
 // The rows shown are the first messages, in order, each decoded or as it
-// came; at least the first decoding ran, and no more than `runs` fit the
+// came; at least the first decoding ran, and no more than `most` fit the
 // budget; every other message waits.
-std::string slowPassRows(const ZQRChatConsultingVC& page, size_t waiting, size_t messages, size_t runs,
+std::string slowPassRows(const ZQRChatConsultingVC& page, size_t waiting, size_t messages, size_t most,
                          bool decodes) {
   const size_t shown = page.arrChatItme.size();
-  if (shown < 1 || shown > runs)
-    return std::to_string(shown) + " rows shown where the budget runs 1 to " + std::to_string(runs) + " decodings";
+  if (shown < 1 || shown > most)
+    return std::to_string(shown) + " rows shown where the budget runs 1 to " + std::to_string(most) + " decodings";
   if (shown + waiting != messages)
     return std::to_string(shown) + " rows shown and " + std::to_string(waiting) + " waiting of " +
            std::to_string(messages) + " messages";
@@ -344,14 +348,17 @@ constexpr int kSlowPerRun = 5;
 // ends when the page's window refuses its scripts: a row for each decoding
 // that fit in the budget (unreadable where the decoder never ends) and the
 // rest waiting; the chat then closes and every message it did not decode
-// is in the store, undecoded. How many decodings fit follows what each
-// took, which a slow machine stretches; the check takes any count the
-// budget allows.
+// is in the store, undecoded. A window lets at most `runs` decodings
+// through, and opens again only after a window's length of the client's
+// time (it opened as the page did, that time standing still until the
+// pass): where a slow machine takes that long over the client's own part
+// of the burst (queueing the thousand decodings, showing the rows), the
+// next window's decodings show too.
 void BM_ChatSlowDecoderBurst(benchmark::State& state) {
   const int messages = static_cast<int>(state.range(0));
   const auto spin = std::chrono::milliseconds(state.range(1));
   const auto limits = windowLimits();
-  // A decoding spends at least this, so no more than `runs` fit the budget.
+  // A decoding spends at least this, so no more than `runs` fit a window.
   const auto decoding = spin.count() > 0 ? spin : limits.timeLimit;
   const size_t runs = static_cast<size_t>((limits.windowBudget + decoding - std::chrono::milliseconds(1)) / decoding);
   const std::string decoder =
@@ -381,20 +388,24 @@ void BM_ChatSlowDecoderBurst(benchmark::State& state) {
 
     std::string error = sendBurst(driver, session, 0, messages, kSlowPerRun);
     auto engine = ZQRJSObjectManagement::shareJSOCManager();
-    if (error.empty() && !turnForClient([&] {
-          return windowRefused() || page->arrChatItme.size() == static_cast<size_t>(messages);
-        }))
+    std::chrono::steady_clock::duration spent{};
+    if (error.empty() && !turnForClient(
+                             [&] {
+                               return windowRefused() ||
+                                      page->arrChatItme.size() == static_cast<size_t>(messages);
+                             },
+                             spent))
       error = "the loop went quiet before the page's window refused its scripts";
-    // The rows of the decodings answered in the last turn.
-    world->runtime.runUntilIdle();
 
     state.PauseTiming();
     const size_t shown = page->arrChatItme.size();
     // A label, not a counter: the CSV report needs every row to carry the
     // same counters, and the other chat rows have no such figure.
     state.SetLabel(std::to_string(shown) + " rows shown");
+    const auto windows = static_cast<size_t>(1 + spent / limits.window);
     if (error.empty())
-      error = slowPassRows(*page, engine->receivedWaiting(), static_cast<size_t>(messages), runs, spin.count() > 0);
+      error = slowPassRows(*page, engine->receivedWaiting(), static_cast<size_t>(messages), runs * windows,
+                           spin.count() > 0);
     std::vector<bool> decoded;
     for (const auto& row : page->arrChatItme) decoded.push_back(!row->undecoded);
     closeChat(page);
