@@ -37,30 +37,10 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
+using standin::goneWithin;
+using standin::hostGone;
 using standin::hostWarnings;
 using standin::StandIn;
-
-bool hostGone(pid_t pid) {
-  if (pid <= 0) return false;
-  if (::kill(pid, 0) != 0) return errno == ESRCH;
-  // A zombie nobody reaps is gone as far as it can do anything.
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
-  return true;
-}
-
-// Waits (a generous bound, which decides nothing when all is well) for a
-// process that is not ours to reap to be gone.
-bool goneWithin(pid_t pid, std::chrono::seconds bound) {
-  const auto end = Clock::now() + bound;
-  while (!hostGone(pid)) {
-    if (Clock::now() > end) return false;
-    ::poll(nullptr, 0, 10);
-  }
-  return true;
-}
 
 size_t openDescriptors() {
   size_t count = 0;

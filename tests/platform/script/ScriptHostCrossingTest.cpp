@@ -32,6 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
+using standin::goneWithin;
 using standin::hostWarnings;
 using standin::StandIn;
 
@@ -53,22 +54,6 @@ bool forgetPeak() {
   refs << "5";
   refs.flush();
   return refs.good();
-}
-
-// A host that is our child and ended is a zombie until it is reaped: it
-// can do nothing more (a generous bound, which decides nothing).
-bool exitedWithin(pid_t pid, std::chrono::seconds bound) {
-  const auto end = Clock::now() + bound;
-  for (;;) {
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
-    if (Clock::now() > end) return false;
-    ::usleep(10'000);
-  }
 }
 
 PageLimits limitsWithGrace(std::chrono::milliseconds grace) {
@@ -125,7 +110,7 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
       // Its bytes and their buffer, not the many times that its values
       // would cost.
       EXPECT_LT(memoryKiB("VmHWM") - before, 3 * int64_t{ScriptFrames::kMaxFrameBytes >> 10});
-      EXPECT_TRUE(exitedWithin(host, 60s)) << "ended";
+      EXPECT_TRUE(goneWithin(host, 60s)) << "ended";
       EXPECT_EQ(page.run("1").error, "the page's script host was ended");
     }
     const auto warnings = hostWarnings();
@@ -193,7 +178,7 @@ TEST(ScriptHostCrossingTest, WhatAHostDoesBetweenRequestsIsSaidOnceAsWhatItIs) {
       ASSERT_TRUE(page.valid());
       EXPECT_TRUE(page.run("1").ok());
       if (std::string(c.part) == "leaves-after") {
-        ASSERT_TRUE(exitedWithin(page.hostProcess(), 60s));
+        ASSERT_TRUE(goneWithin(page.hostProcess(), 60s));
       }
       if (c.askedAgain) {
         const auto next = page.run("2");
@@ -212,7 +197,7 @@ TEST(ScriptHostCrossingTest, WhatAHostDoesBetweenRequestsIsSaidOnceAsWhatItIs) {
       ASSERT_TRUE(rules.valid());
       EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kPass);
       if (std::string(c.part) == "leaves-after") {
-        ASSERT_TRUE(exitedWithin(rules.hostProcess(), 60s));
+        ASSERT_TRUE(goneWithin(rules.hostProcess(), 60s));
       }
       if (c.askedAgain) {
         EXPECT_EQ(rules.evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);

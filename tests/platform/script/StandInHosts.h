@@ -1,8 +1,15 @@
 #pragma once
 
 // What the script host tests share: the stand-in host in place of the real
-// one for a case, and the warnings the client said about its hosts.
+// one for a case, the warnings the client said about its hosts, and whether
+// a host is gone.
 
+#include <poll.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +37,29 @@ inline std::vector<std::string> hostWarnings() {
         report.message.find("script host") != std::string::npos)
       found.push_back(report.message);
   return found;
+}
+
+// Whether a host can do nothing more: gone, or ended and not yet reaped.
+inline bool hostGone(pid_t pid) {
+  if (pid <= 0) return false;
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  // A zombie nobody reaps is gone as far as it can do anything.
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
+  return true;
+}
+
+// Waits (a generous bound, which decides nothing when all is well) for a
+// process that is not ours to reap to be gone.
+inline bool goneWithin(pid_t pid, std::chrono::seconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!hostGone(pid)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ::poll(nullptr, 0, 10);
+  }
+  return true;
 }
 
 }  // namespace qf::platform::script::standin
