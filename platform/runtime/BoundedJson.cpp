@@ -67,7 +67,7 @@ bool BoundedJson::nestedTooDeeply(std::string_view text, int maxDepth) {
 // A scan of the text's tokens: each container, each string and each other
 // scalar is one value; every byte but blanks and those of the top-level
 // object's member texts counts toward the bytes. It stops at the first
-// value past the bound, having built nothing.
+// value or byte past its bound, having built nothing.
 BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxValues,
                                          std::size_t maxBytesBesideTopTexts) {
   std::size_t values = 0;
@@ -81,7 +81,7 @@ BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxV
   for (char c : text) {
     const bool wasOpen = topText;
     if (strings.within(c)) {
-      if (!wasOpen) ++bytes;
+      if (!wasOpen && ++bytes > maxBytesBesideTopTexts) return Excess::kBytes;
       continue;
     }
     topText = false;
@@ -90,8 +90,8 @@ BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxV
       if (c == '"' && depth == 1 && memberValue) {
         // The string just opened is a top-level member's text.
         topText = true;
-      } else {
-        ++bytes;
+      } else if (++bytes > maxBytesBesideTopTexts) {
+        return Excess::kBytes;
       }
       if (c == '[' || c == '{') ++depth;
       if (c == ']' || c == '}') --depth;
@@ -108,7 +108,7 @@ BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxV
     }
     if (++values > maxValues) return Excess::kValues;
   }
-  return bytes > maxBytesBesideTopTexts ? Excess::kBytes : Excess::kNone;
+  return Excess::kNone;
 }
 
 bool BoundedJson::valueNestedTooDeeply(const nlohmann::json& value, int maxDepth) {

@@ -47,8 +47,9 @@ class BoundedJson {
   // the top-level object's own texts (its keys and numbers, and whatever
   // its arrays and objects hold, their strings by their bytes). A long text
   // costs its reader one buffer; many values cost it many times the bytes
-  // that write them. Builds nothing; values past their bound are said
-  // first.
+  // that write them. Builds nothing, and stops at the first value or byte
+  // past its bound, saying which: a text far past a bound costs the scan
+  // up to it, not the whole text.
   enum class Excess { kNone, kValues, kBytes };
   static Excess exceeds(std::string_view text, std::size_t maxValues, std::size_t maxBytesBesideTopTexts);
 

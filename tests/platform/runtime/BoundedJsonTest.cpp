@@ -55,6 +55,27 @@ TEST(BoundedJsonTest, RefusesWhatIsTooLargeTooDeepOrNotJsonWithoutQuotingIt) {
   }
 }
 
+// A frame's scan says the first bound its text passes: what follows is
+// never read, however long it is.
+TEST(BoundedJsonTest, AScanSaysTheFirstBoundTheTextPasses) {
+  using Excess = BoundedJson::Excess;
+  const std::string longText(1000, 'x');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t maxValues;
+    std::size_t maxBytes;
+    Excess excess;
+  } cases[] = {
+      {"a top-level member's text costs no bytes", R"({"text":")" + longText + R"(","n":1})", 100, 20, Excess::kNone},
+      {"a text inside an array does", R"({"list":[")" + longText + R"("]})", 100, 20, Excess::kBytes},
+      {"bytes passed first", zeros(1000), 500, 100, Excess::kBytes},
+      {"values passed first", zeros(1000), 100, 1000, Excess::kValues},
+      {"within both", zeros(1000), 1001, 2001, Excess::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BoundedJson::exceeds(c.text, c.maxValues, c.maxBytes), c.excess) << c.name;
+}
+
 // The guarded one-pass reader must build exactly what the plain parser builds.
 TEST(BoundedJsonTest, BuildsTheSameValueAsThePlainParser) {
   const std::string texts[] = {

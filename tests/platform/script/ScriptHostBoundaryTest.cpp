@@ -193,7 +193,10 @@ constexpr int64_t kFrameCostKiB = 3 * (int64_t{ScriptFrames::kMaxFrameBytes} >> 
 TEST(ScriptHostBoundaryTest, AFrameOfSmallValuesEndsTheHostHavingCostTheClientAFewTimesItsBytes) {
   // As long as a frame may be, of zeros: some 16 million values, each many
   // times the two bytes that write it. The frame is refused by its count
-  // of values before any is built.
+  // of values before any is built. (Its bytes beside its texts pass a text
+  // cap of 4 MiB a little before its values pass their count; with a
+  // larger cap the count is what it meets first.)
+  constexpr size_t kTextCap = size_t{8} << 20;
   for (const bool page : {true, false}) {
     SCOPED_TRACE(page ? "a page" : "a count");
     platform::Runtime::clearReports();
@@ -201,11 +204,14 @@ TEST(ScriptHostBoundaryTest, AFrameOfSmallValuesEndsTheHostHavingCostTheClientAF
     // Time enough for the frame to arrive whole on any machine.
     std::optional<PageContext> context;
     std::optional<RuleContext> rules;
-    if (page)
-      context.emplace(farBound());
-    else
-      rules.emplace(1min, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
-                    RuleContext::kDefaultListCap, HostClock{}, RuleContext::kDefaultGrace, kStartWait);
+    if (page) {
+      PageLimits limits = farBound();
+      limits.textCap = kTextCap;
+      context.emplace(limits);
+    } else {
+      rules.emplace(1min, RuleContext::kDefaultMemoryCap, 1h, kTextCap, RuleContext::kDefaultListCap, HostClock{},
+                    RuleContext::kDefaultGrace, kStartWait);
+    }
     const pid_t host = page ? context->hostProcess() : rules->hostProcess();
     ASSERT_TRUE(resetPeak());
     const int64_t before = ownKiB("VmRSS");
