@@ -80,12 +80,15 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
       // the largest honest frame, so the ceiling ends it. (It starts late,
       // so that without a ceiling it would go on well past it.)
       {"value-at-least-pace", ofCeiling(3, 5), ofCeiling(5, 4), "came too slowly to cross"},
-      // Below the least pace: ended once its bytes fall behind, long
+      // A quarter of the least pace: ended once its bytes fall a pause
+      // behind it (four thirds of a pause after the script's end), long
       // before the ceiling.
-      {"value-below-least-pace", ofCeiling(3, 20), ofCeiling(3, 5), "came too slowly to cross"},
+      {"value-below-least-pace", ofCeiling(3, 10), ofCeiling(3, 5), "came too slowly to cross"},
       // 2 Mi short texts: within a frame's bytes and its count of values,
-      // far past what a page's heap can write; refused before one is built.
-      {"short-strings", ofCeiling(3, 5), kCeiling, "values are longer than 4194304 bytes"},
+      // far past what a page's heap can write; refused before one is built,
+      // its scan going no further than those bytes. Read whole first, as
+      // the text below is (a minute: what decides here is its bytes).
+      {"short-strings", ofCeiling(3, 5), 1min, "values are longer than 4194304 bytes"},
       // One text, which costs its bytes alone, a byte longer than a value
       // the page's heap can write: it is read whole, as an honest text of
       // its length is (a minute: what decides here is its length).
@@ -125,9 +128,15 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
 }
 
 TEST(ScriptHostCrossingTest, AnHonestValueOfAFewMebibytesCrosses) {
-  // The page's own limits: what decides is the host's pace once the script
-  // is over, and the grace between its bytes.
+  // What decides is the host's pace once the script is over. The script's
+  // time limit and the pause its value's bytes may leave (the first one
+  // included, while the host writes its frame out) are long enough for a
+  // machine held to a tenth of a core; the value crosses past the bound
+  // there (held to 15 % of a core, 5-6 s after the run's start), at its
+  // pace.
   PageLimits limits;
+  limits.timeLimit = 2s;
+  limits.grace = 2s;
   limits.startWait = kStartWait;
   PageContext page(limits);
   const auto result = page.run("'x'.repeat(3 << 20)");

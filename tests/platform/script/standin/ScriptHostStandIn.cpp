@@ -24,7 +24,7 @@
 //   value-at-least-pace  says a run's script is over, waits two fifths of
 //                 the crossing's ceiling, then sends a value of a frame's
 //                 whole size at 51/50 of the least pace
-//   value-below-least-pace  the same at once, at half the least pace
+//   value-below-least-pace  the same at once, at a quarter of the least pace
 //   short-strings says a run's script is over, then sends a value of 2 Mi
 //                 strings of 12 characters (30 MiB) at once
 //   text-value    says a run's script is over, then sends a value that is
@@ -263,7 +263,7 @@ int host(const std::string& part, pid_t client) {
       const bool above = part == "value-at-least-pace";
       if (above) std::this_thread::sleep_for(ScriptFrames::kCrossingCeiling * 2 / 5);
       // Held to its pace on average, whatever this machine's load.
-      const double pace = static_cast<double>(ScriptFrames::kLeastBytesPerSecond) * (above ? 51.0 / 50 : 0.5);
+      const double pace = static_cast<double>(ScriptFrames::kLeastBytesPerSecond) * (above ? 51.0 / 50 : 0.25);
       const auto started = std::chrono::steady_clock::now();
       for (size_t at = 0; at < frame.size();) {
         const std::chrono::duration<double> since = std::chrono::steady_clock::now() - started;
