@@ -27,12 +27,6 @@ std::string lineAndColumn(std::string_view text, std::size_t byte) {
 // Follows a JSON text's strings, a character at a time.
 class Strings {
  public:
-  Strings() = default;
-  // Goes on where an earlier piece of the same text left off.
-  Strings(bool open, bool escaped) : open_(open), escaped_(escaped) {}
-  bool open() const { return open_; }
-  bool escaped() const { return escaped_; }
-
   // Whether `c` is inside a string, past its opening quote (which is not).
   bool within(char c) {
     if (!open_) {
@@ -76,47 +70,44 @@ bool BoundedJson::nestedTooDeeply(std::string_view text, int maxDepth) {
 // value or byte past its bound, having built nothing.
 BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxValues,
                                          std::size_t maxBytesBesideTopTexts) {
-  return Scan(maxValues, maxBytesBesideTopTexts).feed(text);
-}
-
-BoundedJson::Scan::Scan(std::size_t maxValues, std::size_t maxBytesBesideTopTexts)
-    : maxValues_(maxValues), maxBytes_(maxBytesBesideTopTexts) {}
-
-BoundedJson::Excess BoundedJson::Scan::feed(std::string_view more) {
-  if (excess_ != Excess::kNone) return excess_;
-  Strings strings(inString_, escaped_);
-  for (char c : more) {
-    const bool wasOpen = topText_;
+  std::size_t values = 0;
+  std::size_t bytes = 0;
+  bool inScalar = false;
+  int depth = 0;
+  // Past a member's colon at the top level, until its comma.
+  bool memberValue = false;
+  bool topText = false;
+  Strings strings;
+  for (char c : text) {
+    const bool wasOpen = topText;
     if (strings.within(c)) {
-      if (!wasOpen && ++bytes_ > maxBytes_) return excess_ = Excess::kBytes;
+      if (!wasOpen && ++bytes > maxBytesBesideTopTexts) return Excess::kBytes;
       continue;
     }
-    topText_ = false;
+    topText = false;
     const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     if (!blank) {
-      if (c == '"' && depth_ == 1 && memberValue_) {
+      if (c == '"' && depth == 1 && memberValue) {
         // The string just opened is a top-level member's text.
-        topText_ = true;
-      } else if (++bytes_ > maxBytes_) {
-        return excess_ = Excess::kBytes;
+        topText = true;
+      } else if (++bytes > maxBytesBesideTopTexts) {
+        return Excess::kBytes;
       }
-      if (c == '[' || c == '{') ++depth_;
-      if (c == ']' || c == '}') --depth_;
-      if (depth_ == 1 && (c == ':' || c == ',')) memberValue_ = c == ':';
+      if (c == '[' || c == '{') ++depth;
+      if (c == ']' || c == '}') --depth;
+      if (depth == 1 && (c == ':' || c == ',')) memberValue = c == ':';
     }
     const bool structural = blank || c == '[' || c == '{' || c == ']' || c == '}' || c == ',' || c == ':' || c == '"';
     if (structural) {
-      inScalar_ = false;
+      inScalar = false;
       if (c != '[' && c != '{' && c != '"') continue;
-    } else if (inScalar_) {
+    } else if (inScalar) {
       continue;
     } else {
-      inScalar_ = true;
+      inScalar = true;
     }
-    if (++values_ > maxValues_) return excess_ = Excess::kValues;
+    if (++values > maxValues) return Excess::kValues;
   }
-  inString_ = strings.open();
-  escaped_ = strings.escaped();
   return Excess::kNone;
 }
 

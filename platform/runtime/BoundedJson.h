@@ -52,29 +52,6 @@ class BoundedJson {
   // up to it, not the whole text.
   enum class Excess { kNone, kValues, kBytes };
   static Excess exceeds(std::string_view text, std::size_t maxValues, std::size_t maxBytesBesideTopTexts);
-  // The same scan over a text that comes in pieces: each piece goes on
-  // from the last, so a reader refuses a text as soon as the bytes that
-  // pass a bound are here, without waiting for the rest.
-  class Scan {
-   public:
-    Scan(std::size_t maxValues, std::size_t maxBytesBesideTopTexts);
-    // The first bound passed so far (and from then on), or kNone.
-    Excess feed(std::string_view more);
-
-   private:
-    std::size_t maxValues_;
-    std::size_t maxBytes_;
-    std::size_t values_ = 0;
-    std::size_t bytes_ = 0;
-    int depth_ = 0;
-    bool inScalar_ = false;
-    // Past a member's colon at the top level, until its comma.
-    bool memberValue_ = false;
-    bool topText_ = false;
-    bool inString_ = false;
-    bool escaped_ = false;
-    Excess excess_ = Excess::kNone;
-  };
 
   // The value, or nullopt with `error` saying why in a few words that never
   // quote the text: "is larger than ...", "is nested deeper than ...",

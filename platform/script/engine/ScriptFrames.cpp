@@ -69,10 +69,8 @@ class Due {
 // Reads exactly `size` bytes into `into`, which grows as they come (by
 // no more than it holds, so a claimed length costs nothing until its bytes
 // are here). Bytes already waiting are read even once the time is up; a
-// wait for more is not. With a scan, each piece is scanned as it comes,
-// and the read stops at the first piece that passes one of its bounds.
-ScriptFrames::ReadEnd readAll(int fd, std::string& into, size_t size, Due& due,
-                              BoundedJson::Scan* scan = nullptr) {
+// wait for more is not.
+ScriptFrames::ReadEnd readAll(int fd, std::string& into, size_t size, Due& due) {
   constexpr size_t kChunk = size_t{64} << 10;
   into.clear();
   size_t got = 0;
@@ -80,11 +78,8 @@ ScriptFrames::ReadEnd readAll(int fd, std::string& into, size_t size, Due& due,
     if (got == into.size()) into.resize(got + std::min(size - got, std::max(kChunk, got)));
     const ssize_t n = ::recv(fd, into.data() + got, into.size() - got, MSG_DONTWAIT);
     if (n > 0) {
-      if (scan && scan->feed(std::string_view(into).substr(got, static_cast<size_t>(n))) != BoundedJson::Excess::kNone)
-        return ScriptFrames::ReadEnd::kFrame;
-      // Counted once scanned: the reader's own time is not the peer's pause.
-      due.arrived(static_cast<size_t>(n));
       got += static_cast<size_t>(n);
+      due.arrived(static_cast<size_t>(n));
       continue;
     }
     if (n == 0) return ScriptFrames::ReadEnd::kClosed;
@@ -187,17 +182,15 @@ ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::js
   const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t size = (size_t{head[0]} << 24) | (size_t{head[1]} << 16) | (size_t{head[2]} << 8) | size_t{head[3]};
   if (size > kMaxFrameBytes) return finish(ReadEnd::kBroken, "a frame is larger than a frame may be");
-  // Many small values cost many times their bytes: they are bounded by
-  // what the reader expects before any is built, and looked at as the
-  // bytes come, so a frame past them ends before the rest of it is here.
-  BoundedJson::Scan scan(kMaxFrameValues, valueBytes + kFieldBytes);
-  if (auto end = readAll(fd, bytes, size, due, &scan); end != ReadEnd::kFrame) {
+  if (auto end = readAll(fd, bytes, size, due); end != ReadEnd::kFrame) {
     if (end == ReadEnd::kTimedOut && due.tooSlow())
       return finish(ReadEnd::kTooLarge, "a frame's bytes came too slowly to cross in time");
     if (end == ReadEnd::kTimedOut) return finish(end, "a frame's bytes stopped coming in time");
     return finish(ReadEnd::kBroken, "a frame was cut short");
   }
-  switch (scan.feed({})) {
+  // Many small values cost many times their bytes: they are bounded by
+  // what the reader expects before any is built.
+  switch (BoundedJson::exceeds(bytes, kMaxFrameValues, valueBytes + kFieldBytes)) {
     case BoundedJson::Excess::kValues:
       return finish(ReadEnd::kBroken, "a frame holds more than " + std::to_string(kMaxFrameValues) + " values");
     case BoundedJson::Excess::kBytes:

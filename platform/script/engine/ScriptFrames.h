@@ -91,9 +91,8 @@ class ScriptFrames {
   // ceiling end as kTooLarge). Memory is taken as the bytes come; a frame
   // over the cap in bytes, depth or values breaks the pair, one whose
   // values beside its top-level texts are longer than `valueBytes` (and
-  // the fields' room) is kTooLarge, each before anything is built (those
-  // past the values' bounds as soon as the bytes that pass them are here),
-  // and `problem` says how a read that got no frame ended.
+  // the fields' room) is kTooLarge, each before anything is built, and
+  // `problem` says how a read that got no frame ended.
   static ReadEnd read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem = nullptr,
                       const std::optional<Allowance>& allowance = std::nullopt, size_t valueBytes = kMaxFrameBytes);
   // What the peer sent that nobody asked for: nothing, bytes, or its end

@@ -89,9 +89,6 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
       // its scan going no further than those bytes. Read whole first, as
       // the text below is (a minute: what decides here is its bytes).
       {"short-strings", ofCeiling(3, 5), 1min, "values are longer than 4194304 bytes"},
-      // The same, its first 6 MiB and then nothing: refused once the bytes
-      // past the bound are here, not at the end of the pause.
-      {"short-strings-cut", 1min, 1min, "values are longer than 4194304 bytes"},
       // One text, which costs its bytes alone, a byte longer than a value
       // the page's heap can write: it is read whole, as an honest text of
       // its length is (a minute: what decides here is its length).

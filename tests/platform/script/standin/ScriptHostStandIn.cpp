@@ -27,8 +27,6 @@
 //   value-below-least-pace  the same at once, at a quarter of the least pace
 //   short-strings says a run's script is over, then sends a value of 2 Mi
 //                 strings of 12 characters (30 MiB) at once
-//   short-strings-cut  the same frame's length and its first 6 MiB, then
-//                 nothing more
 //   text-value    says a run's script is over, then sends a value that is
 //                 a text a byte longer than a page's text cap, at once
 //   result-waiting, result-no-host  answers each run with that status,
@@ -154,7 +152,7 @@ int host(const std::string& part, pid_t client) {
                     {"value", std::string(qf::platform::script::PageLimits::kDefaultTextCap + 1, 'v')}}
                    .dump();
   }
-  if (part == "short-strings" || part == "short-strings-cut") {
+  if (part == "short-strings") {
     capValue = json{{"op", "result"}, {"id", 1}, {"status", "ok"}, {"error", ""}, {"heapMicros", 0},
                     {"text", ""}}.dump();
     capValue.pop_back();
@@ -254,14 +252,10 @@ int host(const std::string& part, pid_t client) {
       }
       putRaw(end);
     } else if (part == "value-at-least-pace" || part == "value-below-least-pace" || part == "short-strings" ||
-               part == "short-strings-cut" || part == "text-value") {
+               part == "text-value") {
       put(json{{"op", "ran"}, {"id", id}});
       // The run asked is the page's first.
       const std::string frame = head(capValue.size()) + capValue;
-      if (part == "short-strings-cut") {
-        putRaw(std::string_view(frame).substr(0, size_t{6} << 20));
-        stay();
-      }
       if (part == "short-strings" || part == "text-value") {
         putRaw(frame);
         continue;
