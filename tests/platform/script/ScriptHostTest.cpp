@@ -54,7 +54,9 @@ bool processGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == 
 // What holds the engine inside one step or past its deadline: a character
 // class walked range by range, catch frames that each meet the refusal of
 // a full heap on the way out, a lookup through `with` scopes over a deep
-// prototype chain, and a plain spin.
+// prototype chain, and a plain spin. Each runs until it is ended: a shape
+// that could end by itself (a lookup of a name nowhere defined throws)
+// would pass or fail by how fast the machine is.
 struct Shape {
   const char* name;
   std::string script;
@@ -67,7 +69,7 @@ const std::vector<Shape>& hostileShapes() {
        "function f(n) { try { if (n > 0) f(n - 1); else for (;;) {} } catch (e) { for (;;) {} } } f(1000)"},
       {"with over a deep chain",
        "var o = {}; for (var i = 0; i < 2000; i++) o = Object.create(o);"
-       "var s = 'x'; for (var j = 0; j < 300; j++) s = 'with (o) {' + s + '}'; for (;;) eval(s)"},
+       "var x = 0; var s = 'x'; for (var j = 0; j < 300; j++) s = 'with (o) {' + s + '}'; for (;;) eval(s)"},
       {"a spin", "for (;;) {}"},
   };
   return shapes;
