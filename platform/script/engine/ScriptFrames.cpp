@@ -53,6 +53,10 @@ class Due {
   // Whether what ends the wait is the pace or the ceiling, not a pause
   // between the bytes.
   bool tooSlow() const { return allowance_ && earned() < last_ + allowance_->pause; }
+  // Whether the crossing is past its ceiling, bytes waiting or not.
+  bool pastCeiling() const {
+    return deadline_ && allowance_ && passed(std::max(*deadline_, allowance_->from + ScriptFrames::kCrossingCeiling));
+  }
 
  private:
   Clock::time_point earned() const {
@@ -69,7 +73,9 @@ class Due {
 // Reads exactly `size` bytes into `into`, which grows as they come (by
 // no more than it holds, so a claimed length costs nothing until its bytes
 // are here). Bytes already waiting are read even once the time is up; a
-// wait for more is not.
+// wait for more is not. Past the crossing's ceiling no more are read,
+// waiting or not: a client that falls behind a fast host (a busy machine)
+// would otherwise read on for as long as the host writes.
 ScriptFrames::ReadEnd readAll(int fd, std::string& into, size_t size, Due& due) {
   constexpr size_t kChunk = size_t{64} << 10;
   into.clear();
@@ -80,6 +86,7 @@ ScriptFrames::ReadEnd readAll(int fd, std::string& into, size_t size, Due& due) 
     if (n > 0) {
       got += static_cast<size_t>(n);
       due.arrived(static_cast<size_t>(n));
+      if (got < size && due.pastCeiling()) return ScriptFrames::ReadEnd::kTimedOut;
       continue;
     }
     if (n == 0) return ScriptFrames::ReadEnd::kClosed;

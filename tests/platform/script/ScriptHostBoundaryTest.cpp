@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -270,6 +275,87 @@ TEST(ScriptHostBoundaryTest, AFramesTimeAndLengthAreLookedAtBeforeItsBytesAreTak
     EXPECT_LT(ownKiB("VmHWM") - before, 4 << 10) << "memory comes with the bytes, not with the length claimed";
     ::close(pair[0]);
   }
+}
+
+// Whether process `pid` is stopped, from what it shows in /proc. Only calls
+// a forked child of a threaded program may make.
+bool stopped(pid_t pid) {
+  char digits[16];
+  char* first = std::end(digits);
+  for (auto left = static_cast<unsigned>(pid); first == std::end(digits) || left > 0; left /= 10)
+    *--first = static_cast<char>('0' + left % 10);
+  char path[48] = "/proc/";
+  char* at = path + std::strlen(path);
+  at = std::copy(first, std::end(digits), at);
+  std::strcpy(at, "/stat");
+  char stat[512];
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  stat[n] = '\0';
+  const char* close = std::strrchr(stat, ')');
+  return close && close[1] == ' ' && (close[2] == 'T' || close[2] == 't');
+}
+
+TEST(ScriptHostBoundaryTest, PastTheCeilingAClientThatFellBehindTakesNoMoreOfAFrame) {
+  // A busy machine leaves the client behind its host: the rest of a value
+  // is already waiting when the client looks again, past the crossing's
+  // ceiling. A child stands in for the host and for the machine: it stops
+  // this process once it has taken the frame's first byte, sends the rest
+  // (it fits the socket), and lets it go on once the ceiling has passed.
+  constexpr size_t kBody = 150 << 10;
+  std::string frame = "{\"value\":\"" + std::string(kBody - 12, 'v') + "\"}";
+  ASSERT_EQ(frame.size(), kBody);
+  const char head[4] = {0, static_cast<char>(kBody >> 16), static_cast<char>(kBody >> 8), static_cast<char>(kBody)};
+  frame.insert(0, head, sizeof head);
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const int room = 4 << 20;
+  ASSERT_EQ(::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
+  const auto from = Clock::now();
+  const pid_t client = ::getpid();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only calls a forked child of a threaded program may make.
+    const auto give_up = from + ScriptFrames::kCrossingCeiling;
+    auto waitUntil = [](Clock::time_point at) {
+      const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+      const timespec when{static_cast<time_t>(since / 1000000000), static_cast<long>(since % 1000000000)};
+      while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+      }
+    };
+    if (::send(pair[1], frame.data(), 5, MSG_NOSIGNAL) != 5) ::_exit(2);
+    int queued = 1;
+    while (::ioctl(pair[1], SIOCOUTQ, &queued) == 0 && queued > 0 && Clock::now() < give_up)
+      waitUntil(Clock::now() + 1ms);
+    if (queued != 0) ::_exit(3);
+    ::kill(client, SIGSTOP);
+    while (!stopped(client) && Clock::now() < give_up) waitUntil(Clock::now() + 1ms);
+    const bool held = stopped(client);
+    const ssize_t rest = static_cast<ssize_t>(frame.size() - 5);
+    const bool sent = ::send(pair[1], frame.data() + 5, rest, MSG_NOSIGNAL | MSG_DONTWAIT) == rest;
+    waitUntil(from + ScriptFrames::kCrossingCeiling + 200ms);
+    ::kill(client, SIGCONT);
+    ::_exit(!held ? 4 : !sent ? 5 : 0);
+  }
+  ::close(pair[1]);
+  json value;
+  std::string problem;
+  const auto end = ScriptFrames::read(pair[0], from, value, &problem,
+                                      ScriptFrames::Allowance{from, ScriptFrames::kCrossingCeiling});
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the stand-in could not hold the client as it should (exit " << status << ")";
+  EXPECT_EQ(end, ScriptFrames::ReadEnd::kTooLarge);
+  EXPECT_EQ(problem, "a frame's bytes came too slowly to cross in time");
+  int unread = -1;
+  ASSERT_EQ(::ioctl(pair[0], FIONREAD, &unread), 0);
+  EXPECT_GT(unread, 0) << "the rest of the frame was read past the ceiling";
+  ::close(pair[0]);
 }
 
 TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWhileItsBytesKeepComing) {
