@@ -123,8 +123,12 @@ constexpr auto kLate = std::chrono::seconds(15);
 
 int host(const std::string& part, pid_t client) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // Made before anything is asked: what follows "ran" is then only the
-  // wait and the bytes, whatever this machine's load.
+  // The bulk is made once the host is opened, before it answers and
+  // before anything is asked: what follows "ran" is then only the wait and
+  // the bytes, whatever this machine's load, and a spare that is never
+  // opened takes no time from the case beside it.
+  const json open = next();
+  if (part == "silent") stay();
   std::string slowValue;
   if (part == "slow-value" || part == "ran-twice" || part == "ran-then-late")
     slowValue = '"' + std::string(kSlowValueBytes, 'v') + '"';
@@ -132,7 +136,7 @@ int host(const std::string& part, pid_t client) {
   // values as its bytes hold; "[0,0,...,0]" is odd in length).
   const size_t bulkBytes = ScriptFrames::kMaxFrameBytes - (part == "many-values" ? 257 : 256);
   // A result as long as a frame may be, its value one text (or 2 Mi short
-  // ones), made before anything is asked.
+  // ones).
   std::string capValue;
   if (part == "value-at-least-pace" || part == "value-below-least-pace") {
     capValue = json{{"op", "result"}, {"id", 1}, {"status", "ok"}, {"error", ""}, {"heapMicros", 0},
@@ -161,8 +165,6 @@ int host(const std::string& part, pid_t client) {
     for (size_t i = 0; i < (size_t{2} << 20); ++i) capValue += i ? ",\"abcdefghijkl\"" : "\"abcdefghijkl\"";
     capValue += "]}";
   }
-  const json open = next();
-  if (part == "silent") stay();
   put(json{{"op", "opened"}, {"valid", true}});
   for (;;) {
     if (part == "stops-reading") {
