@@ -54,14 +54,12 @@ class Due {
   // between the bytes.
   bool tooSlow() const { return allowance_ && earned() < last_ + allowance_->pause; }
   // Whether the crossing is past its ceiling, bytes waiting or not.
-  bool pastCeiling() const {
-    return deadline_ && allowance_ && passed(std::max(*deadline_, allowance_->from + ScriptFrames::kCrossingCeiling));
-  }
+  bool pastCeiling() const { return deadline_ && allowance_ && passed(std::max(*deadline_, ceiling())); }
 
  private:
+  Clock::time_point ceiling() const { return allowance_->from + ScriptFrames::kCrossingCeiling; }
   Clock::time_point earned() const {
-    return std::min(allowance_->from + allowance_->pause + transferTime(total_),
-                    allowance_->from + ScriptFrames::kCrossingCeiling);
+    return std::min(allowance_->from + allowance_->pause + transferTime(total_), ceiling());
   }
 
   ScriptFrames::Deadline deadline_;

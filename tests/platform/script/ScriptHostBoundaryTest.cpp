@@ -13,11 +13,11 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +25,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/Runtime.h"
@@ -233,13 +234,15 @@ TEST(ScriptHostBoundaryTest, AFrameOfSmallValuesEndsTheHostHavingCostTheClientAF
   }
 }
 
+// A frame's length as it goes before the frame.
+std::string head(size_t size) {
+  const char bytes[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                         static_cast<char>(size)};
+  return std::string(bytes, sizeof bytes);
+}
+
 TEST(ScriptHostBoundaryTest, AFramesTimeAndLengthAreLookedAtBeforeItsBytesAreTaken) {
   using End = ScriptFrames::ReadEnd;
-  auto head = [](size_t size) {
-    const char bytes[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16),
-                           static_cast<char>(size >> 8), static_cast<char>(size)};
-    return std::string(bytes, sizeof bytes);
-  };
   constexpr size_t kCap = ScriptFrames::kMaxFrameBytes;
   struct Case {
     const char* name;
@@ -280,13 +283,8 @@ TEST(ScriptHostBoundaryTest, AFramesTimeAndLengthAreLookedAtBeforeItsBytesAreTak
 // Whether process `pid` is stopped, from what it shows in /proc. Only calls
 // a forked child of a threaded program may make.
 bool stopped(pid_t pid) {
-  char digits[16];
-  char* first = std::end(digits);
-  for (auto left = static_cast<unsigned>(pid); first == std::end(digits) || left > 0; left /= 10)
-    *--first = static_cast<char>('0' + left % 10);
   char path[48] = "/proc/";
-  char* at = path + std::strlen(path);
-  at = std::copy(first, std::end(digits), at);
+  char* at = std::to_chars(path + 6, path + 32, pid).ptr;
   std::strcpy(at, "/stat");
   char stat[512];
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -308,8 +306,7 @@ TEST(ScriptHostBoundaryTest, PastTheCeilingAClientThatFellBehindTakesNoMoreOfAFr
   constexpr size_t kBody = 150 << 10;
   std::string frame = "{\"value\":\"" + std::string(kBody - 12, 'v') + "\"}";
   ASSERT_EQ(frame.size(), kBody);
-  const char head[4] = {0, static_cast<char>(kBody >> 16), static_cast<char>(kBody >> 8), static_cast<char>(kBody)};
-  frame.insert(0, head, sizeof head);
+  frame.insert(0, head(kBody));
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   const int room = 4 << 20;
@@ -321,23 +318,17 @@ TEST(ScriptHostBoundaryTest, PastTheCeilingAClientThatFellBehindTakesNoMoreOfAFr
   if (child == 0) {
     // Only calls a forked child of a threaded program may make.
     const auto give_up = from + ScriptFrames::kCrossingCeiling;
-    auto waitUntil = [](Clock::time_point at) {
-      const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-      const timespec when{static_cast<time_t>(since / 1000000000), static_cast<long>(since % 1000000000)};
-      while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
-      }
-    };
     if (::send(pair[1], frame.data(), 5, MSG_NOSIGNAL) != 5) ::_exit(2);
     int queued = 1;
     while (::ioctl(pair[1], SIOCOUTQ, &queued) == 0 && queued > 0 && Clock::now() < give_up)
-      waitUntil(Clock::now() + 1ms);
+      std::this_thread::sleep_for(1ms);
     if (queued != 0) ::_exit(3);
     ::kill(client, SIGSTOP);
-    while (!stopped(client) && Clock::now() < give_up) waitUntil(Clock::now() + 1ms);
+    while (!stopped(client) && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
     const bool held = stopped(client);
     const ssize_t rest = static_cast<ssize_t>(frame.size() - 5);
     const bool sent = ::send(pair[1], frame.data() + 5, rest, MSG_NOSIGNAL | MSG_DONTWAIT) == rest;
-    waitUntil(from + ScriptFrames::kCrossingCeiling + 200ms);
+    std::this_thread::sleep_until(from + ScriptFrames::kCrossingCeiling + 200ms);
     ::kill(client, SIGCONT);
     ::_exit(!held ? 4 : !sent ? 5 : 0);
   }
