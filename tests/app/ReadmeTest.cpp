@@ -11,8 +11,9 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/settings/AppSettings.h"
 
-// What the README states that the code can check: its tables render, its
-// settings example is a file the client reads, its label list is whole.
+// What the README and the documents under docs/ state that the code can
+// check: their tables render and the files they name exist, the settings
+// example is a file the client reads, the label list is whole.
 namespace qf::app::test {
 namespace {
 
@@ -23,6 +24,15 @@ std::string sourceFile(const fs::path& relative) {
 }
 
 std::string readme() { return sourceFile("README.md"); }
+
+// The README and the documents beside it that its moved sections went to.
+std::vector<fs::path> documents() {
+  std::vector<fs::path> out{"README.md"};
+  for (const auto& entry : fs::directory_iterator(fs::path(QORFINITY_SOURCE_DIR) / "docs")) {
+    if (entry.path().extension() == ".md") out.push_back("docs" / entry.path().filename());
+  }
+  return out;
+}
 
 // The texts of the code spans ("`name`") in `text`, in order.
 std::vector<std::string> codeSpans(const std::string& text) {
@@ -99,17 +109,40 @@ std::vector<Table> tables(const std::string& text) {
 // A row with more or fewer cells than its header breaks the table in most
 // renderers, or drops what stands past the header's last column.
 TEST(ReadmeTest, EveryTableRowHasAsManyCellsAsItsHeader) {
-  const auto found = tables(readme());
-  ASSERT_GE(found.size(), 5u);
-  for (const auto& table : found) {
-    const size_t columns = table.rows.front().size();
-    EXPECT_EQ(table.delimiterCells, columns) << "the delimiter row of the table at README.md:" << table.line;
-    for (size_t r = 1; r < table.rows.size(); ++r) {
-      EXPECT_EQ(table.rows[r].size(), columns)
-          << "README.md:" << table.line + r + 1 << " in the table of columns \"" << table.rows.front().front()
-          << "\"…";
+  ASSERT_GE(tables(readme()).size(), 4u);
+  size_t count = 0;
+  for (const auto& document : documents()) {
+    const auto found = tables(sourceFile(document));
+    count += found.size();
+    for (const auto& table : found) {
+      const size_t columns = table.rows.front().size();
+      EXPECT_EQ(table.delimiterCells, columns)
+          << "the delimiter row of the table at " << document.string() << ":" << table.line;
+      for (size_t r = 1; r < table.rows.size(); ++r) {
+        EXPECT_EQ(table.rows[r].size(), columns) << document.string() << ":" << table.line + r + 1
+                                                 << " in the table of columns \"" << table.rows.front().front()
+                                                 << "\"…";
+      }
     }
   }
+  EXPECT_GE(count, 10u);
+}
+
+// A section moved to docs/ leaves a link behind; a script renamed leaves its
+// old name in the text. Each `docs/…` or `scripts/…` the documents name
+// (a command's first word) is a file of the tree.
+TEST(ReadmeTest, EveryDocumentAndScriptNamedExists) {
+  size_t named = 0;
+  for (const auto& document : documents()) {
+    for (const auto& span : codeSpans(sourceFile(document))) {
+      const std::string path = span.substr(0, span.find_first_of(" \n"));
+      if (!path.starts_with("docs/") && !path.starts_with("scripts/")) continue;
+      ++named;
+      EXPECT_TRUE(fs::is_regular_file(fs::path(QORFINITY_SOURCE_DIR) / path))
+          << document.string() << " names `" << span << "`";
+    }
+  }
+  EXPECT_GE(named, 10u);
 }
 
 // The example is said to hold every key with its built-in value (the two
