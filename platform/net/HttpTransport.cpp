@@ -19,6 +19,7 @@
 
 #include "platform/crypto/Crypto.h"
 #include "platform/net/CookieJar.h"
+#include "platform/net/CurlHandles.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/net/ReplyHead.h"
 #include "platform/net/UrlParts.h"
@@ -281,7 +282,14 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   // Cookies are the final head's alone, taken once it ended: before a
   // redirect's hop asks the jar, and never from an interim head or one cut
   // short.
-  if (!job->head.take(std::string_view(data, n), status) || !job->request.cookies) return n;
+  const bool ended = job->head.take(std::string_view(data, n), status);
+  if (job->head.refused()) {
+    // Stops the transfer: nothing after such a line is read.
+    job->localError =
+        makeError(kHttpErrorCannotParseResponse, "The reply's head holds a line that begins with a bare CR.");
+    return 0;
+  }
+  if (!ended || !job->request.cookies) return n;
   for (const auto& [name, value] : job->head.fields()) {
     if (sameHeaderName(name, "Set-Cookie")) job->request.cookies->setCookieFromHeader(job->url, value, job->wallAtStart);
   }
@@ -406,7 +414,7 @@ int onCurlTimer(CURLM*, long timeoutMs, void* user) {
 HttpTransport::Impl::Impl() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  multi = curl_multi_init();
+  multi = newMultiHandle();
   curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, onCurlSocket);
   curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
   curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, onCurlTimer);
@@ -513,7 +521,7 @@ bool HttpTransport::Impl::setUp(Job& job) {
     const size_t end = hash == std::string::npos ? job.url.size() : hash;
     if (!query.empty()) job.url.insert(end, (job.url.substr(0, end).find('?') == std::string::npos ? "?" : "&") + query);
   }
-  CURL* e = curl_easy_init();
+  CURL* e = newEasyHandle();
   if (!e) {
     job.localError = makeError(kHttpErrorUnknown, "The network request could not be created.");
     return false;
@@ -610,7 +618,7 @@ bool HttpTransport::Impl::setUp(Job& job) {
     case HttpRequest::BodyKind::File: {
       std::error_code ec;
       auto size = std::filesystem::file_size(r.bodyFile, ec);
-      if (!ec) job.uploadFile = std::fopen(r.bodyFile.c_str(), "rb");
+      if (!ec) job.uploadFile = std::fopen(r.bodyFile.c_str(), "rbe");
       if (ec || !job.uploadFile) {
         job.localError = makeError(kHttpErrorFileDoesNotExist, "The file to upload does not exist or cannot be read.");
         return false;

@@ -45,6 +45,11 @@ bool ReplyHead::take(std::string_view line, long status) {
       state_ = State::kFields;
       return false;
     case State::kFields:
+      if (line.starts_with('\r') && !isHeadEnd(line)) {
+        reading_.clear();
+        state_ = State::kRefused;
+        return false;
+      }
       if (isHeadEnd(line)) {
         // As libcurl reads it: another head follows a 1xx, but a 101 nobody
         // asked for is followed by bytes of another protocol.
@@ -60,6 +65,7 @@ bool ReplyHead::take(std::string_view line, long status) {
       if (auto field = headerField(line)) reading_.emplace_back(std::string(field->name), std::string(field->value));
       return false;
     case State::kTrailer:
+    case State::kRefused:
       return false;
   }
   return false;

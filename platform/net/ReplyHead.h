@@ -39,7 +39,10 @@ bool isRedirectStatus(long status);
 // none, nor does a final status under 200 (a 101 nobody asked for), which
 // ends no reply. The lines after the final head's blank line are a chunked
 // body's trailer, which the server sends after the body and which is no
-// part of any head.
+// part of any head. A line that begins with a bare CR refuses the reply,
+// whichever head it is in: libcurl takes it for a blank line and reads what
+// follows as another head, so an interim head's fields would pass for the
+// final head's.
 class ReplyHead {
  public:
   // One line as handed over, with libcurl's reading of the status of the
@@ -54,13 +57,17 @@ class ReplyHead {
   // the reply, and HTTP/1.1 does not.
   bool ended() const { return state_ == State::kTrailer; }
 
+  // A line that no head may hold came in: the reply is refused, its
+  // transfer is to stop, and no field of any head is given.
+  bool refused() const { return state_ == State::kRefused; }
+
   // The final head's fields in order, names as sent, once it ended; empty
   // before then and for a final status under 200.
   const HeaderFields& fields() const { return fields_; }
   HeaderFields takeFields() { return std::move(fields_); }
 
  private:
-  enum class State { kStatusLine, kFields, kTrailer };
+  enum class State { kStatusLine, kFields, kTrailer, kRefused };
   State state_ = State::kStatusLine;
   // The fields of the head being read, which may yet prove interim or cut.
   HeaderFields reading_;

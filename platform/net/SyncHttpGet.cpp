@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/net/CurlHandles.h"
 #include "platform/net/ReplyHead.h"
 #include "platform/net/UrlParts.h"
 
@@ -34,7 +35,8 @@ size_t readHead(char* data, size_t size, size_t count, void* user) {
   long status = 0;
   curl_easy_getinfo(head->easy, CURLINFO_RESPONSE_CODE, &status);
   head->reply.take(std::string_view(data, size * count), status);
-  return size * count;
+  // Stops the transfer: nothing after a line the head may not hold is read.
+  return head->reply.refused() ? 0 : size * count;
 }
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
@@ -46,6 +48,24 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
   }
   body->bytes.append(data, n);
   return n;
+}
+
+// What curl_easy_perform does, on a multi handle made here: the one it
+// would make for itself opens descriptors that would cross an exec.
+CURLcode perform(CURLM* multi, CURL* easy) {
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_FAILED_INIT;
+  int running = 1;
+  while (running) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+    if (running && curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+  }
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+  }
+  curl_multi_remove_handle(multi, easy);
+  return result;
 }
 
 void initCurlOnce() {
@@ -71,8 +91,9 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
   if (!address || !address->isWeb() || address->host.empty())
     return fail(CURLE_URL_MALFORMAT, "not an http or https address with a usable host");
   initCurlOnce();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) return fail(CURLE_FAILED_INIT, "could not start the request");
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(newMultiHandle(), &curl_multi_cleanup);
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(newEasyHandle(), &curl_easy_cleanup);
+  if (!multi || !curl) return fail(CURLE_FAILED_INIT, "could not start the request");
   std::optional<std::filesystem::path> trusted;
   {
     std::lock_guard<std::mutex> lock(gTrustMutex);
@@ -113,9 +134,10 @@ SyncHttpGet::Result SyncHttpGet::get(const std::string& url, double timeoutSecon
     body = Body{};
     head = Head{h, {}};
     errorBuffer[0] = 0;
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = perform(multi.get(), h);
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
       return fail(CURLE_FILESIZE_EXCEEDED, "reply over " + std::to_string(kMaxBody) + " bytes");
+    if (head.reply.refused()) return fail(CURLE_WEIRD_SERVER_REPLY, "a line of the reply's head begins with a bare CR");
     if (code != CURLE_OK) return fail(code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     // libcurl ends a reply whose connection closed inside its head as if it
     // were whole; it was cut short, whatever its status said.

@@ -250,7 +250,8 @@ TEST_F(HttpTransportTest, OnlyTheFinalHeadBeforeTheBodyIsTheReplysHead) {
 // Fields of an interim head are that interim reply's alone, and a head cut
 // before its blank line gives none: no cookie is stored or sent from them,
 // on a redirect's hop or on the next request, and no redirect or type is
-// read from them. The final head's cookie is.
+// read from them. The final head's cookie is. A line that begins with a
+// bare CR, in any head, fails the reply.
 TEST_F(HttpTransportTest, CookiesRedirectsAndTypesComeFromTheFinalHeadOnceItEnded) {
   auto landing = LoopbackServer::http();
   landing->route("/landed", Reply::text("landed", "text/plain"));

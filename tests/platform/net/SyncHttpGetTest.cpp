@@ -69,7 +69,7 @@ TEST(SyncHttpGet, OnlyTheFinalHeadBeforeTheBodyIsTheReplysHead) {
 }
 
 // No redirect is read from an interim head or from a head cut before its
-// blank line.
+// blank line; a line that begins with a bare CR fails the fetch.
 TEST(SyncHttpGet, RedirectsComeFromTheFinalHeadOnceItEnded) {
   auto landing = LoopbackServer::http();
   landing->route("/landed", Reply::text("landed", "text/plain"));

@@ -167,7 +167,8 @@ TEST_P(LoadOutcomeTest, OnlyTheFinalHeadBeforeTheBodyIsThePagesHead) {
 
 // The page's cookies come from its final head once it ended, as the
 // transport reads them: an interim head's or a cut head's are neither kept
-// nor sent, on the redirect's hop or on the next load, and name no redirect.
+// nor sent, on the redirect's hop or on the next load, and name no redirect;
+// a line that begins with a bare CR fails the load.
 TEST_P(LoadOutcomeTest, CookiesComeFromTheFinalHeadOnceItEnded) {
   server_->route("/landed", qf::testing::Reply::text("<body>landed</body>", "text/html"));
   RawPeer trap("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ntrapped");

@@ -118,7 +118,7 @@ std::vector<CookieReply> cookieReplies(const std::string& landed, const std::str
     return "HTTP/1.1 302 Found\r\nLocation: " + landed + "\r\n" + fields + "Content-Length: 0\r\n\r\n";
   };
   const std::string kept = "Set-Cookie: final=kept; Path=/\r\n";
-  return {
+  std::vector<CookieReply> replies = {
       {"a 103 with Set-Cookie then a 200",
        "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n" + early + "\r\n" + shown("200 OK", ""),
        Read::Page, page, ""},
@@ -142,7 +142,24 @@ std::vector<CookieReply> cookieReplies(const std::string& landed, const std::str
        "HTTP/1.1 103 Early Hints\r\n" + early + "\r\n" + shown("200 OK", kept), Read::Page, page, "final=kept"},
       {"a 302's Set-Cookie after a 100", "HTTP/1.1 100 Continue\r\n" + early + "\r\n" + found(kept), Read::Redirect,
        "", "final=kept"},
+      {"a 200 with a line that begins with a bare CR",
+       "HTTP/1.1 200 OK\r\n" + early + "\rX-A: 1\r\n" + shown("200 OK", ""), Read::Failure, "", ""},
   };
+  // libcurl takes a line that begins with a bare CR for a blank one: read so,
+  // the 103's fields would pass for the final head's.
+  const std::pair<const char*, std::string> bareCrLines[] = {
+      {"\\rX-A: 1", "\rX-A: 1\r\n"}, {"\\r\\r\\n", "\r\r\n"}, {"\\r \\r\\n", "\r \r\n"}};
+  const std::pair<const char*, std::string> finals[] = {
+      {"302 without a Location", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
+      {"200", shown("200 OK", "")}};
+  for (const auto& [lineName, line] : bareCrLines) {
+    for (const auto& [finalName, finalHead] : finals) {
+      replies.push_back({std::string("a 103 whose last line is ") + lineName + ", then a " + finalName,
+                         "HTTP/1.1 103 Early Hints\r\n" + early + "Content-Length: 7\r\n" + line + finalHead,
+                         Read::Failure, "", ""});
+    }
+  }
+  return replies;
 }
 
 }  // namespace qf::testing

@@ -67,7 +67,8 @@ std::vector<HeadReply> headReplies(const std::string& landed, const std::string&
 // Replies whose fields only the final head may give, once it reached its
 // blank line. Each interim head and each head cut short says
 // "Set-Cookie: early=planted", "Location: <trap>" and "Content-Type:
-// text/early"; a final head that ended may set "final=kept".
+// text/early"; a final head that ended may set "final=kept". A head with a
+// line that begins with a bare CR fails the reply, wherever it stands.
 struct CookieReply {
   std::string name;
   std::string bytes;
