@@ -1,11 +1,15 @@
 #include "web/chat/dataManager.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "platform/runtime/AtomicFile.h"
@@ -27,6 +31,9 @@ constexpr const char* kSchema =
     "time TEXT, type INTEGER, uid TEXT, undecoded INTEGER);"
     "CREATE INDEX IF NOT EXISTS ZQRChatAcceptEntityByUser ON ZQRChatAcceptEntity(uid, time, id);"
     "CREATE INDEX IF NOT EXISTS ZQRChatAcceptEntityByTime ON ZQRChatAcceptEntity(time);";
+
+// SQLite's default, which the store keeps.
+constexpr int kPageBytes = 4096;
 
 // Added to stores made before it; their rows read as decoded.
 constexpr const char* kUndecodedColumn = "ALTER TABLE ZQRChatAcceptEntity ADD COLUMN undecoded INTEGER";
@@ -81,12 +88,6 @@ class Statement {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// The last refusal was another connection's lock.
-bool lockedOut(sqlite3* db) {
-  const int code = sqlite3_extended_errcode(db) & 0xff;
-  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-}
-
 // The table has every column this client files.
 bool hasColumns(sqlite3* db) {
   const std::string sql = std::string("SELECT ") + kColumns + " FROM ZQRChatAcceptEntity LIMIT 0";
@@ -94,6 +95,51 @@ bool hasColumns(sqlite3* db) {
   const bool prepared = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
   sqlite3_finalize(statement);
   return prepared;
+}
+
+// Some connection, of any process, has the store open: SQLite holds a read
+// lock on byte 128 of the index (past its lock slots) for as long as a
+// connection uses it, and a writer locks the database file's lock bytes.
+// A file that cannot be looked at counts as open.
+bool inUse(const std::filesystem::path& path) {
+  const auto locked = [](const std::string& file, off_t start, off_t length) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno != ENOENT;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+  };
+  return locked(path.string() + "-shm", 128, 1) || locked(path.string(), 0x40000000, 512);
+}
+
+// The store's log and index are the user's alone and writable before it
+// opens: SQLite makes them with the database's mode of the moment, so a
+// store once opened read-only would otherwise open read-only ever after.
+// One of another user's is taken over while no connection has it open: the
+// index is made again by the next connection; the log's frames are
+// committed writes, so it is copied rather than dropped.
+void ownJournals(const std::filesystem::path& path) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string file = path.string() + suffix;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_uid == ::geteuid()) {
+      if ((st.st_mode & 07777) != 0600) ::chmod(file.c_str(), 0600);
+      continue;
+    }
+    if (inUse(path)) return;
+    std::error_code ec;
+    if (std::string_view(suffix) == "-shm") {
+      std::filesystem::remove(file, ec);
+    } else if (auto log = platform::AtomicFile::read(file)) {
+      platform::AtomicFile::write(file, *log, 0600);
+    }
+  }
 }
 
 ZQRChatAcceptEntity readRow(const Statement& s) {
@@ -133,6 +179,11 @@ std::shared_ptr<dataManager> dataManager::sharedManager() {
 dataManager::~dataManager() { close(); }
 
 void dataManager::close() {
+  // What waits may be taken now: a refusal that ended since the last retry.
+  if (!waiting_.empty() && !path_.empty()) {
+    if (!db_) db_ = openFile(path_);
+    fileQueued();
+  }
   commit();
   size_t lost = 0;
   for (const auto& write : waiting_) lost += write.decoding ? 0 : 1;
@@ -144,6 +195,7 @@ void dataManager::close() {
   retry_.reset();
   retryDelay_ = kFirstRetrySeconds;
   locked_ = false;
+  damageSaid_ = false;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   path_.clear();
@@ -164,10 +216,13 @@ sqlite3* dataManager::openFile(const std::filesystem::path& path) {
   // its mode) is the user's alone from the start.
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) platform::AtomicFile::create(path, "", 0600);
+  ownJournals(path);
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (opened != SQLITE_OK) {
+    // A file that cannot be written right now opens read-only: every write
+    // would be refused until it closed, so it waits for the retry instead.
+    if (opened != SQLITE_OK || sqlite3_db_readonly(db, "main") != 0) {
       sqlite3_close_v2(db);
       return nullptr;
     }
@@ -178,6 +233,10 @@ sqlite3* dataManager::openFile(const std::filesystem::path& path) {
     // the file's integrity.
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=NORMAL");
+    // The log then needs a few times the room of the writes since the last
+    // checkpoint, never the default's thousand pages for a few rows.
+    exec(db, ("PRAGMA wal_autocheckpoint=" + std::to_string(kLogPages)).c_str());
+    exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kLogPages * kPageBytes)).c_str());
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
         (hasColumns(db) || sqlite3_exec(db, kUndecodedColumn, nullptr, nullptr, nullptr) == SQLITE_OK)) {
       ::chmod(path.c_str(), 0600);
@@ -186,9 +245,18 @@ sqlite3* dataManager::openFile(const std::filesystem::path& path) {
     const int code = sqlite3_extended_errcode(db) & 0xff;
     sqlite3_close_v2(db);
     if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) return nullptr;
+    if (!platform::AtomicFile::moveAside(path)) {
+      // Said once: the retry meets it again until the folder takes the move.
+      if (!std::exchange(damageSaid_, true)) {
+        platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                  "The chat history chat.db is damaged and cannot be set aside; new messages wait "
+                                  "until it can be");
+      }
+      return nullptr;
+    }
+    damageSaid_ = false;
     platform::Runtime::report(platform::Runtime::Severity::Warning,
                               "The chat history chat.db is damaged; it is set aside and a new one is started");
-    if (!platform::AtomicFile::moveAside(path)) return nullptr;
     platform::AtomicFile::create(path, "", 0600);
   }
   return nullptr;
@@ -247,31 +315,16 @@ size_t dataManager::messagesWaiting() const {
 }
 
 void dataManager::fileWaiting() {
-  while (!waiting_.empty()) {
-    if (!open()) break;
-    if (!batchOpen_) {
-      if (!exec(db_, "BEGIN")) break;
-      batchOpen_ = true;
-      // A burst's writes share a commit until the batch is full or the
-      // turns already queued have run.
-      std::weak_ptr<dataManager> weak = weak_from_this();
-      platform::RunLoop::main().post([weak] {
-        if (auto store = weak.lock()) store->commitBatch();
-      });
-    }
-    if (!apply(waiting_.front())) {
-      locked_ = lockedOut(db_);
-      if (sqlite3_get_autocommit(db_)) {
-        // SQLite gave up the whole transaction.
-        takeBackBatch();
-      } else {
-        commit();
-      }
-      break;
-    }
-    batch_.push_back(waiting_.front());
-    waiting_.pop_front();
-    if (batch_.size() >= kBatchWrites && !commit()) break;
+  const bool batchWasOpen = batchOpen_;
+  // open() may close another sandbox's store first, which takes what waits.
+  if (open()) fileQueued();
+  if (batchOpen_ && !batchWasOpen) {
+    // A burst's writes share a commit until the batch is full or the turns
+    // already queued have run.
+    std::weak_ptr<dataManager> weak = weak_from_this();
+    platform::RunLoop::main().post([weak] {
+      if (auto store = weak.lock()) store->commitBatch();
+    });
   }
   if (waiting_.empty()) {
     locked_ = false;
@@ -280,6 +333,41 @@ void dataManager::fileWaiting() {
     retry_.reset();
   } else {
     scheduleRetry();
+  }
+}
+
+void dataManager::fileQueued() {
+  while (db_ && !waiting_.empty()) {
+    if (!batchOpen_) {
+      if (!exec(db_, "BEGIN")) return;
+      batchOpen_ = true;
+    }
+    if (!apply(waiting_.front())) {
+      refused(sqlite3_extended_errcode(db_) & 0xff);
+      return;
+    }
+    batch_.push_back(waiting_.front());
+    waiting_.pop_front();
+    if (batch_.size() >= kBatchWrites && !commit()) return;
+  }
+}
+
+void dataManager::refused(int code) {
+  locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+  if (sqlite3_get_autocommit(db_)) {
+    // SQLite gave up the whole transaction.
+    takeBackBatch();
+  } else {
+    commit();
+  }
+  if (code == SQLITE_FULL) giveBackLog();
+}
+
+void dataManager::giveBackLog() {
+  // Out of room: what the log holds goes into the file, and the room it took
+  // back to the disk, before the retry asks for more.
+  if (db_ && sqlite3_get_autocommit(db_)) {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   }
 }
 
@@ -334,8 +422,10 @@ bool dataManager::commit() {
     batch_.clear();
     return true;
   }
-  locked_ = db_ && lockedOut(db_);
+  const int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+  locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
   takeBackBatch();
+  if (code == SQLITE_FULL) giveBackLog();
   return false;
 }
 

@@ -33,10 +33,13 @@ class ZQRChatAcceptModel;
 // another process's write lock, a folder that cannot hold the store) stays
 // queued, in the order it came, and is filed again on a timer that backs
 // off from kFirstRetrySeconds to kLastRetrySeconds, and with the next
-// filing. Only the messages still waiting when the store closes (another
-// sandbox's store opens, or the process ends) are lost, said in one Warning
-// with their count. Writes are committed in short batches, so a process
-// killed part way through a burst keeps every batch committed before.
+// filing. A store SQLite can only read counts as one that cannot be opened.
+// The store closes (another sandbox's store opens, or the process ends)
+// after one more try at what waits; only what it still refuses is lost,
+// said in one Warning with its count. Writes are committed in short batches,
+// so a process killed part way through a burst keeps every batch committed
+// before, and the write-ahead log is checkpointed often, so that it never
+// needs much more room than the writes since.
 class dataManager : public std::enable_shared_from_this<dataManager> {
  public:
   static constexpr const char* kFileName = "chat.db";
@@ -51,6 +54,9 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   // refused and left to the retry: short enough that the main loop never
   // stalls visibly, long enough for another writer's commit.
   static constexpr int kBusyTimeoutMs = 25;
+  // Pages the log takes before it is checkpointed, and the most it keeps
+  // once it is.
+  static constexpr int kLogPages = 16;
 
   // The one instance; every call first runs the purge.
   static std::shared_ptr<dataManager> sharedManager();
@@ -110,13 +116,19 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   // first. None while it cannot be opened.
   sqlite3* open();
   sqlite3* openFile(const std::filesystem::path& path);
-  // Ends the current sandbox's store: the open batch is committed, and what
-  // still waits is said lost.
+  // Ends the current sandbox's store: what waits is filed once more, the
+  // open batch committed, and what is still refused said lost.
   void close();
   // Something was put in waiting_: filed now, or left to the retry.
   void handed();
-  // Files what waits, in order, while the store takes it.
+  // Files what waits, and leaves the rest to the retry.
   void fileWaiting();
+  // Files what waits, in order, while the open store takes it.
+  void fileQueued();
+  // A write of the batch was refused with this (primary) code.
+  void refused(int code);
+  // Checkpoints the log and truncates it.
+  void giveBackLog();
   bool apply(const Write& write);
   bool insertRow(const std::shared_ptr<ZQRChatAcceptModel>& model);
   // commitBatch without the retry it may need.
@@ -138,6 +150,8 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   // The last refusal was another connection's lock: only the retry tries
   // again, so that the main loop waits on the lock once per retry.
   bool locked_ = false;
+  // A damaged store that could not be set aside was said so.
+  bool damageSaid_ = false;
   double retryDelay_ = kFirstRetrySeconds;
   std::shared_ptr<platform::Timer> retry_;
   std::string pre_;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace qf::web::chat {
@@ -33,6 +34,8 @@ class ChatStoreConnection {
   bool unfill() { return pragma("PRAGMA max_page_count = 1073741823"); }
   // Every commit is turned into a rollback.
   void refuseCommits(bool refuse) { refuseCommits_ = refuse; }
+  // Called as each commit is tried, refused or not.
+  std::function<void()> onCommit;
 
  private:
   static ChatStoreConnection*& current() {
@@ -50,6 +53,7 @@ class ChatStoreConnection {
           db,
           [](void*) {
             auto* connection = current();
+            if (connection && connection->onCommit) connection->onCommit();
             return connection && connection->refuseCommits_ ? 1 : 0;
           },
           nullptr);

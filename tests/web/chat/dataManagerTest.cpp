@@ -4,14 +4,19 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "foundation/NSDateCommon.h"
 #include "platform/runtime/RunLoop.h"
@@ -20,7 +25,9 @@
 #include "platform/ui/Image.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 #include "tests/web/chat/ChatStoreConnection.h"
+#include "tests/web/chat/ChatStoreDisk.h"
 #include "tests/web/chat/ChatStoreLock.h"
+#include "tests/web/chat/UserFileModes.h"
 #include "web/chat/ZQRChatAcceptModel.h"
 
 namespace qf::web::chat {
@@ -81,11 +88,38 @@ class dataManagerTest : public qf::testing::RuntimeFixture {
     sqlite3_close_v2(other);
     return rows;
   }
-  static size_t lostWarnings() {
+  static size_t reportsSaying(const std::string& text) {
     size_t count = 0;
     for (const auto& report : platform::Runtime::reports())
-      count += report.message.find("could not keep") != std::string::npos ? 1 : 0;
+      count += report.message.find(text) != std::string::npos ? 1 : 0;
     return count;
+  }
+  static size_t lostWarnings() { return reportsSaying("could not keep"); }
+  std::vector<std::string> committedContents() const {
+    std::vector<std::string> out;
+    for (const auto& row : committedRows()) out.push_back(std::get<1>(row));
+    return out;
+  }
+  // The store closes (another sandbox's opens) and the current sandbox is
+  // `round` again: the next call opens its store as a new start would.
+  void closeStore(int round) const {
+    freshSandbox(round + 10000);
+    EXPECT_TRUE(dataManager::sharedManager()->hasStore());
+    freshSandbox(round);
+  }
+  // Messages handed one a turn.
+  std::vector<ModelPtr> handBurst(int count, const std::string& tag, size_t padding = 0) const {
+    std::vector<ModelPtr> burst;
+    for (int i = 0; i < count; ++i) {
+      burst.push_back(message("A", timeAgo(1000 - i), tag + std::to_string(i) + std::string(padding, '.')));
+      dataManager::sharedManager()->insertSingleChatData(burst.back());
+      advance(0);
+    }
+    return burst;
+  }
+  static std::vector<std::string> contentsOf(std::vector<std::string> before, const std::vector<ModelPtr>& burst) {
+    for (const auto& m : burst) before.push_back(*m->content());
+    return before;
   }
   // What a decoder's answer does: the model takes the text, the store its row.
   static void decode(const ModelPtr& model, const std::string& text) {
@@ -500,6 +534,290 @@ TEST_F(dataManagerTest, AnOlderStoreReadsAsBeforeAndKeepsUndecodedRowsUntilTheyA
   EXPECT_TRUE(store->undecodedRows("A", 10).empty());
   EXPECT_EQ(contents(store->selectDataWithUid("1", 15, *anchor("A"))),
             (std::vector<std::string>{"new", "read", "old"}));
+}
+
+// A store that cannot be written as it opens (its file read-only; the log
+// and index a reader made while it was; another user's left behind; a
+// damaged file in a folder that takes no rename) keeps every message handed
+// meanwhile waiting, files each, in order, once the store can be written,
+// while the client runs, and the next start is writable from its
+// beginning. The test meets file modes as a user's client does.
+TEST_F(dataManagerTest, AStoreThatCannotBeWrittenAsItOpensKeepsEveryMessageOnceItCanBe) {
+  enum class Kind { ReadOnlyFile, ReadersJournals, AnotherUsersJournals, DamagedInAFixedFolder };
+  const std::pair<const char*, Kind> cases[] = {
+      {"the file is read-only", Kind::ReadOnlyFile},
+      {"a reader left its log and index read-only", Kind::ReadersJournals},
+      {"another user left its log and index", Kind::AnotherUsersJournals},
+      {"the file is damaged and its folder takes no rename", Kind::DamagedInAFixedFolder},
+  };
+  int round = 0;
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    freshSandbox(++round);
+    const auto documents = platform::Sandbox::shared().documents();
+    std::vector<std::string> before;
+    if (kind == Kind::DamagedInAFixedFolder) {
+      fs::create_directories(documents);
+      std::ofstream(storePath(), std::ios::binary) << std::string(4096, 'z');
+      ASSERT_EQ(::chmod(documents.c_str(), 0500), 0);
+    } else {
+      dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(2000), "old"));
+      advance(0);
+      closeStore(round);
+      before.push_back("old");
+    }
+    // Only root gives a file to another user.
+    if (kind == Kind::AnotherUsersJournals && ::geteuid() != 0) continue;
+    if (kind == Kind::AnotherUsersJournals) {
+      // Its last connection ended without a checkpoint: a row is in the log only.
+      sqlite3* other = nullptr;
+      ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+      sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      ASSERT_EQ(sqlite3_exec(other,
+                             "INSERT INTO ZQRChatAcceptEntity(content, uid, type) VALUES('theirs', 'A', 2007)",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(other);
+      for (const char* suffix : {"-wal", "-shm"}) {
+        const auto file = storePath().string() + suffix;
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << file;
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+      }
+      before.push_back("theirs");
+    }
+    if (kind != Kind::DamagedInAFixedFolder) {
+      ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
+    }
+    UserFileModes user;
+    if (kind == Kind::ReadersJournals) {
+      sqlite3* reader = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(storePath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM ZQRChatAcceptEntity", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(reader);
+      struct stat st {};
+      ASSERT_EQ(::stat((storePath().string() + "-shm").c_str(), &st), 0);
+      ASSERT_EQ(st.st_mode & 0777, 0444u);
+    }
+    platform::Runtime::clearReports();
+
+    auto burst = handBurst(20, "#");
+    advance(5);
+    ASSERT_EQ(dataManager::sharedManager()->messagesWaiting(), burst.size()) << "nothing was refused";
+    if (kind == Kind::DamagedInAFixedFolder) {
+      EXPECT_EQ(reportsSaying("cannot be set aside"), 1u);
+      EXPECT_EQ(reportsSaying("set aside and a new one"), 0u);
+      ASSERT_EQ(::chmod(documents.c_str(), 0700), 0);
+    } else {
+      ASSERT_EQ(::chmod(storePath().c_str(), 0600), 0);
+    }
+    advance(dataManager::kLastRetrySeconds + dataManager::kFirstRetrySeconds);
+    EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
+    EXPECT_EQ(committedContents(), contentsOf(before, burst));
+    EXPECT_EQ(reportsSaying("set aside and a new one"), kind == Kind::DamagedInAFixedFolder ? 1u : 0u);
+    EXPECT_EQ(reportsSaying("cannot be set aside"), kind == Kind::DamagedInAFixedFolder ? 1u : 0u);
+
+    closeStore(round);
+    auto next = message("A", timeAgo(1), "next");
+    dataManager::sharedManager()->insertSingleChatData(next);
+    advance(0);
+    EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u) << "the next start is read-only";
+    EXPECT_EQ(committedContents().back(), "next");
+    EXPECT_EQ(lostWarnings(), 0u);
+  }
+}
+
+// A refusal that ends while messages wait: nothing else handed, the retry
+// alone files every one within its longest delay; or the store closes
+// right after, before the next retry, and closing files them. Nothing is
+// said lost either way.
+TEST_F(dataManagerTest, WhatARefusalKeptWaitingIsFiledOnceItEndsByTheRetryAloneOrAsTheStoreCloses) {
+  enum class Kind { Full, Locked, CommitsFail, ReadOnly };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"the file is full, then the retry", Kind::Full, false},
+      {"the file is full, then the store closes", Kind::Full, true},
+      {"another process holds the write lock, then the retry", Kind::Locked, false},
+      {"another process holds the write lock, then the store closes", Kind::Locked, true},
+      {"commits fail, then the retry", Kind::CommitsFail, false},
+      {"commits fail, then the store closes", Kind::CommitsFail, true},
+      {"the file is read-only, then the retry", Kind::ReadOnly, false},
+      {"the file is read-only, then the store closes", Kind::ReadOnly, true},
+  };
+  // Each row needs a page of its own: a full file refuses at once.
+  const size_t padding = 2500;
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshSandbox(++round);
+    ChatStoreConnection connection;
+    std::unique_ptr<ChatStoreLock> lock;
+    UserFileModes user;
+    ASSERT_TRUE(dataManager::sharedManager()->hasStore());
+    switch (c.kind) {
+      case Kind::Full:
+        ASSERT_TRUE(connection.fill());
+        break;
+      case Kind::Locked:
+        lock = std::make_unique<ChatStoreLock>(storePath());
+        ASSERT_TRUE(lock->holding());
+        break;
+      case Kind::CommitsFail:
+        connection.refuseCommits(true);
+        break;
+      case Kind::ReadOnly:
+        closeStore(round);
+        ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
+        break;
+    }
+    platform::Runtime::clearReports();
+    auto burst = handBurst(20, "#", c.kind == Kind::Full ? padding : 0);
+    // The backoff at its longest: the next retry is seconds away.
+    advance(20);
+    ASSERT_GT(dataManager::sharedManager()->messagesWaiting(), 0u) << "nothing was refused";
+    switch (c.kind) {
+      case Kind::Full:
+        ASSERT_TRUE(connection.unfill());
+        break;
+      case Kind::Locked:
+        lock->release();
+        break;
+      case Kind::CommitsFail:
+        connection.refuseCommits(false);
+        break;
+      case Kind::ReadOnly:
+        ASSERT_EQ(::chmod(storePath().c_str(), 0600), 0);
+        break;
+    }
+    if (c.closes) {
+      closeStore(round);
+    } else {
+      advance(dataManager::kLastRetrySeconds);
+      EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
+    }
+    EXPECT_EQ(committedContents(), contentsOf({}, burst));
+    EXPECT_EQ(lostWarnings(), 0u);
+  }
+}
+
+// Tries of a refused store come ever further apart, each twice the last,
+// up to the longest delay, and stay there.
+TEST_F(dataManagerTest, TheRetryBacksOffByDoublingUpToItsLongestDelay) {
+  ChatStoreConnection connection;
+  ASSERT_TRUE(dataManager::sharedManager()->hasStore());
+  std::vector<double> tries;
+  connection.onCommit = [&] { tries.push_back(loop().now()); };
+  connection.refuseCommits(true);
+  std::vector<ModelPtr> burst;
+  for (int i = 0; i < 20; ++i) burst.push_back(message("A", timeAgo(100 - i), "#" + std::to_string(i)));
+  dataManager::sharedManager()->insertMoneyChatData(burst);
+  ASSERT_FALSE(tries.empty());
+  // The backoff counts from the last try as the list was handed.
+  tries.erase(tries.begin(), tries.end() - 1);
+  advance(30);
+  ASSERT_GE(tries.size(), 10u);
+  double delay = dataManager::kFirstRetrySeconds;
+  for (size_t i = 1; i < tries.size(); ++i) {
+    EXPECT_NEAR(tries[i] - tries[i - 1], delay, 1e-6) << "try " << i;
+    delay = std::min(delay * 2, dataManager::kLastRetrySeconds);
+  }
+  EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), burst.size());
+}
+
+// The Documents folder changes (another sandbox) while messages wait, and
+// the retry is the next to look: the old store takes them if it can, else
+// they are said lost once, and the new store gets none of them.
+TEST_F(dataManagerTest, TheFolderChangingWhileMessagesWaitKeepsThemWithTheirOwnStore) {
+  const std::pair<const char*, bool> cases[] = {
+      {"the refusal goes on", false},
+      {"the refusal has ended", true},
+  };
+  int round = 0;
+  for (const auto& [name, ended] : cases) {
+    SCOPED_TRACE(name);
+    freshSandbox(++round);
+    ChatStoreConnection connection;
+    ASSERT_TRUE(dataManager::sharedManager()->hasStore());
+    connection.refuseCommits(true);
+    platform::Runtime::clearReports();
+    auto burst = handBurst(20, "#");
+    const size_t waiting = dataManager::sharedManager()->messagesWaiting();
+    ASSERT_GT(waiting, 0u);
+    if (ended) connection.refuseCommits(false);
+    freshSandbox(round + 100);
+    advance(dataManager::kLastRetrySeconds);
+    EXPECT_TRUE(committedRows().empty()) << "filed in another sandbox's store";
+    EXPECT_EQ(lostWarnings(), ended ? 0u : 1u);
+    if (!ended) {
+      EXPECT_TRUE(hasReport("could not keep " + std::to_string(waiting) + " message"));
+    }
+    freshSandbox(round);
+    EXPECT_EQ(committedContents().size(), ended ? burst.size() : burst.size() - waiting);
+  }
+}
+
+// A disk with little room once a full spell ends: the store's log needs
+// no more than a few times the room of the rows written since its last
+// checkpoint, so a burst refused meanwhile is kept whole. A write refused
+// for room first gives back what the log holds: a log that another
+// process's long read kept growing makes the room the burst needs.
+TEST_F(dataManagerTest, ABurstRefusedByAFullDiskIsKeptWholeInTheRoomThatIsLeft) {
+  struct Case {
+    const char* name;
+    bool readerHeldTheLog;
+    int roomForRows;
+  };
+  const Case cases[] = {
+      {"room for ten times its rows", false, 10},
+      {"no room but what the log holds", true, 0},
+  };
+  const size_t padding = 60;
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshSandbox(++round);
+    ChatStoreDisk disk(storePath());
+    ASSERT_TRUE(dataManager::sharedManager()->hasStore());
+    if (c.readerHeldTheLog) {
+      std::vector<ModelPtr> earlier;
+      for (int i = 0; i < 300; ++i) {
+        earlier.push_back(message("A", timeAgo(5000 - i), "x" + std::to_string(1000 + i) + std::string(padding, '.')));
+        earlier.back()->undecoded = true;
+      }
+      dataManager::sharedManager()->insertMoneyChatData(earlier);
+      sqlite3* reader = nullptr;
+      ASSERT_EQ(sqlite3_open(storePath().c_str(), &reader), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(reader, "PRAGMA wal_checkpoint(TRUNCATE); BEGIN; SELECT count(*) FROM ZQRChatAcceptEntity",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      // Decoded texts as long as the rows': no page more in the file.
+      for (const auto& m : earlier) decode(m, "y" + m->content()->substr(1));
+      advance(0);
+      sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(reader);
+      ASSERT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
+    }
+    const auto before = committedContents();
+    disk.leaveRoom(0);
+    platform::Runtime::clearReports();
+    auto burst = handBurst(300, "#", padding);
+    advance(5);
+    if (!c.readerHeldTheLog) {
+      ASSERT_GT(dataManager::sharedManager()->messagesWaiting(), 0u) << "nothing was refused";
+    }
+    int64_t rows = 0;
+    for (const auto& m : burst) rows += static_cast<int64_t>(m->content()->size() + m->time->size() + m->uid->size());
+    disk.leaveRoom(c.roomForRows * rows);
+    advance(10 * dataManager::kLastRetrySeconds);
+    EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
+    EXPECT_EQ(committedContents(), contentsOf(before, burst));
+    closeStore(round);
+    EXPECT_EQ(lostWarnings(), 0u);
+  }
 }
 
 }  // namespace
