@@ -4,6 +4,7 @@
 // one for a case, the warnings the client said about its hosts, and whether
 // a host is gone.
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 
@@ -39,16 +40,33 @@ inline std::vector<std::string> hostWarnings() {
   return found;
 }
 
-// Whether a host can do nothing more: gone, or ended and not yet reaped.
+// Whether a host can do nothing more: gone, or every thread of it ended and
+// the leader not yet reaped. Its leader alone is no sign: it is a zombie as
+// soon as it has ended, while another thread (a sanitizer's, say) may still
+// hold the socket, and the host is not gone to its client until none does.
 inline bool hostGone(pid_t pid) {
   if (pid <= 0) return false;
   if (::kill(pid, 0) != 0) return errno == ESRCH;
-  // A zombie nobody reaps is gone as far as it can do anything.
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
-  return true;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (!dir) return errno == ENOENT;
+  bool gone = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    // "tid (name) state ..."; a thread released meanwhile has no file.
+    std::ifstream stat(tasks + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto close = line.rfind(')');
+    const char state = close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+    // A thread ends its descriptors before it becomes a zombie or dead.
+    if (state != 'Z' && state != 'X') {
+      gone = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return gone;
 }
 
 // Waits (a generous bound, which decides nothing when all is well) for a
