@@ -1,5 +1,6 @@
 #include "platform/runtime/BoundedJson.h"
 
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -64,24 +65,48 @@ bool BoundedJson::nestedTooDeeply(std::string_view text, int maxDepth) {
   return false;
 }
 
+namespace {
+
+// What building a value costs beyond its bytes: its slot, and for a text,
+// key, array or object an allocation of its own, with what the allocator
+// keeps beside it.
+constexpr std::size_t kSlotCost = sizeof(nlohmann::json);
+constexpr std::size_t kAllocationCost = 48;
+// How many bytes a scan or a parse goes between two looks at its deadline:
+// a few thousand values at the most.
+constexpr std::size_t kBytesPerLook = 4096;
+
+bool late(const BoundedJson::Deadline& deadline) {
+  return deadline && std::chrono::steady_clock::now() >= *deadline;
+}
+
+}  // namespace
+
 // A scan of the text's tokens: each container, each string and each other
 // scalar is one value; every byte but blanks and those of the top-level
 // object's member texts counts toward the bytes. It stops at the first
-// value or byte past its bound, having built nothing.
-BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxValues,
-                                         std::size_t maxBytesBesideTopTexts) {
+// value, byte or cost past its bound, having built nothing.
+BoundedJson::Excess BoundedJson::exceeds(std::string_view text, const ScanBounds& bounds) {
   std::size_t values = 0;
   std::size_t bytes = 0;
+  std::size_t topTextBytes = 0;
+  std::size_t cost = 0;
   bool inScalar = false;
   int depth = 0;
   // Past a member's colon at the top level, until its comma.
   bool memberValue = false;
   bool topText = false;
   Strings strings;
-  for (char c : text) {
-    const bool wasOpen = topText;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (at % kBytesPerLook == 0 && late(bounds.deadline)) return Excess::kLate;
+    const char c = text[at];
     if (strings.within(c)) {
-      if (!wasOpen && ++bytes > maxBytesBesideTopTexts) return Excess::kBytes;
+      if (topText) {
+        if (++topTextBytes > bounds.topTextBytes) return Excess::kTopText;
+        continue;
+      }
+      if (++bytes > bounds.bytesBesideTopTexts) return Excess::kBytes;
+      if (++cost > bounds.cost) return Excess::kCost;
       continue;
     }
     topText = false;
@@ -90,7 +115,8 @@ BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxV
       if (c == '"' && depth == 1 && memberValue) {
         // The string just opened is a top-level member's text.
         topText = true;
-      } else if (++bytes > maxBytesBesideTopTexts) {
+        topTextBytes = 0;
+      } else if (++bytes > bounds.bytesBesideTopTexts) {
         return Excess::kBytes;
       }
       if (c == '[' || c == '{') ++depth;
@@ -106,7 +132,9 @@ BoundedJson::Excess BoundedJson::exceeds(std::string_view text, std::size_t maxV
     } else {
       inScalar = true;
     }
-    if (++values > maxValues) return Excess::kValues;
+    if (++values > bounds.values) return Excess::kValues;
+    cost += structural ? kSlotCost + kAllocationCost : kSlotCost;
+    if (cost > bounds.cost) return Excess::kCost;
   }
   return Excess::kNone;
 }
@@ -197,6 +225,53 @@ class GuardedDomBuilder {
   std::string lastKey_;  // names the value a number overflow was found in
 };
 
+// What a parse past its deadline throws: the parser's own error would
+// copy the token it was reading, which may be most of the text.
+struct PastDeadline {};
+
+// The text as the parser reads it, a character at a time: once the
+// deadline has passed, reading it throws PastDeadline.
+class TimedText {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  struct Watch {
+    BoundedJson::Deadline deadline;
+    const char* nextLook = nullptr;
+  };
+
+  TimedText(const char* at, Watch* watch) : at_(at), watch_(watch) {}
+  reference operator*() const { return *at_; }
+  TimedText& operator++() {
+    ++at_;
+    return *this;
+  }
+  TimedText operator++(int) {
+    TimedText before = *this;
+    ++at_;
+    return before;
+  }
+  bool operator==(const TimedText& other) const {
+    look();
+    return at_ == other.at_;
+  }
+  bool operator!=(const TimedText& other) const { return !(*this == other); }
+
+ private:
+  void look() const {
+    if (at_ < watch_->nextLook) return;
+    watch_->nextLook = at_ + kBytesPerLook;
+    if (late(watch_->deadline)) throw PastDeadline{};
+  }
+
+  const char* at_;
+  Watch* watch_;
+};
+
 }  // namespace
 
 std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Options& options, std::string* error) {
@@ -208,17 +283,31 @@ std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Op
   if (text.size() > options.maxBytes) {
     return fail("is larger than the limit of " + std::to_string(options.maxBytes) + " bytes");
   }
-  if (options.maxValues != SIZE_MAX && exceeds(text, options.maxValues, SIZE_MAX) == Excess::kValues) {
-    return fail("holds more than " + std::to_string(options.maxValues) + " values");
+  if (options.maxValues != SIZE_MAX) {
+    ScanBounds bounds;
+    bounds.values = options.maxValues;
+    bounds.deadline = options.deadline;
+    const auto excess = exceeds(text, bounds);
+    if (excess == Excess::kValues) return fail("holds more than " + std::to_string(options.maxValues) + " values");
+    if (excess == Excess::kLate) return fail(kLate);
   }
   nlohmann::json value;
   GuardedDomBuilder builder(value, kMaxDepth, options.refuseDuplicateKeys);
+  TimedText::Watch watch{options.deadline, text.data()};
   try {
-    bool complete = nlohmann::json::sax_parse(text, &builder);
+    bool complete = true;
+    if (options.deadline) {
+      complete = nlohmann::json::sax_parse(TimedText(text.data(), &watch),
+                                           TimedText(text.data() + text.size(), &watch), &builder);
+    } else {
+      complete = nlohmann::json::sax_parse(text, &builder);
+    }
     if (builder.tooDeep()) return fail("is nested deeper than " + std::to_string(kMaxDepth) + " levels");
     if (!complete) return fail("is not valid JSON");
     if (builder.duplicate()) return fail("names the key \"" + printableText(*builder.duplicate()) + "\" twice");
     return value;
+  } catch (const PastDeadline&) {
+    return fail(kLate);
   } catch (const nlohmann::json::parse_error& e) {
     // The parser's own message quotes the text around the fault, which may
     // be a secret; the position is enough to find it.

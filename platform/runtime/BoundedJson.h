@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,7 @@ namespace qf::platform {
 class BoundedJson {
  public:
   static constexpr int kMaxDepth = 512;
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
   struct Options {
     std::size_t maxBytes = 32 * 1024 * 1024;
@@ -29,7 +31,14 @@ class BoundedJson {
     // reader whose size bound alone would allow gigabytes bounds their
     // number too. Counted by a scan before the parser builds anything.
     std::size_t maxValues = SIZE_MAX;
+    // The scan and the parse stop once it has passed, looking at it every
+    // few thousand bytes: a value of many small parts is slow to build in
+    // an unoptimised build, and a reader that must answer in time cannot
+    // wait for it.
+    Deadline deadline = std::nullopt;
   };
+  // The error of a parse that passed its deadline.
+  static constexpr const char* kLate = "was not read within its time";
 
   // The first array or object nested deeper than `maxDepth`, scanning the
   // text as JSON (brackets in strings do not count).
@@ -43,20 +52,35 @@ class BoundedJson {
 
   // What a scan finds past the bounds of a message whose top-level texts
   // may be long but whose other values must be few and small: more than
-  // `maxValues` values (keys counted), or more than `maxBytes` bytes beside
-  // the top-level object's own texts (its keys and numbers, and whatever
-  // its arrays and objects hold, their strings by their bytes). A long text
+  // `values` values (keys counted), or more than `bytesBesideTopTexts`
+  // bytes beside the top-level object's own texts (its keys and numbers,
+  // and whatever its arrays and objects hold, their strings by their
+  // bytes), or one of those texts longer than `topTextBytes`. A long text
   // costs its reader one buffer; many values cost it many times the bytes
-  // that write them. Builds nothing, and stops at the first value or byte
-  // past its bound, saying which: a text far past a bound costs the scan
-  // up to it, not the whole text.
-  enum class Excess { kNone, kValues, kBytes };
-  static Excess exceeds(std::string_view text, std::size_t maxValues, std::size_t maxBytesBesideTopTexts);
+  // that write them, so each is also weighed by what building it costs (a
+  // slot for each, an allocation besides for each text, key, array and
+  // object, and the bytes of a text or key but a top-level one): `{}` is
+  // three bytes and some sixty of memory, and more than `cost` is kCost.
+  // Builds nothing, and stops at the first bound passed, saying which: a
+  // text far past a bound costs the scan up to it, not the whole text. A
+  // scan still going at `deadline` is kLate.
+  struct ScanBounds {
+    std::size_t values = SIZE_MAX;
+    std::size_t bytesBesideTopTexts = SIZE_MAX;
+    std::size_t topTextBytes = SIZE_MAX;
+    std::size_t cost = SIZE_MAX;
+    Deadline deadline = std::nullopt;
+  };
+  enum class Excess { kNone, kValues, kBytes, kTopText, kCost, kLate };
+  static Excess exceeds(std::string_view text, const ScanBounds& bounds);
+  static Excess exceeds(std::string_view text, std::size_t maxValues, std::size_t maxBytesBesideTopTexts) {
+    return exceeds(text, ScanBounds{maxValues, maxBytesBesideTopTexts});
+  }
 
   // The value, or nullopt with `error` saying why in a few words that never
   // quote the text: "is larger than ...", "is nested deeper than ...",
   // "holds more than N values", "is not valid JSON (line L, column C)",
-  // "names the key \"k\" twice".
+  // "names the key \"k\" twice", kLate.
   static std::optional<nlohmann::json> parse(std::string_view text, const Options& options,
                                              std::string* error = nullptr);
   static std::optional<nlohmann::json> parse(std::string_view text, std::string* error = nullptr) {

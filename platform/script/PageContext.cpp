@@ -244,7 +244,7 @@ struct PageContext::State {
   }
 
   // Answers one host call; true when the run now waits for a later answer.
-  bool dispatch(const json& frame, bool mayWait) {
+  bool dispatch(json& frame, bool mayWait) {
     const auto index = ScriptFrames::serial(frame, "index");
     const auto call = ScriptFrames::serial(frame, "id");
     if (!index || !call || *index >= functions.size()) {
@@ -253,7 +253,9 @@ struct PageContext::State {
     }
     // Copies: the function may define others, or release the context.
     const Function function = functions[*index];
-    const json arguments = frame.contains("args") && frame["args"].is_array() ? frame["args"] : json::array();
+    // Moved, not copied: a call's arguments may be many values.
+    json arguments = json::array();
+    if (const auto args = frame.find("args"); args != frame.end() && args->is_array()) arguments = std::move(*args);
     auto keep = self.lock();
     if (function.sync) {
       json answer;
@@ -312,9 +314,13 @@ struct PageContext::State {
     }
     // A text costs its reader one buffer, which the frame's scan leaves to
     // the frame's bytes; as a value it is still no longer than the page's
-    // heap can write (quoted).
-    if (const auto value = frame.find("value");
-        value != frame.end() && value->is_string() && value->get_ref<const std::string&>().size() + 2 > textCap) {
+    // heap can write (quoted), nor are the run's text and error.
+    auto longer = [&](const char* key, size_t room) {
+      const auto text = frame.find(key);
+      return text != frame.end() && text->is_string() && text->get_ref<const std::string&>().size() > room;
+    };
+    if (longer("value", textCap - std::min<size_t>(textCap, 2)) || longer("text", textCap) ||
+        longer("error", textCap)) {
       valueTooLarge("a text longer than " + std::to_string(textCap) + " bytes");
       return failure();
     }

@@ -122,6 +122,10 @@ std::unique_ptr<ScriptHostProcess> ScriptHostProcess::spawn(std::string& why) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, childEnd, kHostFd);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // A descriptor some library opened without close-on-exec (a name lookup's
+  // pair, a stream) must not reach the host either, even one that fails
+  // before it closes what it was given.
+  posix_spawn_file_actions_addclosefrom_np(&actions, kHostFd + 1);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The host starts with no signal blocked or ignored that the client's
@@ -194,6 +198,7 @@ ScriptHostProcess::Opened ScriptHostProcess::open(const nlohmann::json& request,
     }
     startSpare();
     host->textCap_ = textCap;
+    if (const auto heap = ScriptFrames::serial(request, "memoryCap")) host->valueCost_ = static_cast<size_t>(*heap);
     nlohmann::json answer;
     const Deadline deadline = Clock::now() + startWait;
     const auto sent = host->send(request, deadline);
@@ -248,7 +253,7 @@ ScriptFrames::ReadEnd ScriptHostProcess::receive(Deadline deadline, nlohmann::js
     if (problem) *problem = "the host was ended";
     return ScriptFrames::ReadEnd::kClosed;
   }
-  const auto end = ScriptFrames::read(fd_, deadline, message, problem, allowance, textCap_);
+  const auto end = ScriptFrames::read(fd_, deadline, message, problem, allowance, textCap_, valueCost_);
   if (end != ScriptFrames::ReadEnd::kFrame && end != ScriptFrames::ReadEnd::kTimedOut) this->end();
   return end;
 }

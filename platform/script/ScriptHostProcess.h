@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -48,7 +49,9 @@ class ScriptHostProcess {
   // passed; the next spare is started meanwhile. A spare that went away
   // since it was started is replaced once. The host's frames hold values
   // of at most `textCap` bytes beside their texts: what its heap can write
-  // of a value.
+  // of a value; and costing no more to build than the heap the request
+  // makes ("memoryCap") could hold: each value costs that heap a slot at
+  // the least, as it costs the client.
   static Opened open(const nlohmann::json& request, std::chrono::milliseconds startWait, size_t textCap);
   // Starts the spare ahead of the first page or count (the launcher does at
   // start-up); nothing when there is one.
@@ -98,6 +101,7 @@ class ScriptHostProcess {
   int fd_ = -1;
   pid_t pid_ = -1;
   size_t textCap_ = ScriptFrames::kMaxFrameBytes;
+  size_t valueCost_ = SIZE_MAX;
 };
 
 }  // namespace qf::platform::script

@@ -55,6 +55,12 @@ class Due {
   bool tooSlow() const { return allowance_ && earned() < last_ + allowance_->pause; }
   // Whether the crossing is past its ceiling, bytes waiting or not.
   bool pastCeiling() const { return deadline_ && allowance_ && passed(std::max(*deadline_, ceiling())); }
+  // When the frame must have been read whatever came: the deadline, or the
+  // crossing's ceiling.
+  ScriptFrames::Deadline last() const {
+    if (!deadline_ || !allowance_) return deadline_;
+    return std::max(*deadline_, ceiling());
+  }
 
  private:
   Clock::time_point ceiling() const { return allowance_->from + ScriptFrames::kCrossingCeiling; }
@@ -172,7 +178,8 @@ ScriptFrames::Unasked ScriptFrames::pending(int fd) {
 }
 
 ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem,
-                                         const std::optional<Allowance>& allowance, size_t valueBytes) {
+                                         const std::optional<Allowance>& allowance, size_t valueBytes,
+                                         size_t valueCost) {
   auto finish = [&](ReadEnd end, std::string why) {
     if (problem) *problem = std::move(why);
     return end;
@@ -194,20 +201,46 @@ ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::js
     return finish(ReadEnd::kBroken, "a frame was cut short");
   }
   // Many small values cost many times their bytes: they are bounded by
-  // what the reader expects before any is built.
-  switch (BoundedJson::exceeds(bytes, kMaxFrameValues, valueBytes + kFieldBytes)) {
+  // what the reader expects before any is built. Building them is bounded
+  // by the frame's time too, which an unoptimised build on a busy machine
+  // spends many times faster than the bytes come.
+  const Deadline last = due.last();
+  auto late = [&] {
+    return allowance ? finish(ReadEnd::kTooLarge, "a frame's values could not be read within the crossing's ceiling")
+                     : finish(ReadEnd::kTimedOut, "a frame could not be read in time");
+  };
+  BoundedJson::ScanBounds bounds;
+  bounds.values = kMaxFrameValues;
+  bounds.bytesBesideTopTexts = valueBytes + kFieldBytes;
+  // A text no longer than the values' bound, as JSON at its worst.
+  bounds.topTextBytes = kWorstEscape * valueBytes + kFieldBytes;
+  bounds.cost = valueCost == SIZE_MAX ? SIZE_MAX : valueCost + kFieldCost;
+  bounds.deadline = last;
+  switch (BoundedJson::exceeds(bytes, bounds)) {
     case BoundedJson::Excess::kValues:
       return finish(ReadEnd::kBroken, "a frame holds more than " + std::to_string(kMaxFrameValues) + " values");
     case BoundedJson::Excess::kBytes:
       return finish(ReadEnd::kTooLarge,
                     "a frame's values are longer than " + std::to_string(valueBytes) + " bytes beside its texts");
+    case BoundedJson::Excess::kTopText:
+      return finish(ReadEnd::kTooLarge,
+                    "a frame's text is longer than one of " + std::to_string(valueBytes) + " bytes is written");
+    case BoundedJson::Excess::kCost:
+      return finish(ReadEnd::kTooLarge,
+                    "a frame's values would cost more than " + std::to_string(valueCost) + " bytes to build");
+    case BoundedJson::Excess::kLate:
+      return late();
     case BoundedJson::Excess::kNone:
       break;
   }
   BoundedJson::Options options;
   options.maxBytes = kMaxFrameBytes;
+  options.deadline = last;
   std::string error;
   auto parsed = BoundedJson::parse(bytes, options, &error);
+  // A frame read is handed on within its time, so that what answers it
+  // starts within its time.
+  if ((!parsed && error == BoundedJson::kLate) || passed(last)) return late();
   if (!parsed) return finish(ReadEnd::kBroken, "a frame " + error);
   if (!parsed->is_object()) return finish(ReadEnd::kBroken, "a frame is no JSON object");
   message = std::move(*parsed);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,12 @@ class ScriptFrames {
   // (six bytes for a control character) and the value as the engine wrote
   // it, 28 MiB with the frame's own fields.
   static constexpr size_t kMaxFrameBytes = size_t{32} << 20;
-  // The most values a frame may hold: a page's value of 4 MiB holds at
-  // most 2 Mi ("0," each), and the frame's own fields a few more.
-  static constexpr size_t kMaxFrameValues = (size_t{2} << 20) + 1024;
+  // The most bytes JSON writes a text's byte in (a control character).
+  static constexpr size_t kWorstEscape = 6;
+  // The most values a frame may hold: no more than a page's heap could
+  // (each value takes a slot of 16 bytes there at the least, and the heap
+  // has 16 MiB), and the frame's own fields a few more.
+  static constexpr size_t kMaxFrameValues = (size_t{1} << 20) + 1024;
 
   // How long a new host may take to answer its first frame, when the
   // caller gives nothing (the deployment's "scriptHostStartMs"): a sanitizer
@@ -64,8 +68,10 @@ class ScriptFrames {
 #endif
 
   // Room for a frame's own fields beside its value (keys, numbers, short
-  // names), when a reader bounds the value.
+  // names), when a reader bounds the value: in bytes, and in what building
+  // them costs.
   static constexpr size_t kFieldBytes = 1024;
+  static constexpr size_t kFieldCost = size_t{64} << 10;
 
   // Time a frame past its deadline earns by its bytes as they cross (read
   // or taken by the reader), never by a length or size its sender claims:
@@ -90,11 +96,17 @@ class ScriptFrames {
   // within the allowance they earn (those too slow for its pace or its
   // ceiling end as kTooLarge). Memory is taken as the bytes come; a frame
   // over the cap in bytes, depth or values breaks the pair, one whose
-  // values beside its top-level texts are longer than `valueBytes` (and
-  // the fields' room) is kTooLarge, each before anything is built, and
-  // `problem` says how a read that got no frame ended.
+  // values beside its top-level texts are longer than `valueBytes` or
+  // would cost more than `valueCost` to build (each with the fields' room),
+  // or one of whose top-level texts is longer than a text of `valueBytes`
+  // is written, is kTooLarge, each before anything is built, and `problem`
+  // says how a read that got no frame ended. The frame is read by the
+  // time its bytes had (the deadline, or with an allowance the crossing's
+  // ceiling): one not read by then ends as kTimedOut, or with an allowance
+  // as kTooLarge.
   static ReadEnd read(int fd, Deadline deadline, nlohmann::json& message, std::string* problem = nullptr,
-                      const std::optional<Allowance>& allowance = std::nullopt, size_t valueBytes = kMaxFrameBytes);
+                      const std::optional<Allowance>& allowance = std::nullopt, size_t valueBytes = kMaxFrameBytes,
+                      size_t valueCost = SIZE_MAX);
   // What the peer sent that nobody asked for: nothing, bytes, or its end
   // (it went away).
   enum class Unasked { kNothing, kBytes, kGone };

@@ -76,6 +76,46 @@ TEST(BoundedJsonTest, AScanSaysTheFirstBoundTheTextPasses) {
   for (const auto& c : cases) EXPECT_EQ(BoundedJson::exceeds(c.text, c.maxValues, c.maxBytes), c.excess) << c.name;
 }
 
+// A value weighs what building it takes, not its bytes; a top-level text
+// has a bound of its own; a scan or a parse past its deadline stops.
+TEST(BoundedJsonTest, AScanWeighsEachValueByWhatBuildingItCosts) {
+  using Excess = BoundedJson::Excess;
+  auto list = [](const std::string& unit, size_t count) {
+    std::string text = "[";
+    for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + unit;
+    return text + "]";
+  };
+  const auto past = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  const std::string topText = R"({"text":")" + std::string(1000, 'x') + R"("})";
+  struct Case {
+    const char* name;
+    std::string text;
+    BoundedJson::ScanBounds bounds;
+    Excess excess;
+  } cases[] = {
+      // A thousand of each in 3,000 bytes: a slot each, and an allocation
+      // besides for each object, array and text.
+      {"objects", list("{}", 1000), {SIZE_MAX, 4000, SIZE_MAX, 32000}, Excess::kCost},
+      {"arrays", list("[]", 1000), {SIZE_MAX, 4000, SIZE_MAX, 32000}, Excess::kCost},
+      {"texts", list(R"("")", 1000), {SIZE_MAX, 4000, SIZE_MAX, 32000}, Excess::kCost},
+      {"numbers", zeros(1000), {SIZE_MAX, 4000, SIZE_MAX, 32000}, Excess::kNone},
+      // Its bytes and its closing quote.
+      {"a top-level text past its bound", topText, {SIZE_MAX, 100, 1000}, Excess::kTopText},
+      {"a top-level text at it", topText, {SIZE_MAX, 100, 1001}, Excess::kNone},
+      {"a deadline passed", "[]", {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, past}, Excess::kLate},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BoundedJson::exceeds(c.text, c.bounds), c.excess) << c.name;
+
+  BoundedJson::Options late;
+  late.deadline = past;
+  std::string error;
+  EXPECT_FALSE(BoundedJson::parse(R"({"text":")" + std::string(1 << 20, 'x') + R"("})", late, &error));
+  EXPECT_EQ(error, BoundedJson::kLate);
+  BoundedJson::Options inTime;
+  inTime.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  EXPECT_EQ(BoundedJson::parse(zeros(100000), inTime, &error), nlohmann::json::parse(zeros(100000))) << error;
+}
+
 // The guarded one-pass reader must build exactly what the plain parser builds.
 TEST(BoundedJsonTest, BuildsTheSameValueAsThePlainParser) {
   const std::string texts[] = {

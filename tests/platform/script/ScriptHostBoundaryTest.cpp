@@ -199,9 +199,8 @@ constexpr int64_t kFrameCostKiB = 3 * (int64_t{ScriptFrames::kMaxFrameBytes} >> 
 TEST(ScriptHostBoundaryTest, AFrameOfSmallValuesEndsTheHostHavingCostTheClientAFewTimesItsBytes) {
   // As long as a frame may be, of zeros: some 16 million values, each many
   // times the two bytes that write it. The frame is refused by its count
-  // of values before any is built. (Its bytes beside its texts pass a text
-  // cap of 4 MiB a little before its values pass their count; with a
-  // larger cap the count is what it meets first.)
+  // of values before any is built: what a page's heap could hold is met
+  // after some 2 MiB of them, well before the text cap by their bytes.
   constexpr size_t kTextCap = size_t{8} << 20;
   for (const bool page : {true, false}) {
     SCOPED_TRACE(page ? "a page" : "a count");
@@ -350,19 +349,17 @@ TEST(ScriptHostBoundaryTest, PastTheCeilingAClientThatFellBehindTakesNoMoreOfAFr
 }
 
 TEST(ScriptHostBoundaryTest, OnceTheScriptIsOverItsValueCrossesWhileItsBytesKeepComing) {
-  // The value comes in pieces, an eighth of the grace apart and faster than
-  // the least pace, and ends well past the run's bound: it is taken whole.
-  // Only one end of a script is taken from a run. The stand-in streams at
-  // one and a half times the least pace for 1.6 s where a frame holds that
-  // much (a debug build's pace), less in an optimised build; the bound is
-  // five eighths of that, ten times what a loaded machine takes to ask and
-  // hear that the script is over.
-  constexpr size_t kLeast = ScriptFrames::kLeastBytesPerSecond;
-  const std::chrono::milliseconds streamed(std::min(kLeast * 12 / 5, ScriptFrames::kMaxFrameBytes / 2) * 1000 /
-                                           (kLeast * 3 / 2));
+  // The value comes in pieces 100 ms apart (a tenth of the grace in a
+  // debug build), a quarter above the least pace, and ends past the run's
+  // bound: it is taken whole. Only one end of a script is taken from a run.
+  // Of the crossing's ceiling (10 s in a debug build) the stand-in streams
+  // for a fifth, the run's bound is three twentieths and its time limit, in
+  // which the client asks and hears that the script is over, a twentieth:
+  // that the value came past the bound is decided by the stream's length,
+  // which no load shortens.
   PageLimits limits;
-  limits.timeLimit = streamed / 8;
-  limits.grace = streamed / 2;
+  limits.timeLimit = ScriptFrames::kCrossingCeiling / 20;
+  limits.grace = ScriptFrames::kCrossingCeiling / 10;
   limits.startWait = kStartWait;
   const auto bound = limits.timeLimit + *limits.grace;
   {

@@ -8,9 +8,9 @@
 //   extra-frame   answers each run, then sends a frame nobody asked for
 //   calls         answers a run with host calls, one after another, for ever
 //   slow-value    says a run's script is over (and its value as large as a
-//                 frame may be), then sends the value's frame in pieces, each
-//                 due 100 ms after the last, at one and a half times the
-//                 least pace, for 1.6 s (less where a frame holds less)
+//                 frame may be), then sends the value's frame, a text, in
+//                 pieces each due 100 ms after the last, at a quarter above
+//                 the least pace, for a fifth of the crossing's ceiling
 //   ran-twice     says a run's script is over, twice
 //   ran-then-late says a run's script is over (its value as large as a
 //                 frame may be), then nothing for 15 s, then the value
@@ -21,7 +21,7 @@
 //                 be: its length and a few bytes, the rest 15 s later
 //   many-values   answers each request with a frame as long as a frame may
 //                 be, of zeros
-//   value-at-least-pace  says a run's script is over, waits two fifths of
+//   value-at-least-pace  says a run's script is over, waits a fifth of
 //                 the crossing's ceiling, then sends a value of a frame's
 //                 whole size at 51/50 of the least pace
 //   value-below-least-pace  the same at once, at a quarter of the least pace
@@ -29,6 +29,20 @@
 //                 strings of 12 characters (30 MiB) at once
 //   text-value    says a run's script is over, then sends a value that is
 //                 a text a byte longer than a page's text cap, at once
+//   empty-objects, empty-arrays, nested-arrays  says a run's script is
+//                 over, then sends a value of `{}`s, of `[]`s or of arrays
+//                 nested to the depth cap, as long as a page's text cap, at
+//                 once
+//   long-text, long-error  the same with a result whose text is seven times
+//                 a page's text cap, or whose error is a byte longer than it
+//   late-text     the same with a result whose text is escapes, a hundred
+//                 more than a page's text cap, and whose value is as many
+//                 zeros as a page's heap could hold: all but its last bytes
+//                 at once, the rest a few bytes every 100 ms until 19/20 of
+//                 the crossing's ceiling
+//   late-call     answers a run with a call of function 0 of the same
+//                 text and zeros: all but its last bytes at once, the rest
+//                 a second after the run was asked; then nothing more
 //   result-waiting, result-no-host  answers each run with that status,
 //                 which no run ends with
 //   unasked-after answers each request, and in the same write sends a
@@ -111,15 +125,69 @@ json resultFor(const json& request, const std::string& text) {
               {"value", text}, {"error", ""}, {"heapMicros", 0}};
 }
 
-// A value streamed in pieces 100 ms apart at one and a half times the least
-// pace, for 1.6 s where a frame holds that much (a debug build's pace).
+// A value streamed in pieces 100 ms apart at a quarter above the least
+// pace, for a fifth of the crossing's ceiling: pauses and a pace far from
+// their bounds leave only the run's bound, which the stream outlasts, to
+// decide, and its text (a few MiB) is read well within the ceiling.
 constexpr auto kEvery = std::chrono::milliseconds(100);
-constexpr size_t kSlowPiece = ScriptFrames::kLeastBytesPerSecond * 3 / 20;
-constexpr size_t kSlowValueBytes = std::min(kSlowPiece * 16, ScriptFrames::kMaxFrameBytes / 2);
+constexpr auto kSlowFor = ScriptFrames::kCrossingCeiling / 5;
+constexpr size_t kSlowPieces = kSlowFor / kEvery;
+constexpr size_t kSlowTextBytes = ScriptFrames::kLeastBytesPerSecond * 5 / 4 * kSlowFor.count() / 1000;
 // Far past any bound the cases set for these hosts, and well within what a
 // claim of a whole frame would buy at the least pace, had a claim bought
 // anything.
 constexpr auto kLate = std::chrono::seconds(15);
+
+// What a page's script heap can write and hold, for the parts that reach
+// them.
+constexpr size_t kTextCap = qf::platform::script::PageLimits::kDefaultTextCap;
+constexpr size_t kHeapZeros = (qf::platform::script::PageLimits::kDefaultMemoryCap >> 4) - 1024;
+
+// `[` `unit` `,` `unit` ... `]`, as long as `bytes` allows.
+std::string listOf(const std::string& unit, size_t bytes) {
+  std::string list = "[";
+  list.reserve(bytes);
+  while (list.size() + unit.size() + 2 <= bytes) {
+    if (list.size() > 1) list += ',';
+    list += unit;
+  }
+  return list + "]";
+}
+
+// A frame whose building costs the client what a frame's bytes or its
+// reader's time bound (without its length); none for another part.
+std::string costlyFrame(const std::string& part) {
+  if (part == "late-call" || part == "late-text") {
+    // A text of escapes, each one byte, as long as a text a little past the
+    // cap is written at its worst, then as many zeros as a page's heap
+    // could hold.
+    std::string start = part == "late-call" ? R"({"op":"call","id":1,"index":0,"pad":")"
+                                            : R"({"op":"result","id":1,"status":"ok","error":"","heapMicros":0,"text":")";
+    std::string end = part == "late-call" ? R"(","args":[[)" : R"(","value":[)";
+    for (size_t i = 0; i < kHeapZeros; ++i) end += i ? ",0" : "0";
+    end += part == "late-call" ? "]]}" : "]}";
+    const size_t escapes = kTextCap + 100;
+    start.reserve(start.size() + 6 * escapes + end.size());
+    for (size_t i = 0; i < escapes; ++i) start += "\\u0001";
+    return start + end;
+  }
+  std::string value = "1";
+  if (part == "empty-objects") value = listOf("{}", kTextCap);
+  if (part == "empty-arrays") value = listOf("[]", kTextCap);
+  // The frame is one level and its value a second: each array within is
+  // as deep as the cap allows.
+  if (part == "nested-arrays") value = listOf(std::string(510, '[') + std::string(510, ']'), kTextCap);
+  if (value == "1" && part != "long-text" && part != "long-error") return {};
+  json result{{"op", "result"}, {"id", 1}, {"status", "ok"}, {"text", ""}, {"error", ""}, {"heapMicros", 0}};
+  if (part == "long-text") result["text"] = std::string(7 * kTextCap, 'v');
+  if (part == "long-error") {
+    result["status"] = "exception";
+    result["error"] = std::string(kTextCap + 1, 'e');
+  }
+  std::string frame = result.dump();
+  frame.pop_back();
+  return frame + R"(,"value":)" + value + "}";
+}
 
 int host(const std::string& part, pid_t client) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -129,9 +197,17 @@ int host(const std::string& part, pid_t client) {
   // opened takes no time from the case beside it.
   const json open = next();
   if (part == "silent") stay();
-  std::string slowValue;
-  if (part == "slow-value" || part == "ran-twice" || part == "ran-then-late")
-    slowValue = '"' + std::string(kSlowValueBytes, 'v') + '"';
+  // The run asked is the page's first.
+  std::string slowFrame;
+  if (part == "slow-value" || part == "ran-twice" || part == "ran-then-late") {
+    json result = resultFor(json{{"id", 1}}, "");
+    result.erase("text");
+    result.erase("value");
+    slowFrame = result.dump();
+    slowFrame.pop_back();
+    slowFrame += ",\"text\":\"" + std::string(kSlowTextBytes, 'v') + "\"}";
+    slowFrame.insert(0, head(slowFrame.size()));
+  }
   // Nearly a whole frame, streamed as it is sent: a text, or zeros (as many
   // values as its bytes hold; "[0,0,...,0]" is odd in length).
   const size_t bulkBytes = ScriptFrames::kMaxFrameBytes - (part == "many-values" ? 257 : 256);
@@ -165,6 +241,9 @@ int host(const std::string& part, pid_t client) {
     for (size_t i = 0; i < (size_t{2} << 20); ++i) capValue += i ? ",\"abcdefghijkl\"" : "\"abcdefghijkl\"";
     capValue += "]}";
   }
+  // Its length before it, as it is sent.
+  if (!capValue.empty()) capValue.insert(0, head(capValue.size()));
+  const std::string costly = costlyFrame(part);
   put(json{{"op", "opened"}, {"valid", true}});
   for (;;) {
     if (part == "stops-reading") {
@@ -195,18 +274,9 @@ int host(const std::string& part, pid_t client) {
       const json ran{{"op", "ran"}, {"id", id}, {"bytes", ScriptFrames::kMaxFrameBytes}};
       put(ran);
       if (part == "ran-twice") put(ran);
-      // The bulk is the run's text: at twice an optimised build's least
-      // pace it is longer than a value may be.
-      json result = resultFor(request, "");
-      result.erase("text");
-      result.erase("value");
-      std::string frame = result.dump();
-      frame.pop_back();
-      frame += ",\"text\":" + slowValue + "}";
-      frame = head(frame.size()) + frame;
       if (part == "ran-then-late") {
         std::this_thread::sleep_for(kLate);
-        putRaw(frame);
+        putRaw(slowFrame);
         continue;
       }
       // A slow machine turning a large value into its frame, a piece at a
@@ -214,11 +284,12 @@ int host(const std::string& part, pid_t client) {
       // the least pace, and end past the run's bound. Each is due at its
       // own time, so a piece this process was late with is caught up on,
       // not added to every later one.
+      const size_t piece = (slowFrame.size() + kSlowPieces - 1) / kSlowPieces;
       auto due = std::chrono::steady_clock::now();
-      for (size_t at = 0; at < frame.size(); at += kSlowPiece) {
+      for (size_t at = 0; at < slowFrame.size(); at += piece) {
         due += kEvery;
         std::this_thread::sleep_until(due);
-        putRaw(std::string_view(frame).substr(at, kSlowPiece));
+        putRaw(std::string_view(slowFrame).substr(at, piece));
       }
     } else if (part == "calls-ahead") {
       // Each answer is read only once the next call's length is sent, so
@@ -257,13 +328,13 @@ int host(const std::string& part, pid_t client) {
                part == "text-value") {
       put(json{{"op", "ran"}, {"id", id}});
       // The run asked is the page's first.
-      const std::string frame = head(capValue.size()) + capValue;
+      const std::string& frame = capValue;
       if (part == "short-strings" || part == "text-value") {
         putRaw(frame);
         continue;
       }
       const bool above = part == "value-at-least-pace";
-      if (above) std::this_thread::sleep_for(ScriptFrames::kCrossingCeiling * 2 / 5);
+      if (above) std::this_thread::sleep_for(ScriptFrames::kCrossingCeiling / 5);
       // Held to its pace on average, whatever this machine's load.
       const double pace = static_cast<double>(ScriptFrames::kLeastBytesPerSecond) * (above ? 51.0 / 50 : 0.25);
       const auto started = std::chrono::steady_clock::now();
@@ -274,6 +345,33 @@ int host(const std::string& part, pid_t client) {
         at = std::max(at, due);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
+    } else if (!costly.empty()) {
+      // The run asked is the page's first.
+      const auto asked = std::chrono::steady_clock::now();
+      if (part != "late-call") put(json{{"op", "ran"}, {"id", id}});
+      const std::string frame = head(costly.size()) + costly;
+      if (part != "late-call" && part != "late-text") {
+        putRaw(frame);
+        continue;
+      }
+      constexpr size_t kLast = size_t{64} << 10;
+      std::string_view bytes(frame);
+      putRaw(bytes.substr(0, bytes.size() - kLast));
+      bytes.remove_prefix(bytes.size() - kLast);
+      if (part == "late-call") {
+        std::this_thread::sleep_until(asked + std::chrono::seconds(1));
+        putRaw(bytes);
+        stay();
+      }
+      // Coming all the while, as a slow honest host's bytes do.
+      const auto due = asked + ScriptFrames::kCrossingCeiling * 19 / 20;
+      while (std::chrono::steady_clock::now() + kEvery < due) {
+        std::this_thread::sleep_for(kEvery);
+        putRaw(bytes.substr(0, 64));
+        bytes.remove_prefix(64);
+      }
+      std::this_thread::sleep_until(due);
+      putRaw(bytes);
     } else if (part == "result-waiting" || part == "result-no-host") {
       json odd = resultFor(request, "odd");
       odd["status"] = part == "result-waiting" ? "waiting" : "no script host";
