@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,6 +33,7 @@
 #include "accountkit/service/RQASNetworkManager.h"
 #include "app/Commands.h"
 #include "app/NamedAddressOutput.h"
+#include "features/buy/ZQRInvestmentVCModel.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/BoundedJson.h"
@@ -132,15 +135,59 @@ json withPorts(json record, const json& ready) {
   return record;
 }
 
+// What the demo and the client it starts make in an app sandbox, besides the
+// lock and the record.
+constexpr const char* kMadeByTheDemo[] = {"Documents",     "Library",       "tmp",        "Keychain",
+                                          "sandbox-state", "settings.json", "demo.script"};
+constexpr char kLockFile[] = ".lock";
+
+// The record, one set aside as damaged, or a write of it cut short.
+bool isRecordFile(const std::string& name) {
+  return name == kRecordFile || name.rfind(std::string(kRecordFile) + ".", 0) == 0;
+}
+
+// Why the demo may not play in `folder`; none when it is the demo's own:
+// missing or empty, or holding the demo's record and nothing the demo did not
+// make. Anything else is a person's (their home, a project, the client's own
+// data folder), which the demo neither writes into nor clears.
+std::optional<std::string> notTheDemos(const fs::path& folder) {
+  const std::string named = platform::printableText(folder.string(), 4096);
+  std::error_code ec;
+  fs::directory_iterator entries(folder, ec);
+  if (ec == std::errc::no_such_file_or_directory) return std::nullopt;
+  if (ec) return named + " cannot be the demo's folder: " + ec.message();
+  std::vector<std::string> names;
+  for (const auto& entry : entries) {
+    // A lock alone is left by a start stopped before it wrote its record.
+    if (entry.path().filename() != kLockFile) names.push_back(entry.path().filename().string());
+  }
+  const bool recorded = std::find(names.begin(), names.end(), kRecordFile) != names.end();
+  std::vector<std::string> others;
+  for (const auto& name : names) {
+    const bool made = isRecordFile(name) || std::find(std::begin(kMadeByTheDemo), std::end(kMadeByTheDemo), name) !=
+                                                std::end(kMadeByTheDemo);
+    if (!recorded || !made) others.push_back(name);
+  }
+  if (others.empty()) return std::nullopt;
+  std::sort(others.begin(), others.end());
+  constexpr size_t kNamed = 3;
+  std::string listed;
+  for (size_t i = 0; i < others.size() && i < kNamed; ++i) {
+    listed += (i ? ", " : "") + platform::printableText(others[i], 256);
+  }
+  if (others.size() > kNamed) listed += " and " + std::to_string(others.size() - kNamed) + " more";
+  return named + " is not the demo's folder: it holds " + listed +
+         ", which the demo did not make; the demo plays only in an empty or new folder, or in one an earlier demo "
+         "made, and changed nothing here";
+}
+
 // A first start's walk begins with nothing of the client's nor of the
-// sandbox's world. On a folder an earlier demo started on without playing it
-// to its end (stopped part way, or given another script), both go first; the
-// lock and the record stay.
+// sandbox's world. On the demo's own folder, where an earlier demo started
+// without playing it to its end (stopped part way, or given another script),
+// what that start made goes first; the lock and the record stay.
 void clearForTheFirstWalk(const fs::path& appSandbox) {
   std::error_code ec;
-  for (const char* left : {"Documents", "Library", "tmp", "Keychain", "sandbox-state", "settings.json", "demo.script"}) {
-    fs::remove_all(appSandbox / left, ec);
-  }
+  for (const char* left : kMadeByTheDemo) fs::remove_all(appSandbox / left, ec);
 }
 
 fs::path executableDir() {
@@ -337,6 +384,11 @@ json demoSettings(const json& ready) {
           {"collectorConfigUrl", "http://" + httpHost + "/olvan_home/config/query"},
           // The same script shows the same pages on every run.
           {"randomSeed", 1},
+          // The walk's pages and coupon rules are the sandbox's own: their
+          // script hosts get a minute to start and to answer past a run's
+          // limit, room for a machine far slower than a developer's.
+          {"scriptHostGraceMs", 60000},
+          {"scriptHostStartMs", 60000},
           {"clockStart", platform::AppSettings::clockText(kClockStart)}};
 }
 
@@ -348,6 +400,10 @@ int playClient(const fs::path& appSandbox, const json& ready, const json& earlie
   // Only the demo trusts a certificate of its own making.
   const fs::path pem = ready.value("pem", "");
   accountkit::RQASNetworkManager::setTrustedCaBundle(pem);
+  // The coupon rules' limits counted in the engine's work, not the wall's
+  // time: the walk finds the count the rules give, however slow the machine
+  // (a millisecond a look, as the client's own tests count them).
+  buy::ZQRInvestmentVCModel::setDefaultRuleClock(platform::script::HostClock{std::chrono::milliseconds(1)});
   uikit::WebView::setTrustedCaBundle(pem);
   web::chat::ZQRChatImageUpload::setTrustedCaBundle(pem);
   // The web stand-in runs no script that comes with a page, so the chat
@@ -404,7 +460,8 @@ int demoCommand(const std::vector<std::string>& args) {
     }
     if (args[i] == "--help" || args[i] == "-h") {
       std::cout << kDemoUsage << "\n"
-                << "  --sandbox DIR    the app's data folder, kept for the next start (default: a fresh temporary\n"
+                << "  --sandbox DIR    the app's data folder, kept for the next start: a new or empty folder, or\n"
+                << "                   one an earlier demo made; any other is refused (default: a fresh temporary\n"
                 << "                   one, removed at the end)\n"
                 << "  --script FILE|-  play the driver commands of FILE (or standard input) instead of the built-in\n"
                 << "                   walk: examples/demo-first-start.script on the folder's first start,\n"
@@ -457,6 +514,13 @@ int demoCommand(const std::vector<std::string>& args) {
     if (!absolute.has_filename() && absolute != absolute.root_path()) absolute = absolute.parent_path();
     appSandbox = absolute;
   }
+  // Before anything is written there, the lock included.
+  if (!temporary) {
+    if (auto refused = notTheDemos(*appSandbox)) {
+      std::cerr << "qorfinity demo: " << *refused << "\n";
+      return kExitFailure;
+    }
+  }
   fs::create_directories(*appSandbox, ec);
   // Before anything of the sandbox changes: a sandbox another process runs on
   // keeps its settings and its backend.
@@ -473,6 +537,9 @@ int demoCommand(const std::vector<std::string>& args) {
   const bool firstWalk = firstStart && !script;
   if (firstWalk && earlier) clearForTheFirstWalk(*appSandbox);
   json record = earlier.value_or(json::object());
+  // Marked as the demo's before anything else goes in, so that a start
+  // stopped from here on leaves a folder the next start knows as its own.
+  if (!temporary) writeRecord(*appSandbox, record);
   // The ports of the starts before this one, whose addresses the client may
   // have kept.
   const json earlierPorts = record.contains("ports") && record["ports"].is_array() ? record["ports"] : json::array();

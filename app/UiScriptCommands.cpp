@@ -178,6 +178,18 @@ const LaunchHooks::Registrar kUiCommands([] {
     }
     return outcome(ScreenDriver::tap(target));
   });
+  // A walk checks where it is before it acts there: a drag or a tap on the
+  // wrong page may well succeed.
+  registerScriptCommand("expect", "expect TEXT|#ID", [](const std::vector<std::string>& args, ScriptContext& context) {
+    if (args.empty()) return context.usageError("expect needs the text that should show");
+    const std::string target = joined(args);
+    if (target.size() > 1 && target[0] == '#') {
+      if (!ScreenDriver::findByAccessibilityId(target.substr(1)).empty()) return std::optional<std::string>();
+      return std::optional<std::string>("nothing on screen has the identifier " + target);
+    }
+    if (!ScreenDriver::findByText(target).empty()) return std::optional<std::string>();
+    return std::optional<std::string>("nothing on screen shows \"" + target + "\"");
+  });
   registerScriptCommand("page", "page SCRIPT", [](const std::vector<std::string>&, ScriptContext& context) {
     return runPageScript(context.rawArguments, context);
   });

@@ -7,7 +7,17 @@ namespace qf::buy {
 
 namespace {
 constexpr int64_t kWarn = 2;
+
+// Main thread, as the buy page.
+platform::script::HostClock& ruleClockDefault() {
+  static platform::script::HostClock clock;
+  return clock;
 }
+}  // namespace
+
+void ZQRInvestmentVCModel::setDefaultRuleClock(platform::script::HostClock clock) { ruleClockDefault() = clock; }
+
+platform::script::HostClock ZQRInvestmentVCModel::defaultRuleClock() { return ruleClockDefault(); }
 
 std::shared_ptr<ZQRInvestmentVCModel> ZQRInvestmentVCModel::initWithProBuyPageModel(
     std::shared_ptr<wealth::ZQRProjectDetailModel> product) {

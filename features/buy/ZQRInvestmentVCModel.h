@@ -49,7 +49,11 @@ class ZQRInvestmentVCModel {
   std::chrono::milliseconds ruleCountBudget = platform::script::RuleContext::kDefaultCountBudget;
   size_t ruleMemoryCap = platform::script::RuleContext::kDefaultMemoryCap;
   // The rule heap's clock in its script host (none: the steady clock).
-  platform::script::HostClock ruleClock;
+  platform::script::HostClock ruleClock = defaultRuleClock();
+  // The clock each new model's rules start with: a client that counts them
+  // by work done (the demo's) shows the same count on any machine.
+  static void setDefaultRuleClock(platform::script::HostClock clock);
+  static platform::script::HostClock defaultRuleClock();
   // Rule scripts evaluated so far.
   int64_t rulesRun() const { return rulesRun_; }
 

@@ -342,6 +342,17 @@ std::vector<std::string> exampleCommands(const std::string& name) {
   return commands;
 }
 
+// The line number of a line of an example script; 0 when it has none.
+int exampleLineOf(const std::string& name, const std::string& line) {
+  std::ifstream in(fs::path(QORFINITY_SOURCE_DIR) / "examples" / name);
+  int number = 0;
+  for (std::string read; std::getline(in, read);) {
+    ++number;
+    if (read == line) return number;
+  }
+  return 0;
+}
+
 std::vector<std::string> echoedCommands(const std::string& out) {
   std::vector<std::string> commands;
   std::istringstream lines(out);
@@ -586,6 +597,20 @@ TEST_F(SandboxDemoTest, DemoRunsOnAFreshSandboxThenFetchesAndShowsTheAd) {
     EXPECT_EQ(port, std::string::npos) << text->substr(port == std::string::npos ? 0 : port, 80);
   }
   EXPECT_NE(first.out.find("url=\"https://{sandbox}/sandbox/news-11.html\""), std::string::npos);
+
+  // The client's data removed by hand, a later start shows the guide, not
+  // the gesture check: its walk fails where it expected the check.
+  fs::remove_all(dir_ / "app" / "Library");
+  fs::remove_all(dir_ / "app" / "Keychain");
+  const auto bare = demo();
+  EXPECT_EQ(bare.status, 1);
+  ASSERT_FALSE(echoedCommands(bare.out).empty()) << bare.err;
+  EXPECT_EQ(echoedCommands(bare.out).back(), "> expect 请输入手势密码") << bare.out;
+  EXPECT_NE(bare.out.find("<ZQRStartUpGuideView>"), std::string::npos) << bare.out;
+  EXPECT_NE(bare.err.find("script line " + std::to_string(exampleLineOf("demo-later-start.script", "expect 请输入手势密码")) +
+                          ": nothing on screen shows \"请输入手势密码\"\n"),
+            std::string::npos)
+      << bare.err;
 }
 
 // The sandbox's world is one person's money: Home and Mine show the
@@ -970,8 +995,10 @@ TEST_F(SandboxDemoTest, InfoLinesOfTheClientShowOnlyWhenVerbose) {
 }
 
 TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
+  // The demo's own folder, its settings those of the start that holds it.
   const fs::path app = dir_ / "app";
   fs::create_directories(app);
+  std::ofstream(app / "demo.json") << "{}\n";
   std::ofstream(app / "settings.json") << "{\"mine\": true}\n";
   // Another run holds the sandbox.
   const int held = ::open((app / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -986,6 +1013,123 @@ TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
   settings << in.rdbuf();
   EXPECT_EQ(settings.str(), "{\"mine\": true}\n");
   EXPECT_FALSE(fs::exists(app / "sandbox-state"));
+}
+
+// Every file and folder under `root` by its path there: a file by its bytes,
+// a folder by "(folder)".
+using Tree = std::map<std::string, std::string>;
+Tree treeOf(const fs::path& root) {
+  Tree tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    if (entry.is_directory()) {
+      tree[name] = "(folder)";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    tree[name] = bytes.str();
+  }
+  return tree;
+}
+
+// What differs between two trees, a path each: "+ added", "- removed",
+// "~ changed".
+std::vector<std::string> changes(const Tree& before, const Tree& after) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    if (now == after.end()) out.push_back("- " + name);
+    else if (now->second != bytes) out.push_back("~ " + name);
+  }
+  for (const auto& [name, bytes] : after) {
+    if (!before.contains(name)) out.push_back("+ " + name);
+  }
+  return out;
+}
+
+// The demo plays only in a folder of its own. One that holds anything the
+// demo did not make is refused before anything is written there: given
+// straight away, after a first start on it was stopped part way, or after a
+// start given another script (each of which used to leave the next start a
+// first one, clearing the folder for its walk). Whatever ran before, the
+// folder is left byte for byte as it was.
+TEST_F(SandboxDemoTest, AFolderHoldingAPersonsFilesIsRefusedAndLeftAsItWas) {
+  struct Folder {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* listed;  // as the refusal names what the folder holds
+  };
+  const std::vector<Folder> folders = {
+      {"a person's", {{"Documents/thesis.txt", "第一章\n"}, {"Library/notes.txt", "notes\n"}, {"tmp/keep.txt", "keep\n"}},
+       "Documents, Library, tmp"},
+      {"with their settings", {{"settings.json", "{\"mine\": true}\n"}}, "settings.json"},
+      // The demo's record does not make a person's file beside it the demo's.
+      {"the demo's with theirs beside", {{"demo.json", "{\"firstStartDone\": false}\n"}, {"thesis.txt", "第一章\n"}},
+       "thesis.txt"},
+  };
+  const std::string anotherScript = (fs::path(QORFINITY_SOURCE_DIR) / "examples" / "demo.script").string();
+  struct Before {
+    const char* name;
+    std::function<void(const fs::path&)> run;
+  };
+  const std::vector<Before> befores = {
+      {"nothing", [](const fs::path&) {}},
+      {"a first start stopped part way",
+       [](const fs::path& folder) {
+         ChildProcess stopped({QORFINITY_EXE, "demo", "--sandbox", folder.string()});
+         ASSERT_TRUE(stopped.start());
+         stopped.waitForOutput("\n> tap 理财\n");
+         stopped.signal(SIGINT);
+         stopped.finish();
+       }},
+      {"a start given another script",
+       [&](const fs::path& folder) {
+         ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string(), "--script", anotherScript});
+       }},
+  };
+  for (const Folder& f : folders) {
+    for (const Before& before : befores) {
+      SCOPED_TRACE(std::string(f.name) + ", after " + before.name);
+      const fs::path folder = dir_ / "home";
+      fs::remove_all(folder);
+      for (const auto& [name, text] : f.files) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name) << text;
+      }
+      const auto kept = treeOf(folder);
+      before.run(folder);
+      const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string()});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err.rfind("qorfinity demo: " + folder.string() + " is not the demo's folder: it holds " + f.listed +
+                                ", which the demo did not make;",
+                            0),
+                0u)
+          << r.err;
+      EXPECT_EQ(changes(kept, treeOf(folder)), std::vector<std::string>{});
+    }
+  }
+}
+
+// The demo's own folders are played in: a missing or empty one, one a start
+// stopped before it wrote its record left holding only the lock, and one
+// whose damaged record was set aside.
+TEST_F(SandboxDemoTest, TheDemosOwnFoldersArePlayedIn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+  };
+  for (const Case& c : {Case{"missing", {}}, Case{"empty", {}}, Case{"a lock alone", {".lock"}},
+                        Case{"a record set aside", {"demo.json", "demo.json.corrupt"}}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    if (std::string(c.name) != "missing") fs::create_directories(folder);
+    for (const auto& file : c.files) std::ofstream(folder / file) << "{}\n";
+    const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string(), "--script", "-"}, "quit\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(folder / "demo.json"));
+  }
 }
 
 // The sandbox is one world: a product reads the same in every reply that
