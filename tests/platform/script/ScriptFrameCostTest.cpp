@@ -20,8 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
+using standin::forgetPeak;
 using standin::goneWithin;
 using standin::hostWarnings;
+using standin::memoryKiB;
 using standin::StandIn;
 
 // Where the start is not under test it decides nothing.
@@ -31,22 +33,6 @@ constexpr int64_t kTextCapKiB = int64_t{PageLimits::kDefaultTextCap} >> 10;
 // The late frames: a text a little past the cap as JSON writes it at its
 // worst (24 MiB), and as many zeros as a page's heap could hold (2 MiB).
 constexpr int64_t kLateKiB = 26 << 10;
-
-// This process's memory in KiB ("VmRSS", or "VmHWM": its peak since
-// forgetPeak()).
-int64_t memoryKiB(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1));
-  return 0;
-}
-bool forgetPeak() {
-  std::ofstream refs("/proc/self/clear_refs");
-  refs << "5";
-  refs.flush();
-  return refs.good();
-}
 
 TEST(ScriptFrameCostTest, AFrameWithinItsBytesCostsNoMoreThanItsHeapCouldHoldNorLongerThanItsTime) {
   // A run's value may cross until the ceiling, its bytes coming all the

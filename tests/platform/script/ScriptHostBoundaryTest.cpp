@@ -43,9 +43,11 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
+using standin::forgetPeak;
 using standin::goneWithin;
 using standin::hostGone;
 using standin::hostWarnings;
+using standin::memoryKiB;
 using standin::StandIn;
 
 size_t openDescriptors() {
@@ -182,16 +184,6 @@ TEST(ScriptHostBoundaryTest, ACountsHostThatOverstepsIsEndedAtItsBoundOnceSaid) 
   }
 }
 
-// This process's own memory in KiB: "VmRSS" now, "VmHWM" its peak since
-// resetPeak().
-int64_t ownKiB(const char* key) { return std::stoll("0" + statusLine(::getpid(), key)); }
-bool resetPeak() {
-  std::ofstream refs("/proc/self/clear_refs");
-  refs << "5";
-  refs.flush();
-  return refs.good();
-}
-
 // What reading the largest frame may cost the client: its bytes, and the
 // buffer's growth to them, which the address sanitizer keeps resident.
 constexpr int64_t kFrameCostKiB = 3 * (int64_t{ScriptFrames::kMaxFrameBytes} >> 10);
@@ -218,14 +210,14 @@ TEST(ScriptHostBoundaryTest, AFrameOfSmallValuesEndsTheHostHavingCostTheClientAF
                     RuleContext::kDefaultGrace, kStartWait);
     }
     const pid_t host = page ? context->hostProcess() : rules->hostProcess();
-    ASSERT_TRUE(resetPeak());
-    const int64_t before = ownKiB("VmRSS");
+    ASSERT_TRUE(forgetPeak());
+    const int64_t before = memoryKiB("VmRSS");
     if (page) {
       EXPECT_EQ(context->run("1").error, "the page's script host sent what it may not");
     } else {
       EXPECT_EQ(rules->evaluateRule("function check(){return true}", 1), RuleOutcome::kTimeLimit);
     }
-    EXPECT_LT(ownKiB("VmHWM") - before, kFrameCostKiB);
+    EXPECT_LT(memoryKiB("VmHWM") - before, kFrameCostKiB);
     EXPECT_TRUE(hostGone(host));
     const auto warnings = hostWarnings();
     ASSERT_EQ(warnings.size(), 1u);
@@ -263,8 +255,8 @@ TEST(ScriptHostBoundaryTest, AFramesTimeAndLengthAreLookedAtBeforeItsBytesAreTak
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     ASSERT_EQ(::send(pair[1], c.bytes.data(), c.bytes.size(), 0), static_cast<ssize_t>(c.bytes.size()));
     ::close(pair[1]);
-    ASSERT_TRUE(resetPeak());
-    const int64_t before = ownKiB("VmRSS");
+    ASSERT_TRUE(forgetPeak());
+    const int64_t before = memoryKiB("VmRSS");
     json frame;
     std::string problem;
     // A read that waited would wait for nothing: the peer is gone.
@@ -274,7 +266,7 @@ TEST(ScriptHostBoundaryTest, AFramesTimeAndLengthAreLookedAtBeforeItsBytesAreTak
     int unread = -1;
     ASSERT_EQ(::ioctl(pair[0], FIONREAD, &unread), 0);
     EXPECT_EQ(unread, c.unread);
-    EXPECT_LT(ownKiB("VmHWM") - before, 4 << 10) << "memory comes with the bytes, not with the length claimed";
+    EXPECT_LT(memoryKiB("VmHWM") - before, 4 << 10) << "memory comes with the bytes, not with the length claimed";
     ::close(pair[0]);
   }
 }

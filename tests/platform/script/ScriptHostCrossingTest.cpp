@@ -32,29 +32,15 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
+using standin::forgetPeak;
 using standin::goneWithin;
 using standin::hostWarnings;
+using standin::memoryKiB;
 using standin::StandIn;
 
 // Where the start is not under test it decides nothing.
 constexpr std::chrono::milliseconds kStartWait = 1min;
 constexpr auto kCeiling = ScriptFrames::kCrossingCeiling;
-
-// This process's memory in KiB ("VmRSS", or "VmHWM": its peak since
-// forgetPeak()).
-int64_t memoryKiB(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1));
-  return 0;
-}
-bool forgetPeak() {
-  std::ofstream refs("/proc/self/clear_refs");
-  refs << "5";
-  refs.flush();
-  return refs.good();
-}
 
 PageLimits limitsWithGrace(std::chrono::milliseconds grace) {
   PageLimits limits;

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the script host tests share: the stand-in host in place of the real
-// one for a case, the warnings the client said about its hosts, and whether
-// a host is gone.
+// one for a case, the warnings the client said about its hosts, whether a
+// host is gone, and what the client's reading cost it in memory.
 
 #include <dirent.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -19,6 +20,22 @@
 #include "platform/script/ScriptHostProcess.h"
 
 namespace qf::platform::script::standin {
+
+// This process's memory in KiB ("VmRSS", or "VmHWM": its peak since
+// forgetPeak()).
+inline int64_t memoryKiB(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1));
+  return 0;
+}
+inline bool forgetPeak() {
+  std::ofstream refs("/proc/self/clear_refs");
+  refs << "5";
+  refs.flush();
+  return refs.good();
+}
 
 // Hosts started from the stand-in, playing `part`, for one case; the real
 // one again after.
