@@ -23,11 +23,10 @@ using Clock = std::chrono::steady_clock;
 using standin::forgetPeak;
 using standin::goneWithin;
 using standin::hostWarnings;
+using standin::kStartWait;
 using standin::memoryKiB;
 using standin::StandIn;
 
-// Where the start is not under test it decides nothing.
-constexpr std::chrono::milliseconds kStartWait = 1min;
 constexpr auto kCeiling = ScriptFrames::kCrossingCeiling;
 constexpr int64_t kTextCapKiB = int64_t{PageLimits::kDefaultTextCap} >> 10;
 // The late frames: a text a little past the cap as JSON writes it at its

@@ -47,6 +47,7 @@ using standin::forgetPeak;
 using standin::goneWithin;
 using standin::hostGone;
 using standin::hostWarnings;
+using standin::kStartWait;
 using standin::memoryKiB;
 using standin::StandIn;
 
@@ -70,10 +71,6 @@ std::string statusLine(pid_t pid, const std::string& key) {
     }
   return {};
 }
-
-// A start that is not under test decides nothing, whatever the machine's
-// load.
-constexpr auto kStartWait = 1min;
 
 // For a stand-in whose misbehaviour the run's bound ends: seconds, far
 // more than a loaded machine takes to send a request and read the stand-in's

@@ -35,11 +35,10 @@ using Clock = std::chrono::steady_clock;
 using standin::forgetPeak;
 using standin::goneWithin;
 using standin::hostWarnings;
+using standin::kStartWait;
 using standin::memoryKiB;
 using standin::StandIn;
 
-// Where the start is not under test it decides nothing.
-constexpr std::chrono::milliseconds kStartWait = 1min;
 constexpr auto kCeiling = ScriptFrames::kCrossingCeiling;
 
 PageLimits limitsWithGrace(std::chrono::milliseconds grace) {

@@ -21,6 +21,10 @@
 
 namespace qf::platform::script::standin {
 
+// A host's start allowance where the start is not under test: it decides
+// nothing.
+inline constexpr std::chrono::milliseconds kStartWait = std::chrono::minutes(1);
+
 // This process's memory in KiB ("VmRSS", or "VmHWM": its peak since
 // forgetPeak()).
 inline int64_t memoryKiB(const std::string& key) {
