@@ -76,8 +76,8 @@ constexpr std::size_t kAllocationCost = 48;
 // a few thousand values at the most.
 constexpr std::size_t kBytesPerLook = 4096;
 
-bool late(const BoundedJson::Deadline& deadline) {
-  return deadline && std::chrono::steady_clock::now() >= *deadline;
+bool late(const BoundedJson::Deadline& deadline, const BoundedJson::Clock& clock) {
+  return deadline && (clock ? clock() : std::chrono::steady_clock::now()) >= *deadline;
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ BoundedJson::Excess BoundedJson::exceeds(std::string_view text, const ScanBounds
   bool topText = false;
   Strings strings;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (at % kBytesPerLook == 0 && late(bounds.deadline)) return Excess::kLate;
+    if (at % kBytesPerLook == 0 && late(bounds.deadline, bounds.clock)) return Excess::kLate;
     const char c = text[at];
     if (strings.within(c)) {
       if (topText) {
@@ -241,6 +241,7 @@ class TimedText {
 
   struct Watch {
     BoundedJson::Deadline deadline;
+    BoundedJson::Clock clock;
     const char* nextLook = nullptr;
   };
 
@@ -265,7 +266,7 @@ class TimedText {
   void look() const {
     if (at_ < watch_->nextLook) return;
     watch_->nextLook = at_ + kBytesPerLook;
-    if (late(watch_->deadline)) throw PastDeadline{};
+    if (late(watch_->deadline, watch_->clock)) throw PastDeadline{};
   }
 
   const char* at_;
@@ -287,13 +288,14 @@ std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Op
     ScanBounds bounds;
     bounds.values = options.maxValues;
     bounds.deadline = options.deadline;
+    bounds.clock = options.clock;
     const auto excess = exceeds(text, bounds);
     if (excess == Excess::kValues) return fail("holds more than " + std::to_string(options.maxValues) + " values");
     if (excess == Excess::kLate) return fail(kLate);
   }
   nlohmann::json value;
   GuardedDomBuilder builder(value, kMaxDepth, options.refuseDuplicateKeys);
-  TimedText::Watch watch{options.deadline, text.data()};
+  TimedText::Watch watch{options.deadline, options.clock, text.data()};
   try {
     bool complete = true;
     if (options.deadline) {
@@ -305,6 +307,9 @@ std::optional<nlohmann::json> BoundedJson::parse(std::string_view text, const Op
     if (builder.tooDeep()) return fail("is nested deeper than " + std::to_string(kMaxDepth) + " levels");
     if (!complete) return fail("is not valid JSON");
     if (builder.duplicate()) return fail("names the key \"" + printableText(*builder.duplicate()) + "\" twice");
+    // The last look may have been a few thousand bytes before the end, and
+    // what is built after it is handed on later still.
+    if (late(options.deadline, options.clock)) return fail(kLate);
     return value;
   } catch (const PastDeadline&) {
     return fail(kLate);

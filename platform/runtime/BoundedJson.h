@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ class BoundedJson {
  public:
   static constexpr int kMaxDepth = 512;
   using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+  // What a scan or a parse reads the time from; empty: the steady clock.
+  // Tests give one that moves at each look, so what decides a case about
+  // the deadline is how far the reader got, not how fast the machine is.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   struct Options {
     std::size_t maxBytes = 32 * 1024 * 1024;
@@ -32,10 +37,12 @@ class BoundedJson {
     // number too. Counted by a scan before the parser builds anything.
     std::size_t maxValues = SIZE_MAX;
     // The scan and the parse stop once it has passed, looking at it every
-    // few thousand bytes: a value of many small parts is slow to build in
-    // an unoptimised build, and a reader that must answer in time cannot
-    // wait for it.
+    // few thousand bytes, and a value whose parse ends past it is refused
+    // all the same: a value of many small parts is slow to build in an
+    // unoptimised build, and a reader that must answer in time cannot wait
+    // for it, nor answer late.
     Deadline deadline = std::nullopt;
+    Clock clock = nullptr;
   };
   // The error of a parse that passed its deadline.
   static constexpr const char* kLate = "was not read within its time";
@@ -70,6 +77,7 @@ class BoundedJson {
     std::size_t topTextBytes = SIZE_MAX;
     std::size_t cost = SIZE_MAX;
     Deadline deadline = std::nullopt;
+    Clock clock = nullptr;
   };
   enum class Excess { kNone, kValues, kBytes, kTopText, kCost, kLate };
   static Excess exceeds(std::string_view text, const ScanBounds& bounds);

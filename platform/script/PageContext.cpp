@@ -47,8 +47,10 @@ struct PageContext::State {
   bool valid = false;
   Duration bound{};
   // How long a frame that crosses past the bound (the run's value, a large
-  // frame of the client's) may pause between its bytes.
+  // frame of the client's) may pause between its bytes, and the longest it
+  // may take.
   Duration grace{};
+  Duration ceiling = ScriptFrames::kCrossingCeiling;
   // The longest value the page's heap can write.
   size_t textCap = 0;
   std::vector<Function> functions;
@@ -147,7 +149,7 @@ struct PageContext::State {
     }
     // A large frame may take longer than the bound while the host keeps
     // taking its bytes.
-    const auto written = host->send(frame, deadline, ScriptFrames::Allowance{Clock::now(), grace});
+    const auto written = host->send(frame, deadline, ScriptFrames::Allowance{Clock::now(), grace, ceiling});
     if (written == ScriptFrames::WriteEnd::kWritten) return true;
     if (written == ScriptFrames::WriteEnd::kTooLarge) {
       if (tooLarge) *tooLarge = true;
@@ -239,7 +241,7 @@ struct PageContext::State {
         overstepped("the end of its script twice");
         return PumpEnd::kDone;
       }
-      crossing = ScriptFrames::Allowance{Clock::now(), grace};
+      crossing = ScriptFrames::Allowance{Clock::now(), grace, ceiling};
     }
   }
 
@@ -402,6 +404,7 @@ PageContext::PageContext(PageLimits limits) : state_(std::make_shared<State>()) 
   state.self = state_;
   state.grace = limits.grace.value_or(PageLimits::kDefaultGrace);
   state.bound = limits.timeLimit + state.grace;
+  state.ceiling = limits.crossingCeiling.value_or(ScriptFrames::kCrossingCeiling);
   state.textCap = limits.textCap;
   json open{{"op", "open"},
             {"kind", "page"},

@@ -55,6 +55,9 @@ struct PageLimits {
   // How long a new script host may take to answer its first frame; none:
   // the deployment's setting.
   std::optional<std::chrono::milliseconds> startWait;
+  // The longest a frame may take to cross past the bound, however its bytes
+  // keep coming; none: the build's (ScriptFrames::kCrossingCeiling).
+  std::optional<std::chrono::milliseconds> crossingCeiling;
 };
 
 // kWaiting: the run has not ended yet; it waits for something outside the

@@ -15,16 +15,21 @@ namespace {
 
 using Clock = ScriptFrames::Clock;
 
+std::function<Clock::time_point()>& clockInUse() {
+  static std::function<Clock::time_point()> clock;
+  return clock;
+}
+
 // How long a poll may wait before the deadline; -1: no deadline. Rounded
 // up, so a wait never ends a little before its deadline.
 int pollTimeout(ScriptFrames::Deadline deadline) {
   if (!deadline) return -1;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - ScriptFrames::now());
   if (left.count() < 0) return 0;
   return static_cast<int>(std::min<int64_t>(left.count() + 1, INT32_MAX));
 }
 
-bool passed(ScriptFrames::Deadline deadline) { return deadline && Clock::now() >= *deadline; }
+bool passed(ScriptFrames::Deadline deadline) { return deadline && ScriptFrames::now() >= *deadline; }
 
 // How long `bytes` may take to cross at the least pace.
 Clock::duration transferTime(size_t bytes) {
@@ -44,7 +49,7 @@ class Due {
 
   void arrived(size_t bytes) {
     total_ += bytes;
-    if (allowance_) last_ = Clock::now();
+    if (allowance_) last_ = ScriptFrames::now();
   }
   ScriptFrames::Deadline at() const {
     if (!deadline_ || !allowance_) return deadline_;
@@ -63,7 +68,7 @@ class Due {
   }
 
  private:
-  Clock::time_point ceiling() const { return allowance_->from + ScriptFrames::kCrossingCeiling; }
+  Clock::time_point ceiling() const { return allowance_->from + allowance_->ceiling; }
   Clock::time_point earned() const {
     return std::min(allowance_->from + allowance_->pause + transferTime(total_), ceiling());
   }
@@ -127,6 +132,13 @@ ScriptFrames::WriteEnd writeAll(int fd, const char* data, size_t size, Due& due)
 }
 
 }  // namespace
+
+void ScriptFrames::useClock(std::function<Clock::time_point()> clock) { clockInUse() = std::move(clock); }
+
+ScriptFrames::Clock::time_point ScriptFrames::now() {
+  const auto& clock = clockInUse();
+  return clock ? clock() : Clock::now();
+}
 
 std::string ScriptFrames::text(const nlohmann::json& frame, const char* key) {
   if (!frame.is_object()) return {};
@@ -216,6 +228,7 @@ ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::js
   bounds.topTextBytes = kWorstEscape * valueBytes + kFieldBytes;
   bounds.cost = valueCost == SIZE_MAX ? SIZE_MAX : valueCost + kFieldCost;
   bounds.deadline = last;
+  bounds.clock = clockInUse();
   switch (BoundedJson::exceeds(bytes, bounds)) {
     case BoundedJson::Excess::kValues:
       return finish(ReadEnd::kBroken, "a frame holds more than " + std::to_string(kMaxFrameValues) + " values");
@@ -236,11 +249,12 @@ ScriptFrames::ReadEnd ScriptFrames::read(int fd, Deadline deadline, nlohmann::js
   BoundedJson::Options options;
   options.maxBytes = kMaxFrameBytes;
   options.deadline = last;
+  options.clock = clockInUse();
   std::string error;
-  auto parsed = BoundedJson::parse(bytes, options, &error);
   // A frame read is handed on within its time, so that what answers it
-  // starts within its time.
-  if ((!parsed && error == BoundedJson::kLate) || passed(last)) return late();
+  // starts within its time: one whose parse ends past it is refused too.
+  auto parsed = BoundedJson::parse(bytes, options, &error);
+  if (!parsed && error == BoundedJson::kLate) return late();
   if (!parsed) return finish(ReadEnd::kBroken, "a frame " + error);
   if (!parsed->is_object()) return finish(ReadEnd::kBroken, "a frame is no JSON object");
   message = std::move(*parsed);

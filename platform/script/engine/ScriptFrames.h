@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,12 +78,20 @@ class ScriptFrames {
   // or taken by the reader), never by a length or size its sender claims:
   // the bytes must keep coming, each within `pause` of the last (the first
   // within `pause` of `from`), and all of them at the least pace counted
-  // from `from` plus one pause, and none later than the crossing's ceiling
-  // after `from`.
+  // from `from` plus one pause, and none later than `ceiling` after `from`
+  // (the crossing's ceiling, unless a caller that must see what else ends a
+  // frame sets it far away).
   struct Allowance {
     Clock::time_point from;
     Clock::duration pause;
+    Clock::duration ceiling = kCrossingCeiling;
   };
+
+  // The clock every wait, allowance, scan and parse of a frame reads; empty:
+  // the steady clock. Tests give one that moves at each look, so that what
+  // decides a case about a frame's time is how far the reader got.
+  static void useClock(std::function<Clock::time_point()> clock);
+  static Clock::time_point now();
 
   // Writes the whole frame before the deadline, or past it while the
   // reader takes its bytes as the allowance asks.

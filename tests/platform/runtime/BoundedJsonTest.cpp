@@ -116,6 +116,43 @@ TEST(BoundedJsonTest, AScanWeighsEachValueByWhatBuildingItCosts) {
   EXPECT_EQ(BoundedJson::parse(zeros(100000), inTime, &error), nlohmann::json::parse(zeros(100000))) << error;
 }
 
+// A parse looks at its deadline as it reads and once more as it ends: a
+// value is never handed on past its time, however little was left to read
+// at the last look. The clock moves a millisecond at each look, so how far
+// the parse got decides, not how fast the machine is.
+TEST(BoundedJsonTest, AParseEndsAtItsDeadlineByHowFarItGot) {
+  struct Case {
+    const char* name;
+    std::string text;
+    // The deadline, in looks at the clock from the parse's start.
+    int looks;
+    bool late;
+  } cases[] = {
+      // A few looks into a text of 256 looks' bytes.
+      {"a long text, its time passing as it is read", R"({"text":")" + std::string(1 << 20, 'x') + R"("})", 10, true},
+      // One look at its start, the next as it ends.
+      {"a short value, its time passing as it is built", "[1,2,3]", 2, true},
+      {"a short value in time", "[1,2,3]", 1 << 20, false},
+      {"many values in time", zeros(100000), 1 << 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    int looked = 0;
+    BoundedJson::Options options;
+    options.clock = [&] { return start + std::chrono::milliseconds(++looked); };
+    options.deadline = start + std::chrono::milliseconds(c.looks);
+    std::string error;
+    const auto parsed = BoundedJson::parse(c.text, options, &error);
+    if (c.late) {
+      EXPECT_FALSE(parsed);
+      EXPECT_EQ(error, BoundedJson::kLate);
+    } else {
+      EXPECT_EQ(parsed, nlohmann::json::parse(c.text)) << error;
+    }
+  }
+}
+
 // The guarded one-pass reader must build exactly what the plain parser builds.
 TEST(BoundedJsonTest, BuildsTheSameValueAsThePlainParser) {
   const std::string texts[] = {
