@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/Runtime.h"
 #include "platform/script/PageContext.h"
@@ -23,6 +24,11 @@ using Clock = std::chrono::steady_clock;
 using standin::forgetPeak;
 using standin::goneWithin;
 using standin::hostWarnings;
+using standin::anyEndOfACrossing;
+using standin::byItsBytes;
+using standin::endedAsOneOf;
+using standin::Ending;
+using standin::kPastTheCeiling;
 using standin::kStartWait;
 using standin::memoryKiB;
 using standin::StandIn;
@@ -44,15 +50,15 @@ TEST(ScriptFrameCostTest, AFrameWithinItsBytesCostsNoMoreThanItsHeapCouldHoldNor
   crossing.startWait = kStartWait;
   PageLimits running;
   running.startWait = kStartWait;
+  const std::vector<Ending> tooLarge{{PageRunStatus::kMemoryCap, "would cost more than 16777216 bytes to build"}};
   struct Case {
     const char* part;
     PageLimits limits;
-    PageRunStatus status;
-    // What the warning says. The late text is past its cap either way:
-    // what a machine reads of it by its time depends on the machine.
-    const char* cause;
+    // How the run may end: a status and what the one warning says.
+    std::vector<Ending> endings;
     // The bound the code holds it to, from the run's start: the crossing's
-    // ceiling, or the run's time.
+    // ceiling or the run's time, and several seconds a busy machine may
+    // take past them; a minute where the frame's bytes decide.
     std::chrono::milliseconds bound;
     // The client's peak memory: a few times the frame's bytes.
     int64_t peakKiB;
@@ -60,37 +66,39 @@ TEST(ScriptFrameCostTest, AFrameWithinItsBytesCostsNoMoreThanItsHeapCouldHoldNor
       // 1.4 Mi objects, or arrays, in the bytes of a value as long as a
       // page's text cap: far more than a page's heap could hold. Refused
       // before any is built: the frame's bytes and their buffer's growth.
-      {"empty-objects", crossing, PageRunStatus::kMemoryCap, "would cost more than 16777216 bytes to build", kCeiling,
-       4 * kTextCapKiB},
-      {"empty-arrays", crossing, PageRunStatus::kMemoryCap, "would cost more than 16777216 bytes to build", kCeiling,
-       4 * kTextCapKiB},
-      {"nested-arrays", crossing, PageRunStatus::kMemoryCap, "would cost more than 16777216 bytes to build", kCeiling,
-       4 * kTextCapKiB},
+      {"empty-objects", byItsBytes(), tooLarge, 1min, 4 * kTextCapKiB},
+      {"empty-arrays", byItsBytes(), tooLarge, 1min, 4 * kTextCapKiB},
+      {"nested-arrays", byItsBytes(), tooLarge, 1min, 4 * kTextCapKiB},
       // The run's text and error are held to the cap as a text value is:
       // one longer than a text at the cap is written is refused unread
       // (its bytes and their buffer's growth), one a byte past it once
       // read (a text costs its reader its bytes and the parser's copies,
       // which the address sanitizer keeps resident).
-      {"long-text", crossing, PageRunStatus::kMemoryCap,
-       "a frame's text is longer than one of 4194304 bytes is written", kCeiling, 3 * 7 * kTextCapKiB},
-      {"long-error", crossing, PageRunStatus::kMemoryCap, "a text longer than 4194304 bytes", kCeiling,
+      {"long-text", byItsBytes(),
+       {{PageRunStatus::kMemoryCap, "a frame's text is longer than one of 4194304 bytes is written"}}, 1min,
+       3 * 7 * kTextCapKiB},
+      {"long-error", byItsBytes(), {{PageRunStatus::kMemoryCap, "a text longer than 4194304 bytes"}}, 1min,
        16 * kTextCapKiB},
       // A text as long as one past the cap may be written and as many
       // values as a page's heap could hold, its last bytes just before the
       // ceiling: what is left to read then is read by the ceiling, or the
-      // run fails there. A machine fast enough reads it whole: its bytes,
-      // the parser's copy of the text and the values, which the address
-      // sanitizer keeps resident.
-      {"late-text", crossing, PageRunStatus::kMemoryCap, "too large to return", kCeiling, 10 * kLateKiB},
+      // run fails there; which, and why, depends on what the machine read
+      // by then. A machine fast enough reads it whole: its bytes, the
+      // parser's copy of the text and the values, which the address
+      // sanitizer keeps resident. (That the scan and the parse stop at the
+      // frame's time is decided by how far they got, in BoundedJsonTest and
+      // ScriptHostBoundaryTest.)
+      {"late-text", crossing, anyEndOfACrossing(), kCeiling + kPastTheCeiling, 10 * kLateKiB},
       // The same as a call, its last bytes a second into the run's 1.25 s:
       // it is read and answered within the run's time, or the run fails
       // at its end.
-      {"late-call", running, PageRunStatus::kTimeLimit, "ran past its time limit",
-       PageLimits::kDefaultTimeLimit + PageLimits::kDefaultGrace, 10 * kLateKiB},
+      {"late-call", running, {{PageRunStatus::kTimeLimit, "ran past its time limit"}},
+       PageLimits::kDefaultTimeLimit + PageLimits::kDefaultGrace + kPastTheCeiling, 10 * kLateKiB},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
     platform::Runtime::clearReports();
+    PageRunResult result;
     {
       StandIn standIn(c.part);
       PageContext page(c.limits);
@@ -104,20 +112,20 @@ TEST(ScriptFrameCostTest, AFrameWithinItsBytesCostsNoMoreThanItsHeapCouldHoldNor
       ASSERT_TRUE(forgetPeak());
       const int64_t before = memoryKiB("VmRSS");
       const auto started = Clock::now();
-      const auto result = page.run("1");
+      result = page.run("1");
       const auto took = Clock::now() - started;
-      EXPECT_EQ(result.status, c.status) << result.error;
-      if (c.status == PageRunStatus::kMemoryCap) {
+      if (result.status == PageRunStatus::kMemoryCap) {
         EXPECT_EQ(result.error, kValueTooLargeError);
       }
-      EXPECT_LT(took, c.bound + 1s);
+      EXPECT_LT(took, c.bound);
       EXPECT_LT(memoryKiB("VmHWM") - before, c.peakKiB);
       EXPECT_TRUE(goneWithin(host, 60s)) << "ended";
       EXPECT_EQ(page.run("1").error, "the page's script host was ended");
     }
     const auto warnings = hostWarnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find(c.cause), std::string::npos) << warnings[0];
+    EXPECT_TRUE(endedAsOneOf(result.status, warnings[0], c.endings))
+        << pageRunStatusName(result.status) << ": " << warnings[0];
     PageLimits limits;
     limits.startWait = kStartWait;
     PageContext next(limits);

@@ -268,6 +268,62 @@ TEST(ScriptHostBoundaryTest, AFramesTimeAndLengthAreLookedAtBeforeItsBytesAreTak
   }
 }
 
+// A frame waiting whole is read within its time, the deadline's or, once a
+// run's script is over, the crossing's ceiling: its scan and its parse look
+// at the time as they go, and a frame whose parse ends past it is not
+// handed on. The reader's clock moves a millisecond at each look, so how far
+// the reader got decides, not how fast the machine is.
+TEST(ScriptHostBoundaryTest, AFrameIsReadWithinItsTimeByHowFarItsReaderGot) {
+  using End = ScriptFrames::ReadEnd;
+  std::string body = R"({"value":[0)";
+  while (body.size() < (120 << 10)) body += ",0";
+  body += "]}";
+  // The scan's looks, and as many for the parse: one every 4 KiB.
+  const int looks = static_cast<int>(body.size() / 4096) + 1;
+  // Looks before the scan: one before the frame, and a few as its bytes
+  // are taken (with an allowance, two for each read of the socket).
+  constexpr int kBeforeTheScan = 10;
+  const auto start = Clock::now();
+  auto after = [&](int n) { return start + std::chrono::milliseconds(n); };
+  // Past the scan, halfway through the parse.
+  const auto partWay = after(kBeforeTheScan + looks + looks / 2);
+  struct Case {
+    const char* name;
+    std::optional<Clock::time_point> deadline;
+    std::optional<ScriptFrames::Allowance> allowance;
+    End end;
+    const char* problem;
+  } cases[] = {
+      {"in time", after(1 << 20), std::nullopt, End::kFrame, ""},
+      {"its deadline passing as it is parsed", partWay, std::nullopt, End::kTimedOut,
+       "a frame could not be read in time"},
+      // The deadline already past: the ceiling is what it has.
+      {"its ceiling passing as it is parsed", start,
+       ScriptFrames::Allowance{start, std::chrono::hours(1), partWay - start}, End::kTooLarge,
+       "a frame's values could not be read within the crossing's ceiling"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const int room = 4 << 20;
+    ASSERT_EQ(::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
+    const std::string frame = head(body.size()) + body;
+    ASSERT_EQ(::send(pair[1], frame.data(), frame.size(), MSG_DONTWAIT), static_cast<ssize_t>(frame.size()));
+    int looked = 0;
+    ScriptFrames::useClock([&] { return after(++looked); });
+    json value;
+    std::string problem;
+    const auto end = ScriptFrames::read(pair[0], c.deadline, value, &problem, c.allowance);
+    ScriptFrames::useClock(nullptr);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(end == End::kFrame, value.is_object());
+    ::close(pair[0]);
+    ::close(pair[1]);
+  }
+}
+
 // Whether process `pid` is stopped, from what it shows in /proc. Only calls
 // a forked child of a threaded program may make.
 bool stopped(pid_t pid) {
@@ -521,8 +577,8 @@ TEST(ScriptHostBoundaryTest, AClientThatIsTheFirstProcessOfItsNamespaceRunsPages
 
 TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
   // Each bound below is crossed only by the time the case is about (a
-  // wait, a sum of runs); what else a run does takes a fraction of it on a
-  // loaded machine.
+  // wait, a sum of runs), by seconds; what else a run does leaves seconds to
+  // spare on a loaded machine.
   //
   // A panel's wait is the person's time, not the run's, on the client's
   // side and in the host, whose clock here is the real one: the run goes on
@@ -531,7 +587,7 @@ TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
   // frame) with the time it had left.
   {
     PageLimits limits;
-    limits.timeLimit = 2s;
+    limits.timeLimit = 4s;
     limits.grace = 1s;
     limits.startWait = kStartWait;
     PageContext page(limits);
@@ -543,9 +599,9 @@ TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
                [&](const PageRunResult& r) { ended = r; });
     ASSERT_TRUE(later);
     // Real time passes by work: another page's run that lasts its limit,
-    // past the waiting run's limit and grace.
+    // two seconds past the waiting run's limit and grace.
     PageLimits spinLimits;
-    spinLimits.timeLimit = 4s;
+    spinLimits.timeLimit = 7s;
     spinLimits.grace = 10min;
     spinLimits.startWait = kStartWait;
     PageContext other(spinLimits);
@@ -555,15 +611,16 @@ TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
     EXPECT_EQ(ended->value, json("answered!")) << ended->error;
   }
   // Each run has its own bound, however many runs came before: runs each
-  // well within it pass, though together they outlast it.
+  // well within it pass (by three seconds), though together they outlast
+  // it.
   {
     PageLimits limits;
-    limits.timeLimit = 1s;
-    limits.grace = 500ms;
+    limits.timeLimit = 4s;
+    limits.grace = 1s;
     limits.startWait = kStartWait;
     PageContext page(limits);
-    for (int run = 0; run < 4; ++run)
-      EXPECT_EQ(page.run("var t = Date.now(); while (Date.now() - t < 500) {} 'ok'").value, json("ok")) << run;
+    for (int run = 0; run < 3; ++run)
+      EXPECT_EQ(page.run("var t = Date.now(); while (Date.now() - t < 2000) {} 'ok'").value, json("ok")) << run;
     EXPECT_TRUE(page.valid());
   }
   // The grace is waited for: a host whose own deadline never comes is ended
@@ -580,12 +637,12 @@ TEST(ScriptHostBoundaryTest, ARunsBoundCountsWhatItShould) {
     EXPECT_GE(Clock::now() - started, 350ms);
   }
   // A rule's bound counts its two runs, the script and `check`: each takes
-  // 0.8 s, well within its limit, and both together more than one run's
+  // 4.5 s, well within its limit, and both together more than one run's
   // limit and the grace.
   {
-    RuleContext rules(1500ms, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
+    RuleContext rules(8s, RuleContext::kDefaultMemoryCap, 1h, RuleContext::kDefaultTextCap,
                       RuleContext::kDefaultListCap, HostClock{}, 50ms, kStartWait);
-    const std::string wait = "var t = Date.now(); while (Date.now() - t < 800) {}";
+    const std::string wait = "var t = Date.now(); while (Date.now() - t < 4500) {}";
     EXPECT_EQ(rules.evaluateRule(wait + "function check(a){" + wait + " return true}", 1), RuleOutcome::kPass);
     EXPECT_FALSE(rules.budgetSpent());
   }

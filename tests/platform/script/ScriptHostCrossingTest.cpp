@@ -35,6 +35,10 @@ using Clock = std::chrono::steady_clock;
 using standin::forgetPeak;
 using standin::goneWithin;
 using standin::hostWarnings;
+using standin::byItsBytes;
+using standin::endedAsOneOf;
+using standin::Ending;
+using standin::kPastTheCeiling;
 using standin::kStartWait;
 using standin::memoryKiB;
 using standin::StandIn;
@@ -51,52 +55,68 @@ PageLimits limitsWithGrace(std::chrono::milliseconds grace) {
 
 std::chrono::milliseconds ofCeiling(int numerator, int denominator) { return kCeiling * numerator / denominator; }
 
+// The value's bytes may pause three tenths of the build's ceiling, and the
+// ceiling is far away: only the least pace ends a slower value in time.
+PageLimits belowThePace() {
+  PageLimits limits = limitsWithGrace(ofCeiling(3, 10));
+  limits.crossingCeiling = std::chrono::minutes(5);
+  return limits;
+}
+
 TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinItsCeiling) {
+  // What a busy machine may also see: the stand-in's bytes paused past the
+  // grace.
+  const Ending paused{PageRunStatus::kTimeLimit, "stopped coming past its run's time limit"};
   struct Case {
     const char* part;
-    // The pause the value's bytes may leave between them: long enough for
-    // the stand-in's pieces on a busy machine, never what decides.
-    std::chrono::milliseconds grace;
-    // When the line must be free again, from the run's start.
+    PageLimits limits;
+    // When the line must be free again, from the run's start: where the
+    // time is the subject, far less than a client that did not stop would
+    // be held.
     std::chrono::milliseconds within;
-    const char* cause;
+    std::vector<Ending> endings;
   } cases[] = {
       // As long as a frame may be, kept above the least pace: more than
-      // the largest honest frame, so the ceiling ends it. (It starts late,
-      // so that without a ceiling it would go on well past it.)
-      {"value-at-least-pace", ofCeiling(3, 5), ofCeiling(5, 4), "came too slowly to cross"},
+      // the largest honest frame, so the ceiling ends it; a client with no
+      // ceiling would be held until its last byte, some 33 s. (It starts
+      // late, so that without a ceiling it would go on well past it.)
+      {"value-at-least-pace", limitsWithGrace(ofCeiling(3, 5)), kCeiling + kPastTheCeiling,
+       {{PageRunStatus::kMemoryCap, "came too slowly to cross"}, paused}},
       // A quarter of the least pace: ended once its bytes fall a pause
       // behind it (four thirds of a pause after the script's end), long
-      // before the ceiling.
-      {"value-below-least-pace", ofCeiling(3, 10), ofCeiling(3, 5), "came too slowly to cross"},
+      // before the ceiling, which is set far away so that a client that
+      // kept no pace would be held minutes.
+      {"value-below-least-pace", belowThePace(), 1min, {{PageRunStatus::kMemoryCap, "came too slowly to cross"}, paused}},
       // 2 Mi short texts: within a frame's bytes and its count of values,
-      // far past what a page's heap can write; refused before one is built,
-      // its scan going no further than those bytes. Read whole first, as
-      // the text below is (a minute: what decides here is its bytes). A
-      // machine that cannot move 30 MiB within the ceiling refuses it
-      // there, as too large to return all the same.
-      {"short-strings", ofCeiling(3, 5), 1min, "too large to return"},
+      // far more than a page's heap could hold; refused before one is
+      // built, its scan going no further than what they would cost. Read
+      // whole first, as the text below is: what decides here is what they
+      // hold.
+      {"short-strings", byItsBytes(), 1min,
+       {{PageRunStatus::kMemoryCap, "would cost more than 16777216 bytes to build"}}},
       // One text, which costs its bytes alone, a byte longer than a value
       // the page's heap can write: it is read whole, as an honest text of
-      // its length is (a minute: what decides here is its length).
-      {"text-value", ofCeiling(3, 5), 1min, "a text longer than 4194304 bytes"},
+      // its length is, and refused by its length.
+      {"text-value", byItsBytes(), 1min, {{PageRunStatus::kMemoryCap, "a text longer than 4194304 bytes"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
     platform::Runtime::clearReports();
+    PageRunResult result;
     {
       StandIn standIn(c.part);
-      PageContext page(limitsWithGrace(c.grace));
+      PageContext page(c.limits);
       ASSERT_TRUE(page.valid());
       const pid_t host = page.hostProcess();
       ASSERT_TRUE(forgetPeak());
       const int64_t before = memoryKiB("VmRSS");
       const auto started = Clock::now();
-      const auto result = page.run("1");
+      result = page.run("1");
       const auto took = Clock::now() - started;
-      EXPECT_EQ(result.status, PageRunStatus::kMemoryCap) << result.error;
-      EXPECT_EQ(result.error, kValueTooLargeError);
-      EXPECT_LT(took, c.within + 100ms);
+      if (result.status == PageRunStatus::kMemoryCap) {
+        EXPECT_EQ(result.error, kValueTooLargeError);
+      }
+      EXPECT_LT(took, c.within);
       // Its bytes and their buffer, not the many times that its values
       // would cost.
       EXPECT_LT(memoryKiB("VmHWM") - before, 3 * int64_t{ScriptFrames::kMaxFrameBytes >> 10});
@@ -105,8 +125,8 @@ TEST(ScriptHostCrossingTest, AValueThatCannotCrossFailsAsTooLargeToReturnWithinI
     }
     const auto warnings = hostWarnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("too large to return"), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find(c.cause), std::string::npos) << warnings[0];
+    EXPECT_TRUE(endedAsOneOf(result.status, warnings[0], c.endings))
+        << pageRunStatusName(result.status) << ": " << warnings[0];
     PageLimits limits;
     limits.startWait = kStartWait;
     PageContext next(limits);

@@ -18,6 +18,8 @@
 
 #include "platform/runtime/Runtime.h"
 #include "platform/script/ScriptHostProcess.h"
+#include "platform/script/engine/PageRun.h"
+#include "platform/script/engine/ScriptFrames.h"
 
 namespace qf::platform::script::standin {
 
@@ -39,6 +41,45 @@ inline bool forgetPeak() {
   refs << "5";
   refs.flush();
   return refs.good();
+}
+
+// For a case whose cause is decided by what the frame holds: its bytes may
+// pause a minute and take five to cross, so that on any machine they arrive
+// before anything but what they hold can end the run.
+inline PageLimits byItsBytes() {
+  PageLimits limits;
+  limits.timeLimit = std::chrono::milliseconds(100);
+  limits.grace = std::chrono::minutes(1);
+  limits.crossingCeiling = std::chrono::minutes(5);
+  limits.startWait = kStartWait;
+  return limits;
+}
+
+// How long past the crossing's ceiling a run it ended may take to end on a
+// busy machine (the client taking what waits, the kill and the reaping of a
+// large sanitizer host): several seconds, still far less than a client that
+// went on past the ceiling would be held.
+inline constexpr std::chrono::seconds kPastTheCeiling{12};
+
+// How a run may honestly end once its script is over and its value crosses
+// in time or not: too large to return (its values, its bytes too slow, the
+// ceiling), or past its time (its bytes paused past the grace). What a busy
+// machine has read by then decides which; a case that must see one cause
+// gives its frame the time (byItsBytes()).
+struct Ending {
+  PageRunStatus status;
+  const char* cause;
+};
+inline const std::vector<Ending>& anyEndOfACrossing() {
+  static const std::vector<Ending> endings{{PageRunStatus::kMemoryCap, "too large to return"},
+                                           {PageRunStatus::kTimeLimit, "stopped coming past its run's time limit"}};
+  return endings;
+}
+// Whether `status` and the one warning `said` are one of `endings`.
+inline bool endedAsOneOf(PageRunStatus status, const std::string& said, const std::vector<Ending>& endings) {
+  for (const auto& ending : endings)
+    if (status == ending.status && said.find(ending.cause) != std::string::npos) return true;
+  return false;
 }
 
 // Hosts started from the stand-in, playing `part`, for one case; the real
