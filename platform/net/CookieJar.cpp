@@ -77,6 +77,16 @@ std::optional<double> parseHttpDate(std::string_view text) {
 
 bool expired(const Cookie& cookie, double now) { return cookie.expires && *cookie.expires <= now; }
 
+// Any control byte but a tab. Sent back in a Cookie line, a CR or LF would
+// end that line and start one of the server's choosing; a server that
+// refuses the others would refuse every later request carrying them.
+bool holdsControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<CookieJar> CookieJar::shared() {
@@ -89,6 +99,9 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view setCo
 }
 
 void CookieJar::setCookieFromHeader(std::string_view url, std::string_view header, double now) {
+  // The whole line is ignored, attributes included, as a browser does: a
+  // value cut at the byte would be another cookie than the server meant.
+  if (holdsControlByte(header)) return;
   auto parts = parseUrl(url);
   if (!parts) return;
   std::string_view rest = header;
@@ -163,6 +176,8 @@ std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view url, double now) c
   std::lock_guard lock(mutex_);
   for (const auto& c : cookies_) {
     if (expired(c, now)) continue;
+    // One set by the app itself is stored as given, but never sent.
+    if (holdsControlByte(c.name) || holdsControlByte(c.value)) continue;
     if (c.secure && !secureScheme) continue;
     if (c.hostOnly ? parts->host != c.domain : !domainMatches(parts->host, c.domain)) continue;
     if (!pathMatches(parts->path, c.path)) continue;

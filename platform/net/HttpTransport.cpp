@@ -374,6 +374,10 @@ bool travelsToOtherHosts(std::string_view name) {
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// libcurl takes a header line up to its first NUL: what went out would not
+// be what the caller gave.
+bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 bool validHeaderName(std::string_view name) {
   if (name.empty()) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
@@ -870,9 +874,9 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
 
   std::optional<HttpError> refused;
   for (const auto& [name, value] : request.headers) {
-    if (!validHeaderName(name) || hasLineBreak(value)) {
+    if (!validHeaderName(name) || hasLineBreak(value) || hasNul(value)) {
       refused = makeError(kHttpErrorUnknown, "The header \"" + (hasLineBreak(name) ? std::string("?") : name) +
-                                                 "\" holds a line break or an invalid name and was not sent.");
+                                                 "\" holds a line break, a NUL or an invalid name and was not sent.");
       break;
     }
   }

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 namespace qf::platform {
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr double kNow = 1'700'000'000;
 
@@ -56,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         JarCase{"max_age_zero", "https://example.com/", "k=v; Max-Age=0", "https://example.com/", ""},
         JarCase{"max_age_beats_expires", "https://example.com/", "k=v; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Max-Age=60",
                 "https://example.com/", "k=v"},
-        JarCase{"no_equals_ignored", "https://example.com/", "garbage", "https://example.com/", ""}),
+        JarCase{"no_equals_ignored", "https://example.com/", "garbage", "https://example.com/", ""},
+        // The one control byte a cookie may hold.
+        JarCase{"tab_in_value_kept", "https://example.com/", "k=a\tb", "https://example.com/", "k=a\tb"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CookieJar, ExpiresWithTimeAndReplacesByNameDomainAndPath) {
@@ -68,6 +75,45 @@ TEST(CookieJar, ExpiresWithTimeAndReplacesByNameDomainAndPath) {
   // A later Max-Age=0 removes what was stored.
   jar.setCookieFromHeader("https://example.com/", "k=3; Max-Age=0", kNow);
   EXPECT_FALSE(jar.cookieNamed("k").has_value());
+}
+
+// Ignored whole, as if never received: not cut at the byte, which would
+// keep a cookie the server never set, and not replacing the one of its name.
+TEST(CookieJar, ASetCookieHoldingAControlByteIsIgnored) {
+  const std::pair<const char*, std::string_view> rows[] = {
+      {"a CR before a header line", "k=x\rX-Injected: 1"},
+      {"two CRs before a request line", "k=x\r\rGET /smuggled HTTP/1.1"},
+      {"an LF", "k=x\nX-Injected: 1"},
+      {"a NUL", "k=x\0y"sv},
+      {"a control byte in the name", "k\x01=v"},
+      {"a DEL", "k=v\x7f"},
+      {"a control byte at the end", "k=v\x0c"},
+      {"a control byte in an attribute", "k=v; Path=/\x0b"},
+  };
+  for (const auto& [name, line] : rows) {
+    SCOPED_TRACE(name);
+    CookieJar jar;
+    jar.setCookieFromHeader("https://example.com/", "k=old", kNow);
+    jar.setCookieFromHeader("https://example.com/", line, kNow);
+    EXPECT_EQ(jar.allCookies().size(), 1u);
+    EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/", kNow), "k=old");
+  }
+}
+
+// The app's own cookie is stored as given; one with a control byte in its
+// name or value is never handed out for a request.
+TEST(CookieJar, AStoredCookieWithAControlByteIsNeverSent) {
+  CookieJar jar;
+  jar.setCookieFromHeader("https://example.com/", "k=v", kNow);
+  for (const auto& [name, value] : {std::pair{"sid", "a\r\nX-Injected: 1"}, {"s\x7f", "b"}, {"tab", "a\tb"}}) {
+    Cookie cookie;
+    cookie.name = name;
+    cookie.value = value;
+    cookie.domain = "example.com";
+    jar.setCookie(cookie);
+  }
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/", kNow), "k=v; tab=a\tb");
+  EXPECT_EQ(jar.cookiesForUrl("https://example.com/", kNow).size(), 2u);
 }
 
 TEST(CookieJar, LooksUpByNameAndOrdersLongerPathsFirst) {

@@ -28,6 +28,7 @@ using testing::pumpUntil;
 using testing::RawPeer;
 using testing::Reply;
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 
 TEST_F(HttpTransportTest, SendsHeadersIncludingEmptyOnesAndNoDefaultAccept) {
@@ -269,6 +270,9 @@ TEST_F(HttpTransportTest, CookiesRedirectsAndTypesComeFromTheFinalHeadOnceItEnde
       r.cookies = std::make_shared<CookieJar>();
       HttpOutcome o = exchange(r);
       EXPECT_FALSE(r.cookies->cookieNamed("early"));
+      std::string held;
+      for (const auto& c : r.cookies->allCookies()) held += (held.empty() ? "" : "; ") + c.name + "=" + c.value;
+      EXPECT_EQ(held, reply.kept) << "what the jar holds";
       EXPECT_NE(o.header("Content-Type"), "text/early");
       EXPECT_NE(o.header("Location"), trap.url("/trap"));
       switch (reply.read) {
@@ -304,9 +308,10 @@ TEST_F(HttpTransportTest, CookiesRedirectsAndTypesComeFromTheFinalHeadOnceItEnde
   EXPECT_EQ(trap.connections(), 0u);
 }
 
-TEST_F(HttpTransportTest, HeaderWithLineBreakIsNeverSentAndCompletesLater) {
+TEST_F(HttpTransportTest, HeaderWithLineBreakOrNulIsNeverSentAndCompletesLater) {
   auto server = LoopbackServer::http();
-  for (std::string bad : {"a\r\nInjected: 1", "a\nb", "a\rb"}) {
+  // libcurl would send "a" alone for the last.
+  for (std::string bad : {"a\r\nInjected: 1"s, "a\nb"s, "a\rb"s, "a\0b"s}) {
     HttpRequest r = get(server->baseUrl() + "/h");
     r.headers = {{"Extensions", bad}};
     bool called = false;

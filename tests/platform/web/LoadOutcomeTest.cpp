@@ -181,6 +181,10 @@ TEST_P(LoadOutcomeTest, CookiesComeFromTheFinalHeadOnceItEnded) {
     const size_t before = server_->requestCount();
     open(peer.url("/page"));
     EXPECT_FALSE(platform::CookieJar::shared()->cookieNamed("early"));
+    std::string held;
+    for (const auto& c : platform::CookieJar::shared()->allCookies())
+      held += (held.empty() ? "" : "; ") + c.name + "=" + c.value;
+    EXPECT_EQ(held, reply.kept) << "what the jar holds";
     switch (reply.read) {
       case Read::Redirect:
         EXPECT_EQ(ends_->ends, std::vector<std::string>{"finish"});

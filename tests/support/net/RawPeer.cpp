@@ -145,6 +145,24 @@ std::vector<CookieReply> cookieReplies(const std::string& landed, const std::str
       {"a 200 with a line that begins with a bare CR",
        "HTTP/1.1 200 OK\r\n" + early + "\rX-A: 1\r\n" + shown("200 OK", ""), Read::Failure, "", ""},
   };
+  // A cookie whose name or value holds a control byte other than a tab is
+  // ignored, the others of its head kept: sent back, a CR would end the
+  // Cookie line and start another of the server's choosing.
+  const std::pair<const char*, std::string> controlled[] = {
+      {"a CR before a header line", "fcri=x\rX-Injected: 1"},
+      {"two CRs before a request line", "fcrr=x\r\rGET /smuggled HTTP/1.1"},
+      {"a control byte in its name", "fc\x01n=x"},
+      {"a DEL", "fdel=x\x7fy; Path=/"},
+  };
+  for (const auto& [what, cookie] : controlled) {
+    replies.push_back({std::string("a 200 with a cookie that holds ") + what,
+                       shown("200 OK", kept + "Set-Cookie: " + cookie + "\r\n"), Read::Page, page, "final=kept"});
+  }
+  replies.push_back({"a 302 with a cookie that holds a CR",
+                     found("Set-Cookie: " + std::string(controlled[0].second) + "\r\n" + kept), Read::Redirect, "",
+                     "final=kept"});
+  replies.push_back({"a 200 with a cookie whose value holds a tab",
+                     shown("200 OK", "Set-Cookie: tab=a\tb; Path=/\r\n"), Read::Page, page, "tab=a\tb"});
   // libcurl takes a line that begins with a bare CR for a blank one: read so,
   // the 103's fields would pass for the final head's.
   const std::pair<const char*, std::string> bareCrLines[] = {

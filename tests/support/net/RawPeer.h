@@ -68,7 +68,9 @@ std::vector<HeadReply> headReplies(const std::string& landed, const std::string&
 // blank line. Each interim head and each head cut short says
 // "Set-Cookie: early=planted", "Location: <trap>" and "Content-Type:
 // text/early"; a final head that ended may set "final=kept". A head with a
-// line that begins with a bare CR fails the reply, wherever it stands.
+// line that begins with a bare CR fails the reply, wherever it stands. A
+// cookie whose name or value holds a control byte other than a tab (a CR
+// inside a line among them) is ignored, the rest of its reply read.
 struct CookieReply {
   std::string name;
   std::string bytes;
