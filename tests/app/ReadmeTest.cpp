@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -189,6 +190,40 @@ TEST(ReadmeTest, TheSettingsExampleIsAFileTheClientReadsWithEveryKey) {
     }
     for (const auto& [secret, unused] : value.items()) EXPECT_TRUE(rows.contains("secrets." + secret)) << secret;
   }
+}
+
+// The README's layout table is the short form of the architecture's table
+// of targets: every folder that holds a target has its row there too.
+// (`bench/*`, `accountkit/ui/{base,…}` and `tests/…` name their parent.)
+TEST(ReadmeTest, TheLayoutTableNamesEveryFolderOfATarget) {
+  const auto parent = [](std::string folder) {
+    const size_t group = folder.find_first_of("{*…");
+    const size_t slash = group == std::string::npos ? group : folder.rfind('/', group);
+    return slash == std::string::npos ? folder : folder.substr(0, slash);
+  };
+  auto tableOf = [](const std::string& text, const std::string& header) -> std::optional<Table> {
+    for (auto& table : tables(text)) {
+      if (table.rows.front().front() == header) return std::move(table);
+    }
+    return std::nullopt;
+  };
+  const auto layout = tableOf(readme(), "folder");
+  ASSERT_TRUE(layout) << "no layout table in the README";
+  std::set<std::string> listed;
+  for (size_t r = 1; r < layout->rows.size(); ++r) {
+    for (const auto& span : codeSpans(layout->rows[r].front())) listed.insert(parent(span));
+  }
+  const auto targets = tableOf(sourceFile("docs/ARCHITECTURE.md"), "layer");
+  ASSERT_TRUE(targets && targets->rows.front().size() >= 3 && targets->rows.front()[2] == "folder")
+      << "no table of targets in docs/ARCHITECTURE.md";
+  size_t folders = 0;
+  for (size_t r = 1; r < targets->rows.size(); ++r) {
+    for (const auto& span : codeSpans(targets->rows[r][2])) {
+      ++folders;
+      EXPECT_TRUE(listed.contains(parent(span))) << span;
+    }
+  }
+  EXPECT_GE(folders, 40u);
 }
 
 // Each folder under tests/ whose programs are registered gives its tests the
