@@ -6,6 +6,7 @@
 #include <exception>
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 #include "app/LaunchHooks.h"
@@ -45,6 +46,8 @@ constexpr std::size_t kMaxPrintedLine = 4096;
 // No command needs a long line; an endless one (a device named as the
 // script) must not fill the memory.
 constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class LineRead { Line, End, TooLong };
 
@@ -115,6 +118,9 @@ int ScriptRunner::run(std::istream& script) {
       fail(lineNumber, "longer than " + std::to_string(kMaxLineBytes) + " bytes");
       return 1;
     }
+    // An editor's byte-order mark would read as part of the first command,
+    // and it prints as nothing.
+    if (lineNumber == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     std::string error;
     const auto words = splitWords(line, &error);
     if (!words) {

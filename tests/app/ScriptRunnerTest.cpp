@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "app/LaunchHooks.h"
 #include "platform/media/CaptureStillImageOutput.h"
@@ -80,6 +82,27 @@ TEST_F(ScriptRunnerTest, RegisteredCommandsGetTheirWordsAndRunTheirWorkBeforeThe
   EXPECT_EQ(run("test-note \"two words\" x\ndump\n"), 0) << err_.str();
   const std::string out = out_.str();
   EXPECT_NE(out.find("[two words][x]\nposted\n> dump"), std::string::npos) << out;
+}
+
+// An editor that saves UTF-8 with a byte-order mark puts it before the first
+// command, where it prints as nothing.
+TEST_F(ScriptRunnerTest, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+  registerScriptCommand("test-bom", [](const std::vector<std::string>& args, ScriptContext& c) {
+    for (const auto& a : args) c.out << "[" << a << "]";
+    c.out << "\n";
+    return std::optional<std::string>();
+  });
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::pair<std::string, std::string> cases[] = {
+      {mark + "test-bom a\ndump\n", "> test-bom a\n[a]\n> dump\n"},
+      {mark + "dump\n", "> dump\n"},
+  };
+  for (const auto& [script, out] : cases) {
+    out_.str("");
+    err_.str("");
+    EXPECT_EQ(run(script), 0) << err_.str();
+    EXPECT_EQ(out_.str().rfind(out, 0), 0u) << out_.str();
+  }
 }
 
 TEST_F(ScriptRunnerTest, TimersFireOnlyWhenTheScriptAdvancesPastThem) {
