@@ -10,6 +10,7 @@
 #include "app/LaunchHooks.h"
 #include "app/ScriptRunner.h"
 #include "network/ServerConfig.h"
+#include "network/ZQRNetworkManager.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/runtime/RunLoop.h"
@@ -211,6 +212,18 @@ int runClient(const std::string& command, const std::vector<std::string>& args) 
             << "settings: " << (context.settingsFile ? context.settingsFile->string() : "built-in") << "\n";
   printEnvironment(std::cout);
   std::cout.flush();
+  // The resources hold no certificate: a deployment names its own. Without
+  // it each pinned request fails with its own error, long after the start
+  // whose header named the file.
+  if (network::serverConfig().boolAuthSslCertificate()) {
+    const std::string& pin = AppSettings::shared().pinnedCertificate;
+    std::string why;
+    if (!network::ZQRNetworkManager::readPinnedCertificate(pin, &why)) {
+      std::cerr << (prefix + "the pinned certificate " + platform::printableText(pin) + " " + why +
+                    "; no https connection is made to a host without its own pin in \"hostPins\" until the "
+                    "setting \"pinnedCertificate\" names one\n");
+    }
+  }
 
   for (const auto& step : LaunchHooks::startupSteps()) {
     std::optional<std::string> failure;

@@ -294,8 +294,17 @@ std::optional<std::vector<uint8_t>> ZQRNetworkManager::loadPolicyFile(const std:
     setting = "hostPins." + host;
     name = it->second;
   }
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
-    if (error) *error = "The pinned certificate of the setting \"" + setting + "\" " + why + "; no connection was made.";
+  std::string why;
+  auto der = readPinnedCertificate(name, &why);
+  if (!der && error)
+    *error = "The pinned certificate of the setting \"" + setting + "\" " + why + "; no connection was made.";
+  return der;
+}
+
+std::optional<std::vector<uint8_t>> ZQRNetworkManager::readPinnedCertificate(const std::string& name,
+                                                                             std::string* why) {
+  auto fail = [&](const char* reason) -> std::optional<std::vector<uint8_t>> {
+    if (why) *why = reason;
     return std::nullopt;
   };
   if (name.empty()) return fail("is not set");
@@ -310,6 +319,7 @@ std::optional<std::vector<uint8_t>> ZQRNetworkManager::loadPolicyFile(const std:
   platform::AtomicFile::ReadProblem problem = platform::AtomicFile::ReadProblem::None;
   auto content = platform::AtomicFile::read(path, nullptr, kMaxCertificateBytes, &problem);
   if (!content) {
+    if (problem == platform::AtomicFile::ReadProblem::Missing) return fail("cannot be found");
     if (problem == platform::AtomicFile::ReadProblem::NotRegularFile) return fail("is not a regular file");
     if (problem == platform::AtomicFile::ReadProblem::TooLarge) return fail("is larger than 64 KiB");
     return fail("cannot be read");

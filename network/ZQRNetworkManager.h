@@ -108,6 +108,10 @@ class ZQRNetworkManager {
   // None (with a reason naming the setting, never its content) when it
   // cannot be read or is no certificate.
   static std::optional<std::vector<uint8_t>> loadPolicyFile(const std::string& host, std::string* error = nullptr);
+  // The DER certificate a pin setting names (relative: a bundle resource;
+  // absolute: a file), or none with why not ("cannot be found", "is not a
+  // DER certificate").
+  static std::optional<std::vector<uint8_t>> readPinnedCertificate(const std::string& name, std::string* why);
   // A web page's connection held to what the client's own requests hold:
   // with pinning in effect, https to a platform host (the REST, web and
   // trusted hosts, and the SSO web hosts) carries that host's pin and is

@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/Commands.h"
+#include "tests/support/net/CertificateFactory.h"
 #include "tests/support/process/ChildProcess.h"
 
 namespace qf::app::test {
@@ -154,6 +158,42 @@ TEST_F(LauncherTest, ScriptedRunReportsTheEnvironmentAndQuits) {
   EXPECT_NE(r.out.find("settings: built-in"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("sandbox: " + (dir_ / "sandbox").string()), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("transport: https, pinned certificate Attachments/qu.der"), std::string::npos) << r.out;
+}
+
+// The resources hold no certificate of their own: a start whose pin is not
+// there says so once, naming the file and the setting that gives one; a
+// start with a deployment's pin says nothing.
+TEST_F(LauncherTest, AStartWithoutItsPinnedCertificateSaysSoOnce) {
+  auto certificate = qf::testing::CertificateFactory::selfSigned();
+  qf::testing::CertificateFactory::write(certificate, dir_, "pin");
+  const auto missing = (dir_ / "no-such.der").string();
+  struct Row {
+    const char* name;
+    std::optional<std::string> pin;  // none: the built-in one
+    std::optional<std::string> warning;
+  };
+  const Row rows[] = {
+      {"built-in", std::nullopt,
+       "qorfinity run: the pinned certificate Attachments/qu.der cannot be found; no https connection is made to a "
+       "host without its own pin in \"hostPins\" until the setting \"pinnedCertificate\" names one\n"},
+      {"a file that is not there", missing, "the pinned certificate " + missing + " cannot be found; "},
+      {"a certificate", certificate.derFile.string(), std::nullopt},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> extra;
+    if (row.pin)
+      extra = {"--settings", write("settings.json", "{\"pinnedCertificate\": \"" + *row.pin + "\"}").string()};
+    const auto r = runScript("quit\n", extra);
+    EXPECT_EQ(r.status, 0) << row.name << "\n" << r.err;
+    const auto first = r.err.find("the pinned certificate ");
+    if (!row.warning) {
+      EXPECT_EQ(first, std::string::npos) << row.name << "\n" << r.err;
+      continue;
+    }
+    EXPECT_NE(r.err.find(*row.warning), std::string::npos) << row.name << "\n" << r.err;
+    EXPECT_NE(first, std::string::npos) << row.name;
+    EXPECT_EQ(r.err.find("the pinned certificate ", first + 1), std::string::npos) << row.name << "\n" << r.err;
+  }
 }
 
 TEST_F(LauncherTest, AdvanceMovesTheVirtualClockExactly) {
