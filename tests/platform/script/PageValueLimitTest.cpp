@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Runtime.h"
 #include "platform/script/PageContext.h"
 #include "platform/script/engine/PageHeap.h"
+#include "tests/platform/script/StandInHosts.h"
 
 namespace qf::platform::script {
 namespace {
@@ -68,6 +70,42 @@ void expectRows() {
 TEST(PageValueLimitTest, AValueThatCannotBeWrittenOutFailsItsRunInTheHost) { expectRows<PageContext>(); }
 
 TEST(PageValueLimitTest, AValueThatCannotBeWrittenOutFailsItsRunInTheEngine) { expectRows<PageHeap>(); }
+
+// A result's text is held to the text cap as a text value is: one a byte
+// past it fails the run as too large to return, and ends its host. The
+// stand-in answers at once, well within the run's minute, so no crossing's
+// pace or ceiling has a say.
+TEST(PageValueLimitTest, AResultsTextPastTheTextCapFailsItsRun) {
+  struct Row {
+    const char* part;
+    PageRunStatus status;
+    size_t textBytes;
+    size_t warnings;
+  };
+  const Row rows[] = {
+      {"text-at-cap", PageRunStatus::kOk, PageLimits::kDefaultTextCap, 0},
+      {"text-past-cap", PageRunStatus::kMemoryCap, 0, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.part);
+    platform::Runtime::clearReports();
+    standin::StandIn standIn(row.part);
+    PageLimits limits;
+    limits.timeLimit = std::chrono::minutes(1);
+    limits.startWait = standin::kStartWait;
+    PageContext page(limits);
+    ASSERT_TRUE(page.valid());
+    const auto result = page.run("1");
+    EXPECT_EQ(result.status, row.status) << result.error;
+    EXPECT_EQ(result.text.size(), row.textBytes);
+    const auto warnings = standin::hostWarnings();
+    ASSERT_EQ(warnings.size(), row.warnings);
+    if (row.warnings == 0) continue;
+    EXPECT_EQ(result.error, kValueTooLargeError);
+    EXPECT_NE(warnings[0].find("too large to return (a text longer than 4194304 bytes)"), std::string::npos)
+        << warnings[0];
+  }
+}
 
 }  // namespace
 }  // namespace qf::platform::script

@@ -43,6 +43,10 @@
 //   late-call     answers a run with a call of function 0 of the same
 //                 text and zeros: all but its last bytes at once, the rest
 //                 a second after the run was asked; then nothing more
+//   text-at-cap, text-past-cap  answers the page's first run at once,
+//                 with no word of its script's end first, with a result
+//                 whose text is as long as a page's text cap, or a byte
+//                 longer
 //   result-waiting, result-no-host  answers each run with that status,
 //                 which no run ends with
 //   unasked-after answers each request, and in the same write sends a
@@ -244,6 +248,20 @@ int host(const std::string& part, pid_t client) {
   // Its length before it, as it is sent.
   if (!capValue.empty()) capValue.insert(0, head(capValue.size()));
   const std::string costly = costlyFrame(part);
+  // Made before it answers, as the bulks above are: the run's answer
+  // reaches the client within the run's time, whatever this machine's load.
+  std::string capText;
+  if (part == "text-at-cap" || part == "text-past-cap") {
+    capText = json{{"op", "result"},
+                   {"id", 1},
+                   {"status", "ok"},
+                   {"text", std::string(kTextCap + (part == "text-past-cap" ? 1 : 0), 'v')},
+                   {"value", 1},
+                   {"error", ""},
+                   {"heapMicros", 0}}
+                  .dump();
+    capText.insert(0, head(capText.size()));
+  }
   put(json{{"op", "opened"}, {"valid", true}});
   for (;;) {
     if (part == "stops-reading") {
@@ -372,6 +390,8 @@ int host(const std::string& part, pid_t client) {
       }
       std::this_thread::sleep_until(due);
       putRaw(bytes);
+    } else if (!capText.empty()) {
+      putRaw(capText);
     } else if (part == "result-waiting" || part == "result-no-host") {
       json odd = resultFor(request, "odd");
       odd["status"] = part == "result-waiting" ? "waiting" : "no script host";
