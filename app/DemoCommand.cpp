@@ -92,22 +92,54 @@ bool holdsCachedAd(const fs::path& appSandbox) {
 }
 
 // What the demo keeps of its starts on an app sandbox, in "demo.json" there:
-// whether a first start's walk has played to its end ("firstStartDone"), and
-// the sandbox's ports of the latest starts ("ports": [{"tls", "http",
-// "collector"}, …], the latest last), which addresses the client cached then
-// (the start-up ad's picture) still name. None for a folder no demo started on.
+// the mark that makes the folder the demo's ("madeBy"), whether a first
+// start's walk has played to its end ("firstStartDone"), and the sandbox's
+// ports of the latest starts ("ports": [{"tls", "http", "collector"}, …], the
+// latest last), which addresses the client cached then (the start-up ad's
+// picture) still name.
 constexpr char kRecordFile[] = "demo.json";
 constexpr size_t kRecordedStarts = 16;
+// Only the demo writes this into its record: a folder is the demo's by what
+// its demo.json says, never by the file's name, which anyone may use.
+constexpr char kMarkKey[] = "madeBy";
+constexpr char kMarkValue[] = "qorfinity demo";
 
-std::optional<json> readRecord(const fs::path& appSandbox) {
+// What stands at a folder's demo.json, read once: the folder's check and the
+// start that plays in it go by the same reading.
+struct RecordReading {
+  enum class Kind { Missing, TheDemos, Damaged, NotTheDemos };
+  Kind kind = Kind::Missing;
+  json record;  // the demo's record, for TheDemos
+};
+
+RecordReading readRecord(const fs::path& appSandbox) {
+  using Kind = RecordReading::Kind;
   const fs::path file = appSandbox / kRecordFile;
-  std::string error;
+  std::error_code ec;
+  const auto type = fs::symlink_status(file, ec).type();
+  if (type == fs::file_type::not_found) return {Kind::Missing, {}};
+  // The demo writes its record by rename and never makes a link: one there
+  // is a person's, wherever it points (another folder's record included).
+  if (type == fs::file_type::symlink) return {Kind::NotTheDemos, {}};
   platform::AtomicFile::ReadProblem problem = platform::AtomicFile::ReadProblem::None;
-  const auto text = platform::AtomicFile::read(file, &error, 64 * 1024, &problem);
-  if (problem == platform::AtomicFile::ReadProblem::Missing) return std::nullopt;
+  const auto text = platform::AtomicFile::read(file, nullptr, 64 * 1024, &problem);
+  if (problem == platform::AtomicFile::ReadProblem::Missing) return {Kind::Missing, {}};
   auto record = text ? platform::BoundedJson::parse(*text) : std::nullopt;
-  if (record && record->is_object()) return record;
-  // The folder is still the demo's, its first start not known to be done.
+  if (!record || !record->is_object()) return {Kind::Damaged, {}};
+  const auto mark = record->find(kMarkKey);
+  if (mark == record->end() || !mark->is_string() || mark->get<std::string>() != kMarkValue) {
+    return {Kind::NotTheDemos, {}};
+  }
+  return {Kind::TheDemos, std::move(*record)};
+}
+
+// The record a start goes on from: none for a folder no demo started on; a
+// damaged one is set aside, the folder still the demo's, its first start not
+// known to be done.
+std::optional<json> earlierRecord(const RecordReading& reading, const fs::path& appSandbox) {
+  if (reading.kind == RecordReading::Kind::TheDemos) return reading.record;
+  if (reading.kind != RecordReading::Kind::Damaged) return std::nullopt;
+  const fs::path file = appSandbox / kRecordFile;
   const auto aside = platform::AtomicFile::moveAside(file);
   std::cerr << ("qorfinity demo: " + platform::printableText(file.string(), 4096) + " is damaged" +
                 (aside ? "; set aside as " + platform::printableText(aside->string(), 4096) : std::string()) + "\n");
@@ -120,7 +152,8 @@ bool firstStartDone(const std::optional<json>& record) {
   return it != record->end() && it->is_boolean() && it->get<bool>();
 }
 
-void writeRecord(const fs::path& appSandbox, const json& record) {
+void writeRecord(const fs::path& appSandbox, json record) {
+  record[kMarkKey] = kMarkValue;
   if (auto error = platform::AtomicFile::write(appSandbox / kRecordFile, record.dump(2) + "\n")) {
     std::cerr << "qorfinity demo: " << platform::printableText(*error, 4096) << "\n";
   }
@@ -135,38 +168,78 @@ json withPorts(json record, const json& ready) {
   return record;
 }
 
-// What the demo and the client it starts make in an app sandbox, besides the
-// lock and the record.
-constexpr const char* kMadeByTheDemo[] = {"Documents",     "Library",       "tmp",        "Keychain",
-                                          "sandbox-state", "settings.json", "demo.script"};
+// The files the demo writes in an app sandbox besides its record, each
+// written beside its name and renamed over whatever stands there.
+constexpr char kSettingsFile[] = "settings.json";
+constexpr char kScriptFile[] = "demo.script";
+// The folders the client and the sandbox make and write in.
+constexpr const char* kFoldersOfTheClient[] = {"Documents", "Library", "tmp", "Keychain", "sandbox-state"};
 constexpr char kLockFile[] = ".lock";
 
-// The record, one set aside as damaged, or a write of it cut short.
-bool isRecordFile(const std::string& name) {
-  return name == kRecordFile || name.rfind(std::string(kRecordFile) + ".", 0) == 0;
+// A write of `file` cut short: "<file>.tmp-" and eight lower-case hex digits.
+bool isHalfWritten(std::string_view name, std::string_view file) {
+  constexpr std::string_view kTemporary = ".tmp-";
+  if (name.size() != file.size() + kTemporary.size() + 8 || name.substr(0, file.size()) != file ||
+      name.substr(file.size(), kTemporary.size()) != kTemporary) {
+    return false;
+  }
+  return std::all_of(name.end() - 8, name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// Why the demo may not play in `folder`; none when it is the demo's own:
-// missing or empty, or holding the demo's record and nothing the demo did not
-// make. Anything else is a person's (their home, a project, the client's own
-// data folder), which the demo neither writes into nor clears.
-std::optional<std::string> notTheDemos(const fs::path& folder) {
+// The record, one set aside as damaged ("demo.json.corrupt",
+// "demo.json.2.corrupt"), or a write of it cut short: the names only the
+// demo gives.
+bool isRecordFile(std::string_view name) {
+  const std::string_view file = kRecordFile;
+  if (name == file || isHalfWritten(name, file)) return true;
+  constexpr std::string_view kAside = ".corrupt";
+  if (name.size() < file.size() + kAside.size() || name.substr(0, file.size() + 1) != std::string(file) + "." ||
+      name.substr(name.size() - kAside.size()) != kAside) {
+    return false;
+  }
+  const std::string_view between = name.substr(file.size(), name.size() - file.size() - kAside.size());
+  // "" for the first one set aside, ".<n>" for a later one.
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return between.empty() ||
+         (between.size() > 1 && between[0] == '.' && std::all_of(between.begin() + 1, between.end(), digit));
+}
+
+// What the demo and its client make in its own folder besides the record. A
+// settings or script file may be a link: it is renamed over. A folder of
+// the client's may not: what the client writes there would go where it points.
+bool madeByTheDemo(const std::string& name, bool link) {
+  for (const char* file : {kSettingsFile, kScriptFile}) {
+    if (name == file || isHalfWritten(name, file)) return true;
+  }
+  return !link && std::find(std::begin(kFoldersOfTheClient), std::end(kFoldersOfTheClient), name) !=
+                      std::end(kFoldersOfTheClient);
+}
+
+// Why the demo may not play in `folder`, whose demo.json reads as `reading`;
+// none when it is the demo's own: missing or empty, holding the demo's
+// marked record and nothing the demo did not make, or a damaged record and
+// nothing but the record's names. Anything else is a person's (their home, a
+// project, the client's own data folder, a folder holding a demo.json of
+// their own), which the demo neither writes into nor clears.
+std::optional<std::string> notTheDemos(const fs::path& folder, const RecordReading& reading) {
+  using Kind = RecordReading::Kind;
   const std::string named = platform::printableText(folder.string(), 4096);
   std::error_code ec;
   fs::directory_iterator entries(folder, ec);
   if (ec == std::errc::no_such_file_or_directory) return std::nullopt;
   if (ec) return named + " cannot be the demo's folder: " + ec.message();
-  std::vector<std::string> names;
-  for (const auto& entry : entries) {
-    // A lock alone is left by a start stopped before it wrote its record.
-    if (entry.path().filename() != kLockFile) names.push_back(entry.path().filename().string());
-  }
-  const bool recorded = std::find(names.begin(), names.end(), kRecordFile) != names.end();
   std::vector<std::string> others;
-  for (const auto& name : names) {
-    const bool made = isRecordFile(name) || std::find(std::begin(kMadeByTheDemo), std::end(kMadeByTheDemo), name) !=
-                                                std::end(kMadeByTheDemo);
-    if (!recorded || !made) others.push_back(name);
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    std::error_code typeEc;
+    const bool link = entry.is_symlink(typeEc);
+    // A lock alone is left by a start stopped before it wrote its record.
+    if (name == kLockFile && !link) continue;
+    const bool ours = reading.kind == Kind::TheDemos  ? isRecordFile(name) || madeByTheDemo(name, link)
+                      : reading.kind == Kind::Damaged ? isRecordFile(name)
+                                                      : false;
+    if (!ours) others.push_back(name);
   }
   if (others.empty()) return std::nullopt;
   std::sort(others.begin(), others.end());
@@ -187,7 +260,8 @@ std::optional<std::string> notTheDemos(const fs::path& folder) {
 // what that start made goes first; the lock and the record stay.
 void clearForTheFirstWalk(const fs::path& appSandbox) {
   std::error_code ec;
-  for (const char* left : kMadeByTheDemo) fs::remove_all(appSandbox / left, ec);
+  for (const char* left : kFoldersOfTheClient) fs::remove_all(appSandbox / left, ec);
+  for (const char* left : {kSettingsFile, kScriptFile}) fs::remove_all(appSandbox / left, ec);
 }
 
 fs::path executableDir() {
@@ -515,8 +589,9 @@ int demoCommand(const std::vector<std::string>& args) {
     appSandbox = absolute;
   }
   // Before anything is written there, the lock included.
+  const RecordReading reading = temporary ? RecordReading{} : readRecord(*appSandbox);
   if (!temporary) {
-    if (auto refused = notTheDemos(*appSandbox)) {
+    if (auto refused = notTheDemos(*appSandbox, reading)) {
       std::cerr << "qorfinity demo: " << *refused << "\n";
       return kExitFailure;
     }
@@ -529,8 +604,10 @@ int demoCommand(const std::vector<std::string>& args) {
     if (temporary) fs::remove_all(*appSandbox, ec);
     return kExitFailure;
   }
-  const fs::path settingsFile = *appSandbox / "settings.json";
-  const std::optional<json> earlier = readRecord(*appSandbox);
+  for (const char* file : {kRecordFile, kSettingsFile, kScriptFile}) {
+    platform::AtomicFile::removeLeftovers(*appSandbox / file);
+  }
+  const std::optional<json> earlier = earlierRecord(reading, *appSandbox);
   // A first start is done once its walk has played to its end: until then
   // every start is a first start, and plays the walk from its beginning.
   const bool firstStart = !firstStartDone(earlier);
@@ -558,15 +635,26 @@ int demoCommand(const std::vector<std::string>& args) {
   }
   record = withPorts(std::move(record), sandbox->ready);
   if (!temporary) writeRecord(*appSandbox, record);
-  std::ofstream(settingsFile) << demoSettings(sandbox->ready).dump(2) << "\n";
-  if (!script) {
-    const fs::path builtIn = *appSandbox / "demo.script";
+  // Renamed over what stands at each name, so that a link put there is
+  // replaced, never written through.
+  std::optional<std::string> unwritten = platform::AtomicFile::write(
+      *appSandbox / kSettingsFile, demoSettings(sandbox->ready).dump(2) + "\n", 0644, false);
+  if (!script && !unwritten) {
+    const fs::path builtIn = *appSandbox / kScriptFile;
     const ExampleScript& example = firstStart ? kFirstStartScript
                                    : holdsCachedAd(*appSandbox) ? kAdStartScript
                                                                 : kLaterStartScript;
-    std::ofstream(builtIn) << withFixturesFolder(
-        std::string(reinterpret_cast<const char*>(example.bytes), example.size), fixturesDir());
+    unwritten = platform::AtomicFile::write(
+        builtIn,
+        withFixturesFolder(std::string(reinterpret_cast<const char*>(example.bytes), example.size), fixturesDir()),
+        0644, false);
     script = builtIn.string();
+  }
+  if (unwritten) {
+    std::cerr << "qorfinity demo: " << platform::printableText(*unwritten, 4096) << "\n";
+    stopSandbox(*sandbox);
+    if (temporary) fs::remove_all(*appSandbox, ec);
+    return kExitFailure;
   }
 
   // The client runs in a process of its own: whatever it is doing when a

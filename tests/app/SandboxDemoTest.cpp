@@ -51,6 +51,21 @@ class SandboxDemoTest : public ::testing::Test {
   ChildProcess::Result demo() {
     return ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", (dir_ / "app").string()});
   }
+  // The demo's own folder as a whole first start leaves it, but for the
+  // client's data: a start given a script that only quits makes it and
+  // writes the demo's record, which then says its first walk played to its
+  // end.
+  static void makeTheDemosFolder(const fs::path& folder) {
+    const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string(), "--script", "-"}, "quit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(folder / "demo.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    json record = json::parse(text.str(), nullptr, false);
+    ASSERT_TRUE(record.is_object()) << text.str();
+    record["firstStartDone"] = true;
+    std::ofstream(folder / "demo.json") << record.dump(2) << "\n";
+  }
 
   fs::path dir_;
 };
@@ -994,27 +1009,6 @@ TEST_F(SandboxDemoTest, InfoLinesOfTheClientShowOnlyWhenVerbose) {
   EXPECT_EQ(verbose.err.find("127.0.0.1"), std::string::npos) << verbose.err;
 }
 
-TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
-  // The demo's own folder, its settings those of the start that holds it.
-  const fs::path app = dir_ / "app";
-  fs::create_directories(app);
-  std::ofstream(app / "demo.json") << "{}\n";
-  std::ofstream(app / "settings.json") << "{\"mine\": true}\n";
-  // Another run holds the sandbox.
-  const int held = ::open((app / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const auto r = demo();
-  ::close(held);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("another process is using the sandbox"), std::string::npos) << r.err;
-  std::ifstream in(app / "settings.json");
-  std::stringstream settings;
-  settings << in.rdbuf();
-  EXPECT_EQ(settings.str(), "{\"mine\": true}\n");
-  EXPECT_FALSE(fs::exists(app / "sandbox-state"));
-}
-
 // Every file and folder under `root` by its path there: a file by its bytes,
 // a folder by "(folder)".
 using Tree = std::map<std::string, std::string>;
@@ -1049,26 +1043,74 @@ std::vector<std::string> changes(const Tree& before, const Tree& after) {
   return out;
 }
 
-// The demo plays only in a folder of its own. One that holds anything the
-// demo did not make is refused before anything is written there: given
+// A person's folder outside the demo's, which links in the demo's point at.
+void makeTheirFolder(const fs::path& folder) {
+  fs::create_directories(folder / "docs");
+  std::ofstream(folder / "notes.txt") << "my notes\n";
+  std::ofstream(folder / "docs" / "report.txt") << "第一章\n";
+}
+
+TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
+  // The demo's own folder, its settings those of the start that holds it.
+  const fs::path app = dir_ / "app";
+  ASSERT_NO_FATAL_FAILURE(makeTheDemosFolder(app));
+  std::ofstream(app / "settings.json") << "{\"mine\": true}\n";
+  const auto kept = treeOf(app);
+  // Another run holds the sandbox.
+  const int held = ::open((app / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const auto r = demo();
+  ::close(held);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("another process is using the sandbox"), std::string::npos) << r.err;
+  EXPECT_EQ(changes(kept, treeOf(app)), std::vector<std::string>{});
+}
+
+// The demo plays only in a folder of its own, known by the mark in its
+// record, never by the record's name. One that holds anything the demo did
+// not make, a demo.json of a person's, or a link where the client writes or
+// the lock is taken, is refused before anything is written there: given
 // straight away, after a first start on it was stopped part way, or after a
 // start given another script (each of which used to leave the next start a
 // first one, clearing the folder for its walk). Whatever ran before, the
-// folder is left byte for byte as it was.
+// folder, and what its links point at, are left byte for byte as they were.
 TEST_F(SandboxDemoTest, AFolderHoldingAPersonsFilesIsRefusedAndLeftAsItWas) {
   struct Folder {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
     const char* listed;  // as the refusal names what the folder holds
+    // Made by a whole first start before the files and links go in.
+    bool theDemos = false;
+    // Name in the folder, and what it points at under the test's folder.
+    std::vector<std::pair<std::string, std::string>> links = {};
+  };
+  const std::vector<std::pair<std::string, std::string>> theirs = {
+      {"settings.json", "{\"theme\": \"dark\"}\n"}, {"Documents/report.txt", "第一章\n"}};
+  auto with = [&](std::string name, std::string text) {
+    auto files = theirs;
+    files.emplace_back(std::move(name), std::move(text));
+    return files;
   };
   const std::vector<Folder> folders = {
       {"a person's", {{"Documents/thesis.txt", "第一章\n"}, {"Library/notes.txt", "notes\n"}, {"tmp/keep.txt", "keep\n"}},
        "Documents, Library, tmp"},
       {"with their settings", {{"settings.json", "{\"mine\": true}\n"}}, "settings.json"},
       // The demo's record does not make a person's file beside it the demo's.
-      {"the demo's with theirs beside", {{"demo.json", "{\"firstStartDone\": false}\n"}, {"thesis.txt", "第一章\n"}},
-       "thesis.txt"},
+      {"the demo's with theirs beside", {{"thesis.txt", "第一章\n"}}, "thesis.txt", true},
+      // Nor does a demo.json the demo did not write, whole or damaged.
+      {"their demo.json beside their files", with("demo.json", "{\"title\": \"my demo notes\"}\n"),
+       "Documents, demo.json, settings.json"},
+      {"their demo.json alone", {{"demo.json", "{\"title\": \"my demo notes\"}\n"}}, "demo.json"},
+      {"a demo.json not a record beside their files", with("demo.json", "[1, 2, 3]\n"), "Documents, settings.json"},
+      {"a link at demo.json to the demo's record elsewhere", theirs, "Documents, demo.json, settings.json", false,
+       {{"demo.json", "made/demo.json"}}},
+      {"the demo's with its Library a link to theirs", {}, "Library", true, {{"Library", "theirs/docs"}}},
+      {"the demo's with its lock a link to theirs", {}, ".lock", true, {{".lock", "theirs/absent.lock"}}},
   };
+  // One whole first start's folder, copied where a row starts from one.
+  ASSERT_NO_FATAL_FAILURE(makeTheDemosFolder(dir_ / "made"));
+  makeTheirFolder(dir_ / "theirs");
   const std::string anotherScript = (fs::path(QORFINITY_SOURCE_DIR) / "examples" / "demo.script").string();
   struct Before {
     const char* name;
@@ -1094,11 +1136,17 @@ TEST_F(SandboxDemoTest, AFolderHoldingAPersonsFilesIsRefusedAndLeftAsItWas) {
       SCOPED_TRACE(std::string(f.name) + ", after " + before.name);
       const fs::path folder = dir_ / "home";
       fs::remove_all(folder);
+      if (f.theDemos) fs::copy(dir_ / "made", folder, fs::copy_options::recursive);
       for (const auto& [name, text] : f.files) {
         fs::create_directories((folder / name).parent_path());
         std::ofstream(folder / name) << text;
       }
-      const auto kept = treeOf(folder);
+      for (const auto& [name, target] : f.links) {
+        fs::remove_all(folder / name);
+        fs::create_symlink(dir_ / target, folder / name);
+      }
+      // The folder, what its links point at and the record elsewhere.
+      const auto kept = treeOf(dir_);
       before.run(folder);
       const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string()});
       EXPECT_EQ(r.status, 1);
@@ -1107,25 +1155,85 @@ TEST_F(SandboxDemoTest, AFolderHoldingAPersonsFilesIsRefusedAndLeftAsItWas) {
                             0),
                 0u)
           << r.err;
-      EXPECT_EQ(changes(kept, treeOf(folder)), std::vector<std::string>{});
+      EXPECT_EQ(changes(kept, treeOf(dir_)), std::vector<std::string>{});
     }
   }
 }
 
+// In its own folder the demo writes its settings and its script beside their
+// names and renames them over what stands there: a link put at either name is
+// replaced, and what it pointed at, a person's file, is left as it was.
+TEST_F(SandboxDemoTest, TheDemosFilesReplaceALinkAtTheirName) {
+  ASSERT_NO_FATAL_FAILURE(makeTheDemosFolder(dir_ / "made"));
+  makeTheirFolder(dir_ / "theirs");
+  const auto kept = treeOf(dir_ / "theirs");
+  for (const char* name : {"settings.json", "demo.script"}) {
+    SCOPED_TRACE(name);
+    const fs::path folder = dir_ / "app";
+    fs::remove_all(folder);
+    fs::copy(dir_ / "made", folder, fs::copy_options::recursive);
+    fs::remove(folder / name);
+    fs::create_symlink(dir_ / "theirs" / "notes.txt", folder / name);
+    // A later start, which writes both; its walk stops at the gesture check
+    // the folder's client never set.
+    const auto r = demo();
+    EXPECT_FALSE(echoedCommands(r.out).empty()) << r.err;
+    EXPECT_EQ(fs::symlink_status(folder / name).type(), fs::file_type::regular);
+    EXPECT_EQ(changes(kept, treeOf(dir_ / "theirs")), std::vector<std::string>{});
+  }
+}
+
 // The demo's own folders are played in: a missing or empty one, one a start
-// stopped before it wrote its record left holding only the lock, and one
-// whose damaged record was set aside.
+// stopped before it wrote its record left holding only the lock, one a start
+// killed while its sandbox started left (its record written right after the
+// lock), one a start made, with its writes cut short beside, and one whose
+// damaged record is set aside.
 TEST_F(SandboxDemoTest, TheDemosOwnFoldersArePlayedIn) {
+  auto files = [](std::vector<std::pair<std::string, std::string>> named) {
+    return [named](const fs::path& folder) {
+      fs::create_directories(folder);
+      for (const auto& [name, text] : named) std::ofstream(folder / name) << text;
+    };
+  };
   struct Case {
     const char* name;
-    std::vector<std::string> files;
+    std::function<void(const fs::path&)> make;
   };
-  for (const Case& c : {Case{"missing", {}}, Case{"empty", {}}, Case{"a lock alone", {".lock"}},
-                        Case{"a record set aside", {"demo.json", "demo.json.corrupt"}}}) {
+  const std::vector<Case> cases = {
+      {"missing", [](const fs::path&) {}},
+      {"empty", files({})},
+      {"a lock alone", files({{".lock", ""}})},
+      {"a damaged record beside one set aside", files({{"demo.json", "[1, 2, 3]\n"}, {"demo.json.corrupt", "{}\n"}})},
+      {"with writes cut short",
+       [&](const fs::path& folder) {
+         ASSERT_NO_FATAL_FAILURE(makeTheDemosFolder(folder));
+         files({{"settings.json.tmp-0123abcd", "{"}, {"demo.script.tmp-456789ef", "id"},
+                {"demo.json.tmp-00ff00ff", ""}})(folder);
+       }},
+      {"killed while its sandbox started",
+       [&](const fs::path& folder) {
+         // The launcher beside a sandbox that makes its state folder, as the
+         // sandbox does first, and never reports ready.
+         const fs::path beside = dir_ / "stand-in";
+         fs::create_directories(beside);
+         fs::copy_file(QORFINITY_EXE, beside / "qorfinity");
+         std::ofstream(beside / "qorfinity-sandbox")
+             << "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --state ] && mkdir -p \"$2\"; shift; done\n"
+                "echo 'the sandbox is starting' >&2\nexec cat >/dev/null\n";
+         fs::permissions(beside / "qorfinity-sandbox", fs::perms::owner_all);
+         ChildProcess start({(beside / "qorfinity").string(), "demo", "--sandbox", folder.string()});
+         start.mergeErrorIntoOutput();
+         ASSERT_TRUE(start.start());
+         ASSERT_TRUE(start.waitForOutput("the sandbox is starting\n"));
+         ASSERT_TRUE(start.signal(SIGKILL));
+         ASSERT_EQ(start.finish().status, 128 + SIGKILL);
+         ASSERT_TRUE(fs::exists(folder / "sandbox-state"));
+       }},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path folder = dir_ / c.name;
-    if (std::string(c.name) != "missing") fs::create_directories(folder);
-    for (const auto& file : c.files) std::ofstream(folder / file) << "{}\n";
+    ASSERT_NO_FATAL_FAILURE(c.make(folder));
     const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string(), "--script", "-"}, "quit\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(folder / "demo.json"));
