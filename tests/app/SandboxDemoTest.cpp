@@ -1010,12 +1010,16 @@ TEST_F(SandboxDemoTest, InfoLinesOfTheClientShowOnlyWhenVerbose) {
 }
 
 // Every file and folder under `root` by its path there: a file by its bytes,
-// a folder by "(folder)".
+// a folder by "(folder)", a link by where it points.
 using Tree = std::map<std::string, std::string>;
 Tree treeOf(const fs::path& root) {
   Tree tree;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
+    const std::string name = entry.path().lexically_relative(root).string();
+    if (entry.is_symlink()) {
+      tree[name] = "(link to " + fs::read_symlink(entry.path()).string() + ")";
+      continue;
+    }
     if (entry.is_directory()) {
       tree[name] = "(folder)";
       continue;
