@@ -117,6 +117,21 @@ bool inUse(const std::filesystem::path& path) {
   return locked(path.string() + "-shm", 128, 1) || locked(path.string(), 0x40000000, 512);
 }
 
+// The user's own store is writable, and the user's alone, before it opens:
+// a copy restored from a read-only medium or a backup keeps its 0444, and
+// SQLite would open it read-only in every session. Changed through a
+// descriptor that follows no link, so only the file at that name is; one
+// of another user's, or one the user cannot even read, is left as it is.
+void ownStore(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600) {
+    ::fchmod(fd, 0600);
+  }
+  ::close(fd);
+}
+
 // The store's log and index are the user's alone and writable before it
 // opens: SQLite makes them with the database's mode of the moment, so a
 // store once opened read-only would otherwise open read-only ever after.
@@ -190,12 +205,13 @@ void dataManager::close() {
   waiting_.clear();
   // Said once, with the whole count: another sandbox's store is no place
   // for them, and a decoding left waiting leaves its row to be decoded again.
-  reportLost(lost);
+  reportLost(lost, lastRefusal_);
   if (retry_) retry_->invalidate();
   retry_.reset();
   retryDelay_ = kFirstRetrySeconds;
   locked_ = false;
   damageSaid_ = false;
+  lastRefusal_ = Refusal::None;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   path_.clear();
@@ -216,13 +232,16 @@ sqlite3* dataManager::openFile(const std::filesystem::path& path) {
   // its mode) is the user's alone from the start.
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) platform::AtomicFile::create(path, "", 0600);
+  ownStore(path);
   ownJournals(path);
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    // A file that cannot be written right now opens read-only: every write
-    // would be refused until it closed, so it waits for the retry instead.
+    // A file that cannot be written right now (another user's, on a
+    // read-only mount) opens read-only: every write would be refused until
+    // it closed, so it waits for the retry instead.
     if (opened != SQLITE_OK || sqlite3_db_readonly(db, "main") != 0) {
+      noteRefusal(opened != SQLITE_OK ? opened & 0xff : SQLITE_READONLY);
       sqlite3_close_v2(db);
       return nullptr;
     }
@@ -239,11 +258,11 @@ sqlite3* dataManager::openFile(const std::filesystem::path& path) {
     exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kLogPages * kPageBytes)).c_str());
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
         (hasColumns(db) || sqlite3_exec(db, kUndecodedColumn, nullptr, nullptr, nullptr) == SQLITE_OK)) {
-      ::chmod(path.c_str(), 0600);
       return db;
     }
     const int code = sqlite3_extended_errcode(db) & 0xff;
     sqlite3_close_v2(db);
+    noteRefusal(code);
     if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) return nullptr;
     if (!platform::AtomicFile::moveAside(path)) {
       // Said once: the retry meets it again until the folder takes the move.
@@ -339,7 +358,10 @@ void dataManager::fileWaiting() {
 void dataManager::fileQueued() {
   while (db_ && !waiting_.empty()) {
     if (!batchOpen_) {
-      if (!exec(db_, "BEGIN")) return;
+      if (!exec(db_, "BEGIN")) {
+        noteRefusal(sqlite3_extended_errcode(db_) & 0xff);
+        return;
+      }
       batchOpen_ = true;
     }
     if (!apply(waiting_.front())) {
@@ -353,6 +375,7 @@ void dataManager::fileQueued() {
 }
 
 void dataManager::refused(int code) {
+  noteRefusal(code);
   locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
   if (sqlite3_get_autocommit(db_)) {
     // SQLite gave up the whole transaction.
@@ -423,6 +446,7 @@ bool dataManager::commit() {
     return true;
   }
   const int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+  noteRefusal(code);
   locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
   takeBackBatch();
   if (code == SQLITE_FULL) giveBackLog();
@@ -441,11 +465,61 @@ void dataManager::takeBackBatch() {
   }
 }
 
-void dataManager::reportLost(size_t messages) {
+void dataManager::noteRefusal(int code) {
+  switch (code) {
+    case SQLITE_READONLY:
+      lastRefusal_ = Refusal::ReadOnly;
+      break;
+    case SQLITE_FULL:
+      lastRefusal_ = Refusal::Full;
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      lastRefusal_ = Refusal::Locked;
+      break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      lastRefusal_ = Refusal::Damaged;
+      break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      lastRefusal_ = Refusal::CannotOpen;
+      break;
+    default:
+      lastRefusal_ = Refusal::Failed;
+      break;
+  }
+}
+
+void dataManager::reportLost(size_t messages, Refusal cause) {
   if (messages == 0) return;
+  const char* because = "";
+  switch (cause) {
+    case Refusal::None:
+      break;
+    case Refusal::ReadOnly:
+      because = " because it is read-only";
+      break;
+    case Refusal::Full:
+      because = " because the disk is full";
+      break;
+    case Refusal::Locked:
+      because = " because another program holds its lock";
+      break;
+    case Refusal::Damaged:
+      because = " because it is damaged";
+      break;
+    case Refusal::CannotOpen:
+      because = " because it cannot be opened";
+      break;
+    case Refusal::Failed:
+      because = " because its writes fail";
+      break;
+  }
   platform::Runtime::report(platform::Runtime::Severity::Warning,
-                            "The chat history chat.db could not keep " + std::to_string(messages) +
-                                " message(s); they are shown in the chat but will not be there when it opens again");
+                            "The chat history chat.db could not keep " + std::to_string(messages) + " message(s)" +
+                                because + "; they are shown in the chat but will not be there when it opens again");
 }
 
 void dataManager::insertMoneyChatData(const std::vector<std::shared_ptr<ZQRChatAcceptModel>>& models) {

@@ -33,10 +33,12 @@ class ZQRChatAcceptModel;
 // another process's write lock, a folder that cannot hold the store) stays
 // queued, in the order it came, and is filed again on a timer that backs
 // off from kFirstRetrySeconds to kLastRetrySeconds, and with the next
-// filing. A store SQLite can only read counts as one that cannot be opened.
-// The store closes (another sandbox's store opens, or the process ends)
-// after one more try at what waits; only what it still refuses is lost,
-// said in one Warning with its count. Writes are committed in short batches,
+// filing. A store SQLite can only read counts as one that cannot be opened;
+// the user's own file is made writable (0600) before each open, as its log
+// and index are. The store closes (another sandbox's store opens, or the
+// process ends) after one more try at what waits; only what it still
+// refuses is lost, said in one Warning with its count and the cause of the
+// last refusal. Writes are committed in short batches,
 // so a process killed part way through a burst keeps every batch committed
 // before, and the write-ahead log is checkpointed often, so that it never
 // needs much more room than the writes since.
@@ -110,6 +112,8 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
     std::shared_ptr<ZQRChatAcceptModel> model;
     bool decoding = false;
   };
+  // Why the store last refused, for the word on what it lost.
+  enum class Refusal { None, ReadOnly, Full, Locked, Damaged, CannotOpen, Failed };
 
   dataManager() = default;
   // The store of the current sandbox; a store of another sandbox is closed
@@ -127,6 +131,8 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   void fileQueued();
   // A write of the batch was refused with this (primary) code.
   void refused(int code);
+  // The store refused with this (primary) code.
+  void noteRefusal(int code);
   // Checkpoints the log and truncates it.
   void giveBackLog();
   bool apply(const Write& write);
@@ -137,7 +143,7 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   void takeBackBatch();
   // Another try once the backoff's delay has passed.
   void scheduleRetry();
-  static void reportLost(size_t messages);
+  static void reportLost(size_t messages, Refusal cause);
 
   sqlite3* db_ = nullptr;
   // The store's file: the sandbox's, whether or not it opens.
@@ -152,6 +158,7 @@ class dataManager : public std::enable_shared_from_this<dataManager> {
   bool locked_ = false;
   // A damaged store that could not be set aside was said so.
   bool damageSaid_ = false;
+  Refusal lastRefusal_ = Refusal::None;
   double retryDelay_ = kFirstRetrySeconds;
   std::shared_ptr<platform::Timer> retry_;
   std::string pre_;

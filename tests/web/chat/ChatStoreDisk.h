@@ -14,19 +14,22 @@ namespace qf::web::chat {
 // The disk under the chat store, as small as a test makes it: SQLite's own
 // files layer, made the default while this lives, refuses a write that
 // would grow the store's files (database, log and index together) past a
-// budget, with SQLITE_FULL as a full disk does. Without a budget it only
-// passes every call on. Connections may outlive this object; they then
-// meet no budget.
+// budget, with SQLITE_FULL as a full disk does. Mounted read-only, it opens
+// the store's file for reading only, whatever its mode and owner, as such a
+// mount does. Otherwise it only passes every call on. Connections may
+// outlive this object; they then meet no budget.
 class ChatStoreDisk {
  public:
   explicit ChatStoreDisk(std::filesystem::path store) {
     state().store = std::move(store);
     state().budget.reset();
+    state().readOnly = false;
     sqlite3_vfs_register(vfs(), 1);
   }
   ~ChatStoreDisk() {
     sqlite3_vfs_unregister(vfs());
     state().budget.reset();
+    state().readOnly = false;
   }
   ChatStoreDisk(const ChatStoreDisk&) = delete;
   ChatStoreDisk& operator=(const ChatStoreDisk&) = delete;
@@ -43,11 +46,14 @@ class ChatStoreDisk {
   // The files may grow by `room` bytes more; none: by nothing.
   void leaveRoom(int64_t room) { state().budget = used() + room; }
   void unlimited() { state().budget.reset(); }
+  // Files the store opens from now on.
+  void mountReadOnly(bool readOnly) { state().readOnly = readOnly; }
 
  private:
   struct State {
     std::filesystem::path store;
     std::optional<int64_t> budget;
+    bool readOnly = false;
   };
   struct File {
     sqlite3_file base;
@@ -121,6 +127,9 @@ class ChatStoreDisk {
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     const std::string store = state().store.string();
     file->store = name && std::strncmp(name, store.c_str(), store.size()) == 0;
+    if (file->store && state().readOnly && (flags & SQLITE_OPEN_MAIN_DB)) {
+      flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     const int rc = real()->xOpen(real(), name, file->real, flags, outFlags);
     if (file->real->pMethods) file->base.pMethods = methods();
     return rc;

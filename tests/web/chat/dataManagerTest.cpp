@@ -536,24 +536,26 @@ TEST_F(dataManagerTest, AnOlderStoreReadsAsBeforeAndKeepsUndecodedRowsUntilTheyA
             (std::vector<std::string>{"new", "read", "old"}));
 }
 
-// A store that cannot be written as it opens (its file read-only; the log
-// and index a reader made while it was; another user's left behind; a
-// damaged file in a folder that takes no rename) keeps every message handed
-// meanwhile waiting, files each, in order, once the store can be written,
-// while the client runs, and the next start is writable from its
-// beginning. The test meets file modes as a user's client does.
+// A store that cannot be written as it opens (another user's file, a disk
+// mounted read-only, a damaged file in a folder that takes no rename) keeps
+// every message handed meanwhile waiting, files each, in order, once the
+// store can be written, while the client runs, and the next start is
+// writable from its beginning. The test meets file modes as a user's client
+// does.
 TEST_F(dataManagerTest, AStoreThatCannotBeWrittenAsItOpensKeepsEveryMessageOnceItCanBe) {
-  enum class Kind { ReadOnlyFile, ReadersJournals, AnotherUsersJournals, DamagedInAFixedFolder };
+  enum class Kind { AnotherUsersFile, ReadOnlyMount, DamagedInAFixedFolder };
   const std::pair<const char*, Kind> cases[] = {
-      {"the file is read-only", Kind::ReadOnlyFile},
-      {"a reader left its log and index read-only", Kind::ReadersJournals},
-      {"another user left its log and index", Kind::AnotherUsersJournals},
+      {"the file is another user's until it is given back", Kind::AnotherUsersFile},
+      {"the disk is mounted read-only for a while", Kind::ReadOnlyMount},
       {"the file is damaged and its folder takes no rename", Kind::DamagedInAFixedFolder},
   };
   int round = 0;
   for (const auto& [name, kind] : cases) {
     SCOPED_TRACE(name);
+    // Only root gives a file to another user.
+    if (kind == Kind::AnotherUsersFile && ::geteuid() != 0) continue;
     freshSandbox(++round);
+    ChatStoreDisk disk(storePath());
     const auto documents = platform::Sandbox::shared().documents();
     std::vector<std::string> before;
     if (kind == Kind::DamagedInAFixedFolder) {
@@ -566,50 +568,33 @@ TEST_F(dataManagerTest, AStoreThatCannotBeWrittenAsItOpensKeepsEveryMessageOnceI
       closeStore(round);
       before.push_back("old");
     }
-    // Only root gives a file to another user.
-    if (kind == Kind::AnotherUsersJournals && ::geteuid() != 0) continue;
-    if (kind == Kind::AnotherUsersJournals) {
-      // Its last connection ended without a checkpoint: a row is in the log only.
-      sqlite3* other = nullptr;
-      ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
-      sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      ASSERT_EQ(sqlite3_exec(other,
-                             "INSERT INTO ZQRChatAcceptEntity(content, uid, type) VALUES('theirs', 'A', 2007)",
-                             nullptr, nullptr, nullptr),
-                SQLITE_OK);
-      sqlite3_close(other);
-      for (const char* suffix : {"-wal", "-shm"}) {
-        const auto file = storePath().string() + suffix;
-        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << file;
-        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-      }
-      before.push_back("theirs");
+    if (kind == Kind::AnotherUsersFile) {
+      ASSERT_EQ(::chown(storePath().c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chmod(storePath().c_str(), 0644), 0);
     }
-    if (kind != Kind::DamagedInAFixedFolder) {
-      ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
-    }
+    if (kind == Kind::ReadOnlyMount) disk.mountReadOnly(true);
     UserFileModes user;
-    if (kind == Kind::ReadersJournals) {
-      sqlite3* reader = nullptr;
-      ASSERT_EQ(sqlite3_open_v2(storePath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-      EXPECT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM ZQRChatAcceptEntity", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-      sqlite3_close(reader);
-      struct stat st {};
-      ASSERT_EQ(::stat((storePath().string() + "-shm").c_str(), &st), 0);
-      ASSERT_EQ(st.st_mode & 0777, 0444u);
-    }
     platform::Runtime::clearReports();
 
     auto burst = handBurst(20, "#");
     advance(5);
     ASSERT_EQ(dataManager::sharedManager()->messagesWaiting(), burst.size()) << "nothing was refused";
-    if (kind == Kind::DamagedInAFixedFolder) {
-      EXPECT_EQ(reportsSaying("cannot be set aside"), 1u);
-      EXPECT_EQ(reportsSaying("set aside and a new one"), 0u);
-      ASSERT_EQ(::chmod(documents.c_str(), 0700), 0);
-    } else {
-      ASSERT_EQ(::chmod(storePath().c_str(), 0600), 0);
+    switch (kind) {
+      case Kind::AnotherUsersFile: {
+        struct stat st {};
+        ASSERT_EQ(::stat(storePath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << "another user's file changed";
+        ASSERT_EQ(::chown(storePath().c_str(), ::geteuid(), ::getegid()), 0);
+        break;
+      }
+      case Kind::ReadOnlyMount:
+        disk.mountReadOnly(false);
+        break;
+      case Kind::DamagedInAFixedFolder:
+        EXPECT_EQ(reportsSaying("cannot be set aside"), 1u);
+        EXPECT_EQ(reportsSaying("set aside and a new one"), 0u);
+        ASSERT_EQ(::chmod(documents.c_str(), 0700), 0);
+        break;
     }
     advance(dataManager::kLastRetrySeconds + dataManager::kFirstRetrySeconds);
     EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
@@ -627,12 +612,194 @@ TEST_F(dataManagerTest, AStoreThatCannotBeWrittenAsItOpensKeepsEveryMessageOnceI
   }
 }
 
+// The user's own store at 0444 (a copy restored from a read-only medium or
+// a backup keeps that mode), whatever log and index it was left with (a
+// reader's, made read-only while it was; another user's, with a committed
+// row in the log), is the user's writable file before it opens: every
+// message of a burst is kept from the first, and so at the next start. The
+// test meets file modes as a user's client does.
+TEST_F(dataManagerTest, TheUsersOwnReadOnlyStoreIsMadeWritableAndKeepsEveryMessage) {
+  enum class Kind { Alone, ReadersJournals, AnotherUsersJournals };
+  const std::pair<const char*, Kind> cases[] = {
+      {"the file alone", Kind::Alone},
+      {"a reader left its log and index read-only", Kind::ReadersJournals},
+      {"another user left its log and index", Kind::AnotherUsersJournals},
+  };
+  int round = 0;
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    // Only root gives a file to another user.
+    if (kind == Kind::AnotherUsersJournals && ::geteuid() != 0) continue;
+    freshSandbox(++round);
+    dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(2000), "old"));
+    advance(0);
+    closeStore(round);
+    std::vector<std::string> before{"old"};
+    if (kind == Kind::AnotherUsersJournals) {
+      // Its last connection ended without a checkpoint: a row is in the log only.
+      sqlite3* other = nullptr;
+      ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+      sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      ASSERT_EQ(sqlite3_exec(other,
+                             "INSERT INTO ZQRChatAcceptEntity(content, uid, type) VALUES('theirs', 'A', 2007)",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(other);
+      for (const char* suffix : {"-wal", "-shm"}) {
+        const auto file = storePath().string() + suffix;
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << file;
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+      }
+      before.push_back("theirs");
+    }
+    ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
+    UserFileModes user;
+    if (kind == Kind::ReadersJournals) {
+      sqlite3* reader = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(storePath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM ZQRChatAcceptEntity", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(reader);
+      struct stat st {};
+      ASSERT_EQ(::stat((storePath().string() + "-shm").c_str(), &st), 0);
+      ASSERT_EQ(st.st_mode & 0777, 0444u);
+    }
+    platform::Runtime::clearReports();
+
+    auto burst = handBurst(20, "#");
+    advance(0);
+    EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
+    EXPECT_EQ(committedContents(), contentsOf(before, burst));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((storePath().string() + suffix).c_str(), &st), 0) << suffix;
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+      EXPECT_EQ(st.st_uid, ::geteuid()) << suffix;
+    }
+
+    closeStore(round);
+    dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(1), "next"));
+    advance(0);
+    EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u) << "the next start is read-only";
+    EXPECT_EQ(committedContents().back(), "next");
+    EXPECT_EQ(lostWarnings(), 0u);
+  }
+}
+
+// A link at the store's name is never followed to change a mode: the
+// user's 0444 file it points to keeps it, and what is handed waits.
+TEST_F(dataManagerTest, AFileALinkAtTheStoresNamePointsToKeepsItsMode) {
+  freshSandbox(0);
+  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(20), "old"));
+  advance(0);
+  closeStore(0);
+  const auto target = platform::Sandbox::shared().documents() / "elsewhere.db";
+  fs::rename(storePath(), target);
+  fs::create_symlink(target, storePath());
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  UserFileModes user;
+  platform::Runtime::clearReports();
+
+  dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(10), "new"));
+  advance(5);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 1u);
+  closeStore(0);
+  EXPECT_TRUE(hasReport("could not keep 1 message(s) because it is read-only"));
+}
+
+// What the store still refuses as it closes is said lost in one Warning,
+// with its count and the cause of the last refusal.
+TEST_F(dataManagerTest, WhatIsLostIsSaidWithTheCauseOfTheLastRefusal) {
+  enum class Kind { None, ReadOnlyMount, Full, Locked, CommitsFail, Damaged, NoFolder };
+  struct Case {
+    Kind kind;
+    Kind then;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {Kind::ReadOnlyMount, Kind::None, "because it is read-only"},
+      {Kind::Full, Kind::None, "because the disk is full"},
+      {Kind::Locked, Kind::None, "because another program holds its lock"},
+      {Kind::CommitsFail, Kind::None, "because its writes fail"},
+      {Kind::Damaged, Kind::None, "because it is damaged"},
+      {Kind::NoFolder, Kind::None, "because it cannot be opened"},
+      {Kind::Full, Kind::Locked, "because another program holds its lock"},
+  };
+  // Each row needs a page of its own: a full file refuses at once.
+  const size_t padding = 2500;
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    freshSandbox(++round);
+    ChatStoreDisk disk(storePath());
+    ChatStoreConnection connection;
+    std::unique_ptr<ChatStoreLock> lock;
+    UserFileModes user;
+    const auto documents = platform::Sandbox::shared().documents();
+    const auto refuse = [&](Kind kind) {
+      switch (kind) {
+        case Kind::None:
+          break;
+        case Kind::ReadOnlyMount:
+          disk.mountReadOnly(true);
+          break;
+        case Kind::Full:
+          ASSERT_TRUE(connection.fill());
+          break;
+        case Kind::Locked:
+          lock = std::make_unique<ChatStoreLock>(storePath());
+          ASSERT_TRUE(lock->holding());
+          break;
+        case Kind::CommitsFail:
+          connection.refuseCommits(true);
+          break;
+        case Kind::Damaged:
+          fs::create_directories(documents);
+          std::ofstream(storePath(), std::ios::binary) << std::string(4096, 'z');
+          ASSERT_EQ(::chmod(documents.c_str(), 0500), 0);
+          break;
+        case Kind::NoFolder:
+          fs::remove_all(documents);
+          std::ofstream(documents) << "x";
+          break;
+      }
+    };
+    if (c.kind == Kind::Damaged || c.kind == Kind::NoFolder) {
+      refuse(c.kind);
+    } else {
+      ASSERT_TRUE(dataManager::sharedManager()->hasStore());
+      if (c.kind == Kind::ReadOnlyMount) closeStore(round);
+      refuse(c.kind);
+    }
+    platform::Runtime::clearReports();
+    handBurst(20, "#", padding);
+    advance(5);
+    refuse(c.then);
+    advance(dataManager::kLastRetrySeconds);
+    const size_t waiting = dataManager::sharedManager()->messagesWaiting();
+    ASSERT_GT(waiting, 0u) << "nothing was refused";
+
+    freshSandbox(100 + round);
+    ASSERT_TRUE(dataManager::sharedManager()->hasStore());
+    EXPECT_EQ(lostWarnings(), 1u);
+    EXPECT_TRUE(hasReport("could not keep " + std::to_string(waiting) + " message(s) " + c.cause + ";"))
+        << (platform::Runtime::reports().empty() ? "" : platform::Runtime::reports().back().message);
+    if (c.kind == Kind::Damaged) {
+      ASSERT_EQ(::chmod(documents.c_str(), 0700), 0);
+    }
+    if (c.kind == Kind::NoFolder) fs::remove(documents);
+  }
+}
+
 // A refusal that ends while messages wait: nothing else handed, the retry
 // alone files every one within its longest delay; or the store closes
 // right after, before the next retry, and closing files them. Nothing is
 // said lost either way.
 TEST_F(dataManagerTest, WhatARefusalKeptWaitingIsFiledOnceItEndsByTheRetryAloneOrAsTheStoreCloses) {
-  enum class Kind { Full, Locked, CommitsFail, ReadOnly };
+  enum class Kind { Full, Locked, CommitsFail, AnotherUsers };
   struct Case {
     const char* name;
     Kind kind;
@@ -645,14 +812,16 @@ TEST_F(dataManagerTest, WhatARefusalKeptWaitingIsFiledOnceItEndsByTheRetryAloneO
       {"another process holds the write lock, then the store closes", Kind::Locked, true},
       {"commits fail, then the retry", Kind::CommitsFail, false},
       {"commits fail, then the store closes", Kind::CommitsFail, true},
-      {"the file is read-only, then the retry", Kind::ReadOnly, false},
-      {"the file is read-only, then the store closes", Kind::ReadOnly, true},
+      {"the file is another user's until it is given back, then the retry", Kind::AnotherUsers, false},
+      {"the file is another user's until it is given back, then the store closes", Kind::AnotherUsers, true},
   };
   // Each row needs a page of its own: a full file refuses at once.
   const size_t padding = 2500;
   int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Only root gives a file to another user.
+    if (c.kind == Kind::AnotherUsers && ::geteuid() != 0) continue;
     freshSandbox(++round);
     ChatStoreConnection connection;
     std::unique_ptr<ChatStoreLock> lock;
@@ -669,9 +838,9 @@ TEST_F(dataManagerTest, WhatARefusalKeptWaitingIsFiledOnceItEndsByTheRetryAloneO
       case Kind::CommitsFail:
         connection.refuseCommits(true);
         break;
-      case Kind::ReadOnly:
+      case Kind::AnotherUsers:
         closeStore(round);
-        ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
+        ASSERT_EQ(::chown(storePath().c_str(), 65534, 65534), 0);
         break;
     }
     platform::Runtime::clearReports();
@@ -689,8 +858,8 @@ TEST_F(dataManagerTest, WhatARefusalKeptWaitingIsFiledOnceItEndsByTheRetryAloneO
       case Kind::CommitsFail:
         connection.refuseCommits(false);
         break;
-      case Kind::ReadOnly:
-        ASSERT_EQ(::chmod(storePath().c_str(), 0600), 0);
+      case Kind::AnotherUsers:
+        ASSERT_EQ(::chown(storePath().c_str(), ::geteuid(), ::getegid()), 0);
         break;
     }
     if (c.closes) {
