@@ -31,6 +31,7 @@ constexpr double kYieldSeconds = 0.01;
 std::optional<std::filesystem::path> gTrustedCaBundle;
 std::map<std::string, std::string> gPageScripts;
 platform::script::PageLimits gScriptLimits;
+double gDefaultTimeout = WebContentView::kDefaultTimeoutInterval;
 WebContentView::MisuseHandler gMisuseHandler;
 WebContentView::ConnectionPolicy gConnectionPolicy;
 
@@ -212,6 +213,16 @@ void WebContentView::setScriptLimits(platform::script::PageLimits limits) {
 platform::script::PageLimits WebContentView::scriptLimits() {
   std::lock_guard<std::mutex> lock(gWebStateMutex);
   return gScriptLimits;
+}
+
+void WebContentView::setDefaultTimeoutInterval(double seconds) {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  gDefaultTimeout = seconds;
+}
+
+double WebContentView::defaultTimeoutInterval() {
+  std::lock_guard<std::mutex> lock(gWebStateMutex);
+  return gDefaultTimeout;
 }
 
 void WebContentView::setConnectionPolicy(ConnectionPolicy policy) {
@@ -433,6 +444,11 @@ void WebContentView::loadMainFrame(platform::HttpRequest request, URLRequestCach
   }
   documentAgent_ = userAgent();
   if (!hasHeader(request, "User-Agent")) request.headers.emplace_back("User-Agent", documentAgent_);
+  // A server that accepts and never answers must not keep the page loading.
+  if (!(request.timeout > 0)) request.timeout = defaultTimeoutInterval();
+  loadDeadline_ = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(std::min(request.timeout, 86400.0)));
   redirects_ = 0;
   uint64_t generation = ++generation_;
   if (platform::UrlParts::isWebScheme(schemeOf(request.url))) {
@@ -522,6 +538,10 @@ void WebContentView::send(platform::HttpRequest request, uint64_t generation) {
   std::weak_ptr<WebContentView> weak = weakSelf();
   // The transport stops a page past the document cap as it comes.
   request.maxBodyBytes = std::min(request.maxBodyBytes, kMaxDocumentBytes);
+  // A redirect's hop has what the load has left; one past it times out at
+  // once (0 would be none).
+  request.timeout = std::max(
+      std::chrono::duration<double>(loadDeadline_ - std::chrono::steady_clock::now()).count(), 0.001);
   // The transport never completes inside send(), so the task is stored first.
   task_ = platform::HttpTransport::shared().send(std::move(request), [weak, generation](const platform::HttpOutcome& outcome) {
     if (auto self = weak.lock()) self->finish(generation, outcome);

@@ -55,7 +55,7 @@ struct WebLoadRecord {
   std::string method;
   std::vector<std::pair<std::string, std::string>> headers;
   URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
-  double timeout = 0;
+  double timeout = 0;  // seconds, for the whole load
 };
 
 // What both web-view kinds share: loading main-frame documents (http and
@@ -65,7 +65,9 @@ struct WebLoadRecord {
 // the User-Agent goes along), history, and a scroll view. An http(s)
 // address is fetched as platform::parseUrl reads it (an address it cannot
 // read fails), under the connection policy; a page shown from http(s) never
-// navigates to a file URL.
+// navigates to a file URL. A load, its redirects together, ends at its
+// time-out: the request's own, else the default (kDefaultTimeoutInterval,
+// as a phone's URL request has); one that passes fails the load as timed out.
 //
 // Each main-frame document gets a fresh PageContext before its load
 // finishes: a heap in a script host process of its own, which the client
@@ -106,10 +108,13 @@ class WebContentView : public View {
   static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
   static constexpr size_t kMaxDocumentBytes = 8u << 20;
   static constexpr int kMaxRedirects = 5;
+  // What a URL request waits when it names no time-out of its own.
+  static constexpr double kDefaultTimeoutInterval = 60;
 
   ~WebContentView() override;
 
-  // Asks the policy (navigation type Other, main frame) and loads.
+  // Asks the policy (navigation type Other, main frame) and loads; a
+  // request whose timeout is 0 waits the default.
   void loadRequest(platform::HttpRequest request,
                    URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy);
   // The page starts a navigation. Returns the policy's answer; an allowed
@@ -216,6 +221,9 @@ class WebContentView : public View {
   // The limits of each document's context (tests set small ones).
   static void setScriptLimits(platform::script::PageLimits limits);
   static platform::script::PageLimits scriptLimits();
+  // The time-out of loads that name none (tests set a short one).
+  static void setDefaultTimeoutInterval(double seconds);
+  static double defaultTimeoutInterval();
 
   // Misuse a test must see (a panel answered twice or never, a wait that
   // nothing can end) goes here; by default it is one Warning line and the
@@ -383,6 +391,8 @@ class WebContentView : public View {
   long historyIndex_ = -1;
   std::optional<long> historyTarget_;
   int redirects_ = 0;
+  // The load under way ends by then, every hop of its redirects together.
+  std::chrono::steady_clock::time_point loadDeadline_;
   std::shared_ptr<platform::CookieJar> jar_;  // the first request's, for its redirects
   std::shared_ptr<ScrollView> scrollView_;
   // The run under way (it waits for waitingPanel_), what it ended with once

@@ -99,6 +99,7 @@ class WebPageTest : public session::test::SessionFixture, public ::testing::With
     webHost = "https://" + network::serverConfig().h5ServerURL();
   }
   void TearDown() override {
+    uikit::WebContentView::setDefaultTimeoutInterval(uikit::WebContentView::kDefaultTimeoutInterval);
     backend().release();
     page.reset();
     settle();
@@ -650,6 +651,32 @@ TEST_P(WebPageTest, APageThatDidNotArriveWholeShowsTheErrorView) {
     page.reset();
     settle();
   }
+}
+
+// A page whose server accepts and never answers fails at its load's
+// time-out (the test gives the default a short one) with the error view,
+// whose tap asks again.
+TEST_P(WebPageTest, APageWhoseServerNeverAnswersShowsTheErrorViewAtItsTimeOut) {
+  ready(true);
+  uikit::WebContentView::setDefaultTimeoutInterval(0.5);
+  backend().hold();
+  open(webHost + "/p");
+  ASSERT_TRUE(loaded());
+  advance(1);
+  EXPECT_EQ(content().loads().back().timeout, 0.5);
+  EXPECT_FALSE(page->firstLoaded());
+  const std::string screen = ScreenDriver::dump();
+  EXPECT_NE(screen.find("网络不给力，点击屏幕重试"), std::string::npos) << screen;
+  auto error = page->presenter()->errorView();
+  ASSERT_TRUE(error);
+
+  uikit::WebContentView::setDefaultTimeoutInterval(uikit::WebContentView::kDefaultTimeoutInterval);
+  backend().release();
+  ASSERT_TRUE(ScreenDriver::tapView(std::static_pointer_cast<uikit::View>(error))) << screen;
+  ASSERT_TRUE(loaded());
+  advance(1);
+  EXPECT_TRUE(page->firstLoaded());
+  EXPECT_EQ(ScreenDriver::dump().find("网络不给力"), std::string::npos);
 }
 
 // The web login's next page gets the token only where the address, as every

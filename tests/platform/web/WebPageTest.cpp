@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <utility>
 #include <thread>
@@ -157,6 +158,54 @@ TEST_P(WebPageTest, EachRedirectIsAskedAndTheSixthFails) {
   load("/r1");
   EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(uikit::kWebErrorFrameLoadInterruptedByPolicyChange));
   EXPECT_EQ(web_->documentURL(), "") << "nothing was shown";
+}
+
+// A load that names no time-out waits the platform's, a redirect's hop, a
+// link the page follows and a reload alike; one that passes fails the load
+// as timed out, its redirects' time counted together.
+TEST_P(WebPageTest, LoadsEndAtTheirTimeOutThePlatformsUnlessTheyNameTheirOwn) {
+  server_->route("/a", Reply::text("<title>A</title>", "text/html"));
+  server_->route("/b", Reply::text("<title>B</title>", "text/html"));
+  Reply hop = Reply::text("", "text/html", 302);
+  hop.headers.emplace_back("Location", url("/a"));
+  server_->route("/hop", hop);
+  load("/hop");
+  WebPageDriver driver(web_);
+  driver.navigate(url("/b"));
+  ASSERT_TRUE(settled(*web_));
+  web_->reload();
+  ASSERT_TRUE(settled(*web_));
+  ASSERT_EQ(web_->loads().size(), 4u);
+  for (const auto& record : web_->loads()) EXPECT_EQ(record.timeout, 60) << record.url;
+
+  // A server that accepts and never answers, under a short default.
+  WebContentView::setDefaultTimeoutInterval(0.5);
+  server_->hold();
+  events_->events.clear();
+  web_->loadRequest(get("/never"));
+  ASSERT_TRUE(settled(*web_));
+  server_->release();
+  EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(platform::kHttpErrorTimedOut));
+  EXPECT_EQ(web_->loads().back().timeout, 0.5);
+
+  // Two slow hops, each well within the load's own time-out, not both.
+  const auto slowly = [](Reply reply) {
+    return [reply](const qf::testing::RecordedRequest&) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      return reply;
+    };
+  };
+  Reply slowHop = Reply::text("", "text/html", 302);
+  slowHop.headers.emplace_back("Location", url("/slow-page"));
+  server_->route("/slow-hop", slowly(slowHop));
+  server_->route("/slow-page", slowly(Reply::text("<title>late</title>", "text/html")));
+  events_->events.clear();
+  auto chain = get("/slow-hop");
+  chain.timeout = 1.5;
+  web_->loadRequest(chain);
+  ASSERT_TRUE(settled(*web_));
+  EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(platform::kHttpErrorTimedOut));
+  EXPECT_EQ(web_->documentURL(), url("/b")) << "the page shown before stays";
 }
 
 TEST_P(WebPageTest, PageScriptReadsTheDocumentAndEndsAsAScriptErrorPastItsLimits) {

@@ -49,6 +49,7 @@ class WebStandInFixture : public UiFixture {
   void TearDown() override {
     WebContentView::clearPageScripts();
     WebContentView::setScriptLimits({});
+    WebContentView::setDefaultTimeoutInterval(WebContentView::kDefaultTimeoutInterval);
     WebContentView::setTrustedCaBundle(std::nullopt);
     WKWebView::setFileReadAccessSupported(true);
     WebView::setAlertHook(nullptr);
