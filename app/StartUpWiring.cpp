@@ -2,17 +2,12 @@
 // window, the tabs and the start-up screens up, and the script commands that
 // drive the application as the phone's system would.
 
-#include <time.h>
-
-#include <chrono>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
+#include "app/IdleWait.h"
 #include "app/LaunchHooks.h"
-#include "platform/net/HttpTransport.h"
 #include "platform/runtime/BoundedJson.h"
-#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchInjector.h"
@@ -27,37 +22,8 @@ namespace {
 using Args = std::vector<std::string>;
 using Failure = std::optional<std::string>;
 
-constexpr double kIdleLimitSeconds = 10;
-
 std::shared_ptr<shell::AppDelegate> appDelegate() {
   return std::dynamic_pointer_cast<shell::AppDelegate>(uikit::Application::shared().delegate());
-}
-
-// The processor time the client's process has used, all its threads together.
-double processorSeconds() {
-  timespec used{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
-}
-
-// Until no request is in flight and nothing is ready on the main loop. The
-// bound is the client's own processor time, not the clock on the wall: a
-// client wedged in work that never ends uses it up, while one on a machine
-// other work slows down waits as long as its requests take there (a reply
-// that never comes ends with its request's own timeout).
-Failure idle() {
-  auto& loop = platform::RunLoop::main();
-  const double bound = processorSeconds() + kIdleLimitSeconds;
-  for (;;) {
-    loop.runUntilIdle();
-    if (platform::HttpTransport::shared().inFlight() == 0) {
-      loop.runUntilIdle();
-      if (platform::HttpTransport::shared().inFlight() == 0) return std::nullopt;
-    }
-    if (processorSeconds() > bound) return std::string("still busy after 10 s of the client's processor time");
-    // The transfers' sockets are read on the main loop's next turn.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
 }
 
 std::optional<uikit::Point> parsePoint(const std::string& text) {
@@ -104,7 +70,7 @@ const LaunchHooks::Registrar kStartUp([] {
 
   registerScriptCommand("idle", "idle", [](const Args& args, ScriptContext& context) -> Failure {
     if (!args.empty()) return context.usageError("idle takes no argument");
-    return idle();
+    return IdleWait::run();
   });
   registerScriptCommand("route", "route URL", [](const Args& args, ScriptContext& context) -> Failure {
     if (args.size() != 1) return context.usageError("route needs one URL");

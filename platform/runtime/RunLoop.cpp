@@ -388,19 +388,24 @@ void RunLoop::advance(double seconds) {
   if (mode_ == Mode::Virtual) core_->virtualNow = std::max(core_->virtualNow, target);
 }
 
-void RunLoop::runUntilIdle() {
+void RunLoop::runUntilIdle() { runUntilIdle(nullptr); }
+
+bool RunLoop::runUntilIdle(const std::function<bool()>& goOn) {
   for (;;) {
     int64_t upTo;
     {
       std::lock_guard lock(core_->mutex);
       upTo = core_->nowLocked();
     }
-    if (core_->runOneDue(upTo)) continue;
+    if (core_->runOneDue(upTo)) {
+      if (goOn && !goOn()) return false;
+      continue;
+    }
     // What the sources have ready may post more work; without any, the loop
     // is idle even while transfers are still waiting on their peers.
-    if (!core_->ioTurn(0)) return;
+    if (!core_->ioTurn(0)) return true;
     std::lock_guard lock(core_->mutex);
-    if (!core_->taskDueLocked()) return;
+    if (!core_->taskDueLocked()) return true;
   }
 }
 

@@ -90,6 +90,10 @@ class RunLoop {
   // hands ready descriptors to their sources as long as that gives it more
   // tasks to run.
   void runUntilIdle();
+  // The same, asking `goOn` after each task; false when it said to stop
+  // before the loop was idle (a task that posts itself again never lets the
+  // loop be idle).
+  bool runUntilIdle(const std::function<bool()>& goOn);
 
   // Waits at most `maxRealSeconds` on the real clock for a descriptor to be
   // ready or a task to be posted, and hands what is ready to its source; runs

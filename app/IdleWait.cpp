@@ -1,0 +1,56 @@
+#include "app/IdleWait.h"
+
+#include <time.h>
+
+#include <atomic>
+#include <sstream>
+
+#include "platform/net/HttpTransport.h"
+#include "platform/runtime/RunLoop.h"
+
+namespace qf::app {
+namespace {
+
+// Only a bound on the wakes that nothing asked for: a reply, a transfer's
+// time-out and a posted task each end the sleep at once.
+constexpr double kLongestSleepSeconds = 1;
+
+std::atomic<double> gProcessorLimit{IdleWait::kDefaultProcessorLimit};
+
+// The processor time the client's process has used, all its threads together.
+double processorSeconds() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+std::optional<std::string> IdleWait::run() {
+  auto& loop = platform::RunLoop::main();
+  auto& transport = platform::HttpTransport::shared();
+  const double limit = processorLimit();
+  const double bound = processorSeconds() + limit;
+  // Looked at between tasks too: one that posts itself again never lets
+  // the loop be idle.
+  const auto withinBound = [bound] { return processorSeconds() <= bound; };
+  for (;;) {
+    bool settled = loop.runUntilIdle(withinBound);
+    if (settled && transport.inFlight() == 0) {
+      settled = loop.runUntilIdle(withinBound);
+      if (settled && transport.inFlight() == 0) return std::nullopt;
+    }
+    if (!settled || !withinBound()) {
+      std::ostringstream why;
+      why << "still busy after " << limit << " s of the client's processor time";
+      return why.str();
+    }
+    loop.waitForIo(kLongestSleepSeconds);
+  }
+}
+
+void IdleWait::setProcessorLimit(double seconds) { gProcessorLimit = seconds; }
+
+double IdleWait::processorLimit() { return gProcessorLimit; }
+
+}  // namespace qf::app

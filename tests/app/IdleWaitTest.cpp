@@ -1,0 +1,105 @@
+#include "app/IdleWait.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/ScriptRunner.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/web/WKNavigationDelegate.h"
+#include "platform/web/WKWebView.h"
+#include "tests/support/net/LoopbackServer.h"
+#include "tests/support/runtime/RuntimeFixture.h"
+
+namespace qf::app {
+namespace {
+
+double processorSeconds() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// How often the calling thread went to sleep of its own accord.
+long sleepsOfThisThread() {
+  rusage used{};
+  ::getrusage(RUSAGE_THREAD, &used);
+  return used.ru_nvcsw;
+}
+
+struct LoadFailures : uikit::WKNavigationDelegate {
+  void didFailProvisionalNavigation(uikit::WKWebView&, const platform::HttpError& e) override { codes.push_back(e.code); }
+  void didFailNavigation(uikit::WKWebView&, const platform::HttpError& e) override { codes.push_back(e.code); }
+  std::vector<int> codes;
+};
+
+// Work that never lets the loop be idle: a task that posts itself again,
+// until it has used `until` of the process's processor time.
+struct EndlessWork : std::enable_shared_from_this<EndlessWork> {
+  double until = 0;
+  bool endedByItself = false;
+  void turn() {
+    if (processorSeconds() >= until) {
+      endedByItself = true;
+      return;
+    }
+    platform::RunLoop::main().post([self = shared_from_this()] { self->turn(); });
+  }
+};
+
+class IdleWaitTest : public qf::testing::RuntimeFixture {
+ protected:
+  void TearDown() override {
+    IdleWait::setProcessorLimit(IdleWait::kDefaultProcessorLimit);
+    RuntimeFixture::TearDown();
+  }
+};
+
+// A page whose server accepts and never answers: `idle` sleeps until the
+// load's time-out ends it (the test gives it a short one), then ends with
+// the load failed as timed out.
+TEST_F(IdleWaitTest, APageWhoseServerNeverAnswersEndsAtItsTimeOutWhileIdleSleeps) {
+  auto server = qf::testing::LoopbackServer::http();
+  server->hold();
+  auto failures = std::make_shared<LoadFailures>();
+  auto web = std::make_shared<uikit::WKWebView>();
+  web->setNavigationDelegate(failures);
+  platform::HttpRequest request;
+  request.url = server->baseUrl() + "/never";
+  request.timeout = 2;
+  web->loadRequest(request);
+
+  std::ostringstream out;
+  std::ostringstream err;
+  std::istringstream script("idle\n");
+  const long sleepsBefore = sleepsOfThisThread();
+  EXPECT_EQ(ScriptRunner(out, err).run(script), 0) << err.str();
+  const long sleeps = sleepsOfThisThread() - sleepsBefore;
+  EXPECT_FALSE(web->isLoading());
+  EXPECT_EQ(failures->codes, std::vector<int>{platform::kHttpErrorTimedOut});
+  EXPECT_EQ(platform::HttpTransport::shared().inFlight(), 0u);
+  // It slept until there was work: a look every few milliseconds would
+  // have gone to sleep hundreds of times in those two seconds.
+  EXPECT_LT(sleeps, 60);
+  server->release();
+}
+
+// The bound on the client's processor time stops a client wedged in work
+// that never ends, even work that never lets the loop be idle.
+TEST_F(IdleWaitTest, AClientWedgedInEndlessWorkIsStoppedByItsProcessorTime) {
+  IdleWait::setProcessorLimit(0.2);
+  auto work = std::make_shared<EndlessWork>();
+  // Far past the bound: a wait that never gave up would end with it.
+  work->until = processorSeconds() + 3;
+  work->turn();
+  EXPECT_EQ(IdleWait::run(), "still busy after 0.2 s of the client's processor time");
+  EXPECT_FALSE(work->endedByItself);
+}
+
+}  // namespace
+}  // namespace qf::app
