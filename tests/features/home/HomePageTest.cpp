@@ -11,6 +11,7 @@
 #include "features/home/ZQRHomePageViewController.h"
 #include "features/wealth/ZQRCurrentFinancialVC.h"
 #include "network/ZQRCacheDataManager.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/net/Reachability.h"
 #include "session/ZQRUserInfoCenter.h"
 #include "platform/settings/AppSettings.h"
@@ -632,6 +633,9 @@ TEST_F(HomePageTest, ThePromptStripRunsTheGateForItsInAppLinks) {
     auto strip = home->selfAssetsView->riskView;
     ASSERT_FALSE(strip->hidden);
     ASSERT_TRUE(tapAt(strip, {strip->bounds().midX(), strip->bounds().height() - 3}));
+    // The gate asks for the user's figures before it shows anything: their
+    // reply is waited for, however late a loaded machine brings it.
+    ASSERT_TRUE(qf::testing::pumpUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
     drain();
     advance(1);
     if (c.play == "certify 0") {
@@ -654,6 +658,8 @@ TEST_F(HomePageTest, ThePromptStripRunsTheGateForItsInAppLinks) {
       risk->finish(c.play == "risk passed");
     }
     advance(1);
+    // The page's reload, once the gate has ended.
+    ASSERT_TRUE(qf::testing::pumpUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
     drain();
     if (c.click) {
       ASSERT_EQ(records(c.click).size(), 1u);
