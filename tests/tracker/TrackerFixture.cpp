@@ -98,8 +98,14 @@ std::filesystem::path TrackerFixture::unsent() const { return platform::Sandbox:
 std::vector<std::string> TrackerFixture::spoolFiles() const {
   std::vector<std::string> files;
   std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(unsent(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file()) files.push_back(std::filesystem::relative(it->path(), unsent()).string());
+  // The engine may rename or remove a file while this looks (the killed
+  // case's child counts its files while its engine writes them): nothing here
+  // may look at a file twice, so a path is made relative by its text and its
+  // type read from the listing.
+  const std::filesystem::path base = unsent();
+  for (std::filesystem::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_regular_file(typeError)) files.push_back(it->path().lexically_relative(base).string());
   }
   std::sort(files.begin(), files.end());
   return files;
