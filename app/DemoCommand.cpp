@@ -176,33 +176,11 @@ constexpr char kScriptFile[] = "demo.script";
 constexpr const char* kFoldersOfTheClient[] = {"Documents", "Library", "tmp", "Keychain", "sandbox-state"};
 constexpr char kLockFile[] = ".lock";
 
-// A write of `file` cut short: "<file>.tmp-" and eight lower-case hex digits.
-bool isHalfWritten(std::string_view name, std::string_view file) {
-  constexpr std::string_view kTemporary = ".tmp-";
-  if (name.size() != file.size() + kTemporary.size() + 8 || name.substr(0, file.size()) != file ||
-      name.substr(file.size(), kTemporary.size()) != kTemporary) {
-    return false;
-  }
-  return std::all_of(name.end() - 8, name.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-// The record, one set aside as damaged ("demo.json.corrupt",
-// "demo.json.2.corrupt"), or a write of it cut short: the names only the
-// demo gives.
+// The record, one set aside as damaged, or a write of it cut short (which
+// the next start removes): the names only the demo gives.
 bool isRecordFile(std::string_view name) {
-  const std::string_view file = kRecordFile;
-  if (name == file || isHalfWritten(name, file)) return true;
-  constexpr std::string_view kAside = ".corrupt";
-  if (name.size() < file.size() + kAside.size() || name.substr(0, file.size() + 1) != std::string(file) + "." ||
-      name.substr(name.size() - kAside.size()) != kAside) {
-    return false;
-  }
-  const std::string_view between = name.substr(file.size(), name.size() - file.size() - kAside.size());
-  // "" for the first one set aside, ".<n>" for a later one.
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return between.empty() ||
-         (between.size() > 1 && between[0] == '.' && std::all_of(between.begin() + 1, between.end(), digit));
+  using platform::AtomicFile;
+  return name == kRecordFile || AtomicFile::isLeftover(name, kRecordFile) || AtomicFile::isAside(name, kRecordFile);
 }
 
 // What the demo and its client make in its own folder besides the record. A
@@ -210,7 +188,7 @@ bool isRecordFile(std::string_view name) {
 // the client's may not: what the client writes there would go where it points.
 bool madeByTheDemo(const std::string& name, bool link) {
   for (const char* file : {kSettingsFile, kScriptFile}) {
-    if (name == file || isHalfWritten(name, file)) return true;
+    if (name == file || platform::AtomicFile::isLeftover(name, file)) return true;
   }
   return !link && std::find(std::begin(kFoldersOfTheClient), std::end(kFoldersOfTheClient), name) !=
                       std::end(kFoldersOfTheClient);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -169,14 +170,27 @@ void AtomicFile::removeLeftovers(const std::filesystem::path& path) {
   const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) continue;
-    if (!isTemporarySuffix(std::string_view(entry).substr(name.size()))) continue;
+    if (!isLeftover(it->path().filename().string(), name)) continue;
     std::error_code typeEc;
     if (!it->is_regular_file(typeEc)) continue;
     std::error_code removeEc;
     std::filesystem::remove(it->path(), removeEc);
   }
+}
+
+bool AtomicFile::isLeftover(std::string_view entry, std::string_view name) {
+  return entry.size() > name.size() && entry.starts_with(name) && isTemporarySuffix(entry.substr(name.size()));
+}
+
+bool AtomicFile::isAside(std::string_view entry, std::string_view name) {
+  constexpr std::string_view kAside = ".corrupt";
+  if (entry.size() < name.size() + kAside.size() || !entry.starts_with(name) || !entry.ends_with(kAside)) {
+    return false;
+  }
+  // "" for the first one set aside, ".<n>" for a later one.
+  const std::string_view between = entry.substr(name.size(), entry.size() - name.size() - kAside.size());
+  return between.empty() || (between.size() > 1 && between[0] == '.' &&
+                              std::all_of(between.begin() + 1, between.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 std::optional<std::filesystem::path> AtomicFile::moveAside(const std::filesystem::path& path) {

@@ -41,12 +41,18 @@ class AtomicFile {
   // which nothing else would ever read or remove. A store calls it as it
   // opens, before it writes; files of any other name stay.
   static void removeLeftovers(const std::filesystem::path& path);
+  // Whether `entry`, a name in the same folder, is one such leftover of a
+  // file named `name`.
+  static bool isLeftover(std::string_view entry, std::string_view name);
 
   // Renames a damaged file to "<name>.corrupt" (or "<name>.<n>.corrupt" when
   // that is taken) so that it is kept, not overwritten. Returns the new path.
   static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);
   // The same, but leaves the original in place.
   static std::optional<std::filesystem::path> copyAside(const std::filesystem::path& path);
+  // Whether `entry`, a name in the same folder, is one those give a file
+  // named `name`.
+  static bool isAside(std::string_view entry, std::string_view name);
 };
 
 }  // namespace qf::platform
