@@ -137,7 +137,8 @@ TEST(BoundedJsonTest, AParseEndsAtItsDeadlineByHowFarItGot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto start = std::chrono::steady_clock::now();
+    // Any moment serves: only the given clock is read.
+    const std::chrono::steady_clock::time_point start{};
     int looked = 0;
     BoundedJson::Options options;
     options.clock = [&] { return start + std::chrono::milliseconds(++looked); };

@@ -283,7 +283,8 @@ TEST(ScriptHostBoundaryTest, AFrameIsReadWithinItsTimeByHowFarItsReaderGot) {
   // Looks before the scan: one before the frame, and a few as its bytes
   // are taken (with an allowance, two for each read of the socket).
   constexpr int kBeforeTheScan = 10;
-  const auto start = Clock::now();
+  // Any moment serves: the reader reads only the given clock.
+  const Clock::time_point start{};
   auto after = [&](int n) { return start + std::chrono::milliseconds(n); };
   // Past the scan, halfway through the parse.
   const auto partWay = after(kBeforeTheScan + looks + looks / 2);

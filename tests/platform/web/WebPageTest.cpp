@@ -188,10 +188,11 @@ TEST_P(WebPageTest, LoadsEndAtTheirTimeOutThePlatformsUnlessTheyNameTheirOwn) {
   EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(platform::kHttpErrorTimedOut));
   EXPECT_EQ(web_->loads().back().timeout, 0.5);
 
-  // Two slow hops, each well within the load's own time-out, not both.
+  // Two slow hops, each within the load's own time-out by seconds, not both:
+  // a load that gave each hop the whole time-out would show the page.
   const auto slowly = [](Reply reply) {
     return [reply](const qf::testing::RecordedRequest&) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      std::this_thread::sleep_for(std::chrono::seconds(3));
       return reply;
     };
   };
@@ -201,7 +202,7 @@ TEST_P(WebPageTest, LoadsEndAtTheirTimeOutThePlatformsUnlessTheyNameTheirOwn) {
   server_->route("/slow-page", slowly(Reply::text("<title>late</title>", "text/html")));
   events_->events.clear();
   auto chain = get("/slow-hop");
-  chain.timeout = 1.5;
+  chain.timeout = 5;
   web_->loadRequest(chain);
   ASSERT_TRUE(settled(*web_));
   EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(platform::kHttpErrorTimedOut));
