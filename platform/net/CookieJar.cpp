@@ -7,6 +7,7 @@
 
 #include <libpsl.h>
 
+#include "platform/net/ReplyHead.h"
 #include "platform/net/UrlParts.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -76,16 +77,6 @@ std::optional<double> parseHttpDate(std::string_view text) {
 }
 
 bool expired(const Cookie& cookie, double now) { return cookie.expires && *cookie.expires <= now; }
-
-// Any control byte but a tab. Sent back in a Cookie line, a CR or LF would
-// end that line and start one of the server's choosing; a server that
-// refuses the others would refuse every later request carrying them.
-bool holdsControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-  });
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -137,6 +138,7 @@ struct HttpTransport::Impl : IoSource, std::enable_shared_from_this<HttpTranspor
   std::map<curl_socket_t, int> sockets;
   std::optional<std::chrono::steady_clock::time_point> curlDue;
   std::atomic<size_t> inFlight{0};
+  std::atomic<uint64_t> received{0};
   std::atomic<uint64_t> nextId{1};
   // Cleared when the transport goes away; every posted delivery checks it.
   std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
@@ -230,6 +232,8 @@ struct HttpTransport::Impl::Job {
   ReplyHead head;
   Bytes body;
   int64_t lastProgress[4] = {-1, -1, -1, -1};
+  // The transport's count, set while the job runs.
+  std::atomic<uint64_t>* received = nullptr;
   std::optional<HttpError> localError;
 
   ~Job() {
@@ -255,6 +259,7 @@ using Job = HttpTransport::Impl::Job;
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* job = static_cast<Job*>(user);
   size_t n = size * count;
+  *job->received += n;
   if (job->downloadFile) {
     const size_t limit = job->request.maxDownloadBytes.value_or(SIZE_MAX);
     if (n > limit - std::min(job->downloaded, limit)) {
@@ -277,6 +282,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* job = static_cast<Job*>(user);
   size_t n = size * count;
+  *job->received += n;
   long status = 0;
   curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
   // Cookies are the final head's alone, taken once it ended: before a
@@ -374,10 +380,6 @@ bool travelsToOtherHosts(std::string_view name) {
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-// libcurl takes a header line up to its first NUL: what went out would not
-// be what the caller gave.
-bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
-
 bool validHeaderName(std::string_view name) {
   if (name.empty()) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
@@ -461,6 +463,7 @@ void HttpTransport::Impl::start(const std::shared_ptr<Job>& job) {
 }
 
 void HttpTransport::Impl::track(const std::shared_ptr<Job>& job) {
+  job->received = &received;
   curl_multi_add_handle(multi, job->easy);
   running[job->easy] = job;
   byId[job->task->id] = job->easy;
@@ -561,6 +564,12 @@ bool HttpTransport::Impl::setUp(Job& job) {
       return false;
     }
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, left);
+  } else {
+    const double quiet = defaultTimeoutInterval();
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(quiet * 1000));
+    // Below one byte a second for that long: nothing is arriving.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(quiet))));
   }
   if (!r.downloadTo) {
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
@@ -864,6 +873,29 @@ HttpTransport& HttpTransport::shared() {
 
 size_t HttpTransport::inFlight() const { return impl_->inFlight.load(); }
 
+std::vector<std::string> HttpTransport::inFlightAddresses() const {
+  std::vector<std::string> addresses;
+  auto gather = [&addresses](Impl& impl) {
+    for (const auto& [easy, job] : impl.running) {
+      const auto address = parseUrl(job->url);
+      if (address) addresses.push_back(address->scheme + "://" + address->hostAndPort() + address->path);
+    }
+  };
+  // Only the loop's thread touches the running jobs.
+  if (RunLoop::main().isLoopThread()) gather(*impl_);
+  return addresses;
+}
+
+uint64_t HttpTransport::bytesReceived() const { return impl_->received.load(); }
+
+namespace {
+std::atomic<double> gDefaultTimeoutInterval{HttpTransport::kDefaultTimeoutInterval};
+}  // namespace
+
+void HttpTransport::setDefaultTimeoutInterval(double seconds) { gDefaultTimeoutInterval = seconds; }
+
+double HttpTransport::defaultTimeoutInterval() { return gDefaultTimeoutInterval; }
+
 std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion completion) {
   auto task = std::make_shared<Impl::Task>();
   task->id = impl_->nextId++;
@@ -874,9 +906,11 @@ std::shared_ptr<HttpTask> HttpTransport::send(HttpRequest request, Completion co
 
   std::optional<HttpError> refused;
   for (const auto& [name, value] : request.headers) {
-    if (!validHeaderName(name) || hasLineBreak(value) || hasNul(value)) {
-      refused = makeError(kHttpErrorUnknown, "The header \"" + (hasLineBreak(name) ? std::string("?") : name) +
-                                                 "\" holds a line break, a NUL or an invalid name and was not sent.");
+    // Values often come from a server (a session token): one holding a
+    // control byte fails its request rather than reaching a peer.
+    if (!validHeaderName(name) || holdsControlByte(value)) {
+      refused = makeError(kHttpErrorUnknown, "The header \"" + (validHeaderName(name) ? name : std::string("?")) +
+                                                 "\" holds a control byte or an invalid name and was not sent.");
       break;
     }
   }

@@ -71,7 +71,9 @@ struct HttpRequest {
   size_t maxBodyBytes = kHttpMaxBodyBytes;
   // The same for a download to a file; none unless the caller sets one.
   std::optional<size_t> maxDownloadBytes;
-  // Seconds for the whole exchange; 0 means none.
+  // Seconds for the whole exchange, every redirect hop together; 0: the
+  // transport's default (HttpTransport::defaultTimeoutInterval), which
+  // counts the time with nothing arriving or going out.
   double timeout = 0;
   // (done, total) for the upload and download; called on the main queue.
   std::function<void(int64_t sent, int64_t sendTotal, int64_t received, int64_t receiveTotal)> progress;
@@ -159,6 +161,21 @@ class HttpTransport {
 
   // Number of requests not yet completed (for tests and shutdown).
   size_t inFlight() const;
+  // The addresses of those requests, each without its user info, query and
+  // fragment (they may hold a token), for a person told what is awaited.
+  std::vector<std::string> inFlightAddresses() const;
+  // Bytes of reply heads and bodies received so far, every request
+  // together: what tells a wait on a slow reply from a wait on nothing.
+  uint64_t bytesReceived() const;
+
+  // What a request that names no time-out is given, so that no transfer
+  // can wait for ever: its connection must be made within it, and once
+  // made the transfer fails when nothing has arrived or gone out for that
+  // long, so a large file that keeps arriving over a slow link is not cut
+  // (libcurl counts whole seconds). Process-wide; tests set a short one.
+  static constexpr double kDefaultTimeoutInterval = 60;
+  static void setDefaultTimeoutInterval(double seconds);
+  static double defaultTimeoutInterval();
 
   struct Impl;  // opaque; public only so libcurl's callbacks can name it
 

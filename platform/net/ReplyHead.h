@@ -31,6 +31,12 @@ std::optional<std::string> lastHeader(const HeaderFields& fields, std::string_vi
 
 bool isRedirectStatus(long status);
 
+// A byte no header line may carry: below 0x20 but a tab, or DEL. A CR or LF
+// would end the line and start another of the sender's choosing, a NUL
+// ends it where libcurl reads it, and the others are what a peer never
+// meant to receive.
+bool holdsControlByte(std::string_view text);
+
 // The head of the reply a transfer ends with, read from the lines libcurl
 // hands its header callback: the transport and the blocking GET both read
 // their redirects, cookies and types from it, and read them alike. Only the

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "tests/support/net/NetworkCoreFixture.h"
+#include "tests/support/net/ScopedTransportTimeout.h"
 #include "tests/support/net/ServedPictures.h"
 
 namespace qf::network {
@@ -254,6 +255,25 @@ TEST_F(ZQRImageLoaderTest, WhatGivesNoImage) {
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_FALSE(std::filesystem::exists(ZQRImageLoader::cacheFile(url)));
   }
+}
+
+// A picture whose server accepts and never answers is not waited for for
+// ever: the transport's default ends it, and the view keeps its placeholder
+// as for any picture that could not be had.
+TEST_F(ZQRImageLoaderTest, APictureWhoseServerNeverAnswersFailsAtTheTransportsDefault) {
+  qf::testing::ScopedTransportTimeout quiet(1);
+  restServer().hold();
+  const std::string url = restServer().baseUrl() + "/silent.png";
+  Outcome outcome;
+  auto placeholder = uikit::Image::solid(uikit::Color::black(), {1, 1});
+  auto view = std::make_shared<uikit::ImageView>();
+  loadTellingFailure(view, url, placeholder, outcome);
+  ASSERT_TRUE(wait(outcome));
+  restServer().release();
+  EXPECT_FALSE(outcome.image);
+  EXPECT_EQ(outcome.failure, uikit::ImageLoader::Failure::kUnreachable) << "tried again another time";
+  EXPECT_EQ(view->image(), placeholder);
+  EXPECT_FALSE(std::filesystem::exists(ZQRImageLoader::cacheFile(url)));
 }
 
 TEST_F(ZQRImageLoaderTest, ADownloadStopsAtItsLimitAndLeavesNothing) {

@@ -181,15 +181,20 @@ TEST_F(ZQRNetworkManagerLoopbackTest, ReplyPastTheMemoryLimitIsRefused) {
   EXPECT_EQ(r.error()->error()->code, platform::kHttpErrorTooLarge);
 }
 
-TEST_F(ZQRNetworkManagerLoopbackTest, HeaderWithLineBreakIsRefused) {
+// The token goes out in the extensions header and the session cookie: one
+// holding a control byte fails the request before anything is sent.
+TEST_F(ZQRNetworkManagerLoopbackTest, ATokenHoldingAControlByteFailsTheRequestUnsent) {
   auto& server = restServer();
   session_->loggedIn = true;
-  session_->token = "tok\r\nX-Injected: 1";
-  Result r = get("api/x/");
-  ASSERT_FALSE(r.success);
-  EXPECT_EQ(r.error()->code(), 1);
-  ASSERT_TRUE(r.error()->error());
-  EXPECT_NE(r.error()->error()->description.find("line break"), std::string::npos);
+  for (const char* token : {"tok\r\nX-Injected: 1", "TOK\x01" "EN\x7fX", "tok\x1f"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(token)));
+    session_->token = token;
+    Result r = get("api/x/");
+    ASSERT_FALSE(r.success);
+    EXPECT_EQ(r.error()->code(), 1);
+    ASSERT_TRUE(r.error()->error());
+    EXPECT_NE(r.error()->error()->description.find("control byte"), std::string::npos);
+  }
   EXPECT_EQ(server.requestCount(), 0u);
 }
 

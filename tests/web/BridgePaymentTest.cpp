@@ -24,6 +24,9 @@
 #include "session/ZQRUserInfoModel.h"
 #include "shell/services/ZQRShareHelper.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/PumpUntil.h"
+#include "tests/support/net/ScopedTransportTimeout.h"
+#include "tests/support/net/ServedPictures.h"
 #include "tests/support/partners/RecordingShareService.h"
 #include "tests/support/ui/RecordingImageLoader.h"
 #include "tests/web/BridgeFixture.h"
@@ -377,6 +380,28 @@ TEST_P(BridgePaymentTest, SharesToTheNamedPlatform) {
   EXPECT_EQ(calls(), json::parse(R"([["SNSShareResult", 1, null]])"));
   run("native.SNSShare(5, {}, 'p')");
   EXPECT_EQ(alertsOf(calls()), std::vector<std::string>{"type参数非法：5"});
+}
+
+// The picture to share comes through the app's own loader: one at a
+// server that accepts and never answers ends at the transport's default,
+// and the share is made with the app's picture and called back.
+TEST_P(BridgePaymentTest, ASharesPictureWhoseServerNeverAnswersSharesTheAppsPicture) {
+  qf::testing::RealImageLoader real;
+  // Served as the platform's pictures are: over TLS, under its pin.
+  auto silent = qf::testing::LoopbackServer::tls(certificate());
+  silent->hold();
+  qf::testing::ScopedTransportTimeout quiet(1);
+  const size_t before = shares->shares.size();
+  send({{"actionType", "share"},
+        {"params", {{"type", "TencentQQ"}, {"img", silent->baseUrl() + "/picture.png"}}},
+        {"callback", "cb"}});
+  ASSERT_TRUE(qf::testing::pumpUntil([&] { return shares->shares.size() > before; }));
+  silent->release();
+  EXPECT_EQ(silent->requestCount(), 1u) << "the picture was asked for";
+  ASSERT_TRUE(shares->shares.back().image());
+  EXPECT_EQ(shares->shares.back().image()->name(), "public_default_pic");
+  pump();
+  EXPECT_EQ(calls(), json::parse(R"([["cb", 1, null]])"));
 }
 
 TEST_P(BridgePaymentTest, PutsAShareButtonIntoTheBar) {

@@ -18,6 +18,7 @@
 #include "tests/platform/net/HttpTransportFixture.h"
 #include "tests/support/net/PumpUntil.h"
 #include "tests/support/net/RawPeer.h"
+#include "tests/support/net/ScopedTransportTimeout.h"
 
 namespace qf::platform {
 namespace {
@@ -308,10 +309,13 @@ TEST_F(HttpTransportTest, CookiesRedirectsAndTypesComeFromTheFinalHeadOnceItEnde
   EXPECT_EQ(trap.connections(), 0u);
 }
 
-TEST_F(HttpTransportTest, HeaderWithLineBreakOrNulIsNeverSentAndCompletesLater) {
+// A value often comes from a server (a session token): one holding a
+// control byte never reaches a peer, whichever byte of the range it is.
+TEST_F(HttpTransportTest, HeaderWithAControlByteIsNeverSentAndCompletesLater) {
   auto server = LoopbackServer::http();
-  // libcurl would send "a" alone for the last.
-  for (std::string bad : {"a\r\nInjected: 1"s, "a\nb"s, "a\rb"s, "a\0b"s}) {
+  // libcurl would send "a" alone for the NUL.
+  for (std::string bad : {"a\r\nInjected: 1"s, "a\nb"s, "a\rb"s, "a\0b"s, "TOK\x01" "EN"s, "a\x1f"s, "\x7fX"s}) {
+    SCOPED_TRACE(::testing::PrintToString(bad));
     HttpRequest r = get(server->baseUrl() + "/h");
     r.headers = {{"Extensions", bad}};
     bool called = false;
@@ -323,10 +327,53 @@ TEST_F(HttpTransportTest, HeaderWithLineBreakOrNulIsNeverSentAndCompletesLater) 
     EXPECT_FALSE(called) << "completion ran inside send";
     ASSERT_TRUE(pumpUntil([&] { return called; }));
     ASSERT_FALSE(outcome->ok());
-    EXPECT_NE(outcome->error->description.find("line break"), std::string::npos);
-    EXPECT_EQ(outcome->error->description.find("Injected"), std::string::npos);
+    EXPECT_EQ(outcome->error->description, "The header \"Extensions\" holds a control byte or an invalid name and was not sent.");
   }
   EXPECT_EQ(server->requestCount(), 0u);
+  // A tab is a blank a value may hold, and the bytes past the control range are sent.
+  HttpRequest r = get(server->baseUrl() + "/h");
+  r.headers = {{"Extensions", "a\tb \x20~"}};
+  ASSERT_TRUE(exchange(r).ok());
+  EXPECT_EQ(server->lastRequest()->header("Extensions"), "a\tb \x20~");
+}
+
+// A request that names no time-out ends once nothing has arrived for the
+// transport's default, however it was sent; one whose reply keeps coming
+// is not cut by it.
+TEST_F(HttpTransportTest, ARequestThatNamesNoTimeOutEndsWhenNothingArrivesForTheDefault) {
+  auto server = LoopbackServer::http();
+  server->hold();
+  {
+    testing::ScopedTransportTimeout quiet(1);
+    struct Case {
+      const char* name;
+      HttpRequest request;
+    };
+    HttpRequest download = get(server->baseUrl() + "/file");
+    download.downloadTo = dir_ / "file";
+    HttpRequest upload = get(server->baseUrl() + "/upload");
+    upload.method = "POST";
+    upload.bodyKind = HttpRequest::BodyKind::Bytes;
+    upload.bytes = {1, 2, 3};
+    const Case cases[] = {{"a GET", get(server->baseUrl() + "/never")}, {"a download", download}, {"an upload", upload}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      HttpOutcome outcome = exchange(c.request);
+      ASSERT_FALSE(outcome.ok());
+      EXPECT_EQ(outcome.error->code, kHttpErrorTimedOut);
+      EXPECT_FALSE(fs::exists(dir_ / "file"));
+    }
+  }
+  server->release();
+
+  // Forty bytes, one every 0.15 s: some six seconds in all, three times the
+  // default, with never more than a fraction of it between two bytes.
+  const std::string body(40, 'b');
+  RawPeer slow("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + body, std::chrono::milliseconds(150));
+  testing::ScopedTransportTimeout quiet(2);
+  HttpOutcome outcome = exchange(get(slow.url()));
+  ASSERT_TRUE(outcome.ok()) << outcome.error->description;
+  EXPECT_EQ(outcome.bodyText(), body);
 }
 
 TEST_F(HttpTransportTest, CancelBeforeReplyGivesOneCancelledFailure) {

@@ -1,6 +1,7 @@
 #include "tests/support/net/RawPeer.h"
 
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include <arpa/inet.h>
@@ -10,7 +11,9 @@
 
 namespace qf::testing {
 
-RawPeer::RawPeer(std::string answer) : answer_(std::move(answer)) {
+RawPeer::RawPeer(std::string answer) : RawPeer(std::move(answer), std::chrono::milliseconds(0)) {}
+
+RawPeer::RawPeer(std::string answer, std::chrono::milliseconds pace) : answer_(std::move(answer)), pace_(pace) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -36,9 +39,13 @@ RawPeer::RawPeer(std::string answer) : answer_(std::move(answer)) {
         head.append(buffer, static_cast<size_t>(n));
       }
       ++connections_;
+      const size_t headEnd = answer_.find("\r\n\r\n");
+      const size_t atOnce = pace_.count() > 0 && headEnd != std::string::npos ? headEnd + 4 : answer_.size();
       size_t sent = 0;
       while (sent < answer_.size()) {
-        ssize_t n = ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
+        if (sent >= atOnce) std::this_thread::sleep_for(pace_);
+        const size_t chunk = sent < atOnce ? atOnce - sent : 1;
+        ssize_t n = ::send(client, answer_.data() + sent, chunk, MSG_NOSIGNAL);
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
       }

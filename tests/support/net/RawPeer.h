@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <thread>
@@ -15,6 +16,9 @@ namespace qf::testing {
 class RawPeer {
  public:
   explicit RawPeer(std::string answer);
+  // The answer's head at once, then its body a byte every `pace`: a slow
+  // link that never stops.
+  RawPeer(std::string answer, std::chrono::milliseconds pace);
   ~RawPeer();
   RawPeer(const RawPeer&) = delete;
   RawPeer& operator=(const RawPeer&) = delete;
@@ -27,6 +31,7 @@ class RawPeer {
 
  private:
   std::string answer_;
+  std::chrono::milliseconds pace_{0};
   int fd_ = -1;
   int port_ = 0;
   std::atomic<size_t> connections_{0};
