@@ -538,10 +538,17 @@ void WebContentView::send(platform::HttpRequest request, uint64_t generation) {
   std::weak_ptr<WebContentView> weak = weakSelf();
   // The transport stops a page past the document cap as it comes.
   request.maxBodyBytes = std::min(request.maxBodyBytes, kMaxDocumentBytes);
-  // A redirect's hop has what the load has left; one past it times out at
-  // once (0 would be none).
-  request.timeout = std::max(
-      std::chrono::duration<double>(loadDeadline_ - std::chrono::steady_clock::now()).count(), 0.001);
+  // A redirect's hop has what the load has left; one that starts past it
+  // times out at once, never sent.
+  const double left = std::chrono::duration<double>(loadDeadline_ - std::chrono::steady_clock::now()).count();
+  if (!(left > 0)) {
+    platform::HttpOutcome outcome;
+    outcome.effectiveUrl = request.url;
+    outcome.error = platform::HttpError{platform::kHttpErrorDomain, platform::kHttpErrorTimedOut, "The request timed out."};
+    completeLater(std::move(outcome), generation);
+    return;
+  }
+  request.timeout = left;
   // The transport never completes inside send(), so the task is stored first.
   task_ = platform::HttpTransport::shared().send(std::move(request), [weak, generation](const platform::HttpOutcome& outcome) {
     if (auto self = weak.lock()) self->finish(generation, outcome);

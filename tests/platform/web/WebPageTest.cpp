@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <utility>
+#include <functional>
 #include <thread>
 
 #include "platform/runtime/UserDefaults.h"
@@ -43,9 +44,12 @@ struct KindEvents : WebViewDelegate, WKNavigationDelegate {
   std::function<void(WebContentView&)> onFail;
   bool ask(const std::string& url) {
     events.push_back("ask:" + url);
+    if (whileAsked) whileAsked(url);
     return !refuseAt || url.find(*refuseAt) == std::string::npos;
   }
   std::optional<std::string> refuseAt;
+  // Runs while the policy is asked: a delegate that takes its time.
+  std::function<void(const std::string&)> whileAsked;
   std::vector<std::string> events;
 };
 
@@ -207,6 +211,25 @@ TEST_P(WebPageTest, LoadsEndAtTheirTimeOutThePlatformsUnlessTheyNameTheirOwn) {
   ASSERT_TRUE(settled(*web_));
   EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(platform::kHttpErrorTimedOut));
   EXPECT_EQ(web_->documentURL(), url("/b")) << "the page shown before stays";
+
+  // A hop whose policy answered past the load's time-out fails at once and
+  // is never sent: a hop given no time-out would show the page.
+  Reply quickHop = Reply::text("", "text/html", 302);
+  quickHop.headers.emplace_back("Location", url("/after-policy"));
+  server_->route("/quick-hop", quickHop);
+  server_->route("/after-policy", Reply::text("<title>late</title>", "text/html"));
+  events_->whileAsked = [this](const std::string& asked) {
+    if (asked == url("/after-policy")) std::this_thread::sleep_for(std::chrono::seconds(3));
+  };
+  events_->events.clear();
+  auto quick = get("/quick-hop");
+  quick.timeout = 2;
+  web_->loadRequest(quick);
+  ASSERT_TRUE(settled(*web_));
+  events_->whileAsked = nullptr;
+  EXPECT_EQ(events_->events.back(), "fail:" + std::to_string(platform::kHttpErrorTimedOut));
+  for (const auto& seen : server_->requests()) EXPECT_NE(seen.path, "/after-policy");
+  EXPECT_EQ(web_->documentURL(), url("/b"));
 }
 
 TEST_P(WebPageTest, PageScriptReadsTheDocumentAndEndsAsAScriptErrorPastItsLimits) {
