@@ -190,11 +190,16 @@ platform::HttpRequest RQASNetworkManager::baseRequest() const {
   return request;
 }
 
-void RQASNetworkManager::sendPlain(platform::HttpRequest request,
-                                   std::function<void(const platform::HttpOutcome&)> completion) {
+void RQASNetworkManager::fillFromBase(platform::HttpRequest& request) const {
   auto base = baseRequest();
   if (!request.cookies) request.cookies = base.cookies;
   if (!request.caBundle) request.caBundle = base.caBundle;
+  if (!(request.timeout > 0)) request.timeout = base.timeout;
+}
+
+void RQASNetworkManager::sendPlain(platform::HttpRequest request,
+                                   std::function<void(const platform::HttpOutcome&)> completion) {
+  fillFromBase(request);
   platform::HttpTransport::shared().send(std::move(request), std::move(completion));
 }
 
@@ -304,9 +309,7 @@ void RQASNetworkManager::startOperationWithRequest(platform::HttpRequest request
       [self, request = std::move(request), success, failure](double t) mutable {
         std::erase_if(request.headers, [](const auto& h) { return lowerCase(h.first) == "tk"; });
         request.headers.push_back({"TK", self->md5TokenWithQuery("", t)});
-        auto base = self->baseRequest();
-        if (!request.cookies) request.cookies = base.cookies;
-        if (!request.caBundle) request.caBundle = base.caBundle;
+        self->fillFromBase(request);
         platform::HttpTransport::shared().send(std::move(request),
                                                [self, success, failure](const platform::HttpOutcome& outcome) {
                                                  self->finish(outcome, success, failure, true);

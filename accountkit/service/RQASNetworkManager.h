@@ -120,6 +120,10 @@ class RQASNetworkManager : public std::enable_shared_from_this<RQASNetworkManage
                   const nlohmann::json& parameters, std::optional<std::vector<uint8_t>> formData, Success success,
                   Failure failure);
   platform::HttpRequest baseRequest() const;
+  // A request made elsewhere (a page's captured navigation, a partner's
+  // address) goes with the kit's cookies, trust and time-out unless it
+  // names its own.
+  void fillFromBase(platform::HttpRequest& request) const;
   std::optional<RQASCountryInfoModel> currentCountryInfo() const;
 
   mutable std::mutex mutex_;

@@ -441,7 +441,8 @@ void RQASUserManager::handleNetworfSuccess(const nlohmann::json& answer, UserBlo
   auto self = shared_from_this();
   updateUserInfoWithUID(
       user->uid,
-      [self, sso, tv, connect, success](std::shared_ptr<RQUserModel> record) {
+      [self, sso, tv, connect, success, failure](std::shared_ptr<RQUserModel> record) {
+        if (RQAS_refusedSessionValues({sso, tv, record->uid}, failure)) return;
         record->userConnect = connect;
         self->saveUser(record, sso, tv);
         self->finishLogin(record, success);

@@ -44,6 +44,7 @@ void RQASUserManager::buildAndSaveFromAnswer(const nlohmann::json& answer, UserB
   platform::DispatchQueue::global().async([self, record, sso, tv, success, failure, refresh] {
     auto user = std::make_shared<RQUserModel>(RQUserModel::initWithDictionary(record));
     platform::RunLoop::main().post([self, user, sso, tv, success, failure, refresh] {
+      if (RQAS_refusedSessionValues({sso, tv, user->uid}, failure)) return;
       self->saveUser(user, sso, tv);
       if (!refresh) {
         self->finishLogin(user, success);
@@ -116,9 +117,11 @@ void registration(const std::shared_ptr<RQASUserManager>& self, const std::strin
           if (failure) failure(std::nullopt, 0, RQAS_kitText(kTextBadData));
           return;
         }
+        if (RQAS_refusedSessionValues({uid, sso}, failure)) return;
         self->updateUserInfoWithUID(
             uid,
-            [self, sso, success](std::shared_ptr<RQUserModel> user) {
+            [self, sso, success, failure](std::shared_ptr<RQUserModel> user) {
+              if (RQAS_refusedSessionValues({user->uid}, failure)) return;
               user->ssoToken = sso;
               self->saveUser(user, sso, std::nullopt);
               platform::RunLoop::main().post([user, success] {

@@ -696,6 +696,51 @@ TEST_F(UserManagerTest, PathSuffixesAreOneEscapedSegment) {
   EXPECT_EQ(AccountServiceServer::wirePath(server().operations().back()), "/SdkAccount/getUserByID/uid/a%2Fb/dlevel/total");
 }
 
+// The session's token and user id go back out in request headers: an
+// answer whose value holds a control byte, at either end of the range,
+// fails its login with the kit's text and keeps nothing of it.
+TEST_F(UserManagerTest, ASessionValueHoldingAControlByteFailsTheLoginAndIsNeverKept) {
+  started();
+  server().route("/SdkAccount/login", json{{"status", 1}, {"sso_tk", "TOK\x01" "EN\x7fX"}, {"bean", userBean("a")}});
+  server().route("/SdkAccount/mobileShortRegAndLogin",
+                 json{{"status", 1}, {"sso_tk", "tok-b"}, {"tv_token", "tv\x1f"}, {"bean", userBean("b")}});
+  server().route("/SdkAccount/reg", json{{"status", 1}, {"bean", {{"ssouid", 300}, {"sso_tk", "tok\x7f"}}}});
+  server().route("/sdkAccount/regUser/version/3.0", json{{"status", 1}, {"bean", {{"ssouid", "d\x01"}, {"sso_tk", "tok-d"}}}});
+  server().route("/oauth/appssoqq", json{{"status", 1}, {"sso_tk", "\x1btok-e"}, {"bean", {{"uid", "e"}}}});
+  struct Case {
+    const char* name;
+    std::function<void(RQASUserManager::UserBlock, RQASFailureBlock)> op;
+  } cases[] = {
+      {"password: DEL and 0x01 in the token",
+       [&](auto s, auto f) { manager().loginWithAccount(std::string("acc"), std::string("pw"), std::nullopt, std::nullopt, s, f); }},
+      {"sms: 0x1F in the second token",
+       [&](auto s, auto f) { manager().regLoginWithPhone(std::string("139"), std::string("1234"), std::nullopt, std::nullopt, s, f); }},
+      {"phone registration: DEL in the token",
+       [&](auto s, auto f) { manager().registerWithPhone(std::string("137"), std::string("pw"), std::nullopt, s, f); }},
+      {"account registration: 0x01 in the user id",
+       [&](auto s, auto f) { manager().registerWithAccount(std::string("me@x.cn"), std::string("pw"), std::string("9"), s, f); }},
+      {"partner: ESC in the token",
+       [&](auto s, auto f) {
+         manager().qqSSOLoginWithScope({"get_user_info"}, this, s, f);
+         manager().onQQLoginDone({"qq-access", "qq-open"});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    FailureRecord failure;
+    EXPECT_FALSE(await(c.op, &failure));
+    EXPECT_EQ(failure.message, "数据格式错误");
+    EXPECT_THAT(events, ElementsAre("failure")) << "no login was announced";
+    EXPECT_FALSE(manager().isUserLogin());
+    EXPECT_EQ(manager().ssoToken(), std::nullopt);
+  }
+  const auto history = manager().keychainHistoryUserInfo();
+  for (const auto& record : history.value_or(std::vector<RQASLiteUserInKeychain>{})) {
+    EXPECT_EQ(record.token.find_first_of("\x01\x1b\x1f\x7f"), std::string::npos) << record.uid;
+  }
+}
+
 TEST_F(UserManagerTest, AnswerHandling) {
   started();
   auto& m = manager();
