@@ -3,10 +3,12 @@
 #include <time.h>
 
 #include <atomic>
+#include <chrono>
 #include <sstream>
 
 #include "platform/net/HttpTransport.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/settings/AppSettings.h"
 
 namespace qf::app {
 namespace {
@@ -34,6 +36,11 @@ std::optional<std::string> IdleWait::run() {
   // Looked at between tasks too: one that posts itself again never lets
   // the loop be idle.
   const auto withinBound = [bound] { return processorSeconds() <= bound; };
+  // Real time, not the loop's clock: what is awaited is the outside world.
+  const auto quiet = platform::AppSettings::shared().idleQuietLimit;
+  auto quietSince = std::chrono::steady_clock::now();
+  uint64_t receivedBefore = transport.bytesReceived();
+  size_t inFlightBefore = transport.inFlight();
   for (;;) {
     bool settled = loop.runUntilIdle(withinBound);
     if (settled && transport.inFlight() == 0) {
@@ -43,6 +50,21 @@ std::optional<std::string> IdleWait::run() {
     if (!settled || !withinBound()) {
       std::ostringstream why;
       why << "still busy after " << limit << " s of the client's processor time";
+      return why.str();
+    }
+    // A reply's bytes, or a request ending or starting, is something
+    // arriving; libcurl's own timers waking the loop are not.
+    const auto now = std::chrono::steady_clock::now();
+    if (transport.bytesReceived() != receivedBefore || transport.inFlight() != inFlightBefore) {
+      receivedBefore = transport.bytesReceived();
+      inFlightBefore = transport.inFlight();
+      quietSince = now;
+    } else if (now - quietSince >= quiet) {
+      std::ostringstream why;
+      why << "still busy after " << quiet.count() << " s with nothing arriving, waiting for";
+      const auto addresses = transport.inFlightAddresses();
+      for (size_t i = 0; i < addresses.size(); ++i) why << (i ? ", " : " ") << addresses[i];
+      if (addresses.empty()) why << " " << transport.inFlight() << " request(s)";
       return why.str();
     }
     loop.waitForIo(kLongestSleepSeconds);

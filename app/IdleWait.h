@@ -11,7 +11,10 @@ namespace qf::app {
 // bounds it, the processor time the client spends meanwhile, is the
 // client's own work: a client wedged in work that never ends uses it up,
 // while a machine slowed by other work only makes the wait longer, and a
-// reply that never comes ends with its request's time-out.
+// reply that never comes ends with its request's time-out. A transfer that
+// nothing bounds still cannot hold a script for ever: once nothing of any
+// reply has arrived for the "idleQuietSeconds" setting's time, the wait
+// gives up and names what it waited for.
 class IdleWait {
  public:
   static constexpr double kDefaultProcessorLimit = 10;

@@ -13,7 +13,9 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/web/WKNavigationDelegate.h"
 #include "platform/web/WKWebView.h"
+#include "platform/settings/AppSettings.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/ScopedTransportTimeout.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::app {
@@ -56,14 +58,17 @@ class IdleWaitTest : public qf::testing::RuntimeFixture {
  protected:
   void TearDown() override {
     IdleWait::setProcessorLimit(IdleWait::kDefaultProcessorLimit);
+    platform::AppSettings::setShared(platform::AppSettings());
     RuntimeFixture::TearDown();
   }
 };
 
 // A page whose server accepts and never answers: `idle` sleeps until the
 // load's time-out ends it (the test gives it a short one), then ends with
-// the load failed as timed out.
+// the load failed as timed out. Its processor bound is held low, so a wait
+// that looked again and again would use it up.
 TEST_F(IdleWaitTest, APageWhoseServerNeverAnswersEndsAtItsTimeOutWhileIdleSleeps) {
+  IdleWait::setProcessorLimit(0.5);
   auto server = qf::testing::LoopbackServer::http();
   server->hold();
   auto failures = std::make_shared<LoadFailures>();
@@ -86,6 +91,25 @@ TEST_F(IdleWaitTest, APageWhoseServerNeverAnswersEndsAtItsTimeOutWhileIdleSleeps
   // It slept until there was work: a look every few milliseconds would
   // have gone to sleep hundreds of times in those two seconds.
   EXPECT_LT(sleeps, 60);
+  server->release();
+}
+
+// A transfer that nothing bounds cannot hold a script for ever: once
+// nothing has arrived for the setting's time, `idle` gives up, naming the
+// address it waited for without its query.
+TEST_F(IdleWaitTest, ATransferThatNeverEndsIsGivenUpOnceNothingArrivedForTheQuietLimit) {
+  auto server = qf::testing::LoopbackServer::http();
+  server->hold();
+  platform::AppSettings settings;
+  settings.idleQuietLimit = std::chrono::seconds(1);
+  platform::AppSettings::setShared(settings);
+  qf::testing::ScopedTransportTimeout unbounded(3600);
+  platform::HttpRequest request;
+  request.url = server->baseUrl() + "/never?token=secret";
+  auto task = platform::HttpTransport::shared().send(request, [](const platform::HttpOutcome&) {});
+  EXPECT_EQ(IdleWait::run(), "still busy after 1 s with nothing arriving, waiting for " + server->baseUrl() + "/never");
+  task->cancel();
+  platform::RunLoop::main().runUntilIdle();
   server->release();
 }
 

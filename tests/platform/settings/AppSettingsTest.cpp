@@ -146,6 +146,9 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"scriptHostStartMs": 99})", "\"scriptHostStartMs\" must be a whole number of milliseconds from 100"},
       {R"({"scriptHostStartMs": 60001})", "\"scriptHostStartMs\" must be a whole number of milliseconds"},
       {R"({"scriptHostStartMs": "5000"})", "\"scriptHostStartMs\" must be a whole number of milliseconds"},
+      {R"({"idleQuietSeconds": 0})", "\"idleQuietSeconds\" must be a whole number of seconds from 1 to 86400"},
+      {R"({"idleQuietSeconds": 86401})", "\"idleQuietSeconds\" must be a whole number of seconds"},
+      {R"({"idleQuietSeconds": 2.5})", "\"idleQuietSeconds\" must be a whole number of seconds"},
       {R"({"clockStart": 1797300000})", "\"clockStart\" must be a time in UTC written as 2026-12-15T02:00:00Z"},
       {R"({"clockStart": "2026-12-15 02:00:00"})", "\"clockStart\" must be a time in UTC"},
       {R"({"clockStart": "2026-12-15T02:00:00+08:00"})", "\"clockStart\" must be a time in UTC"},
@@ -360,10 +363,13 @@ TEST_F(AppSettingsFileTest, TheSeedOfTheFileInEffectDrivesThePagesRandomSource) 
   EXPECT_EQ(AppSettings::shared().toJson()["randomSeed"], 18446744073709551615u);
   EXPECT_EQ(AppSettings::shared().toJson()["scriptHostGraceMs"], 250) << "the default is written back";
   EXPECT_EQ(AppSettings::shared().toJson()["scriptHostStartMs"], 5000) << "the default is written back";
-  ASSERT_EQ(AppSettings::loadFile(write("host.json", R"({"scriptHostGraceMs": 40, "scriptHostStartMs": 800})")),
+  EXPECT_EQ(AppSettings::shared().toJson()["idleQuietSeconds"], 300) << "the default is written back";
+  ASSERT_EQ(AppSettings::loadFile(write("host.json",
+                                        R"({"scriptHostGraceMs": 40, "scriptHostStartMs": 800, "idleQuietSeconds": 7})")),
             std::nullopt);
   EXPECT_EQ(AppSettings::shared().scriptHostGrace, std::chrono::milliseconds(40));
   EXPECT_EQ(AppSettings::shared().scriptHostStart, std::chrono::milliseconds(800));
+  EXPECT_EQ(AppSettings::shared().idleQuietLimit, std::chrono::seconds(7));
   ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
   const auto first = draws();
   ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
