@@ -1505,6 +1505,70 @@ TEST_F(SandboxDemoTest, SandboxReportsReadyAndStopsWhenItsInputCloses) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// The sandbox writes its certificate, key and DER beside their names and
+// renames them over what stands there: a link or a hard link put at a name
+// (its state folder is in the demo's folder, which may be a person's) is
+// replaced, and the person's file it led to keeps its bytes and its mode.
+TEST_F(SandboxDemoTest, TheSandboxsFilesReplaceALinkOrAHardLinkAtTheirName) {
+  enum class At { Link, HardLink };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, At>> put;
+  };
+  const std::vector<Case> cases = {
+      {"links at all three", {{"sandbox.pem", At::Link}, {"sandbox.key", At::Link}, {"sandbox.der", At::Link}}},
+      {"hard links at all three",
+       {{"sandbox.pem", At::HardLink}, {"sandbox.key", At::HardLink}, {"sandbox.der", At::HardLink}}},
+      {"links at the certificate and key, a hard link at the DER",
+       {{"sandbox.pem", At::Link}, {"sandbox.key", At::Link}, {"sandbox.der", At::HardLink}}},
+  };
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "routes.json") << "[]";
+  const auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path state = dir_ / "state";
+    const fs::path theirs = dir_ / "theirs";
+    fs::remove_all(state);
+    fs::remove_all(theirs);
+    fs::create_directories(state);
+    fs::create_directories(theirs);
+    for (const auto& [name, at] : c.put) {
+      const fs::path mine = theirs / ("mine-" + name);
+      std::ofstream(mine) << "my " << name << "\n";
+      ASSERT_EQ(::chmod(mine.c_str(), 0640), 0);
+      if (at == At::Link) {
+        fs::create_symlink(mine, state / name);
+      } else {
+        fs::create_hard_link(mine, state / name);
+      }
+    }
+    ChildProcess sandbox({QORFINITY_SANDBOX_EXE, "--fixtures", (dir_ / "fixtures").string(), "--state", state.string()});
+    ASSERT_TRUE(sandbox.start());
+    ASSERT_TRUE(sandbox.waitForOutput("\n"));
+    const auto result = sandbox.finish();
+    EXPECT_EQ(result.status, 0) << result.err;
+
+    for (const auto& [name, at] : c.put) {
+      const fs::path mine = theirs / ("mine-" + name);
+      EXPECT_EQ(read(mine), "my " + name + "\n") << name;
+      struct stat st {};
+      ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+      EXPECT_EQ(st.st_nlink, 1u) << name;
+      ASSERT_EQ(::lstat((state / name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+      EXPECT_EQ(st.st_mode & 0777, name == "sandbox.key" ? 0600u : 0644u) << name;
+    }
+    EXPECT_EQ(read(state / "sandbox.pem").rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+    EXPECT_EQ(read(state / "sandbox.key").rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+    EXPECT_GT(fs::file_size(state / "sandbox.der"), 100u);
+  }
+}
+
 // The clock the sandbox dates its replies from is a whole number of
 // seconds since 1970; anything else is a usage fault, not a clock at 0.
 TEST_F(SandboxDemoTest, TheSandboxsClockIsWholeSeconds) {

@@ -1,9 +1,6 @@
 #include "tests/support/net/CertificateFactory.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <openssl/bio.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
@@ -11,10 +8,12 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+
+#include "platform/runtime/AtomicFile.h"
 
 namespace qf::testing {
 
@@ -114,18 +113,12 @@ TestCertificate make(const CertificateFactory::Options& options, X509* issuerCer
   return out;
 }
 
-void writeFile(const std::filesystem::path& path, const void* data, size_t size, mode_t mode = 0644) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  check(fd >= 0, "write file");
-  bool written = ::fchmod(fd, mode) == 0;
-  for (size_t done = 0; written && done < size;) {
-    const ssize_t n = ::write(fd, static_cast<const char*>(data) + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<size_t>(n);
-  }
-  written = ::close(fd) == 0 && written;
-  check(written, "write file");
+// Written beside its name and renamed over it, so that a link or a hard link
+// standing at the name (the sandbox's state folder may be a person's) is
+// replaced, and the file it shares is left as it was.
+void writeFile(const std::filesystem::path& path, std::string_view bytes, int mode = 0644) {
+  const auto error = platform::AtomicFile::write(path, bytes, mode, false);
+  check(!error, error ? error->c_str() : "write file");
 }
 
 }  // namespace
@@ -151,10 +144,11 @@ void CertificateFactory::write(TestCertificate& certificate, const std::filesyst
   certificate.certFile = dir / (stem + ".pem");
   certificate.keyFile = dir / (stem + ".key");
   certificate.derFile = dir / (stem + ".der");
-  writeFile(certificate.certFile, certificate.certPem.data(), certificate.certPem.size());
+  writeFile(certificate.certFile, certificate.certPem);
   // A private key, even a test's: the owner's alone.
-  writeFile(certificate.keyFile, certificate.keyPem.data(), certificate.keyPem.size(), 0600);
-  writeFile(certificate.derFile, certificate.der.data(), certificate.der.size());
+  writeFile(certificate.keyFile, certificate.keyPem, 0600);
+  writeFile(certificate.derFile,
+            std::string_view(reinterpret_cast<const char*>(certificate.der.data()), certificate.der.size()));
 }
 
 }  // namespace qf::testing

@@ -34,7 +34,8 @@ class CertificateFactory {
   static TestCertificate issuedBy(const TestCertificate& ca, const Options& options);
   static TestCertificate testCa();
 
-  // Writes "<stem>.pem", "<stem>.key" and "<stem>.der" into dir and records the paths.
+  // Writes "<stem>.pem", "<stem>.key" (0600) and "<stem>.der" into dir, each
+  // beside its name and renamed over it, and records the paths.
   static void write(TestCertificate& certificate, const std::filesystem::path& dir, const std::string& stem);
 };
 
