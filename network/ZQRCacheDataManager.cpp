@@ -1,6 +1,14 @@
 #include "network/ZQRCacheDataManager.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -26,12 +34,20 @@ std::optional<DesKeyParts> keyParts() {
                      "response cache off: secrets.responseCacheKeyParts is not three texts of 8 ASCII digits");
 }
 
-bool isSafeName(std::string_view name) {
-  if (name.empty()) return false;
-  if (name.find('/') != std::string_view::npos) return false;
-  if (name.find("..") != std::string_view::npos) return false;
-  if (name.find('\0') != std::string_view::npos) return false;
-  return true;
+// The only names the cache stores under, and so the only files its clearing
+// removes: the folder may be a person's (a cache moved elsewhere and linked).
+constexpr std::array<std::string_view, 2> kCacheNames = {ZQRCacheDataManager::kHomeModel,
+                                                          ZQRCacheDataManager::kFinderPageModel};
+
+bool isCacheName(std::string_view name) {
+  return std::find(kCacheNames.begin(), kCacheNames.end(), name) != kCacheNames.end();
+}
+
+// One of the cache's files, or what a write of one cut short left beside it.
+bool isCacheFile(std::string_view entry) {
+  return isCacheName(entry) || std::any_of(kCacheNames.begin(), kCacheNames.end(), [&](std::string_view name) {
+           return platform::AtomicFile::isLeftover(entry, name);
+         });
 }
 
 fs::path cacheDirectory() { return platform::Sandbox::shared().caches() / "DataCache"; }
@@ -44,7 +60,7 @@ std::shared_ptr<platform::ObserverToken>& logoutToken() {
 }  // namespace
 
 void ZQRCacheDataManager::saveData(const nlohmann::json& value, std::string_view name) {
-  if (!isSafeName(name) || !(value.is_object() || value.is_array())) return;
+  if (!isCacheName(name) || !(value.is_object() || value.is_array())) return;
   auto key = keyParts();
   if (!key) return;
   try {
@@ -69,7 +85,7 @@ void ZQRCacheDataManager::saveData(const nlohmann::json& value, std::string_view
 }
 
 std::optional<nlohmann::json> ZQRCacheDataManager::loadData(std::string_view name) {
-  if (!isSafeName(name)) return std::nullopt;
+  if (!isCacheName(name)) return std::nullopt;
   auto key = keyParts();
   if (!key) return std::nullopt;
   try {
@@ -88,16 +104,30 @@ std::optional<nlohmann::json> ZQRCacheDataManager::loadData(std::string_view nam
 }
 
 void ZQRCacheDataManager::clearAll() {
-  // Entries are listed first so that removing them cannot disturb the walk.
-  std::vector<fs::path> entries;
-  std::error_code ec;
-  fs::directory_iterator it(cacheDirectory(), ec);
-  if (ec) return;
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) entries.push_back(it->path());
-  for (const auto& entry : entries) {
-    std::error_code removeError;
-    fs::remove_all(entry, removeError);
+  // A folder that is a link is followed: the cache moved elsewhere is still
+  // the cache. What stands in it is looked at and removed by its name in
+  // that folder, never followed: a link at a cache's name goes, not its
+  // target.
+  const int dir = ::open(cacheDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  // Listed first so that removing them cannot disturb the walk.
+  std::vector<std::string> entries;
+  const int listed = ::dup(dir);
+  if (DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+    while (const dirent* entry = ::readdir(listing)) {
+      if (isCacheFile(entry->d_name)) entries.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+  } else if (listed >= 0) {
+    ::close(listed);
   }
+  for (const auto& entry : entries) {
+    struct stat st {};
+    if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // The cache writes files only; a folder at its name is not its own.
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) ::unlinkat(dir, entry.c_str(), 0);
+  }
+  ::close(dir);
 }
 
 void ZQRCacheDataManager::observeLogout() {

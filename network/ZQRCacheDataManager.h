@@ -18,19 +18,22 @@ namespace qf::network {
 // nothing loaded). Failures are silent: the page simply waits for the network.
 class ZQRCacheDataManager {
  public:
-  // Names of the pages' caches.
+  // Names of the pages' caches: the only names the cache stores under.
   static constexpr std::string_view kHomeModel = "zqr_homemodel";
   static constexpr std::string_view kFinderPageModel = "zqr_finderPageModel";
   // Posted by the account kit when the user logs out.
   static constexpr std::string_view kLogoutNotification = "com.Quor.LoginSDK.Notification.DidLogout";
 
   // Stores a dictionary or array under the name, replacing an older file
-  // atomically. Other values, and names that are empty or hold "/" or "..",
-  // store nothing.
+  // atomically. Other values, and names that are not the cache's, store
+  // nothing.
   static void saveData(const nlohmann::json& value, std::string_view name);
   // The stored value, or nothing when absent, unreadable or not ours.
   static std::optional<nlohmann::json> loadData(std::string_view name);
-  // Removes every cached file; errors are ignored and the rest goes on.
+  // Removes the cache's own files (its names, and what a write of one cut
+  // short left beside it), never following a link, from the cache folder or
+  // from where a link at the folder points; anything else there stays.
+  // Errors are ignored and the rest goes on.
   static void clearAll();
 
   // Clears the cache on every logout of the account kit, so that the next user

@@ -671,8 +671,8 @@ std::vector<uint8_t> rawCacheRound(const std::vector<uint8_t>& key, const json& 
 }
 
 std::optional<json> oursCacheRound(const json& value) {
-  qf::network::ZQRCacheDataManager::saveData(value, "bench_page");
-  return qf::network::ZQRCacheDataManager::loadData("bench_page");
+  qf::network::ZQRCacheDataManager::saveData(value, qf::network::ZQRCacheDataManager::kHomeModel);
+  return qf::network::ZQRCacheDataManager::loadData(qf::network::ZQRCacheDataManager::kHomeModel);
 }
 
 bool cacheAgrees(benchmark::State& state, const json& value) {
@@ -682,7 +682,9 @@ bool cacheAgrees(benchmark::State& state, const json& value) {
   std::vector<uint8_t> cipher;
   json rawLoaded;
   auto decrypted = rawCacheRound(cacheKey(), value, &cipher, &rawLoaded);
-  std::ifstream in(qf::platform::Sandbox::shared().caches() / "DataCache" / "bench_page", std::ios::binary);
+  std::ifstream in(qf::platform::Sandbox::shared().caches() / "DataCache" /
+                     std::string(qf::network::ZQRCacheDataManager::kHomeModel),
+                 std::ios::binary);
   std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!loaded || *loaded != value || rawLoaded != value || decrypted != plain || stored != cipher) {
     state.SkipWithError("the response cache and raw OpenSSL disagree on the stored or loaded bytes");

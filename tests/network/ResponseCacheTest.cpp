@@ -2,6 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "network/ZQR3Des.h"
 #include "network/ZQRCacheDataManager.h"
@@ -89,12 +93,12 @@ TEST_F(ResponseCacheTest, SavesAndLoadsBackEqual) {
 }
 
 TEST_F(ResponseCacheTest, FilesAreReadableByTheOwnerOnly) {
-  ZQRCacheDataManager::saveData({{"a", 1}}, "m");
-  writeBytes(dir() / "old", bytes("x"));  // an entry of an earlier version, 0644
-  fs::permissions(dir() / "old", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+  ZQRCacheDataManager::saveData({{"a", 1}}, "zqr_homemodel");
+  writeBytes(dir() / "zqr_finderPageModel", bytes("x"));  // an entry of an earlier version, 0644
+  fs::permissions(dir() / "zqr_finderPageModel", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                      fs::perms::others_read);
-  ZQRCacheDataManager::saveData({{"b", 2}}, "old");
-  for (const char* name : {"m", "old"}) {
+  ZQRCacheDataManager::saveData({{"b", 2}}, "zqr_finderPageModel");
+  for (const char* name : {"zqr_homemodel", "zqr_finderPageModel"}) {
     EXPECT_EQ(fs::status(dir() / name).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
         << name;
   }
@@ -116,23 +120,84 @@ TEST_F(ResponseCacheTest, AbsentNamesAndClearedCacheGiveNone) {
   EXPECT_TRUE(fs::is_empty(dir()));
 }
 
-TEST_F(ResponseCacheTest, UnsafeNamesAndNonContainerValuesStoreNothing) {
-  for (std::string name : {"", "a/b", "..", "../outside", "x..y"}) {
+// The cache stores under its own names only: those are what its clearing
+// removes, so a file under any other would outlive a logout.
+TEST_F(ResponseCacheTest, NamesNotTheCachesAndNonContainerValuesStoreNothing) {
+  for (std::string name : {"", "a/b", "..", "../outside", "x..y", "notes.txt", "zqr_homemodel.tmp-0123abcd"}) {
     ZQRCacheDataManager::saveData({{"a", 1}}, name);
     EXPECT_FALSE(ZQRCacheDataManager::loadData(name)) << name;
+    EXPECT_FALSE(fs::exists(dir() / name)) << name;
   }
-  ZQRCacheDataManager::saveData(nlohmann::json("text"), "plain");
-  ZQRCacheDataManager::saveData(nlohmann::json(nullptr), "null");
-  EXPECT_FALSE(fs::exists(dir() / "plain"));
-  EXPECT_FALSE(fs::exists(dir() / "null"));
+  ZQRCacheDataManager::saveData(nlohmann::json("text"), ZQRCacheDataManager::kHomeModel);
+  ZQRCacheDataManager::saveData(nlohmann::json(nullptr), ZQRCacheDataManager::kFinderPageModel);
+  EXPECT_FALSE(fs::exists(dir() / "zqr_homemodel"));
+  EXPECT_FALSE(fs::exists(dir() / "zqr_finderPageModel"));
   EXPECT_FALSE(fs::exists(platform::Sandbox::shared().caches() / "outside"));
+}
+
+// Clearing removes the cache's own files and what its cut-short writes left,
+// and follows no link: a link at a cache's name goes, not what it points at;
+// a cache folder that is a link (a cache moved to another disk) is cleared of
+// the cache's files only, and stays, with a person's files beside them.
+TEST_F(ResponseCacheTest, ClearingRemovesOnlyTheCachesOwnFilesAndFollowsNoLinkInside) {
+  const fs::path theirs = sandboxRoot() / "theirs";
+  struct Case {
+    const char* name;
+    bool folderIsALink;
+    // Put in the cache folder: a name and what a link there points at
+    // under `theirs` ("" for a file of the person's own at that name).
+    std::vector<std::pair<std::string, std::string>> put;
+  };
+  const std::vector<Case> cases = {
+      {"a link at a cache's name to a person's file", false, {{"zqr_homemodel", "notes.txt"}}},
+      {"a link at a cache's name to a person's folder", false, {{"zqr_finderPageModel", "docs"}}},
+      {"a person's file, folder and link beside the cache's files", false,
+       {{"mine.txt", ""}, {"zqr_homemodel.old", ""}, {"album", "docs"}}},
+      {"the cache folder a link to a person's folder", true, {}},
+      {"the cache folder a link, with a person's file there", true, {{"mine.txt", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir());
+    fs::remove_all(theirs);
+    fs::create_directories(theirs / "docs");
+    std::ofstream(theirs / "notes.txt") << "my notes\n";
+    std::ofstream(theirs / "docs" / "report.txt") << "第一章\n";
+    if (c.folderIsALink) fs::create_symlink(theirs, dir());
+    ZQRCacheDataManager::saveData({{"a", 1}}, ZQRCacheDataManager::kHomeModel);
+    ZQRCacheDataManager::saveData({{"b", 2}}, ZQRCacheDataManager::kFinderPageModel);
+    std::ofstream(dir() / "zqr_homemodel.tmp-0123abcd") << "cut short";
+    for (const auto& [name, target] : c.put) {
+      fs::remove(dir() / name);
+      if (target.empty()) {
+        std::ofstream(dir() / name) << "mine\n";
+      } else {
+        fs::create_symlink(theirs / target, dir() / name);
+      }
+    }
+    std::set<std::string> kept;
+    for (const auto& [name, target] : c.put) {
+      if (name != "zqr_homemodel" && name != "zqr_finderPageModel") kept.insert(name);
+    }
+    if (c.folderIsALink) kept.insert({"docs", "notes.txt"});
+
+    ZQRCacheDataManager::clearAll();
+
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(fs::symlink_status(dir()).type(), c.folderIsALink ? fs::file_type::symlink : fs::file_type::directory);
+    std::ifstream notes(theirs / "notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "my notes\n");
+    EXPECT_TRUE(fs::exists(theirs / "docs" / "report.txt"));
+  }
 }
 
 TEST_F(ResponseCacheTest, DamagedFilesGiveNone) {
   const Bytes k1 = bytes("48207316"), k2 = bytes("95130742"), k3 = bytes("27684059");
   useKey({"48207316", "95130742", "27684059"});
-  ZQRCacheDataManager::saveData({{"a", 1}}, "m");
-  const Bytes good = fileBytes(dir() / "m");
+  ZQRCacheDataManager::saveData({{"a", 1}}, "zqr_homemodel");
+  const Bytes good = fileBytes(dir() / "zqr_homemodel");
   ASSERT_GE(good.size(), 16u);
 
   Bytes padding = good;
@@ -143,29 +208,29 @@ TEST_F(ResponseCacheTest, DamagedFilesGiveNone) {
   // Deep enough to exhaust the stack when copied or printed.
   auto deep = *ZQR3Des::encryptWithDataKey(bytes(std::string(30000, '[') + std::string(30000, ']')), k1, k2, k3);
   for (const auto& damaged : {padding, truncated, notJson, scalar, deep, Bytes{}}) {
-    writeBytes(dir() / "m", damaged);
-    EXPECT_FALSE(ZQRCacheDataManager::loadData("m"));
+    writeBytes(dir() / "zqr_homemodel", damaged);
+    EXPECT_FALSE(ZQRCacheDataManager::loadData("zqr_homemodel"));
   }
 }
 
 TEST_F(ResponseCacheTest, KeyDecidesWhatLoads) {
   useKey({"11111111", "22222222", "33333333"});
-  ZQRCacheDataManager::saveData({{"a", 1}}, "m");
+  ZQRCacheDataManager::saveData({{"a", 1}}, "zqr_homemodel");
   useKey({"11111111", "22222222", "33333334"});
-  EXPECT_FALSE(ZQRCacheDataManager::loadData("m"));
+  EXPECT_FALSE(ZQRCacheDataManager::loadData("zqr_homemodel"));
   useKey({"11111111", "22222222", "33333333"});
-  EXPECT_TRUE(ZQRCacheDataManager::loadData("m"));
+  EXPECT_TRUE(ZQRCacheDataManager::loadData("zqr_homemodel"));
 }
 
 TEST_F(ResponseCacheTest, UnusableKeyTurnsCacheOffWithoutShowingIt) {
-  ZQRCacheDataManager::saveData({{"a", 1}}, "m");
+  ZQRCacheDataManager::saveData({{"a", 1}}, "zqr_homemodel");
   for (std::array<std::string, 3> bad : {std::array<std::string, 3>{"1234567", "22222222", "33333333"},
                                          {"1234567a", "22222222", "33333333"},
                                          {"", "", ""}}) {
     useKey(bad);
-    ZQRCacheDataManager::saveData({{"b", 2}}, "n");
-    EXPECT_FALSE(fs::exists(dir() / "n"));
-    EXPECT_FALSE(ZQRCacheDataManager::loadData("m"));
+    ZQRCacheDataManager::saveData({{"b", 2}}, "zqr_finderPageModel");
+    EXPECT_FALSE(fs::exists(dir() / "zqr_finderPageModel"));
+    EXPECT_FALSE(ZQRCacheDataManager::loadData("zqr_homemodel"));
   }
   EXPECT_TRUE(hasReport("response cache off"));
   EXPECT_FALSE(hasReport("1234567a"));
@@ -180,8 +245,8 @@ TEST_F(ResponseCacheTest, UnusableKeyIsReportedOnceNotOnEveryUse) {
   const size_t before = offReports();
   useKey({"9753108x", "22222222", "33333333"});
   for (int i = 0; i < 3; ++i) {
-    ZQRCacheDataManager::saveData({{"a", i}}, "m");
-    EXPECT_FALSE(ZQRCacheDataManager::loadData("m"));
+    ZQRCacheDataManager::saveData({{"a", i}}, "zqr_homemodel");
+    EXPECT_FALSE(ZQRCacheDataManager::loadData("zqr_homemodel"));
   }
   EXPECT_EQ(offReports() - before, 1u);
   EXPECT_FALSE(hasReport("9753108x"));

@@ -10,6 +10,7 @@
 
 #include "network/Functions.h"
 #include "network/ZQR3Des.h"
+#include "network/ZQRCacheDataManager.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/runtime/UserDefaults.h"
@@ -92,9 +93,9 @@ class ZQRStartUpManagerTest : public NetworkCoreFixture {
   }
   // Files the first start of a version must empty.
   void fillCaches() {
-    auto dir = platform::Sandbox::shared().caches() / "DataCache";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "entry") << "x";
+    network::ZQRCacheDataManager::saveData({{"assets", 1}}, network::ZQRCacheDataManager::kHomeModel);
+    ASSERT_TRUE(network::ZQRCacheDataManager::loadData(network::ZQRCacheDataManager::kHomeModel))
+        << "the response cache reads its own file back";
     ZQRHotfixPatchManager::saveJSData(storedPatch("patch();"), "patch");
     ASSERT_EQ(ZQRHotfixPatchManager::loadJSData("patch"), "patch();") << "the store reads its own patch back";
   }
