@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -118,16 +119,26 @@ bool inUse(const std::filesystem::path& path) {
 }
 
 // The user's own store is writable, and the user's alone, before it opens:
-// a copy restored from a read-only medium or a backup keeps its 0444, and
-// SQLite would open it read-only in every session. Changed through a
-// descriptor that follows no link, so only the file at that name is; one
-// of another user's, or one the user cannot even read, is left as it is.
+// a copy restored from a read-only medium or a backup keeps its 0444 (or
+// 0000), and SQLite would open it read-only, or not at all, in every
+// session. The file is taken by a descriptor that follows no link and needs
+// no permission on it, and its mode changed through that descriptor's entry
+// in /proc (fchmod refuses such a descriptor), so only the file at that
+// name is; one of another user's is left as it is.
 void ownStore(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600) {
-    ::fchmod(fd, 0600);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 &&
+      ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), 0600) != 0) {
+    // Without /proc, a file the user may read is changed through a
+    // descriptor of its own, once it is known to be the same file.
+    const int readable = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat again {};
+    if (readable >= 0 && ::fstat(readable, &again) == 0 && again.st_dev == st.st_dev && again.st_ino == st.st_ino) {
+      ::fchmod(readable, 0600);
+    }
+    if (readable >= 0) ::close(readable);
   }
   ::close(fd);
 }
@@ -137,12 +148,26 @@ void ownStore(const std::filesystem::path& path) {
 // store once opened read-only would otherwise open read-only ever after.
 // One of another user's is taken over while no connection has it open: the
 // index is made again by the next connection; the log's frames are
-// committed writes, so it is copied rather than dropped.
+// committed writes, so it is copied rather than dropped. A link at either
+// name is removed, the link alone: SQLite opens neither through a link, so
+// what one points at holds none of this store's writes, and while it
+// stands every open of the store fails.
 void ownJournals(const std::filesystem::path& path) {
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::string file = path.string() + suffix;
     struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::lstat(file.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      const bool index = std::string_view(suffix) == "-shm";
+      if (::unlink(file.c_str()) == 0) {
+        platform::Runtime::report(platform::Runtime::Severity::Warning,
+                                  std::string("The chat history's ") + (index ? "index" : "log") + " chat.db" + suffix +
+                                      " was a link, which the history cannot use; the link is removed and what it "
+                                      "pointed at is left as it was");
+      }
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
     if (st.st_uid == ::geteuid()) {
       if ((st.st_mode & 07777) != 0600) ::chmod(file.c_str(), 0600);
       continue;

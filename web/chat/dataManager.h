@@ -34,8 +34,9 @@ class ZQRChatAcceptModel;
 // queued, in the order it came, and is filed again on a timer that backs
 // off from kFirstRetrySeconds to kLastRetrySeconds, and with the next
 // filing. A store SQLite can only read counts as one that cannot be opened;
-// the user's own file is made writable (0600) before each open, as its log
-// and index are. The store closes (another sandbox's store opens, or the
+// the user's own file is made writable (0600) before each open, whatever
+// its mode, as its log and index are, and a link at the log's or the index's
+// name is removed (the link alone), said in a Warning. The store closes (another sandbox's store opens, or the
 // process ends) after one more try at what waits; only what it still
 // refuses is lost, said in one Warning with its count and the cause of the
 // last refusal. Writes are committed in short batches,

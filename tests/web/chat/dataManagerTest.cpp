@@ -612,21 +612,22 @@ TEST_F(dataManagerTest, AStoreThatCannotBeWrittenAsItOpensKeepsEveryMessageOnceI
   }
 }
 
-// The user's own store at 0444 (a copy restored from a read-only medium or
-// a backup keeps that mode), whatever log and index it was left with (a
-// reader's, made read-only while it was; another user's, with a committed
-// row in the log), is the user's writable file before it opens: every
-// message of a burst is kept from the first, and so at the next start. The
-// test meets file modes as a user's client does.
+// The user's own store at 0444 or 0000 (a copy restored from a read-only
+// medium or a backup keeps its mode), whatever log and index it was left
+// with (a reader's, made read-only while it was; another user's, with a
+// committed row in the log), is the user's writable file before it opens:
+// every message of a burst is kept from the first, and so at the next
+// start. The test meets file modes as a user's client does.
 TEST_F(dataManagerTest, TheUsersOwnReadOnlyStoreIsMadeWritableAndKeepsEveryMessage) {
   enum class Kind { Alone, ReadersJournals, AnotherUsersJournals };
-  const std::pair<const char*, Kind> cases[] = {
-      {"the file alone", Kind::Alone},
-      {"a reader left its log and index read-only", Kind::ReadersJournals},
-      {"another user left its log and index", Kind::AnotherUsersJournals},
+  const std::tuple<const char*, Kind, mode_t> cases[] = {
+      {"the file alone", Kind::Alone, 0444},
+      {"the file alone, neither readable nor writable", Kind::Alone, 0000},
+      {"a reader left its log and index read-only", Kind::ReadersJournals, 0444},
+      {"another user left its log and index", Kind::AnotherUsersJournals, 0444},
   };
   int round = 0;
-  for (const auto& [name, kind] : cases) {
+  for (const auto& [name, kind, mode] : cases) {
     SCOPED_TRACE(name);
     // Only root gives a file to another user.
     if (kind == Kind::AnotherUsersJournals && ::geteuid() != 0) continue;
@@ -652,7 +653,7 @@ TEST_F(dataManagerTest, TheUsersOwnReadOnlyStoreIsMadeWritableAndKeepsEveryMessa
       }
       before.push_back("theirs");
     }
-    ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(storePath().c_str(), mode), 0);
     UserFileModes user;
     if (kind == Kind::ReadersJournals) {
       sqlite3* reader = nullptr;
@@ -708,6 +709,64 @@ TEST_F(dataManagerTest, AFileALinkAtTheStoresNamePointsToKeepsItsMode) {
   EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 1u);
   closeStore(0);
   EXPECT_TRUE(hasReport("could not keep 1 message(s) because it is read-only"));
+}
+
+// A link at the store's log or index, which SQLite opens neither through,
+// is removed before the store opens, the link alone: what it points at, a
+// person's file or folder, is left as it was, every message of a burst is
+// kept, the next start too, and the person is told what went.
+TEST_F(dataManagerTest, ALinkAtTheStoresLogOrIndexIsRemovedAndWhatItPointsAtKept) {
+  struct Case {
+    const char* name;
+    // Names beside the store and what each points at under the person's folder.
+    std::vector<std::pair<std::string, std::string>> links;
+  };
+  const std::vector<Case> cases = {
+      {"the log to a person's file", {{"-wal", "notes.txt"}}},
+      {"the index to a person's file", {{"-shm", "notes.txt"}}},
+      {"both, to a person's folder and a name not there", {{"-wal", "docs"}, {"-shm", "absent"}}},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshSandbox(++round);
+    const fs::path theirs = sandboxRoot() / ("theirs" + std::to_string(round));
+    fs::create_directories(theirs / "docs");
+    std::ofstream(theirs / "notes.txt") << "my notes\n";
+    ASSERT_EQ(::chmod((theirs / "notes.txt").c_str(), 0640), 0);
+    dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(2000), "old"));
+    advance(0);
+    closeStore(round);
+    for (const auto& [suffix, target] : c.links) {
+      fs::remove(storePath().string() + suffix);
+      fs::create_symlink(theirs / target, storePath().string() + suffix);
+    }
+    UserFileModes user;
+    platform::Runtime::clearReports();
+
+    auto burst = handBurst(20, "#");
+    advance(0);
+    EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
+    EXPECT_EQ(committedContents(), contentsOf({"old"}, burst));
+    for (const auto& [suffix, target] : c.links) {
+      EXPECT_NE(fs::symlink_status(storePath().string() + suffix).type(), fs::file_type::symlink) << suffix;
+      EXPECT_EQ(reportsSaying("chat.db" + suffix + " was a link"), 1u) << suffix;
+    }
+    closeStore(round);
+    dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(1), "next"));
+    advance(0);
+    EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
+    EXPECT_EQ(committedContents().back(), "next");
+    EXPECT_EQ(lostWarnings(), 0u);
+
+    std::ifstream notes(theirs / "notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "my notes\n");
+    struct stat st {};
+    ASSERT_EQ(::stat((theirs / "notes.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(fs::is_empty(theirs / "docs"));
+    EXPECT_FALSE(fs::exists(theirs / "absent"));
+  }
 }
 
 // What the store still refuses as it closes is said lost in one Warning,
