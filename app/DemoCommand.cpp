@@ -107,7 +107,7 @@ constexpr char kMarkValue[] = "qorfinity demo";
 // What stands at a folder's demo.json, read once: the folder's check and the
 // start that plays in it go by the same reading.
 struct RecordReading {
-  enum class Kind { Missing, TheDemos, Damaged, NotTheDemos };
+  enum class Kind { Missing, TheDemos, Damaged, Unmarked, Link };
   Kind kind = Kind::Missing;
   json record;  // the demo's record, for TheDemos
 };
@@ -120,7 +120,7 @@ RecordReading readRecord(const fs::path& appSandbox) {
   if (type == fs::file_type::not_found) return {Kind::Missing, {}};
   // The demo writes its record by rename and never makes a link: one there
   // is a person's, wherever it points (another folder's record included).
-  if (type == fs::file_type::symlink) return {Kind::NotTheDemos, {}};
+  if (type == fs::file_type::symlink) return {Kind::Link, {}};
   platform::AtomicFile::ReadProblem problem = platform::AtomicFile::ReadProblem::None;
   const auto text = platform::AtomicFile::read(file, nullptr, 64 * 1024, &problem);
   if (problem == platform::AtomicFile::ReadProblem::Missing) return {Kind::Missing, {}};
@@ -128,7 +128,7 @@ RecordReading readRecord(const fs::path& appSandbox) {
   if (!record || !record->is_object()) return {Kind::Damaged, {}};
   const auto mark = record->find(kMarkKey);
   if (mark == record->end() || !mark->is_string() || mark->get<std::string>() != kMarkValue) {
-    return {Kind::NotTheDemos, {}};
+    return {Kind::Unmarked, {}};
   }
   return {Kind::TheDemos, std::move(*record)};
 }
@@ -199,7 +199,10 @@ bool madeByTheDemo(const std::string& name, bool link) {
 // marked record and nothing the demo did not make, or a damaged record and
 // nothing but the record's names. Anything else is a person's (their home, a
 // project, the client's own data folder, a folder holding a demo.json of
-// their own), which the demo neither writes into nor clears.
+// their own), which the demo neither writes into nor clears. Where a
+// demo.json stands that is not the demo's marked record, that file is the
+// reason: the folder may well be one an older demo made, the mark missing
+// from its record, and the demo cannot say what else there it made.
 std::optional<std::string> notTheDemos(const fs::path& folder, const RecordReading& reading) {
   using Kind = RecordReading::Kind;
   const std::string named = platform::printableText(folder.string(), 4096);
@@ -220,6 +223,14 @@ std::optional<std::string> notTheDemos(const fs::path& folder, const RecordReadi
     if (!ours) others.push_back(name);
   }
   if (others.empty()) return std::nullopt;
+  if (reading.kind != Kind::Missing && reading.kind != Kind::TheDemos) {
+    const char* why = reading.kind == Kind::Damaged ? "is damaged, so nothing beside it is known to be the demo's"
+                      : reading.kind == Kind::Link  ? "is a link, which the demo never makes"
+                                                    : "holds no mark of the demo's (one an older demo wrote has none)";
+    return named + " is not the demo's folder: its " + kRecordFile + " " + why +
+           "; the demo changed nothing here. If a demo made this folder, remove it or empty it to play there; "
+           "otherwise give --sandbox a new or empty folder";
+  }
   std::sort(others.begin(), others.end());
   constexpr size_t kNamed = 3;
   std::string listed;

@@ -1079,11 +1079,20 @@ TEST_F(SandboxDemoTest, DemoOnASandboxInUseChangesNothingThere) {
 // start given another script (each of which used to leave the next start a
 // first one, clearing the folder for its walk). Whatever ran before, the
 // folder, and what its links point at, are left byte for byte as they were.
+// Where a demo.json stands that is not the demo's marked record, the refusal
+// names it as the reason and says what to do, not the rest of the folder,
+// which an older demo may have made.
 TEST_F(SandboxDemoTest, AFolderHoldingAPersonsFilesIsRefusedAndLeftAsItWas) {
+  const std::string toDo =
+      "; the demo changed nothing here. If a demo made this folder, remove it or empty it to play there; otherwise "
+      "give --sandbox a new or empty folder\n";
+  const std::string unmarked = "its demo.json holds no mark of the demo's (one an older demo wrote has none)" + toDo;
+  const std::string damaged = "its demo.json is damaged, so nothing beside it is known to be the demo's" + toDo;
+  const std::string link = "its demo.json is a link, which the demo never makes" + toDo;
   struct Folder {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
-    const char* listed;  // as the refusal names what the folder holds
+    std::string refusal;  // after "is not the demo's folder: "
     // Made by a whole first start before the files and links go in.
     bool theDemos = false;
     // Name in the folder, and what it points at under the test's folder.
@@ -1096,21 +1105,26 @@ TEST_F(SandboxDemoTest, AFolderHoldingAPersonsFilesIsRefusedAndLeftAsItWas) {
     files.emplace_back(std::move(name), std::move(text));
     return files;
   };
+  auto holds = [](const std::string& listed) { return "it holds " + listed + ", which the demo did not make;"; };
   const std::vector<Folder> folders = {
       {"a person's", {{"Documents/thesis.txt", "第一章\n"}, {"Library/notes.txt", "notes\n"}, {"tmp/keep.txt", "keep\n"}},
-       "Documents, Library, tmp"},
-      {"with their settings", {{"settings.json", "{\"mine\": true}\n"}}, "settings.json"},
+       holds("Documents, Library, tmp")},
+      {"with their settings", {{"settings.json", "{\"mine\": true}\n"}}, holds("settings.json")},
       // The demo's record does not make a person's file beside it the demo's.
-      {"the demo's with theirs beside", {{"thesis.txt", "第一章\n"}}, "thesis.txt", true},
+      {"the demo's with theirs beside", {{"thesis.txt", "第一章\n"}}, holds("thesis.txt"), true},
       // Nor does a demo.json the demo did not write, whole or damaged.
-      {"their demo.json beside their files", with("demo.json", "{\"title\": \"my demo notes\"}\n"),
-       "Documents, demo.json, settings.json"},
-      {"their demo.json alone", {{"demo.json", "{\"title\": \"my demo notes\"}\n"}}, "demo.json"},
-      {"a demo.json not a record beside their files", with("demo.json", "[1, 2, 3]\n"), "Documents, settings.json"},
-      {"a link at demo.json to the demo's record elsewhere", theirs, "Documents, demo.json, settings.json", false,
-       {{"demo.json", "made/demo.json"}}},
-      {"the demo's with its Library a link to theirs", {}, "Library", true, {{"Library", "theirs/docs"}}},
-      {"the demo's with its lock a link to theirs", {}, ".lock", true, {{".lock", "theirs/absent.lock"}}},
+      {"their demo.json beside their files", with("demo.json", "{\"title\": \"my demo notes\"}\n"), unmarked},
+      {"their demo.json alone", {{"demo.json", "{\"title\": \"my demo notes\"}\n"}}, unmarked},
+      {"a demo.json not a record beside their files", with("demo.json", "[1, 2, 3]\n"), damaged},
+      {"a link at demo.json to the demo's record elsewhere", theirs, link, false, {{"demo.json", "made/demo.json"}}},
+      // What the demo and its client made beside a record that is not the
+      // demo's marked one is not blamed as a person's.
+      {"an older demo's, its record without the mark", {{"demo.json", "{\"firstStartDone\": true}\n"}}, unmarked,
+       true},
+      {"the demo's with its record damaged", {{"demo.json", "{\"firstStartDone\": tr"}}, damaged, true},
+      {"the demo's with its record a link to another's", {}, link, true, {{"demo.json", "made/demo.json"}}},
+      {"the demo's with its Library a link to theirs", {}, holds("Library"), true, {{"Library", "theirs/docs"}}},
+      {"the demo's with its lock a link to theirs", {}, holds(".lock"), true, {{".lock", "theirs/absent.lock"}}},
   };
   // One whole first start's folder, copied where a row starts from one.
   ASSERT_NO_FATAL_FAILURE(makeTheDemosFolder(dir_ / "made"));
@@ -1154,10 +1168,7 @@ TEST_F(SandboxDemoTest, AFolderHoldingAPersonsFilesIsRefusedAndLeftAsItWas) {
       before.run(folder);
       const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string()});
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err.rfind("qorfinity demo: " + folder.string() + " is not the demo's folder: it holds " + f.listed +
-                                ", which the demo did not make;",
-                            0),
-                0u)
+      EXPECT_EQ(r.err.rfind("qorfinity demo: " + folder.string() + " is not the demo's folder: " + f.refusal, 0), 0u)
           << r.err;
       EXPECT_EQ(changes(kept, treeOf(dir_)), std::vector<std::string>{});
     }
