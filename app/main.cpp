@@ -1,8 +1,11 @@
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/CheckedStandardOutput.h"
 #include "app/Commands.h"
 #include "platform/runtime/PrintableText.h"
 
@@ -18,11 +21,8 @@ void printHelp(std::ostream& out) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int dispatch(const std::vector<std::string>& words) {
   try {
-    const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) {
       printHelp(std::cerr);
       return qf::app::kExitUsage;
@@ -40,4 +40,28 @@ int main(int argc, char** argv) {
     std::cerr << "qorfinity: " << e.what() << "\n";
     return qf::app::kExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Never destroyed: a thread that still writes as the process ends writes
+  // through it.
+  auto& output = *new qf::app::CheckedStandardOutput();
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const int status = dispatch(words);
+  // Output that could not be written fails the command, whatever it did: a
+  // full disk must not pass a cut-off result for a whole one. A closed pipe
+  // is the reader's choice (`| head`) and ends the command as it always
+  // has: SIGPIPE ends it at the write, or, the signal ignored, its status
+  // stands.
+  const auto failure = output.flush();
+  if (!failure || *failure == EPIPE) return status;
+  std::string prefix = "qorfinity: ";
+  for (const auto& command : qf::app::kSubcommands) {
+    if (!words.empty() && words[0] == command.name) prefix = std::string("qorfinity ") + command.name + ": ";
+  }
+  std::cerr << (prefix + "cannot write standard output: " + (*failure ? std::strerror(*failure) : "a write failed") +
+                "\n");
+  return status == qf::app::kExitOk ? qf::app::kExitFailure : status;
 }

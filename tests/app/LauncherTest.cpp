@@ -151,6 +151,55 @@ TEST_F(LauncherTest, EverySubcommandWordsABadOptionAlike) {
   }
 }
 
+// Output that cannot be written (a full disk) fails the command, whichever
+// it is, with one line on standard error naming standard output and why; an
+// error an earlier write met fails it as much as one at the end. A closed
+// pipe (`| head`) ends it as it always has, without a word: SIGPIPE ends it
+// at the write, or, the signal ignored, its own status stands.
+TEST_F(LauncherTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  struct Command {
+    const char* prefix;  // of its messages
+    std::vector<std::string> words;
+    std::string input = "";
+  };
+  const Command commands[] = {
+      {"qorfinity: ", {"--help"}},
+      {"qorfinity run: ", {"run", "--help"}},
+      {"qorfinity request: ", {"request", "--help"}},
+      // Flushed at every command: its last flush finds nothing left to write.
+      {"qorfinity run: ", {"run", "--sandbox", (dir_ / "sandbox").string(), "--script", "-"},
+       "dump\nadvance 1\ndump\nquit\n"},
+  };
+  enum class Output { Full, ClosedPipe, ClosedPipeSigpipeIgnored };
+  for (const Command& command : commands) {
+    for (const Output output : {Output::Full, Output::ClosedPipe, Output::ClosedPipeSigpipeIgnored}) {
+      std::vector<std::string> argv{QORFINITY_EXE};
+      std::string named = "output " + std::to_string(static_cast<int>(output)) + ":";
+      for (const auto& word : command.words) {
+        argv.push_back(word);
+        named += " " + word;
+      }
+      SCOPED_TRACE(named);
+      ChildProcess child(argv);
+      if (output == Output::Full) child.outputToFile("/dev/full");
+      else child.closeOutputUnread();
+      if (output == Output::ClosedPipeSigpipeIgnored) child.ignoreSigpipe();
+      ASSERT_TRUE(child.start());
+      child.writeInput(command.input);
+      const auto r = child.finish();
+      if (output == Output::Full) {
+        const std::string said = std::string(command.prefix) + "cannot write standard output: No space left on device\n";
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(r.err.ends_with(said)) << r.err;
+        EXPECT_EQ(r.err.find("standard output"), r.err.rfind("standard output")) << "said once\n" << r.err;
+        continue;
+      }
+      EXPECT_EQ(r.status, output == Output::ClosedPipe ? 128 + SIGPIPE : 0) << r.err;
+      EXPECT_EQ(r.err.find("standard output"), std::string::npos) << r.err;
+    }
+  }
+}
+
 TEST_F(LauncherTest, ScriptedRunReportsTheEnvironmentAndQuits) {
   const auto r = runScript("quit\n");
   EXPECT_EQ(r.status, 0) << r.err;

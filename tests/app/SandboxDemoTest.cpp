@@ -905,6 +905,35 @@ TEST_F(SandboxDemoTest, ADemoThatCannotStartNamesWhatIsMissing) {
   }
 }
 
+// The demo's output that cannot be written (its client's, a full disk)
+// fails it, said once on standard error; a closed pipe ends it as it always
+// has, without a word: SIGPIPE ends its client at the write, or, the signal
+// ignored, the walk plays on to its end.
+TEST_F(SandboxDemoTest, ADemoWhoseOutputCannotBeWrittenFails) {
+  enum class Output { Full, ClosedPipe, ClosedPipeSigpipeIgnored };
+  for (const Output output : {Output::Full, Output::ClosedPipe, Output::ClosedPipeSigpipeIgnored}) {
+    SCOPED_TRACE(static_cast<int>(output));
+    ChildProcess demoRun({QORFINITY_EXE, "demo", "--sandbox",
+                          (dir_ / ("app-" + std::to_string(static_cast<int>(output)))).string(), "--script", "-"});
+    if (output == Output::Full) demoRun.outputToFile("/dev/full");
+    else demoRun.closeOutputUnread();
+    if (output == Output::ClosedPipeSigpipeIgnored) demoRun.ignoreSigpipe();
+    ASSERT_TRUE(demoRun.start());
+    demoRun.writeInput("idle\ndump\nquit\n");
+    const auto r = demoRun.finish();
+    EXPECT_FALSE(r.timedOut);
+    const std::string said = "qorfinity demo: cannot write standard output: No space left on device\n";
+    if (output == Output::Full) {
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(count(r.err, "standard output"), 1u) << r.err;
+      EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, output == Output::ClosedPipe ? 128 + SIGPIPE : 0) << r.err;
+    EXPECT_EQ(r.err.find("standard output"), std::string::npos) << r.err;
+  }
+}
+
 // A later run on the demo's sandbox trusts no certificate of the demo's (and
 // its backend is gone): the logged-in user's gesture check waits to be shown
 // when the run ends, and the pages left go without harm.

@@ -79,19 +79,26 @@ bool ChildProcess::start() {
   std::vector<char*> env;
   for (auto& e : entries) env.push_back(e.data());
   env.push_back(nullptr);
-  struct sigaction defaultAction {};
-  defaultAction.sa_handler = SIG_DFL;
-  sigemptyset(&defaultAction.sa_mask);
+  struct sigaction sigpipeAction {};
+  sigpipeAction.sa_handler = sigpipeIgnored_ ? SIG_IGN : SIG_DFL;
+  sigemptyset(&sigpipeAction.sa_mask);
 
   // Close-on-exec, so that no other child started meanwhile holds an end open.
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  int file = -1;
   auto closeAll = [&] {
-    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1]}) closeFd(*fd);
+    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &file}) closeFd(*fd);
   };
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     closeAll();
     return false;
   }
+  if (!outputFile_.empty() && (file = ::open(outputFile_.c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+    closeAll();
+    return false;
+  }
+  // Before the fork, so that no write of the child's can come first.
+  if (outputUnread_) closeFd(out[0]);
   // A child that stops reading must not kill the test with SIGPIPE.
   ::signal(SIGPIPE, SIG_IGN);
   const pid_t parent = ::getpid();
@@ -107,9 +114,9 @@ bool ChildProcess::start() {
     // A group of its own, so that the limit also ends what it starts.
     ::setpgid(0, 0);
     ::dup2(in[0], STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(file >= 0 ? file : out[1], STDOUT_FILENO);
     ::dup2(merged_ ? out[1] : err[1], STDERR_FILENO);
-    ::sigaction(SIGPIPE, &defaultAction, nullptr);
+    ::sigaction(SIGPIPE, &sigpipeAction, nullptr);
     ::execve(args[0], args.data(), env.data());
     ::_exit(127);
   }
@@ -121,6 +128,7 @@ bool ChildProcess::start() {
   closeFd(in[0]);
   closeFd(out[1]);
   closeFd(err[1]);
+  closeFd(file);
   in_ = in[1];
   out_ = out[0];
   err_ = err[0];

@@ -38,6 +38,16 @@ class ChildProcess {
   // Standard error into the same pipe as standard output, in the order the
   // child (and what it starts) wrote them; `finish` then gives it all as `out`.
   void mergeErrorIntoOutput() { merged_ = true; }
+  // Standard output into the file at `path` instead of a pipe (/dev/full:
+  // every write that reaches it fails); `finish` then gives no output.
+  void outputToFile(std::string path) { outputFile_ = std::move(path); }
+  // Standard output a pipe nobody reads, closed from the start: the child's
+  // first write to it meets a closed pipe.
+  void closeOutputUnread() { outputUnread_ = true; }
+  // The child starts with SIGPIPE ignored, as a parent that ignores it hands
+  // it on: a write into a closed pipe then fails with EPIPE instead of
+  // ending the child.
+  void ignoreSigpipe() { sigpipeIgnored_ = true; }
   void setEnv(std::string name, std::string value) { setEnv_.emplace_back(std::move(name), std::move(value)); }
   void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
   bool start();
@@ -69,6 +79,9 @@ class ChildProcess {
   std::vector<std::string> unsetEnv_;
   std::vector<std::pair<std::string, std::string>> setEnv_;
   bool merged_ = false;
+  std::string outputFile_;
+  bool outputUnread_ = false;
+  bool sigpipeIgnored_ = false;
   std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;
   std::chrono::steady_clock::time_point deadline_;
   int pid_ = -1;
