@@ -905,6 +905,40 @@ TEST_F(SandboxDemoTest, ADemoThatCannotStartNamesWhatIsMissing) {
   }
 }
 
+// A file of the demo's that cannot be written at its name in the demo's own
+// folder (a folder stands there, which no permission of a test run as root
+// would keep) stops the demo before its client starts, naming the file:
+// exit status 1, the sandbox stopped (nothing holds the output open), and
+// what stands at the name left.
+TEST_F(SandboxDemoTest, ADemoWhoseFileCannotBeWrittenStops) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"settings.json", {"--script", "-"}},
+      // A later start, which writes the walk it plays.
+      {"demo.script", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path folder = dir_ / c.file;
+    ASSERT_NO_FATAL_FAILURE(makeTheDemosFolder(folder));
+    fs::remove(folder / c.file);
+    fs::create_directories(folder / c.file / "theirs");
+    std::vector<std::string> argv{QORFINITY_EXE, "demo", "--sandbox", folder.string()};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    const auto r = ChildProcess::run(argv, "quit\n");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("qorfinity demo: cannot replace " + (folder / c.file).string() + ": Is a directory\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_directory(folder / c.file / "theirs"));
+  }
+}
+
 // The demo's output that cannot be written (its client's, a full disk)
 // fails it, said once on standard error; a closed pipe ends it as it always
 // has, without a word: SIGPIPE ends its client at the write, or, the signal
