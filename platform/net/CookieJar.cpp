@@ -39,14 +39,28 @@ bool domainMatches(std::string_view host, std::string_view domain) {
          host[host.size() - domain.size() - 1] == '.';
 }
 
-// A suffix under which anyone may register names ("com", "co.uk",
-// "github.io"): a cookie for it would go to every site beneath.
-bool isPublicSuffix(const std::string& domain) {
+const psl_ctx_t* publicSuffixList() {
   static const psl_ctx_t* list = [] {
     const psl_ctx_t* latest = psl_latest(nullptr);
     return latest ? latest : psl_builtin();
   }();
+  return list;
+}
+
+// A suffix under which anyone may register names ("com", "co.uk",
+// "github.io"): a cookie for it would go to every site beneath.
+bool isPublicSuffix(const std::string& domain) {
+  const psl_ctx_t* list = publicSuffixList();
   return list && psl_is_public_suffix(list, domain.c_str()) != 0;
+}
+
+// The registrable domain a cookie's domain falls under, whose hosts share
+// one allowance: a server cannot take more by naming more of its hosts.
+std::string siteOf(const std::string& domain) {
+  if (isIpAddress(domain)) return domain;
+  const psl_ctx_t* list = publicSuffixList();
+  const char* site = list ? psl_registrable_domain(list, domain.c_str()) : nullptr;
+  return site ? std::string(site) : domain;
 }
 
 bool pathMatches(std::string_view requestPath, std::string_view cookiePath) {
@@ -78,6 +92,10 @@ std::optional<double> parseHttpDate(std::string_view text) {
 
 bool expired(const Cookie& cookie, double now) { return cookie.expires && *cookie.expires <= now; }
 
+bool tooLarge(const Cookie& cookie) {
+  return cookie.name.size() + cookie.value.size() > CookieJar::kMaxNameAndValueBytes;
+}
+
 }  // namespace
 
 std::shared_ptr<CookieJar> CookieJar::shared() {
@@ -103,6 +121,8 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
   Cookie cookie;
   cookie.name = std::string(trim(pair.substr(0, eq)));
   cookie.value = std::string(trim(pair.substr(eq + 1)));
+  // Ignored whole, as a browser does, not cut: a cut value is another cookie.
+  if (tooLarge(cookie)) return;
   cookie.domain = parts->host;
   cookie.path = defaultPath(parts->path);
   std::optional<double> maxAge, expires;
@@ -111,8 +131,10 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
     semi = rest.find(';');
     std::string_view attribute = trim(rest.substr(0, semi));
     auto aeq = attribute.find('=');
-    std::string name = lower(trim(attribute.substr(0, aeq)));
     std::string_view value = aeq == std::string_view::npos ? std::string_view{} : trim(attribute.substr(aeq + 1));
+    // As if absent: the cookie stands, with what the other attributes say.
+    if (value.size() > kMaxAttributeValueBytes) continue;
+    std::string name = lower(trim(attribute.substr(0, aeq)));
     if (name == "domain" && !value.empty()) {
       std::string domain = lower(value);
       if (domain.front() == '.') domain.erase(0, 1);
@@ -141,18 +163,112 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
     cookie.expires = expires;
   }
   std::lock_guard lock(mutex_);
-  std::erase_if(cookies_, [&](const Cookie& c) {
-    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
-  });
-  if (!expired(cookie, now)) cookies_.push_back(std::move(cookie));
+  // An expired cookie only takes its namesake away.
+  if (expired(cookie, now)) {
+    removeNamesake(cookie);
+    return;
+  }
+  store(std::move(cookie), now);
 }
 
+// The app's own cookies hold to the same bounds: they go out in the same
+// Cookie header, and leave the jar the same way.
 void CookieJar::setCookie(Cookie cookie) {
+  if (tooLarge(cookie)) return;
+  const double now = RunLoop::main().wallSeconds();
   std::lock_guard lock(mutex_);
-  std::erase_if(cookies_, [&](const Cookie& c) {
-    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
+  store(std::move(cookie), now);
+}
+
+void CookieJar::removeNamesake(const Cookie& cookie) {
+  auto domain = byDomain_.find(cookie.domain);
+  if (domain == byDomain_.end()) return;
+  auto namesake = domain->second.find(Key{cookie.name, cookie.path});
+  if (namesake != domain->second.end()) remove(namesake->second);
+}
+
+void CookieJar::store(Cookie cookie, double now) {
+  removeNamesake(cookie);
+  auto& domain = byDomain_[cookie.domain];
+  Key key{cookie.name, cookie.path};
+  std::string siteName = siteOf(cookie.domain);
+  Site& site = sites_[siteName];
+  if (site.name.empty()) site.name = std::move(siteName);
+  Stored& stored = domain.emplace(std::move(key), Stored{std::move(cookie), &site, ++lastSet_, ++lastUse_}).first->second;
+  site.byUse.emplace(stored.lastUsed, &stored);
+  byUse_.emplace(stored.lastUsed, &stored);
+  if (stored.cookie.expires) byExpiry_.emplace(*stored.cookie.expires, &stored);
+  ++count_;
+  evictFrom(site, now);
+  while (count_ > kMaxCookies) {
+    auto oldest = byExpiry_.begin();
+    remove(oldest != byExpiry_.end() && oldest->first <= now ? *oldest->second
+                                                              : *byUse_.begin()->second);
+  }
+}
+
+void CookieJar::evictFrom(Site& site, double now) {
+  while (site.byUse.size() > kMaxPerSite) {
+    // A site holds few enough that looking through them costs nothing the
+    // jar's size decides.
+    auto victim = std::find_if(site.byUse.begin(), site.byUse.end(),
+                               [now](const auto& entry) { return expired(entry.second->cookie, now); });
+    remove(victim != site.byUse.end() ? *victim->second : *site.byUse.begin()->second);
+  }
+}
+
+void CookieJar::remove(Stored& stored) {
+  byUse_.erase(stored.lastUsed);
+  if (stored.cookie.expires) byExpiry_.erase({*stored.cookie.expires, &stored});
+  Site* site = stored.site;
+  site->byUse.erase(stored.lastUsed);
+  if (site->byUse.empty()) sites_.erase(std::string(site->name));  // a key apart from the node it frees
+  --count_;
+  auto domain = byDomain_.find(stored.cookie.domain);
+  domain->second.erase(Key{stored.cookie.name, stored.cookie.path});
+  if (domain->second.empty()) byDomain_.erase(domain);
+}
+
+void CookieJar::touch(Stored& stored) {
+  byUse_.erase(stored.lastUsed);
+  stored.site->byUse.erase(stored.lastUsed);
+  stored.lastUsed = ++lastUse_;
+  byUse_.emplace(stored.lastUsed, &stored);
+  stored.site->byUse.emplace(stored.lastUsed, &stored);
+}
+
+std::vector<const CookieJar::Stored*> CookieJar::matching(std::string_view url, double now) const {
+  std::vector<const Stored*> out;
+  auto parts = parseUrl(url);
+  if (!parts) return out;
+  const bool secureScheme = parts->scheme == "https";
+  const std::string& host = parts->host;
+  // The host itself, then each parent domain a cookie may name.
+  std::vector<std::string_view> domains{host};
+  if (!isIpAddress(host)) {
+    for (size_t dot = host.find('.'); dot != std::string::npos; dot = host.find('.', dot + 1)) {
+      domains.push_back(std::string_view(host).substr(dot + 1));
+    }
+  }
+  for (std::string_view name : domains) {
+    auto domain = byDomain_.find(std::string(name));
+    if (domain == byDomain_.end()) continue;
+    for (const auto& [key, stored] : domain->second) {
+      const Cookie& c = stored.cookie;
+      if (expired(c, now)) continue;
+      // One set by the app itself is stored as given, but never sent.
+      if (holdsControlByte(c.name) || holdsControlByte(c.value)) continue;
+      if (c.secure && !secureScheme) continue;
+      if (c.hostOnly ? host != c.domain : !domainMatches(host, c.domain)) continue;
+      if (!pathMatches(parts->path, c.path)) continue;
+      out.push_back(&stored);
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Stored* a, const Stored* b) {
+    if (a->cookie.path.size() != b->cookie.path.size()) return a->cookie.path.size() > b->cookie.path.size();
+    return a->setOrder < b->setOrder;
   });
-  cookies_.push_back(std::move(cookie));
+  return out;
 }
 
 std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view url) const {
@@ -160,54 +276,74 @@ std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view url) const {
 }
 
 std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view url, double now) const {
-  std::vector<Cookie> out;
-  auto parts = parseUrl(url);
-  if (!parts) return out;
-  bool secureScheme = parts->scheme == "https";
   std::lock_guard lock(mutex_);
-  for (const auto& c : cookies_) {
-    if (expired(c, now)) continue;
-    // One set by the app itself is stored as given, but never sent.
-    if (holdsControlByte(c.name) || holdsControlByte(c.value)) continue;
-    if (c.secure && !secureScheme) continue;
-    if (c.hostOnly ? parts->host != c.domain : !domainMatches(parts->host, c.domain)) continue;
-    if (!pathMatches(parts->path, c.path)) continue;
-    out.push_back(c);
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Cookie& a, const Cookie& b) { return a.path.size() > b.path.size(); });
+  std::vector<Cookie> out;
+  for (const Stored* stored : matching(url, now)) out.push_back(stored->cookie);
   return out;
 }
 
-std::string CookieJar::cookieHeaderForUrl(std::string_view url, double now) const {
+std::string CookieJar::cookieHeaderForUrl(std::string_view url, double now) {
+  std::lock_guard lock(mutex_);
   std::string header;
-  for (const auto& c : cookiesForUrl(url, now)) {
+  size_t sent = 0;
+  for (const Stored* stored : matching(url, now)) {
+    if (sent == kMaxSentCookies) break;
+    const Cookie& c = stored->cookie;
+    const size_t grows = (header.empty() ? 0 : 2) + c.name.size() + 1 + c.value.size();
+    // A smaller one further on may still fit.
+    if (header.size() + grows > kMaxSentBytes) continue;
     if (!header.empty()) header += "; ";
     header += c.name + "=" + c.value;
+    ++sent;
+    touch(const_cast<Stored&>(*stored));
   }
   return header;
 }
 
 std::optional<Cookie> CookieJar::cookieNamed(std::string_view name) const {
   std::lock_guard lock(mutex_);
-  for (auto it = cookies_.rbegin(); it != cookies_.rend(); ++it) {
-    if (it->name == name) return *it;
+  const Stored* latest = nullptr;
+  for (const auto& [domain, named] : byDomain_) {
+    for (const auto& [key, stored] : named) {
+      if (key.first == name && (!latest || stored.setOrder > latest->setOrder)) latest = &stored;
+    }
   }
-  return std::nullopt;
+  if (!latest) return std::nullopt;
+  return latest->cookie;
 }
 
 std::vector<Cookie> CookieJar::allCookies() const {
   std::lock_guard lock(mutex_);
-  return cookies_;
+  std::vector<const Stored*> all;
+  all.reserve(count_);
+  for (const auto& [domain, named] : byDomain_) {
+    for (const auto& [key, stored] : named) all.push_back(&stored);
+  }
+  std::sort(all.begin(), all.end(), [](const Stored* a, const Stored* b) { return a->setOrder < b->setOrder; });
+  std::vector<Cookie> out;
+  out.reserve(all.size());
+  for (const Stored* stored : all) out.push_back(stored->cookie);
+  return out;
 }
 
 void CookieJar::removeCookieNamed(std::string_view name) {
   std::lock_guard lock(mutex_);
-  std::erase_if(cookies_, [&](const Cookie& c) { return c.name == name; });
+  std::vector<Stored*> named;
+  for (auto& [domain, cookies] : byDomain_) {
+    for (auto& [key, stored] : cookies) {
+      if (key.first == name) named.push_back(&stored);
+    }
+  }
+  for (Stored* stored : named) remove(*stored);
 }
 
 void CookieJar::clear() {
   std::lock_guard lock(mutex_);
-  cookies_.clear();
+  byUse_.clear();
+  byExpiry_.clear();
+  sites_.clear();
+  byDomain_.clear();
+  count_ = 0;
 }
 
 }  // namespace qf::platform

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qf::platform {
@@ -21,9 +27,29 @@ struct Cookie {
   std::optional<double> expires;  // wall seconds since the epoch; none: session cookie
 };
 
-// Cookies received in "Set-Cookie" headers. Thread-safe.
+// Cookies received in "Set-Cookie" headers, within the bounds a browser
+// keeps, so that no server can make the jar, or a later request, grow
+// without end. Thread-safe.
 class CookieJar {
  public:
+  // A cookie whose name and value together are longer is ignored, whoever
+  // sets it; a Set-Cookie attribute whose value is longer is ignored alone.
+  static constexpr size_t kMaxNameAndValueBytes = 4096;
+  static constexpr size_t kMaxAttributeValueBytes = 1024;
+  // Kept per site (a registrable domain with all its hosts: "example.com"
+  // for "a.example.com" too) and in all. Past either, the cookie set or
+  // sent longest ago goes, one already expired before any other.
+  static constexpr size_t kMaxPerSite = 180;
+  static constexpr size_t kMaxCookies = 3000;
+  // What one Cookie header carries at most, which any server and the
+  // transport take: what does not fit is left out, never the request.
+  static constexpr size_t kMaxSentCookies = 150;
+  static constexpr size_t kMaxSentBytes = 8192;
+
+  CookieJar() = default;
+  CookieJar(const CookieJar&) = delete;
+  CookieJar& operator=(const CookieJar&) = delete;
+
   // The process-wide jar the app's backend and account requests share.
   static std::shared_ptr<CookieJar> shared();
 
@@ -34,17 +60,48 @@ class CookieJar {
 
   std::vector<Cookie> cookiesForUrl(std::string_view url) const;
   std::vector<Cookie> cookiesForUrl(std::string_view url, double now) const;
-  // "a=1; b=2", or empty when nothing matches.
-  std::string cookieHeaderForUrl(std::string_view url, double now) const;
+  // "a=1; b=2", or empty when nothing matches: longer paths first, then the
+  // earlier set, as many as fit the bounds above. Those sent count as used.
+  std::string cookieHeaderForUrl(std::string_view url, double now);
 
   std::optional<Cookie> cookieNamed(std::string_view name) const;
+  // In the order they were set.
   std::vector<Cookie> allCookies() const;
   void removeCookieNamed(std::string_view name);
   void clear();
 
  private:
+  struct Site;
+  struct Stored {
+    Cookie cookie;
+    Site* site = nullptr;
+    uint64_t setOrder = 0;
+    uint64_t lastUsed = 0;
+  };
+  struct Site {
+    std::string name;
+    std::map<uint64_t, Stored*> byUse;  // least recently used first
+  };
+  // Name and path: with the domain, what a later cookie replaces.
+  using Key = std::pair<std::string, std::string>;
+
+  void store(Cookie cookie, double now);
+  void removeNamesake(const Cookie& cookie);
+  void remove(Stored& stored);
+  void touch(Stored& stored);
+  void evictFrom(Site& site, double now);
+  std::vector<const Stored*> matching(std::string_view url, double now) const;
+
   mutable std::mutex mutex_;
-  std::vector<Cookie> cookies_;
+  // Looked up by the domain a request's host and its parents name, then by
+  // name and path: no lookup walks the whole jar.
+  std::unordered_map<std::string, std::map<Key, Stored>> byDomain_;
+  std::unordered_map<std::string, Site> sites_;
+  std::map<uint64_t, Stored*> byUse_;  // least recently used first
+  std::set<std::pair<double, Stored*>> byExpiry_;  // soonest first
+  size_t count_ = 0;
+  uint64_t lastSet_ = 0;
+  uint64_t lastUse_ = 0;
 };
 
 }  // namespace qf::platform

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace qf::platform {
 namespace {
 
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 constexpr double kNow = 1'700'000'000;
@@ -63,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "https://example.com/", "k=v"},
         JarCase{"no_equals_ignored", "https://example.com/", "garbage", "https://example.com/", ""},
         // The one control byte a cookie may hold.
-        JarCase{"tab_in_value_kept", "https://example.com/", "k=a\tb", "https://example.com/", "k=a\tb"}),
+        JarCase{"tab_in_value_kept", "https://example.com/", "k=a\tb", "https://example.com/", "k=a\tb"},
+        // The bytes either side of the control range.
+        JarCase{"space_and_tilde_kept", "https://example.com/", "k=a b~", "https://example.com/", "k=a b~"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CookieJar, ExpiresWithTimeAndReplacesByNameDomainAndPath) {
@@ -88,6 +92,7 @@ TEST(CookieJar, ASetCookieHoldingAControlByteIsIgnored) {
       {"a control byte in the name", "k\x01=v"},
       {"a DEL", "k=v\x7f"},
       {"a control byte at the end", "k=v\x0c"},
+      {"the last control byte before a space", "k=v\x1f"},
       {"a control byte in an attribute", "k=v; Path=/\x0b"},
   };
   for (const auto& [name, line] : rows) {
@@ -125,6 +130,144 @@ TEST(CookieJar, LooksUpByNameAndOrdersLongerPathsFirst) {
   EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/a/b/c", kNow), "deep=1; captchaId=abc123");
   jar.removeCookieNamed("deep");
   EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/a/b/c", kNow), "captchaId=abc123");
+}
+
+std::string sized(const std::string& name, size_t nameAndValue) {
+  return name + "=" + std::string(nameAndValue - name.size(), 'v');
+}
+
+// Ignored whole past 4,096 bytes of name and value, as if never received:
+// not cut, and not replacing the one of its name. The app's own too, as it
+// goes out in the same header.
+TEST(CookieJar, ANameAndValueOver4096BytesAreIgnored) {
+  const std::pair<std::string, std::string> rows[] = {
+      {sized("k", 4096), sized("k", 4096)},
+      {" " + sized("k", 4096) + " ; Path=/", sized("k", 4096)},  // counted without the spaces around
+      {sized("k", 4097), "k=old"},
+      {std::string(4097, 'n') + "=", "k=old"},
+      {sized("k", 64 * 1024), "k=old"},
+  };
+  for (const auto& [line, expected] : rows) {
+    SCOPED_TRACE(line.size());
+    CookieJar jar;
+    jar.setCookieFromHeader("https://example.com/", "k=old", kNow);
+    jar.setCookieFromHeader("https://example.com/", line, kNow);
+    EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/", kNow), expected);
+  }
+  CookieJar jar;
+  for (size_t size : {size_t{4096}, size_t{4097}}) {
+    Cookie own;
+    own.name = "own" + std::to_string(size);
+    own.value = std::string(size - own.name.size(), 'v');
+    own.domain = "example.com";
+    jar.setCookie(own);
+  }
+  EXPECT_TRUE(jar.cookieNamed("own4096"));
+  EXPECT_FALSE(jar.cookieNamed("own4097"));
+}
+
+// An attribute whose value is over 1,024 bytes is ignored alone: the cookie
+// stands with what the others say.
+TEST(CookieJar, AnAttributeOver1024BytesIsIgnoredAlone) {
+  const std::string longPath = "/" + std::string(1024, 'p');
+  struct Row {
+    const char* name;
+    std::string line;
+    const char* askFor;
+    double at;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"a path of 1,024 bytes holds", "k=v; Path=/" + std::string(1023, 'p'), "https://example.com/", kNow, ""},
+      {"a longer path leaves the default", "k=v; Path=" + longPath, "https://example.com/", kNow, "k=v"},
+      {"a longer path leaves the one before", "k=v; Path=/a; Path=" + longPath, "https://example.com/a", kNow, "k=v"},
+      {"a longer domain leaves it host-only", "k=v; Domain=" + std::string(1020, 'd') + ".example.com",
+       "https://example.com/", kNow, "k=v"},
+      {"a longer Max-Age leaves a session cookie", "k=v; Max-Age=" + std::string(1023, '0') + "60",
+       "https://example.com/", kNow + 61, "k=v"},
+      {"a longer Secure value leaves it for http", "k=v; Secure=" + std::string(1025, 's'), "http://example.com/",
+       kNow, "k=v"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CookieJar jar;
+    jar.setCookieFromHeader("https://example.com/", row.line, kNow);
+    EXPECT_EQ(jar.cookieHeaderForUrl(row.askFor, row.at), row.expected);
+  }
+}
+
+// Longer paths first, then the earlier set, as many as one header carries:
+// one that does not fit is left out, and a smaller one after it still goes.
+TEST(CookieJar, ARequestCarriesWhatFitsItsBoundsMostSpecificFirst) {
+  CookieJar jar;
+  const std::string big(3000, 'x');
+  for (const std::string& line : {"c=" + big + "; Path=/", "d=1; Path=/"s, "b=" + big + "; Path=/a", "a=" + big + "; Path=/a/b"}) {
+    jar.setCookieFromHeader("https://example.com/", line, kNow);
+  }
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/a/b/x", kNow), "a=" + big + "; b=" + big + "; d=1");
+
+  CookieJar many;
+  std::string first;
+  for (size_t i = 0; i < CookieJar::kMaxSentCookies + 20; ++i) {
+    const std::string cookie = "n" + std::to_string(i) + "=1";
+    many.setCookieFromHeader("https://example.com/", cookie, kNow);
+    if (i < CookieJar::kMaxSentCookies) first += (first.empty() ? "" : "; ") + cookie;
+  }
+  EXPECT_EQ(many.cookieHeaderForUrl("https://example.com/", kNow), first);
+}
+
+// Past a site's allowance the cookie it set or sent longest ago goes, one
+// already expired before it; the site's hosts share the allowance, and no
+// other site's cookie goes for it.
+TEST(CookieJar, ASiteKeepsItsAllowanceDroppingTheLeastRecentlyUsed) {
+  CookieJar jar;
+  jar.setCookieFromHeader("https://other.com/", "other=1", kNow);
+  jar.setCookieFromHeader("https://a.example.com/", "sent=1", kNow);
+  for (size_t i = 0; i + 2 < CookieJar::kMaxPerSite; ++i) {
+    jar.setCookieFromHeader("https://b.example.com/", "b" + std::to_string(i) + "=1", kNow);
+  }
+  jar.setCookieFromHeader("https://b.example.com/", "late=1; Max-Age=10", kNow);
+  ASSERT_EQ(jar.allCookies().size(), CookieJar::kMaxPerSite + 1);
+  // "b0" is set again and "sent" goes out: both used after "b1".
+  jar.setCookieFromHeader("https://b.example.com/", "b0=2", kNow);
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://a.example.com/", kNow), "sent=1");
+
+  jar.setCookieFromHeader("https://c.example.com/", "next=1", kNow + 5);
+  EXPECT_FALSE(jar.cookieNamed("b1")) << "the least recently used";
+  EXPECT_TRUE(jar.cookieNamed("late")) << "not expired yet";
+  jar.setCookieFromHeader("https://c.example.com/", "after=1", kNow + 20);
+  EXPECT_FALSE(jar.cookieNamed("late")) << "expired, though used after the others";
+  for (const char* kept : {"other", "sent", "b0", "b2", "next", "after"}) EXPECT_TRUE(jar.cookieNamed(kept)) << kept;
+  EXPECT_EQ(jar.allCookies().size(), CookieJar::kMaxPerSite + 1);
+}
+
+// Past the jar's allowance the least recently used goes, whichever site set
+// it, one already expired before it.
+TEST(CookieJar, TheJarKeepsItsAllowanceDroppingTheLeastRecentlyUsed) {
+  CookieJar jar;
+  const size_t sites = CookieJar::kMaxCookies / CookieJar::kMaxPerSite + 1;
+  const size_t over = sites * CookieJar::kMaxPerSite - CookieJar::kMaxCookies;
+  ASSERT_LT(over, CookieJar::kMaxPerSite);
+  for (size_t site = 0; site < sites; ++site) {
+    const std::string url = "https://site" + std::to_string(site) + ".com/";
+    for (size_t i = 0; i < CookieJar::kMaxPerSite; ++i) {
+      const bool expiring = site == 1 && i == 7;
+      jar.setCookieFromHeader(url, "c" + std::to_string(i) + "=1" + (expiring ? "; Max-Age=10" : ""),
+                              site + 1 < sites ? kNow : kNow + 20);
+    }
+  }
+  EXPECT_EQ(jar.allCookies().size(), CookieJar::kMaxCookies);
+  const auto names = [&](const char* url) {
+    std::string out;
+    for (const auto& c : jar.cookiesForUrl(url, kNow + 20)) out += c.name + " ";
+    return out;
+  };
+  // The expired one went first, then the oldest of the first site.
+  std::string rest;
+  for (size_t i = over - 1; i < CookieJar::kMaxPerSite; ++i) rest += "c" + std::to_string(i) + " ";
+  EXPECT_EQ(names("https://site0.com/"), rest);
+  EXPECT_EQ(names("https://site1.com/").find(" c7 "), std::string::npos);
+  EXPECT_EQ(jar.cookiesForUrl("https://site1.com/", kNow + 20).size(), CookieJar::kMaxPerSite - 1);
 }
 
 }  // namespace

@@ -309,6 +309,31 @@ TEST_F(HttpTransportTest, CookiesRedirectsAndTypesComeFromTheFinalHeadOnceItEnde
   EXPECT_EQ(trap.connections(), 0u);
 }
 
+// Redirects that each set 250 cookies of 1 KiB: the jar keeps the site's
+// allowance, and the hops, the landing and the next request each go out
+// with a Cookie header within its bound, not failing for its size.
+TEST_F(HttpTransportTest, AFloodOfCookiesNeverMakesARequestFail) {
+  auto landing = LoopbackServer::http();
+  landing->route("/landed", Reply::text("landed", "text/plain"));
+  const auto chain = testing::cookieFlood(landing->baseUrl() + "/landed", 5);
+  HttpRequest r = get(chain.front()->url());
+  r.cookies = std::make_shared<CookieJar>();
+  HttpOutcome o = exchange(r);
+  ASSERT_TRUE(o.ok()) << o.error->description;
+  EXPECT_EQ(o.bodyText(), "landed");
+  for (const auto& hop : chain) EXPECT_EQ(hop->connections(), 1u);
+  EXPECT_EQ(r.cookies->allCookies().size(), CookieJar::kMaxPerSite);
+  const std::string landed = landing->lastRequest()->header("Cookie");
+  EXPECT_NE(landed, "");
+  EXPECT_LE(landed.size(), CookieJar::kMaxSentBytes);
+  HttpRequest next = get(landing->baseUrl() + "/landed");
+  next.cookies = r.cookies;
+  HttpOutcome again = exchange(next);
+  ASSERT_TRUE(again.ok()) << again.error->description;
+  EXPECT_NE(landing->lastRequest()->header("Cookie"), "");
+  EXPECT_LE(landing->lastRequest()->header("Cookie").size(), CookieJar::kMaxSentBytes);
+}
+
 // A value often comes from a server (a session token): one holding a
 // control byte never reaches a peer, whichever byte of the range it is.
 TEST_F(HttpTransportTest, HeaderWithAControlByteIsNeverSentAndCompletesLater) {

@@ -211,6 +211,30 @@ TEST_P(LoadOutcomeTest, CookiesComeFromTheFinalHeadOnceItEnded) {
   EXPECT_EQ(trap.connections(), 0u);
 }
 
+// Redirects that each set 250 cookies of 1 KiB: the page still lands, and
+// it and the next load go out with a Cookie within its bound.
+TEST_P(LoadOutcomeTest, AFloodOfCookiesNeverFailsALoad) {
+  server_->route("/landed", qf::testing::Reply::text("<body>landed</body>", "text/html"));
+  const auto chain = qf::testing::cookieFlood(url("/landed"), 5);
+  const size_t before = server_->requestCount();
+  const auto carriedWithinBound = [&] {
+    const std::string cookie = server_->lastRequest()->header("Cookie");
+    EXPECT_NE(cookie, "");
+    EXPECT_LE(cookie.size(), platform::CookieJar::kMaxSentBytes);
+  };
+  open(chain.front()->url());
+  EXPECT_EQ(ends_->ends, std::vector<std::string>{"finish"});
+  EXPECT_EQ(web_->documentURL(), url("/landed"));
+  EXPECT_EQ(chain.back()->connections(), 1u);
+  ASSERT_EQ(server_->requestCount(), before + 1);
+  carriedWithinBound();
+  open(url("/landed"));
+  EXPECT_EQ(ends_->ends, std::vector<std::string>{"finish"}) << "the next load";
+  ASSERT_EQ(server_->requestCount(), before + 2);
+  carriedWithinBound();
+  platform::CookieJar::shared()->clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, LoadOutcomeTest, ::testing::Values(OutcomeKind::Legacy, OutcomeKind::Modern),
                          [](const ::testing::TestParamInfo<OutcomeKind>& kind) {
                            return kind.param == OutcomeKind::Legacy ? "Legacy" : "Modern";

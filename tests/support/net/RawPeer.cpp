@@ -1,5 +1,6 @@
 #include "tests/support/net/RawPeer.h"
 
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -160,6 +161,7 @@ std::vector<CookieReply> cookieReplies(const std::string& landed, const std::str
       {"two CRs before a request line", "fcrr=x\r\rGET /smuggled HTTP/1.1"},
       {"a control byte in its name", "fc\x01n=x"},
       {"a DEL", "fdel=x\x7fy; Path=/"},
+      {"the last control byte before a space", "fus=x\x1fy; Path=/"},
   };
   for (const auto& [what, cookie] : controlled) {
     replies.push_back({std::string("a 200 with a cookie that holds ") + what,
@@ -170,6 +172,25 @@ std::vector<CookieReply> cookieReplies(const std::string& landed, const std::str
                      "final=kept"});
   replies.push_back({"a 200 with a cookie whose value holds a tab",
                      shown("200 OK", "Set-Cookie: tab=a\tb; Path=/\r\n"), Read::Page, page, "tab=a\tb"});
+  replies.push_back({"a 200 with a cookie whose value holds a space and a tilde",
+                     shown("200 OK", "Set-Cookie: edges=a b~; Path=/\r\n"), Read::Page, page, "edges=a b~"});
+  // A name and value over 4,096 bytes are ignored whole, the others of the
+  // head kept; an attribute over 1,024 bytes is ignored alone, so the
+  // cookie takes its default path ("/") and reaches `landed`.
+  const std::string largest = "big=" + std::string(4096 - 3, 'b');
+  const std::string tooLarge = "huge=" + std::string(4096 - 3, 'h');
+  replies.push_back({"a 200 with a cookie of 4,096 bytes of name and value",
+                     shown("200 OK", kept + "Set-Cookie: " + largest + "; Path=/\r\n"), Read::Page, page,
+                     "final=kept; " + largest});
+  replies.push_back({"a 200 with a cookie of 4,097 bytes of name and value",
+                     shown("200 OK", kept + "Set-Cookie: " + tooLarge + "; Path=/\r\n"), Read::Page, page,
+                     "final=kept"});
+  replies.push_back({"a 302 with cookies of 4,096 and 4,097 bytes of name and value",
+                     found("Set-Cookie: " + tooLarge + "; Path=/\r\nSet-Cookie: " + largest + "; Path=/\r\n" + kept),
+                     Read::Redirect, "", largest + "; final=kept"});
+  replies.push_back({"a 200 with a cookie whose Path is over 1,024 bytes",
+                     shown("200 OK", kept + "Set-Cookie: long=1; Path=/" + std::string(1024, 'p') + "\r\n"),
+                     Read::Page, page, "final=kept; long=1"});
   // libcurl takes a line that begins with a bare CR for a blank one: read so,
   // the 103's fields would pass for the final head's.
   const std::pair<const char*, std::string> bareCrLines[] = {
@@ -185,6 +206,21 @@ std::vector<CookieReply> cookieReplies(const std::string& landed, const std::str
     }
   }
   return replies;
+}
+
+std::vector<std::unique_ptr<RawPeer>> cookieFlood(const std::string& landed, int hops) {
+  std::vector<std::unique_ptr<RawPeer>> chain(static_cast<size_t>(hops));
+  const std::string value(1024, 'f');
+  std::string next = landed;
+  for (int hop = hops - 1; hop >= 0; --hop) {
+    std::string head = "HTTP/1.1 302 Found\r\nLocation: " + next + "\r\n";
+    for (int i = 0; i < 250; ++i) {
+      head += "Set-Cookie: h" + std::to_string(hop) + "c" + std::to_string(i) + "=" + value + "; Path=/\r\n";
+    }
+    chain[static_cast<size_t>(hop)] = std::make_unique<RawPeer>(head + "Content-Length: 0\r\n\r\n");
+    next = chain[static_cast<size_t>(hop)]->url();
+  }
+  return chain;
 }
 
 }  // namespace qf::testing

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +76,9 @@ std::vector<HeadReply> headReplies(const std::string& landed, const std::string&
 // text/early"; a final head that ended may set "final=kept". A head with a
 // line that begins with a bare CR fails the reply, wherever it stands. A
 // cookie whose name or value holds a control byte other than a tab (a CR
-// inside a line among them) is ignored, the rest of its reply read.
+// inside a line among them) is ignored, the rest of its reply read; so is
+// one whose name and value are longer than 4,096 bytes. An attribute longer
+// than 1,024 bytes is ignored alone.
 struct CookieReply {
   std::string name;
   std::string bytes;
@@ -86,5 +89,10 @@ struct CookieReply {
   std::string kept;
 };
 std::vector<CookieReply> cookieReplies(const std::string& landed, const std::string& trap);
+
+// `hops` peers on 127.0.0.1, the first first, each a 302 to the next (the
+// last to `landed`) that sets 250 cookies of 1 KiB of its own for "/": more
+// than any request can carry after a few.
+std::vector<std::unique_ptr<RawPeer>> cookieFlood(const std::string& landed, int hops);
 
 }  // namespace qf::testing
