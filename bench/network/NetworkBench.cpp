@@ -2,7 +2,9 @@
 // work on the same input: a signed GET (libcurl + nlohmann::json), reply
 // decoding into models (nlohmann::json alone) and the response cache
 // (OpenSSL 3DES-EDE3-ECB plus one file write and read). A pair whose two sides
-// disagree on the result stops with an error instead of giving a time.
+// disagree on the result stops with an error instead of giving a time. The
+// cookie jar's rows are set against each other instead: the same work into
+// jars of different sizes.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -710,6 +712,54 @@ void BM_Cache_Raw(benchmark::State& state) {
 
 BENCHMARK(BM_Cache_Ours)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cache_Raw)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// --- the cookie jar --------------------------------------------------------------------
+
+// A jar that was handed `held` cookies over sites of 150 each (it keeps
+// 3,000 at most, the least recently used going first).
+void fillJar(qf::platform::CookieJar& jar, int held) {
+  for (int i = 0; i < held; ++i) {
+    jar.setCookieFromHeader(numbered("https://site", i / 150, ".com/"), numbered("c", i, "=1; Max-Age=3600"), 0);
+  }
+}
+
+// One Set-Cookie into a jar that was handed range(0) cookies, replacing one
+// it holds, and one new that makes it evict: the same whatever the jar's size.
+void BM_CookieSet_Ours(benchmark::State& state) {
+  qf::platform::CookieJar jar;
+  fillJar(jar, static_cast<int>(state.range(0)));
+  int i = 0;
+  for (auto _ : state) {
+    jar.setCookieFromHeader("https://api.example.org/", numbered("session=", i), 0);
+    jar.setCookieFromHeader("https://api.example.org/", numbered("n", i++ % 400, "=1"), 0);
+  }
+  if (!jar.cookieNamed("session")) state.SkipWithError("the jar lost the session cookie");
+}
+
+// The Cookie header for a request, from a jar that was handed range(0).
+void BM_CookieHeader_Ours(benchmark::State& state) {
+  qf::platform::CookieJar jar;
+  fillJar(jar, static_cast<int>(state.range(0)));
+  for (int i = 0; i < 20; ++i) jar.setCookieFromHeader("https://api.example.org/", numbered("k", i, "=v"), 0);
+  size_t bytes = 0;
+  for (auto _ : state) bytes = jar.cookieHeaderForUrl("https://api.example.org/x", 0).size();
+  if (bytes == 0) state.SkipWithError("no cookie for the request");
+}
+
+// One reply that sets 10,000 short cookies into an empty jar.
+void BM_CookieReply_Ours(benchmark::State& state) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10000; ++i) lines.push_back(numbered("c", i, "=1; Path=/"));
+  for (auto _ : state) {
+    qf::platform::CookieJar jar;
+    for (const auto& line : lines) jar.setCookieFromHeader("https://api.example.org/", line, 0);
+    benchmark::DoNotOptimize(jar);
+  }
+}
+
+BENCHMARK(BM_CookieSet_Ours)->Arg(100)->Arg(3000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CookieHeader_Ours)->Arg(100)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CookieReply_Ours)->Unit(benchmark::kMillisecond);
 
 // --- the floor ------------------------------------------------------------------------
 
