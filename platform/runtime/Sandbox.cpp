@@ -1,9 +1,13 @@
 #include "platform/runtime/Sandbox.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <system_error>
+
+#include "platform/runtime/OwnFolder.h"
 
 namespace qf::platform {
 
@@ -43,10 +47,16 @@ std::filesystem::path Sandbox::folder(const std::filesystem::path& relative) con
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   // The app's own folders are the owner's alone, whatever the umask; one that
-  // cannot be made is reported by whoever writes into it.
+  // cannot be made is reported by whoever writes into it. The mode is set
+  // through a descriptor, so a link put at the name meanwhile is never
+  // re-moded.
   for (const auto& part : relative) {
     path /= part;
-    if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);
+    if (::mkdir(path.c_str(), 0700) != 0) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::fchmod(fd, 0700);
+    ::close(fd);
   }
   return path;
 }
@@ -59,8 +69,7 @@ std::filesystem::path Sandbox::temporary() const { return folder("tmp"); }
 
 std::filesystem::path Sandbox::keychain() const {
   auto path = folder("Keychain");
-  std::error_code ec;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  if (auto own = OwnFolder::open(root(), "Keychain", OwnFolder::Open::kExisting)) own->restrictToOwner();
   return path;
 }
 
