@@ -33,6 +33,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// A download is written to "<name>.part-<task id>" beside its file.
+constexpr std::string_view kDownloadTemporaryMark = ".part-";
+
 HttpError makeError(int code, std::string description) {
   HttpError e;
   e.code = code;
@@ -229,6 +232,9 @@ struct HttpTransport::Impl::Job {
   std::FILE* downloadFile = nullptr;
   size_t downloaded = 0;
   std::filesystem::path tempPath;
+  // The folder the temporary was made in, held so that it is renamed and
+  // removed there by its name, whatever its path names meanwhile.
+  int downloadFolder = -1;
   ReplyHead head;
   Bytes body;
   int64_t lastProgress[4] = {-1, -1, -1, -1};
@@ -239,6 +245,7 @@ struct HttpTransport::Impl::Job {
   ~Job() {
     if (uploadFile) std::fclose(uploadFile);
     if (downloadFile) std::fclose(downloadFile);
+    if (downloadFolder >= 0) ::close(downloadFolder);
     if (mime) curl_mime_free(mime);
     if (headerList) curl_slist_free_all(headerList);
     if (easy) curl_easy_cleanup(easy);
@@ -681,9 +688,13 @@ bool HttpTransport::Impl::setUp(Job& job) {
     auto dir = r.downloadTo->parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     job.tempPath = *r.downloadTo;
-    job.tempPath += ".part-" + std::to_string(job.task->id);
-    // Downloads are the app's own data (pictures, documents): owner-only, whatever the umask.
-    const int fd = ::open(job.tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    job.tempPath += std::string(kDownloadTemporaryMark) + std::to_string(job.task->id);
+    job.downloadFolder = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Downloads are the app's own data (pictures, documents): owner-only,
+    // whatever the umask, and never written through a link at the name.
+    const int fd = job.downloadFolder < 0 ? -1
+                                          : ::openat(job.downloadFolder, job.tempPath.filename().c_str(),
+                                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     job.downloadFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !job.downloadFile) ::close(fd);
     if (!job.downloadFile) {
@@ -750,8 +761,8 @@ void HttpTransport::Impl::discard(Job& job) {
     job.downloadFile = nullptr;
   }
   if (!job.tempPath.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(job.tempPath, ec);
+    // Its own name, in the folder it made it in: nothing else goes.
+    ::unlinkat(job.downloadFolder, job.tempPath.filename().c_str(), 0);
     job.tempPath.clear();
   }
 }
@@ -797,9 +808,8 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
     }
     job->downloadFile = nullptr;
     if (!outcome.error) {
-      std::error_code ec;
-      std::filesystem::rename(job->tempPath, *job->request.downloadTo, ec);
-      if (ec) {
+      if (::renameat(job->downloadFolder, job->tempPath.filename().c_str(), job->downloadFolder,
+                     job->request.downloadTo->filename().c_str()) != 0) {
         outcome.error = makeError(kHttpErrorCannotCreateFile, "The downloaded file could not be moved into place.");
       } else {
         job->tempPath.clear();
@@ -947,6 +957,15 @@ std::optional<std::string> HttpOutcome::header(std::string_view name) const { re
 bool HttpOutcome::arrivedWhole() const {
   if (status < 200) return false;
   return !error || (error->code == kHttpErrorBadServerResponse && status > 299);
+}
+
+bool isDownloadTemporary(std::string_view entry, std::string_view name) {
+  if (!entry.starts_with(name)) return false;
+  entry.remove_prefix(name.size());
+  if (!entry.starts_with(kDownloadTemporaryMark)) return false;
+  entry.remove_prefix(kDownloadTemporaryMark.size());
+  return !entry.empty() && entry.size() <= 20 &&
+         std::all_of(entry.begin(), entry.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool isDerCertificate(const std::vector<uint8_t>& bytes) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,8 @@ struct HttpRequest {
   std::vector<uint8_t> bytes;
   std::filesystem::path bodyFile;  // streamed from disk
 
-  // When set, the body goes to this file (written beside it, then renamed).
+  // When set, the body goes to this file: written beside it under a name
+  // isDownloadTemporary knows, then renamed.
   std::optional<std::filesystem::path> downloadTo;
   // A reply body kept in memory that grows past this fails with
   // kHttpErrorTooLarge as soon as it does; downloads to a file have no limit.
@@ -185,6 +187,11 @@ class HttpTransport {
 
 // Whether the bytes hold exactly one DER-encoded X.509 certificate.
 bool isDerCertificate(const std::vector<uint8_t>& bytes);
+
+// Whether `entry`, a name in a download's folder, is one the transport
+// writes a download to `name` under until it is complete; a process ended
+// meanwhile leaves it, for the folder's owner to remove.
+bool isDownloadTemporary(std::string_view entry, std::string_view name);
 
 // Percent-encodes for application/x-www-form-urlencoded ("+" never used).
 std::string formUrlEncode(std::string_view text);

@@ -589,6 +589,73 @@ TEST_F(HttpTransportTest, DownloadsIntoPlaceAndLeavesNothingOnFailure) {
   EXPECT_EQ(left, std::vector<fs::path>{fs::path("sub") / "img.png"});
 }
 
+// A download's temporary is renamed or removed by its name in the folder it
+// was made in: a link put at that folder's path meanwhile is never followed
+// to a person's file of the same name.
+TEST_F(HttpTransportTest, ADownloadEndsInTheFolderItStartedInNeverThroughALinkPutThere) {
+  auto server = LoopbackServer::http();
+  server->route("/img", Reply::text("picture", "image/png"));
+  server->route("/broken", Reply::text("error page", "text/html", 500));
+  struct Case {
+    const char* path;
+    bool saved;
+  } cases[] = {{"/img", true}, {"/broken", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const fs::path at = dir_ / "dl";
+    const fs::path moved = dir_ / (std::string("moved-") + (c.path + 1));
+    const fs::path person = dir_ / (std::string("person-") + (c.path + 1));
+    fs::create_directories(at);
+    fs::create_directories(person);
+    server->hold();
+    HttpRequest r = get(server->baseUrl() + c.path);
+    r.downloadTo = at / "file";
+    std::optional<HttpOutcome> outcome;
+    transport_->send(r, [&](const HttpOutcome& o) { outcome = o; });
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(server->waitForHeldRequest());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(at)) names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    const std::string temporary = names[0];
+    EXPECT_TRUE(isDownloadTemporary(temporary, "file")) << temporary;
+
+    fs::rename(at, moved);
+    std::ofstream(person / temporary) << "mine";
+    fs::create_directory_symlink(person, at);
+    server->release();
+    ASSERT_TRUE(pumpUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->ok(), c.saved);
+
+    std::ifstream kept(person / temporary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    EXPECT_FALSE(fs::exists(person / "file"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(moved)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, c.saved ? std::vector<std::string>{"file"} : std::vector<std::string>{});
+    fs::remove(at);
+  }
+}
+
+TEST(DownloadTemporaryTest, OnlyTheTransportsOwnNamesBesideTheFile) {
+  struct Case {
+    const char* entry;
+    bool temporary;
+  } cases[] = {
+      {"img.png.part-7", true},
+      {"img.png.part-18446744073709551615", true},
+      {"img.png", false},
+      {"img.png.part-", false},
+      {"img.png.part", false},
+      {"img.png.part-7x", false},
+      {"img.png.part-7.mkv", false},
+      {"img.png.part1.mkv", false},
+      {"x.png.part-7", false},
+      {"img.png.part-123456789012345678901", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isDownloadTemporary(c.entry, "img.png"), c.temporary) << c.entry;
+}
+
 // --- TLS -------------------------------------------------------------------
 
 
