@@ -1,9 +1,14 @@
 #include "network/ZQRImageLoader.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 #include "network/ZQRNetworkManager.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/ui/ImageView.h"
@@ -25,9 +30,45 @@ void post(std::function<void()> fn) {
   if (fn) platform::RunLoop::main().post(std::move(fn));
 }
 
+using platform::OwnFolder;
+
+// Below the sandbox's root, where Sandbox::caches() and temporary() are.
+fs::path cacheRelative() { return fs::path("Library") / "Caches" / ZQRImageLoader::kCacheFolder; }
+constexpr const char* kTemporaryRelative = "tmp";
+constexpr size_t kDigestLength = 40;
+constexpr std::string_view kPartSuffix = ".part";
+
+// A picture is kept under the digest of its address.
+bool isPictureName(std::string_view name) {
+  return name.size() == kDigestLength &&
+         std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// What a download of one leaves until it ends: its part file, and the
+// transport's temporary of that.
+bool isPartName(std::string_view name) {
+  const size_t partLength = kDigestLength + kPartSuffix.size();
+  if (name.size() < partLength || !isPictureName(name.substr(0, kDigestLength))) return false;
+  const std::string_view part = name.substr(0, partLength);
+  if (!part.ends_with(kPartSuffix)) return false;
+  return name.size() == partLength || platform::isDownloadTemporary(name, part);
+}
+
+bool isOwnName(std::string_view name) { return isPictureName(name) || isPartName(name); }
+
+// A link at the cache's own name is replaced by a folder of the client's;
+// one above it (Library, Caches) leaves no disk cache.
+std::optional<OwnFolder> openDisk() {
+  auto folder = OwnFolder::inSandbox(cacheRelative(), OwnFolder::Open::kCreate);
+  // Which pictures a user saw is his own: the folder is owner-only.
+  if (folder) folder->restrictToOwner();
+  return folder;
+}
+
 }  // namespace
 
-fs::path ZQRImageLoader::cacheDirectory() { return platform::Sandbox::shared().caches() / kCacheFolder; }
+// Named, not made: the folder is made only through openDisk, never through a link.
+fs::path ZQRImageLoader::cacheDirectory() { return platform::Sandbox::shared().root() / cacheRelative(); }
 
 fs::path ZQRImageLoader::cacheFile(const std::string& url) { return cacheDirectory() / platform::crypto::sha1Hex(url); }
 
@@ -71,20 +112,25 @@ void ZQRImageLoader::startLoad(const std::shared_ptr<uikit::ImageView>& view, co
 }
 
 void ZQRImageLoader::download(const std::string& url) {
-  std::error_code ec;
-  fs::create_directories(cacheDirectory(), ec);
-  // Which pictures a user saw is his own: the folder is owner-only.
-  fs::permissions(cacheDirectory(), fs::perms::owner_all, ec);
-  const fs::path target = cacheFile(url);
-  const fs::path partial = target.string() + ".part";
+  // Without a cache folder of the client's, a picture is still shown, not
+  // kept: it lands in the temporary folder and goes once read.
+  auto opened = openDisk();
+  const bool keep = opened.has_value();
+  if (!opened) opened = OwnFolder::inSandbox(kTemporaryRelative, OwnFolder::Open::kCreate);
+  if (!opened) {
+    deliver(url, nullptr, Failure::kUnreachable);
+    return;
+  }
+  auto folder = std::make_shared<OwnFolder>(std::move(*opened));
+  const std::string name = platform::crypto::sha1Hex(url);
+  const std::string partName = name + std::string(kPartSuffix);
   std::weak_ptr<ZQRImageLoader> weak = weak_from_this();
   ZQRNetworkManager::downloadFileFromUrl(
-      url, nlohmann::json::object(), partial, nullptr,
-      [weak, url, target, partial](bool success, const std::string&, const std::string&,
-                                   const std::optional<ZQRError>& error) {
+      url, nlohmann::json::object(), folder->path() / partName, nullptr,
+      [weak, url, folder, name, partName, keep](bool success, const std::string&, const std::string&,
+                                                const std::optional<ZQRError>& error) {
         if (!success) {
-          std::error_code ec;
-          fs::remove(partial, ec);
+          folder->removeFile(partName);
           // A body past the limit came and would be too large again.
           const bool tooLarge = error && error->code == platform::kHttpErrorTooLarge;
           if (auto self = weak.lock()) {
@@ -92,15 +138,12 @@ void ZQRImageLoader::download(const std::string& url) {
           }
           return;
         }
-        platform::DispatchQueue::global().async([weak, url, target, partial] {
-          std::error_code ec;
-          auto image = decodeFile(partial);
+        platform::DispatchQueue::global().async([weak, url, folder, name, partName, keep] {
+          auto image = decodeFile(folder->path() / partName);
           // Bytes that are no picture are not kept, so a later request tries again.
-          if (image) {
-            fs::rename(partial, target, ec);
-          } else {
-            fs::remove(partial, ec);
-          }
+          std::error_code ec;
+          if (image && keep) fs::rename(folder->path() / partName, folder->path() / name, ec);
+          if (!image || !keep || ec) folder->removeFile(partName);
           post([weak, url, image] {
             if (auto self = weak.lock()) self->deliver(url, image, image ? Failure::kNone : Failure::kRefused);
           });
@@ -111,14 +154,11 @@ void ZQRImageLoader::download(const std::string& url) {
 
 size_t ZQRImageLoader::removeLeftoverParts() {
   // A download cut short by the process's end (a kill, a crash) leaves its
-  // part file; nothing else would ever remove it.
+  // part file; nothing else would ever remove it. Only the names downloads
+  // give go, and nothing in a folder that is not the client's.
   size_t removed = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(cacheDirectory(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.find(".part") == std::string::npos) continue;
-    std::error_code removeError;
-    removed += fs::remove(it->path(), removeError) ? 1 : 0;
+  for (const fs::path& relative : {cacheRelative(), fs::path(kTemporaryRelative)}) {
+    if (auto folder = OwnFolder::inSandbox(relative, OwnFolder::Open::kExisting)) removed += folder->removeFiles(isPartName);
   }
   return removed;
 }
@@ -168,14 +208,17 @@ uint64_t ZQRImageLoader::diskCacheSize() const {
   uint64_t total = 0;
   std::error_code ec;
   for (fs::directory_iterator it(cacheDirectory(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec)) total += it->file_size(ec);
+    if (!isOwnName(it->path().filename().string())) continue;
+    std::error_code sizeError;
+    if (it->is_regular_file(sizeError) && !it->is_symlink(sizeError)) total += it->file_size(sizeError);
   }
   return total;
 }
 
 void ZQRImageLoader::clearDisk(std::function<void()> done) {
-  std::error_code ec;
-  fs::remove_all(cacheDirectory(), ec);
+  // The loader's own files, links at their names as links; the folder and
+  // whatever else stands in it stay.
+  if (auto folder = OwnFolder::inSandbox(cacheRelative(), OwnFolder::Open::kExisting)) folder->removeFiles(isOwnName);
   post(std::move(done));
 }
 

@@ -14,13 +14,15 @@
 namespace qf::network {
 
 // The app's image loader: downloads go out as the request core sends its
-// downloads (https and pinning apply), land in the caches folder, and PNG or
-// JPEG bytes become images; anything else is no image, told as refused (as
-// is a download past its limit), unlike a download that failed. Requests for
-// one address share one download. Pictures are decoded on a background queue
-// and handed over on the main loop; a download stops at `maxDownloadBytes`;
-// decoded pictures are kept in memory up to `memoryBudgetBytes`, the least
-// recently used going first. Called on the main loop only.
+// downloads (https and pinning apply), land in the caches folder (or, when a
+// link above it leaves the client no cache folder of its own, in the
+// temporary folder, removed once read), and PNG or JPEG bytes become images;
+// anything else is no image, told as refused (as is a download past its
+// limit), unlike a download that failed. Requests for one address share one
+// download. Pictures are decoded on a background queue and handed over on the
+// main loop; a download stops at `maxDownloadBytes`; decoded pictures are
+// kept in memory up to `memoryBudgetBytes`, the least recently used going
+// first. Called on the main loop only.
 class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from_this<ZQRImageLoader> {
  public:
   static constexpr const char* kCacheFolder = "ImageCache";
@@ -42,8 +44,9 @@ class ZQRImageLoader : public uikit::ImageLoader, public std::enable_shared_from
   static std::filesystem::path cacheDirectory();
   static std::filesystem::path cacheFile(const std::string& url);
   // Removes the part files downloads of an earlier run left in the cache
-  // folder; a loader does it when it first opens its disk cache (its first
-  // look there for a picture). How many went.
+  // and temporary folders, by the names downloads give them; a loader does
+  // it when it first opens its disk cache (its first look there for a
+  // picture). How many went.
   static size_t removeLeftoverParts();
 
  protected:

@@ -19,6 +19,7 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/Bundle.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/RandomSource.h"
 #include "platform/runtime/Sandbox.h"
@@ -742,7 +743,13 @@ std::shared_ptr<ZQRNetworkTask> ZQRNetworkManager::downloadFileFromUrl(const std
             fs::rename(destination, saved, ec);
             if (ec) error = coreError(platform::kHttpErrorCannotCreateFile, "The downloaded file could not be moved into place.");
           }
-          if (error) fs::remove(destination, ec);
+          // The hidden file is the client's own, by its exact name; none
+          // is removed through a Documents that is a link.
+          if (error) {
+            if (auto folder = platform::OwnFolder::inSandbox("Documents", platform::OwnFolder::Open::kExisting)) {
+              folder->removeFile(destination.filename().string());
+            }
+          }
         }
         if (!complete) return;
         if (error) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tests/support/net/NetworkCoreFixture.h"
 #include "tests/support/net/ScopedTransportTimeout.h"
 #include "tests/support/net/ServedPictures.h"
+#include "tests/support/runtime/PersonFolder.h"
 
 namespace qf::network {
 namespace {
@@ -27,6 +29,19 @@ std::string pngBytes() {
   auto image = uikit::Image::solid(uikit::Color::rgb(10, 20, 30), {4, 3});
   auto bytes = platform::media::ImageCodec::shared().encodePNG(*image);
   return std::string(bytes.begin(), bytes.end());
+}
+
+namespace fs = std::filesystem;
+
+using qf::testing::PersonFolder;
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    names.insert(it->path().filename().string());
+  }
+  return names;
 }
 
 class ZQRImageLoaderTest : public NetworkCoreFixture {
@@ -89,7 +104,6 @@ TEST_F(ZQRImageLoaderTest, PictureBytesBecomeAnImageOnceAndAreCached) {
   EXPECT_GT(loader->diskCacheSize(), 0u);
   ::umask(previousMask);
   // Under a common umask, the owner's alone all the same.
-  namespace fs = std::filesystem;
   EXPECT_EQ(fs::status(ZQRImageLoader::cacheFile(url)).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(fs::status(ZQRImageLoader::cacheFile(url).parent_path()).permissions() & fs::perms::all,
@@ -110,19 +124,30 @@ TEST_F(ZQRImageLoaderTest, PictureBytesBecomeAnImageOnceAndAreCached) {
 
 TEST_F(ZQRImageLoaderTest, OpeningTheCacheRemovesThePartFilesOfAnEarlierRunAndKeepsItsPictures) {
   // A run killed during downloads leaves part files that nothing else removes.
-  namespace fs = std::filesystem;
   fs::create_directories(ZQRImageLoader::cacheDirectory());
+  const fs::path temporary = sandboxRoot() / "tmp";
+  fs::create_directories(temporary);
   const fs::path kept = ZQRImageLoader::cacheFile("https://img.example/kept.png");
   std::ofstream(kept, std::ios::binary) << pngBytes();
+  const auto part = [](const char* url) { return ZQRImageLoader::cacheFile(url).string() + ".part"; };
   struct Leftover {
     const char* name;
     fs::path path;
+    const char* content;
   } leftovers[] = {
-      {"a part file", ZQRImageLoader::cacheFile("https://img.example/a.png").string() + ".part"},
-      {"a part file with a suffix", ZQRImageLoader::cacheFile("https://img.example/b.png").string() + ".part.tmp1"},
-      {"an empty one", ZQRImageLoader::cacheFile("https://img.example/c.png").string() + ".part"},
+      {"a part file", part("https://img.example/a.png"), "x"},
+      {"the transport's temporary of one", part("https://img.example/b.png") + ".part-7", "x"},
+      {"an empty one", part("https://img.example/c.png"), ""},
+      {"one of a picture not kept", temporary / fs::path(part("https://img.example/d.png")).filename(), "x"},
   };
-  for (const auto& l : leftovers) std::ofstream(l.path, std::ios::binary) << (l.path.string().back() == 't' ? "" : "x");
+  for (const auto& l : leftovers) std::ofstream(l.path, std::ios::binary) << l.content;
+  // Names no download of the loader's gives stay, wherever they stand.
+  const std::string notAPartName = fs::path(part("https://img.example/e.png") + ".tmp1").filename().string();
+  const std::set<std::string> others = {"x.part", "film.part1.mkv", notAPartName};
+  for (const auto& name : others) {
+    std::ofstream(ZQRImageLoader::cacheDirectory() / name) << "mine";
+    std::ofstream(temporary / name) << "mine";
+  }
 
   auto later = std::make_shared<ZQRImageLoader>();
   Outcome cached;
@@ -146,11 +171,102 @@ TEST_F(ZQRImageLoaderTest, OpeningTheCacheRemovesThePartFilesOfAnEarlierRunAndKe
                    });
   ASSERT_TRUE(wait(fetched));
   EXPECT_TRUE(fetched.image);
-  EXPECT_TRUE(fs::exists(kept)) << "finished pictures stay";
-  EXPECT_TRUE(fs::exists(ZQRImageLoader::cacheFile(restServer().baseUrl() + "/new.png")));
-  size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(ZQRImageLoader::cacheDirectory())) files += entry.is_regular_file();
-  EXPECT_EQ(files, 2u);
+  std::set<std::string> expected = others;
+  expected.insert(kept.filename().string());
+  expected.insert(ZQRImageLoader::cacheFile(restServer().baseUrl() + "/new.png").filename().string());
+  EXPECT_EQ(namesIn(ZQRImageLoader::cacheDirectory()), expected) << "finished pictures and others' files stay";
+  EXPECT_EQ(namesIn(temporary), others);
+}
+
+// The cache folder is the client's own: a link at its name is replaced by a
+// folder of the client's, one above it leaves no disk cache; either way the
+// picture is shown and the person's folder is never changed or re-moded.
+TEST_F(ZQRImageLoaderTest, ALinkAtOrAboveTheCacheFolderIsNeverFollowed) {
+  restServer().route("/ad.png", qf::testing::Reply::text(pngBytes(), "image/png"));
+  const std::string url = restServer().baseUrl() + "/ad.png";
+  struct Case {
+    const char* link;  // below the sandbox's root, to the person's folder
+    bool kept;
+  } cases[] = {{"Library/Caches/ImageCache", true}, {"Library/Caches", false}, {"Library", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove_all(sandboxRoot() / "Library");
+    fs::remove_all(sandboxRoot() / "tmp");
+    PersonFolder person(sandboxRoot() / ("person" + std::to_string(++n)));
+    fs::create_directories((sandboxRoot() / c.link).parent_path());
+    fs::create_directory_symlink(person.path(), sandboxRoot() / c.link);
+    const size_t asked = restServer().requestCount();
+
+    auto fresh = std::make_shared<ZQRImageLoader>();
+    auto view = std::make_shared<uikit::ImageView>();
+    Outcome outcome;
+    fresh->loadImage(view, url, nullptr, [&](std::shared_ptr<uikit::Image> image) {
+      ++outcome.calls;
+      outcome.image = std::move(image);
+    });
+    ASSERT_TRUE(wait(outcome));
+    ASSERT_TRUE(outcome.image);
+    EXPECT_EQ(view->image(), outcome.image);
+    EXPECT_EQ(restServer().requestCount(), asked + 1);
+    person.expectUntouched();
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(ZQRImageLoader::cacheFile(url))), c.kept);
+    if (c.kept) {
+      EXPECT_FALSE(fs::is_symlink(ZQRImageLoader::cacheDirectory()));
+      EXPECT_EQ(fs::status(ZQRImageLoader::cacheDirectory()).permissions() & fs::perms::all, fs::perms::owner_all);
+    } else {
+      EXPECT_EQ(namesIn(sandboxRoot() / "tmp"), std::set<std::string>{}) << "read, then removed";
+    }
+  }
+}
+
+// Clearing removes the loader's own names only, a link at one as a link;
+// the folder and whatever else stands in it stay.
+TEST_F(ZQRImageLoaderTest, ClearingTheDiskRemovesOnlyTheLoadersOwnFiles) {
+  const auto name = [](const char* url) { return ZQRImageLoader::cacheFile(url).filename().string(); };
+  const std::string picture = name("https://img.example/a.png");
+  const std::string part = name("https://img.example/b.png") + ".part";
+  const std::string temporary = part + ".part-3";
+  const std::string linkToFile = name("https://img.example/c.png");
+  const std::string linkToFolder = name("https://img.example/d.png") + ".part";
+  const std::string folderAtOwnName = name("https://img.example/e.png");
+  struct Case {
+    const char* name;
+    bool cacheIsLink;
+  } cases[] = {{"links and a person's files inside", false}, {"the cache folder itself a link", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(ZQRImageLoader::cacheDirectory());
+    PersonFolder person(sandboxRoot() / ("person" + std::to_string(++n)));
+    const fs::path cache = ZQRImageLoader::cacheDirectory();
+    fs::create_directories(cache.parent_path());
+    if (c.cacheIsLink) {
+      fs::create_directory_symlink(person.path(), cache);
+    } else {
+      fs::create_directories(cache / folderAtOwnName);
+      std::ofstream(cache / folderAtOwnName / "inside") << "mine";
+      std::ofstream(cache / picture, std::ios::binary) << pngBytes();
+      std::ofstream(cache / part) << "12";
+      std::ofstream(cache / temporary) << "345";
+      std::ofstream(cache / "notes.txt") << "a person's file";
+      std::ofstream(cache / "x.part") << "a person's file";
+      fs::create_symlink(person.path() / "x.part", cache / linkToFile);
+      fs::create_directory_symlink(person.path(), cache / linkToFolder);
+      EXPECT_EQ(loader->diskCacheSize(), pngBytes().size() + 5) << "only the loader's own files count";
+    }
+    bool done = false;
+    loader->clearDisk([&] { done = true; });
+    ASSERT_TRUE(qf::testing::pumpUntil([&] { return done; }));
+    person.expectUntouched();
+    if (c.cacheIsLink) {
+      EXPECT_TRUE(fs::is_symlink(cache)) << "left, never followed";
+    } else {
+      EXPECT_EQ(namesIn(cache), (std::set<std::string>{"notes.txt", "x.part", folderAtOwnName}));
+      EXPECT_TRUE(fs::exists(cache / folderAtOwnName / "inside"));
+      EXPECT_EQ(loader->diskCacheSize(), 0u);
+    }
+  }
 }
 
 TEST_F(ZQRImageLoaderTest, TheLastAddressAskedForAViewWins) {
