@@ -162,6 +162,12 @@ bool OwnFolder::removeTree(std::string_view name) const {
   return isOneName(entry) && removeEntry(fd_, entry, 0);
 }
 
+bool OwnFolder::removeEmptyFolder(std::string_view name) const {
+  const std::string entry(name);
+  // Removing a folder never follows a link at its name, nor empties it.
+  return isOneName(entry) && ::unlinkat(fd_, entry.c_str(), AT_REMOVEDIR) == 0;
+}
+
 bool OwnFolder::restrictToOwner(mode_t mode) const { return ::fchmod(fd_, mode) == 0; }
 
 }  // namespace qf::platform

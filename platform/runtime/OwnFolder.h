@@ -58,6 +58,8 @@ class OwnFolder {
   // inside removed as links); a file or link at `name` goes as itself. For
   // folders that only the client or its web engine ever write.
   bool removeTree(std::string_view name) const;
+  // The folder at `name` only when nothing stands in it; a link there stays.
+  bool removeEmptyFolder(std::string_view name) const;
   // Owner-only, through the descriptor, so no link is ever re-moded.
   bool restrictToOwner(mode_t mode = 0700) const;
 

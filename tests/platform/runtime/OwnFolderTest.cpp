@@ -128,5 +128,29 @@ TEST_F(OwnFolderTest, ATreeGoesWholeWithItsLinksRemovedAsLinks) {
   expectPersonUntouched();
 }
 
+TEST_F(OwnFolderTest, AFolderGoesOnlyWhenEmptyAndALinkAtItsNameStays) {
+  auto folder = OwnFolder::open(root, "Caches", OwnFolder::Open::kCreate);
+  ASSERT_TRUE(folder);
+  const fs::path at = root / "Caches";
+  fs::create_directories(at / "empty");
+  fs::create_directories(at / "holding");
+  std::ofstream(at / "holding" / "kept") << "1";
+  fs::create_directory_symlink(person / "inner", at / "linked");
+  fs::create_directories(person / "inner" / "empty-inside");
+  std::ofstream(at / "file") << "2";
+
+  EXPECT_TRUE(folder->removeEmptyFolder("empty"));
+  EXPECT_FALSE(folder->removeEmptyFolder("holding"));
+  EXPECT_FALSE(folder->removeEmptyFolder("linked"));
+  EXPECT_FALSE(folder->removeEmptyFolder("linked/empty-inside"));
+  EXPECT_FALSE(folder->removeEmptyFolder("file"));
+  EXPECT_FALSE(folder->removeEmptyFolder("absent"));
+  std::set<std::string> left;
+  for (const auto& name : folder->names()) left.insert(name);
+  EXPECT_EQ(left, (std::set<std::string>{"holding", "linked", "file"}));
+  fs::remove(person / "inner" / "empty-inside");
+  expectPersonUntouched();
+}
+
 }  // namespace
 }  // namespace qf::platform
