@@ -7,12 +7,16 @@
 #include <system_error>
 
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/Sandbox.h"
 
 namespace qf::shell {
 namespace {
 
 constexpr char kFileStart[] = "日志文件";
+// In Documents, below the sandbox's root.
+constexpr const char* kFolder = "Documents";
+constexpr const char* kFileName = "log.text";
 
 bool writeAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -34,7 +38,7 @@ ZFileAppender::ZFileAppender(std::shared_ptr<ZLayout> layout)
 
 ZFileAppender::~ZFileAppender() { queue_.reset(); }
 
-std::filesystem::path ZFileAppender::logPath() { return platform::Sandbox::shared().documents() / "log.text"; }
+std::filesystem::path ZFileAppender::logPath() { return platform::Sandbox::shared().documents() / kFileName; }
 
 void ZFileAppender::handleMessage(const std::string& message, int64_t level) {
   auto current = layout();
@@ -69,8 +73,11 @@ void ZFileAppender::uploadLog(bool remove) {
 }
 
 void ZFileAppender::removeLog() {
-  std::error_code ec;
-  std::filesystem::remove(logPath(), ec);
+  // By its name in a Documents of the client's: never a log.text in a folder
+  // a link at Documents points to.
+  if (auto folder = platform::OwnFolder::inSandbox(kFolder, platform::OwnFolder::Open::kExisting)) {
+    folder->removeFile(kFileName);
+  }
 }
 
 }  // namespace qf::shell

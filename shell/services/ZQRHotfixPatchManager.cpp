@@ -8,6 +8,7 @@
 #include "network/DesKeyParts.h"
 #include "network/ZQR3Des.h"
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
 
@@ -30,15 +31,21 @@ bool isSafeName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
+// Below the sandbox's root, where Sandbox::caches() is.
+constexpr const char* kCachesRelative = "Library/Caches";
+constexpr const char* kFolderName = "DataCacheJS";
+
+fs::path relativeDirectory() { return fs::path(kCachesRelative) / kFolderName; }
+
+// A link at the folder's name is replaced by a folder of the client's, so
+// patches are never written into a folder it points to.
 bool makeDirectory() {
-  std::error_code ec;
-  fs::create_directories(ZQRHotfixPatchManager::directory(), ec);
-  return !ec && fs::is_directory(ZQRHotfixPatchManager::directory(), ec);
+  return platform::OwnFolder::inSandbox(relativeDirectory(), platform::OwnFolder::Open::kCreate).has_value();
 }
 
 }  // namespace
 
-fs::path ZQRHotfixPatchManager::directory() { return platform::Sandbox::shared().caches() / "DataCacheJS"; }
+fs::path ZQRHotfixPatchManager::directory() { return platform::Sandbox::shared().caches() / kFolderName; }
 
 void ZQRHotfixPatchManager::saveJSData(const Bytes& data, const std::string& name) {
   if (data.empty() || !isSafeName(name) || !keyParts()) return;
@@ -72,8 +79,17 @@ std::optional<std::string> ZQRHotfixPatchManager::loadJSData(const std::string& 
 }
 
 void ZQRHotfixPatchManager::clearJSData() {
-  std::error_code ec;
-  fs::remove_all(directory(), ec);
+  // Every patch the store wrote, and what a write cut short left beside one
+  // (itself a plain name), links at those names as links; then the folder,
+  // if nothing else stands in it. A link at the folder's name is left as it
+  // is, never followed.
+  using platform::OwnFolder;
+  if (auto folder = OwnFolder::inSandbox(relativeDirectory(), OwnFolder::Open::kExisting)) {
+    folder->removeFiles([](std::string_view entry) { return isSafeName(std::string(entry)); });
+  }
+  if (auto caches = OwnFolder::inSandbox(kCachesRelative, OwnFolder::Open::kExisting)) {
+    caches->removeEmptyFolder(kFolderName);
+  }
 }
 
 std::optional<ZQRHotfixPatchManager::Bytes> ZQRHotfixPatchManager::uncompressZippedData(const Bytes& data) {

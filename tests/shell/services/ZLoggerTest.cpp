@@ -14,6 +14,7 @@
 #include "shell/services/ZLogger.h"
 #include "tests/shell/services/CapturingAppender.h"
 #include "tests/shell/services/ShellServicesFixture.h"
+#include "tests/support/runtime/PersonFolder.h"
 
 namespace qf::shell::testing {
 namespace {
@@ -144,6 +145,35 @@ TEST_F(ZLoggerTest, ANewFileAppenderRemovesAnOldLog) {
   auto appender = std::make_shared<ZFileAppender>(std::make_shared<ZLayout>());
   runUntilIdle();
   EXPECT_FALSE(fs::exists(ZFileAppender::logPath()));
+}
+
+// The appender removes its own log by its name in a Documents of the
+// client's: a link at that name goes as a link, and a log.text in a person's
+// folder that Documents links to stays.
+TEST_F(ZLoggerTest, RemovingTheLogNeverReachesThroughALink) {
+  const fs::path documents = platform::Sandbox::shared().documents();
+  struct Case {
+    const char* name;
+    fs::path link;  // to the person's folder, or to the log.text in it
+    bool toFolder;
+  } cases[] = {{"a link at the log's name", ZFileAppender::logPath(), false}, {"Documents a link", documents, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qf::testing::PersonFolder person(sandboxRoot() / ("person" + std::to_string(++n)));
+    fs::remove_all(c.link);
+    if (c.toFolder) {
+      fs::create_directory_symlink(person.path(), c.link);
+    } else {
+      fs::create_symlink(person.path() / "log.text", c.link);
+    }
+    auto appender = std::make_shared<ZFileAppender>(std::make_shared<ZLayout>());
+    appender->uploadLog(true);
+    runUntilIdle();
+    person.expectUntouched();
+    EXPECT_EQ(fs::is_symlink(c.link), c.toFolder) << "a link at the log's own name goes as a link";
+    fs::remove(c.link);
+  }
 }
 
 TEST_F(ZLoggerTest, FileErrorsAreSilent) {

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "network/ZQR3Des.h"
 #include "platform/runtime/Sandbox.h"
 #include "shell/services/ZQRHotfixPatchManager.h"
 #include "shell/services/ZQRHotfixPatchModel.h"
 #include "tests/shell/services/ShellServicesFixture.h"
+#include "tests/support/runtime/PersonFolder.h"
 
 namespace qf::shell::testing {
 namespace {
@@ -100,6 +102,53 @@ TEST_F(ZQRHotfixPatchManagerTest, ClearingRemovesEveryPatch) {
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, M::directory() / "p.js");
   EXPECT_TRUE(fs::is_directory(M::directory()));
+}
+
+// Clearing removes the files the store writes, links at their names as
+// links, and the folder only when nothing else stands in it; a link at the
+// folder's name is left and never followed, and the next save makes a
+// folder of the client's in its place.
+TEST_F(ZQRHotfixPatchManagerTest, ClearingAndSavingNeverReachThroughALink) {
+  struct Case {
+    const char* name;
+    bool folderIsLink;
+  } cases[] = {{"links and a person's folder inside", false}, {"the folder itself a link", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = M::directory();
+    qf::testing::PersonFolder person(sandboxRoot() / ("person" + std::to_string(++n)));
+    fs::create_directories(folder.parent_path());
+    if (c.folderIsLink) {
+      fs::create_directory_symlink(person.path(), folder);
+    } else {
+      M::saveJSData(stored("p"), "p.js");
+      std::ofstream(folder / "p.js.tmp-1a2b3c4d") << "cut short";
+      fs::create_symlink(person.path() / "x.part", folder / "x.part");
+      fs::create_directory_symlink(person.path(), folder / "linked");
+      fs::create_directories(folder / "kept");
+      std::ofstream(folder / "kept" / "notes") << "a person's";
+    }
+    M::clearJSData();
+    person.expectUntouched();
+    if (c.folderIsLink) {
+      EXPECT_TRUE(fs::is_symlink(folder));
+    } else {
+      std::set<std::string> left;
+      std::error_code ec;
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        left.insert(it->path().filename().string());
+      }
+      EXPECT_EQ(left, std::set<std::string>{"kept"});
+      EXPECT_TRUE(fs::exists(folder / "kept" / "notes"));
+    }
+
+    M::saveJSData(stored("again"), "p.js");
+    EXPECT_EQ(M::loadJSData("p.js"), "again");
+    EXPECT_FALSE(fs::is_symlink(folder));
+    person.expectUntouched();
+    fs::remove_all(folder);
+  }
 }
 
 TEST_F(ZQRHotfixPatchManagerTest, AnUnusableKeyTurnsTheStoreOffAndIsReportedOnce) {
