@@ -1,5 +1,6 @@
 #include "tracker/KitUtil.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <uuid/uuid.h>
@@ -14,7 +15,9 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
@@ -200,22 +203,45 @@ void setLogSink(LogSink sink) {
   g_logSink = std::move(sink);
 }
 
+namespace {
+
+// The name the log switch gives a run's file: "YYYY-MM-DD HH:MM:SS.log".
+bool isLogFileName(std::string_view name) {
+  constexpr std::string_view kShape = "0000-00-00 00:00:00.log";
+  if (name.size() != kShape.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const bool digit = name[i] >= '0' && name[i] <= '9';
+    if (kShape[i] == '0' ? !digit : name[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool redirectOutputToLogFile(std::string_view deviceModel) {
   constexpr std::string_view kSimulator = "Simulator";
   if (deviceModel.ends_with(kSimulator) || ::isatty(STDOUT_FILENO)) return false;
-  std::filesystem::path dir = std::filesystem::path(getDocumentsPath()) / "Log";
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  std::filesystem::create_directories(dir, ec);
+  // The log folder is the client's own, below the sandbox's Documents: a
+  // link at its name is replaced by a folder, and of what stands in it only
+  // earlier runs' logs go, by the names this gives them.
+  auto folder = platform::OwnFolder::inSandbox("Documents/Log", platform::OwnFolder::Open::kCreate);
+  if (!folder) return false;
+  folder->removeFiles(isLogFileName);
 
   auto seconds = static_cast<time_t>(std::floor(platform::RunLoop::main().wallSeconds()));
   std::tm local{};
   localtime_r(&seconds, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::string file = dir.string() + "/" + stamp + ".log";
-  bool out = std::freopen(file.c_str(), "a+", stdout) != nullptr;
-  bool err = std::freopen(file.c_str(), "a+", stderr) != nullptr;
+  const std::string name = std::string(stamp) + ".log";
+  const int fd = ::openat(folder->descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+  if (fd < 0) return false;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const bool out = ::dup2(fd, STDOUT_FILENO) >= 0;
+  const bool err = ::dup2(fd, STDERR_FILENO) >= 0;
+  ::close(fd);
   return out && err;
 }
 

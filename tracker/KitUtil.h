@@ -50,9 +50,11 @@ void logPlain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 using LogSink = std::function<void(const std::string& line)>;
 void setLogSink(LogSink sink);
 
-// The log-to-file switch: sends standard output and error to a new file in
-// "<Documents>/Log", discarding earlier runs' files. Does nothing (false) on
-// a simulator or when standard output is a terminal.
+// The log-to-file switch: sends standard output and error to a new file
+// "<Documents>/Log/YYYY-MM-DD HH:MM:SS.log", removing earlier runs' files of
+// that name shape and nothing else. Does nothing (false) on a simulator,
+// when standard output is a terminal or when no log folder of the client's
+// can be had (Documents a link).
 bool redirectOutputToLogFile(std::string_view deviceModel);
 
 // Replaces where the device identifier is kept (null: the keychain).

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
+#include "platform/runtime/OwnFolder.h"
 #include "tracker/KitTables.h"
 #include "tracker/KitUtil.h"
 #include "tracker/MsgSender.h"
@@ -22,11 +24,13 @@ void addProperty(PropList* props, const char* key, const std::string& value) {
 // Written under a name the walk does not send and linked to its final name
 // only when complete and on disk, so a write cut short never leaves a file
 // that could be sent with fields missing. Linking never replaces a file: on
-// a clash the next free name is taken. The path written, or empty.
-std::string writeSpoolFile(const std::string& dir, int64_t ms, const std::string& bytes) {
-  const std::string temporary = dir + std::to_string(ms) + ".tmp";
+// a clash the next free name is taken. Every name is the spool's own, in
+// the folder's descriptor. The name written, or empty.
+std::string writeSpoolFile(const platform::OwnFolder& folder, int64_t ms, const std::string& bytes) {
+  const std::string temporary = std::to_string(ms) + ".tmp";
   // The spool holds the user's id, device ids and events: the owner's alone.
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::openat(folder.descriptor(), temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
   if (fd < 0) return {};
   ::fchmod(fd, 0600);  // a leftover of an earlier version may be wider
   bool written = true;
@@ -42,17 +46,17 @@ std::string writeSpoolFile(const std::string& dir, int64_t ms, const std::string
   }
   written = written && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  std::string path;
-  for (int64_t name = ms; written && path.empty(); ++name) {
-    std::string candidate = dir + std::to_string(name);
-    if (::link(temporary.c_str(), candidate.c_str()) == 0) {
-      path = candidate;
+  std::string saved;
+  for (int64_t name = ms; written && saved.empty(); ++name) {
+    std::string candidate = std::to_string(name);
+    if (::linkat(folder.descriptor(), temporary.c_str(), folder.descriptor(), candidate.c_str(), 0) == 0) {
+      saved = candidate;
     } else if (errno != EEXIST) {
       written = false;
     }
   }
-  ::unlink(temporary.c_str());
-  return path;
+  folder.removeFile(temporary);
+  return saved;
 }
 
 }  // namespace
@@ -95,19 +99,23 @@ bool MsgBase::saveRequest(const google::protobuf::Message& request) {
   }
   std::string dir = getDocumentsPath() + "/Unsent/" + k.dirName + "/" + std::to_string(pri) + "/" +
                     std::to_string(ext) + "/";
-  makeDirs(dir, 0700);
   const int64_t ms = getCurrentTimeMs();
   std::string path = dir + std::to_string(ms);
   if (k.saveLine != nullptr) logWithTag(k.name, k.saveLine, "saveToLocal", path.c_str());
 
+  // The spool is the client's own folder below the sandbox's Documents,
+  // made owner-only where missing and never reached through a link.
+  const auto folder = platform::OwnFolder::inSandbox(
+      std::filesystem::path("Documents") / "Unsent" / k.dirName / std::to_string(pri) / std::to_string(ext),
+      platform::OwnFolder::Open::kCreate);
   std::string bytes;
   std::string saved;
-  if (request.SerializePartialToString(&bytes)) saved = writeSpoolFile(dir, ms, bytes);
+  if (folder && request.SerializePartialToString(&bytes)) saved = writeSpoolFile(*folder, ms, bytes);
   if (saved.empty()) {
     logWithTag(k.name, "%s:Failed to write msg:%s", "saveToLocal", path.c_str());
     return false;
   }
-  spoolPath = saved;
+  spoolPath = dir + saved;
   return true;
 }
 

@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/Sandbox.h"
 #include "tracker/AppMsg.h"
 #include "tracker/EnvMsg.h"
 #include "tracker/EventMsg.h"
@@ -76,17 +78,34 @@ std::vector<int32_t> decimalSubdirs(const std::filesystem::path& dir) {
   return values;
 }
 
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The names the spool gives its files: a message's time in ms, and that
+// with ".tmp" while it is written.
+bool isSpoolName(std::string_view name) {
+  if (name.ends_with(".tmp")) name.remove_suffix(4);
+  return allDigits(name);
+}
+
+// A spool file goes by its own name in a spool folder of the client's,
+// reached from the sandbox's root without following a link.
+bool removeOwnSpoolFile(const std::string& path) {
+  const std::filesystem::path file = std::filesystem::path(path).lexically_normal();
+  const std::string name = file.filename().string();
+  const auto relative = file.parent_path().lexically_relative(platform::Sandbox::shared().root().lexically_normal());
+  if (!isSpoolName(name) || relative.empty() || *relative.begin() == "..") return false;
+  const auto folder = platform::OwnFolder::inSandbox(relative, platform::OwnFolder::Open::kExisting);
+  return folder && folder->removeFile(name);
+}
+
 void removeSpoolFile(const std::string& path, const char* where) {
-  std::error_code ec;
-  if (std::filesystem::remove(path, ec)) {
+  if (removeOwnSpoolFile(path)) {
     logWithTag(kTag, "%s:del file:%s success", where, path.c_str());
   } else {
     logWithTag(kTag, "%s:del file:%s error", where, path.c_str());
   }
-}
-
-bool allDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool samePath(const std::string& a, const std::string& b) {

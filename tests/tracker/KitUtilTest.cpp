@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/SecureItemStore.h"
+#include "tests/support/runtime/PersonFolder.h"
 #include "tests/tracker/TrackerFixture.h"
 #include "tracker/AuidStore.h"
 #include "tracker/KitUtil.h"
@@ -19,6 +21,7 @@
 namespace qf::tracker {
 namespace {
 
+using qf::testing::PersonFolder;
 using testing::TrackerFixture;
 namespace fs = std::filesystem;
 
@@ -206,38 +209,65 @@ TEST_F(KitUtilTest, AnAbsentAreaEntryFallsBackToTheCollector) {
 // one, since a lock another thread held at a plain fork stays held. The
 // child checks the log itself, as its sandbox is its own; what it finds
 // wrong it writes to the standard error it started with, which the test shows.
+// An earlier run's log goes; a person's file in the log folder stays, and a
+// link at the folder's name is replaced by a folder of the client's, never
+// followed.
 TEST_F(KitUtilTest, LogSwitchSendsOutputToANewFile) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const fs::path logDir = fs::path(getDocumentsPath()) / "Log";
+  for (const bool logIsLink : {false, true}) {
+    SCOPED_TRACE(logIsLink ? "Log a link" : "Log a folder");
+    // Outside the macro, whose arguments the commas below would split.
+    const auto child = [&] {
+      const fs::path logDir = fs::path(getDocumentsPath()) / "Log";
+      const PersonFolder person(fs::path(getDocumentsPath()).parent_path() / "person");
+      std::set<std::string> kept;
+      if (logIsLink) {
+        fs::create_directory_symlink(person.path(), logDir);
+      } else {
         fs::create_directories(logDir);
-        std::ofstream(logDir / "old.log") << "earlier run";
-        const int report = ::dup(STDERR_FILENO);
-        ::dup2(::open("/dev/null", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);  // not a terminal
-        const bool on = redirectOutputToLogFile("x86_64");
-        std::printf("to stdout\n");
-        std::fprintf(stderr, "to stderr\n");
-        std::fflush(nullptr);
-        std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(logDir)) files.push_back(e.path());
-        std::string fault = on ? "" : "the switch stayed off";
-        if (fault.empty() && files.size() != 1) fault = std::to_string(files.size()) + " files in the log folder";
-        if (fault.empty()) {
-          const std::string name = files[0].filename().string();
-          std::stringstream content;
-          content << std::ifstream(files[0]).rdbuf();
-          if (name.size() != std::string("yyyy-MM-dd HH:mm:ss.log").size() || !name.ends_with(".log")) {
-            fault = "log named " + name;
-          } else if (content.str().find("to stdout") == std::string::npos ||
-                     content.str().find("to stderr") == std::string::npos) {
-            fault = "the log holds: " + content.str();
-          }
+        kept = {"old.log", "2020-01-02 03:04:05.log.txt", "2020-01-02 03:04.log"};
+        for (const auto& name : kept) std::ofstream(logDir / name) << "a person's";
+        std::ofstream(logDir / "2020-01-02 03:04:05.log") << "earlier run";
+        fs::create_symlink(person.path() / "x.part", logDir / "2020-01-02 03:04:06.log");
+      }
+      const int report = ::dup(STDERR_FILENO);
+      ::dup2(::open("/dev/null", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);  // not a terminal
+      const bool on = redirectOutputToLogFile("x86_64");
+      std::printf("to stdout\n");
+      std::fprintf(stderr, "to stderr\n");
+      std::fflush(nullptr);
+      std::vector<fs::path> logs;
+      std::set<std::string> others;
+      for (const auto& e : fs::directory_iterator(logDir)) {
+        const std::string name = e.path().filename().string();
+        if (kept.count(name)) {
+          others.insert(name);
+        } else {
+          logs.push_back(e.path());
         }
-        if (!fault.empty()) ::dprintf(report, "%s\n", fault.c_str());
-        exitChild(fault.empty());
-      },
-      ::testing::ExitedWithCode(0), "");
+      }
+      std::string fault = on ? "" : "the switch stayed off";
+      if (fault.empty() && fs::is_symlink(logDir)) fault = "the link at Log stayed";
+      if (fault.empty() && others != kept) fault = std::to_string(others.size()) + " of a person's files kept";
+      if (fault.empty() && logs.size() != 1) fault = std::to_string(logs.size()) + " logs in the log folder";
+      if (fault.empty()) {
+        const std::string name = logs[0].filename().string();
+        std::stringstream content;
+        content << std::ifstream(logs[0]).rdbuf();
+        if (name.size() != std::string("yyyy-MM-dd HH:mm:ss.log").size() || !name.ends_with(".log")) {
+          fault = "log named " + name;
+        } else if (content.str().find("to stdout") == std::string::npos ||
+                   content.str().find("to stderr") == std::string::npos) {
+          fault = "the log holds: " + content.str();
+        }
+      }
+      if (!fault.empty()) ::dprintf(report, "%s\n", fault.c_str());
+      ::dup2(report, STDOUT_FILENO);  // where a failed check below is told
+      person.expectUntouched();
+      exitChild(fault.empty() && !::testing::Test::HasFailure());
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST_F(KitUtilTest, LogSwitchStaysOffOnASimulator) {

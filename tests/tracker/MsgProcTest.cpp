@@ -404,6 +404,27 @@ TEST_F(MsgProcTest, AFailedWriteIsReportedAndLeavesNothing) {
   EXPECT_TRUE(logged("[AppMsg] saveToLocal:Failed to write msg:" + path));
 }
 
+// A spool file goes by its name in a spool folder of the client's: a
+// person's files the walk reaches through a link put in the spool look like
+// damaged messages, and stay.
+TEST_F(MsgProcTest, TheWalkNeverRemovesThroughALinkInTheSpool) {
+  auto collector = startCollector();
+  const fs::path person = root_ / "person";
+  fs::create_directories(person / "2");
+  for (const char* name : {"1000", "1001.tmp"}) std::ofstream(person / "2" / name) << "a person's";
+  fs::create_directories(unsent() / "AppRequest");
+  fs::create_directory_symlink(person, unsent() / "AppRequest" / "1");
+
+  engine().procMsg();
+  drain();
+  for (const char* name : {"1000", "1001.tmp"}) {
+    std::ifstream in(person / "2" / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a person's") << name;
+  }
+  EXPECT_TRUE(logged("[MsgProc2] sndCachedfiles:del file:" + (unsent() / "AppRequest/1/2/1000").string() + " error"));
+  EXPECT_TRUE(collector->connections().empty());
+}
+
 TEST_F(MsgProcTest, DamagedSpoolFilesAreDeletedUnsent) {
   auto collector = startCollector();
   msg::AppRequest good = procAppRequest("good");
