@@ -32,6 +32,16 @@ bool isIpAddress(std::string_view host) {
   return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
 }
 
+// Where a Secure cookie may come from and go to. This machine counts, as
+// browsers count it: no one on the network stands between the client and a
+// peer on its own host.
+bool isSecureOrigin(const UrlParts& parts, std::string_view host) {
+  if (parts.scheme == "https") return true;
+  return host == "localhost" || host == "[::1]" || (isIpAddress(host) && host.starts_with("127."));
+}
+
+std::string reversed(std::string_view text) { return std::string(text.rbegin(), text.rend()); }
+
 bool domainMatches(std::string_view host, std::string_view domain) {
   if (host == domain) return true;
   if (isIpAddress(host)) return false;
@@ -113,6 +123,7 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
   if (holdsControlByte(header)) return;
   auto parts = parseUrl(url);
   if (!parts) return;
+  const std::string& host = parts->host;
   std::string_view rest = header;
   auto semi = rest.find(';');
   std::string_view pair = trim(rest.substr(0, semi));
@@ -123,7 +134,7 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
   cookie.value = std::string(trim(pair.substr(eq + 1)));
   // Ignored whole, as a browser does, not cut: a cut value is another cookie.
   if (tooLarge(cookie)) return;
-  cookie.domain = parts->host;
+  cookie.domain = host;
   cookie.path = defaultPath(parts->path);
   std::optional<double> maxAge, expires;
   while (semi != std::string_view::npos) {
@@ -138,8 +149,8 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
     if (name == "domain" && !value.empty()) {
       std::string domain = lower(value);
       if (domain.front() == '.') domain.erase(0, 1);
-      if (!domainMatches(parts->host, domain)) return;  // a host may not set cookies for another
-      if (domain == parts->host && (isIpAddress(domain) || isPublicSuffix(domain))) continue;  // stays host-only
+      if (!domainMatches(host, domain)) return;  // a host may not set cookies for another
+      if (domain == host && (isIpAddress(domain) || isPublicSuffix(domain))) continue;  // stays host-only
       if (isPublicSuffix(domain)) return;
       cookie.domain = domain;
       cookie.hostOnly = false;
@@ -162,10 +173,15 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
   } else if (expires) {
     cookie.expires = expires;
   }
+  // Anyone on the way can answer for a plain-http address: such a reply may
+  // not set a Secure cookie, nor replace, remove or shadow one.
+  const bool secureOrigin = isSecureOrigin(*parts, host);
+  if (cookie.secure && !secureOrigin) return;
   std::lock_guard lock(mutex_);
+  if (!secureOrigin && overlaysSecure(cookie)) return;
   // An expired cookie only takes its namesake away.
   if (expired(cookie, now)) {
-    removeNamesake(cookie);
+    if (Stored* old = namesake(cookie)) remove(*old);
     return;
   }
   store(std::move(cookie), now);
@@ -180,15 +196,42 @@ void CookieJar::setCookie(Cookie cookie) {
   store(std::move(cookie), now);
 }
 
-void CookieJar::removeNamesake(const Cookie& cookie) {
+CookieJar::Stored* CookieJar::namesake(const Cookie& cookie) {
   auto domain = byDomain_.find(cookie.domain);
-  if (domain == byDomain_.end()) return;
-  auto namesake = domain->second.find(Key{cookie.name, cookie.path});
-  if (namesake != domain->second.end()) remove(namesake->second);
+  if (domain == byDomain_.end()) return nullptr;
+  auto found = domain->second.find(Key{cookie.name, cookie.path});
+  return found == domain->second.end() ? nullptr : &found->second;
+}
+
+// Whether a Secure cookie of its name stands where `cookie` would go: its
+// domain domain-matches the cookie's, or the other way round, and the
+// cookie's path falls under its path.
+bool CookieJar::overlaysSecure(const Cookie& cookie) const {
+  auto named = secureByName_.find(cookie.name);
+  if (named == secureByName_.end()) return false;
+  const auto& byDomain = named->second;
+  const auto covers = [&cookie](const auto& entry) { return pathMatches(cookie.path, entry.second->cookie.path); };
+  const auto coveredIn = [&](std::string_view backwards) {
+    auto [first, last] = byDomain.equal_range(backwards);
+    return std::any_of(first, last, covers);
+  };
+  const std::string backwards = reversed(cookie.domain);
+  if (coveredIn(backwards)) return true;
+  if (isIpAddress(cookie.domain)) return false;  // an address matches only itself
+  // Each parent domain: written backwards, what comes before a dot.
+  for (size_t dot = backwards.find('.'); dot != std::string::npos; dot = backwards.find('.', dot + 1)) {
+    if (coveredIn(std::string_view(backwards).substr(0, dot))) return true;
+  }
+  // Each subdomain: written backwards, what starts with it and a dot.
+  const std::string below = backwards + '.';
+  for (auto entry = byDomain.lower_bound(below); entry != byDomain.end() && entry->first.starts_with(below); ++entry) {
+    if (covers(*entry)) return true;
+  }
+  return false;
 }
 
 void CookieJar::store(Cookie cookie, double now) {
-  removeNamesake(cookie);
+  if (Stored* old = namesake(cookie)) remove(*old);
   auto& domain = byDomain_[cookie.domain];
   Key key{cookie.name, cookie.path};
   std::string siteName = siteOf(cookie.domain);
@@ -198,6 +241,7 @@ void CookieJar::store(Cookie cookie, double now) {
   site.byUse.emplace(stored.lastUsed, &stored);
   byUse_.emplace(stored.lastUsed, &stored);
   if (stored.cookie.expires) byExpiry_.emplace(*stored.cookie.expires, &stored);
+  if (stored.cookie.secure) secureByName_[stored.cookie.name].emplace(reversed(stored.cookie.domain), &stored);
   ++count_;
   evictFrom(site, now);
   while (count_ > kMaxCookies) {
@@ -220,6 +264,13 @@ void CookieJar::evictFrom(Site& site, double now) {
 void CookieJar::remove(Stored& stored) {
   byUse_.erase(stored.lastUsed);
   if (stored.cookie.expires) byExpiry_.erase({*stored.cookie.expires, &stored});
+  if (stored.cookie.secure) {
+    auto named = secureByName_.find(stored.cookie.name);
+    auto [first, last] = named->second.equal_range(reversed(stored.cookie.domain));
+    auto entry = std::find_if(first, last, [&stored](const auto& e) { return e.second == &stored; });
+    named->second.erase(entry);
+    if (named->second.empty()) secureByName_.erase(named);
+  }
   Site* site = stored.site;
   site->byUse.erase(stored.lastUsed);
   if (site->byUse.empty()) sites_.erase(std::string(site->name));  // a key apart from the node it frees
@@ -241,8 +292,8 @@ std::vector<const CookieJar::Stored*> CookieJar::matching(std::string_view url, 
   std::vector<const Stored*> out;
   auto parts = parseUrl(url);
   if (!parts) return out;
-  const bool secureScheme = parts->scheme == "https";
   const std::string& host = parts->host;
+  const bool secureOrigin = isSecureOrigin(*parts, host);
   // The host itself, then each parent domain a cookie may name.
   std::vector<std::string_view> domains{host};
   if (!isIpAddress(host)) {
@@ -258,7 +309,7 @@ std::vector<const CookieJar::Stored*> CookieJar::matching(std::string_view url, 
       if (expired(c, now)) continue;
       // One set by the app itself is stored as given, but never sent.
       if (holdsControlByte(c.name) || holdsControlByte(c.value)) continue;
-      if (c.secure && !secureScheme) continue;
+      if (c.secure && !secureOrigin) continue;
       if (c.hostOnly ? host != c.domain : !domainMatches(host, c.domain)) continue;
       if (!pathMatches(parts->path, c.path)) continue;
       out.push_back(&stored);
@@ -341,6 +392,7 @@ void CookieJar::clear() {
   std::lock_guard lock(mutex_);
   byUse_.clear();
   byExpiry_.clear();
+  secureByName_.clear();
   sites_.clear();
   byDomain_.clear();
   count_ = 0;

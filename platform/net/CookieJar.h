@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,13 @@ struct Cookie {
 // Cookies received in "Set-Cookie" headers, within the bounds a browser
 // keeps, so that no server can make the jar, or a later request, grow
 // without end. Thread-safe.
+//
+// A Secure cookie comes only from a secure origin: https, or this machine
+// (127.0.0.0/8, ::1, "localhost"), as browsers take it, since no one on
+// the network stands between the client and its own host; it goes only to
+// one too. A cookie from any other origin never replaces, removes or
+// shadows a Secure one of its name whose domain covers or lies under its
+// own and whose path holds its own.
 class CookieJar {
  public:
   // A cookie whose name and value together are longer is ignored, whoever
@@ -56,6 +64,8 @@ class CookieJar {
   // `now` is wall seconds (RunLoop::main().wallSeconds() when left out).
   void setCookieFromHeader(std::string_view url, std::string_view setCookieValue);
   void setCookieFromHeader(std::string_view url, std::string_view setCookieValue, double now);
+  // The app's own: no server set it, so it may be Secure and may replace a
+  // Secure one.
   void setCookie(Cookie cookie);
 
   std::vector<Cookie> cookiesForUrl(std::string_view url) const;
@@ -86,7 +96,8 @@ class CookieJar {
   using Key = std::pair<std::string, std::string>;
 
   void store(Cookie cookie, double now);
-  void removeNamesake(const Cookie& cookie);
+  Stored* namesake(const Cookie& cookie);
+  bool overlaysSecure(const Cookie& cookie) const;
   void remove(Stored& stored);
   void touch(Stored& stored);
   void evictFrom(Site& site, double now);
@@ -96,6 +107,10 @@ class CookieJar {
   // Looked up by the domain a request's host and its parents name, then by
   // name and path: no lookup walks the whole jar.
   std::unordered_map<std::string, std::map<Key, Stored>> byDomain_;
+  // Secure cookies by name, then by domain written backwards
+  // ("moc.elpmaxe.a"), so that those of a domain's parents and of its
+  // subdomains are each one lookup or one range.
+  std::unordered_map<std::string, std::multimap<std::string, Stored*, std::less<>>> secureByName_;
   std::unordered_map<std::string, Site> sites_;
   std::map<uint64_t, Stored*> byUse_;  // least recently used first
   std::set<std::pair<double, Stored*>> byExpiry_;  // soonest first

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qf::platform {
 namespace {
@@ -131,6 +132,73 @@ TEST(CookieJar, LooksUpByNameAndOrdersLongerPathsFirst) {
   jar.removeCookieNamed("deep");
   EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/a/b/c", kNow), "captchaId=abc123");
 }
+
+// A plain-http reply can come from anyone on the way: it may not set a
+// Secure cookie, nor replace, remove or shadow one of its name that covers
+// its domain and path. This machine is no one on the way.
+struct SecureCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> sets;  // from, Set-Cookie
+  const char* askFor;
+  const char* expected;
+};
+
+class CookieJarSecure : public ::testing::TestWithParam<SecureCase> {};
+
+TEST_P(CookieJarSecure, OnlyASecureOriginSetsOrOverlaysASecureCookie) {
+  const auto& c = GetParam();
+  CookieJar jar;
+  for (const auto& [from, line] : c.sets) jar.setCookieFromHeader(from, line, kNow);
+  EXPECT_EQ(jar.cookieHeaderForUrl(c.askFor, kNow), c.expected);
+}
+
+constexpr const char* kApi = "https://api.example.com/";
+constexpr const char* kPlainApi = "http://api.example.com/";
+constexpr const char* kGood = "sid=GOOD; Secure";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cookies, CookieJarSecure,
+    ::testing::Values(
+        SecureCase{"set_over_http_ignored", {{kPlainApi, "sid=v; Secure"}}, kApi, ""},
+        SecureCase{"set_over_https_kept", {{kApi, "sid=v; Secure"}}, kApi, "sid=v"},
+        SecureCase{"set_over_http_to_loopback_kept", {{"http://127.0.0.1:8080/", "sid=v; Secure"}},
+                   "http://127.0.0.1:9090/", "sid=v"},
+        SecureCase{"set_over_http_to_all_of_127_kept", {{"http://127.200.0.9/", "sid=v; Secure"}},
+                   "http://127.200.0.9/", "sid=v"},
+        SecureCase{"set_over_http_to_ipv6_loopback_kept", {{"http://[::1]/", "sid=v; Secure"}}, "http://[::1]/",
+                   "sid=v"},
+        SecureCase{"set_over_http_to_localhost_kept", {{"http://localhost/", "sid=v; Secure"}}, "http://localhost/",
+                   "sid=v"},
+        SecureCase{"set_over_http_to_another_address_ignored", {{"http://10.0.0.1/", "sid=v; Secure"}},
+                   "https://10.0.0.1/", ""},
+        SecureCase{"set_over_http_to_a_localhost_subdomain_name_ignored",
+                   {{"http://localhost.example.com/", "sid=v; Secure"}}, "https://localhost.example.com/", ""},
+        SecureCase{"replaced_over_http_ignored", {{kApi, kGood}, {kPlainApi, "sid=EVIL"}}, kApi, "sid=GOOD"},
+        SecureCase{"removed_by_max_age_over_http_ignored", {{kApi, kGood}, {kPlainApi, "sid=; Max-Age=0"}}, kApi,
+                   "sid=GOOD"},
+        SecureCase{"removed_by_a_past_date_over_http_ignored",
+                   {{kApi, kGood}, {kPlainApi, "sid=; Expires=Wed, 21 Oct 2015 07:28:00 GMT"}}, kApi, "sid=GOOD"},
+        // Its domain lies under the new cookie's.
+        SecureCase{"shadowed_from_a_sibling_ignored",
+                   {{kApi, kGood}, {"http://m.example.com/", "sid=EVIL; Domain=example.com"}}, kApi, "sid=GOOD"},
+        // Its domain covers the new cookie's.
+        SecureCase{"shadowed_under_its_domain_ignored",
+                   {{"https://www.example.com/", "sid=GOOD; Secure; Domain=example.com"}, {kPlainApi, "sid=EVIL"}},
+                   kApi, "sid=GOOD"},
+        SecureCase{"shadowed_under_its_path_ignored", {{kApi, kGood}, {kPlainApi, "sid=EVIL; Path=/app"}},
+                   "https://api.example.com/app", "sid=GOOD"},
+        SecureCase{"another_name_over_http_kept", {{kApi, kGood}, {kPlainApi, "other=1"}}, kApi,
+                   "sid=GOOD; other=1"},
+        SecureCase{"a_path_above_its_own_over_http_kept",
+                   {{kApi, "sid=GOOD; Secure; Path=/login"}, {kPlainApi, "sid=plain; Path=/"}},
+                   "https://api.example.com/login", "sid=GOOD; sid=plain"},
+        SecureCase{"another_site_over_http_kept", {{kApi, kGood}, {"http://api.example.org/", "sid=other"}},
+                   "http://api.example.org/", "sid=other"},
+        SecureCase{"replaced_over_https_kept", {{kApi, kGood}, {kApi, "sid=NEW"}}, kPlainApi, "sid=NEW"},
+        SecureCase{"replaced_over_http_to_loopback_kept",
+                   {{"https://127.0.0.1/", kGood}, {"http://127.0.0.1/", "sid=NEW"}}, "http://127.0.0.1/",
+                   "sid=NEW"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::string sized(const std::string& name, size_t nameAndValue) {
   return name + "=" + std::string(nameAndValue - name.size(), 'v');

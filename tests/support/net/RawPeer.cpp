@@ -174,6 +174,11 @@ std::vector<CookieReply> cookieReplies(const std::string& landed, const std::str
                      shown("200 OK", "Set-Cookie: tab=a\tb; Path=/\r\n"), Read::Page, page, "tab=a\tb"});
   replies.push_back({"a 200 with a cookie whose value holds a space and a tilde",
                      shown("200 OK", "Set-Cookie: edges=a b~; Path=/\r\n"), Read::Page, page, "edges=a b~"});
+  // Every peer here is on this machine, which is a secure origin: a Secure
+  // cookie over plain http is kept, and goes to it over plain http again.
+  replies.push_back({"a 200 over plain http with a Secure cookie",
+                     shown("200 OK", kept + "Set-Cookie: sec=1; Path=/; Secure\r\n"), Read::Page, page,
+                     "final=kept; sec=1"});
   // A name and value over 4,096 bytes are ignored whole, the others of the
   // head kept; an attribute over 1,024 bytes is ignored alone, so the
   // cookie takes its default path ("/") and reaches `landed`.

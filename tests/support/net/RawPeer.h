@@ -78,7 +78,8 @@ std::vector<HeadReply> headReplies(const std::string& landed, const std::string&
 // cookie whose name or value holds a control byte other than a tab (a CR
 // inside a line among them) is ignored, the rest of its reply read; so is
 // one whose name and value are longer than 4,096 bytes. An attribute longer
-// than 1,024 bytes is ignored alone.
+// than 1,024 bytes is ignored alone. A Secure cookie over plain http is
+// kept, the peers being on this machine.
 struct CookieReply {
   std::string name;
   std::string bytes;
