@@ -231,38 +231,45 @@ bool CookieJar::overlaysSecure(const Cookie& cookie) const {
 }
 
 void CookieJar::store(Cookie cookie, double now) {
-  if (Stored* old = namesake(cookie)) remove(*old);
+  // A renewed cookie keeps its creation, and with it its place in a
+  // request's header, however many were set since.
+  uint64_t created = 0;
+  if (Stored* old = namesake(cookie)) {
+    created = old->created;
+    remove(*old);
+  } else {
+    created = ++lastCreated_;
+  }
   auto& domain = byDomain_[cookie.domain];
   Key key{cookie.name, cookie.path};
   std::string siteName = siteOf(cookie.domain);
   Site& site = sites_[siteName];
   if (site.name.empty()) site.name = std::move(siteName);
-  Stored& stored = domain.emplace(std::move(key), Stored{std::move(cookie), &site, ++lastSet_, ++lastUse_}).first->second;
-  site.byUse.emplace(stored.lastUsed, &stored);
-  byUse_.emplace(stored.lastUsed, &stored);
+  Stored& stored = domain.emplace(std::move(key), Stored{std::move(cookie), &site, created, ++lastUse_}).first->second;
+  site.byEviction.emplace(evictionKey(stored), &stored);
+  byEviction_.emplace(evictionKey(stored), &stored);
   if (stored.cookie.expires) byExpiry_.emplace(*stored.cookie.expires, &stored);
   if (stored.cookie.secure) secureByName_[stored.cookie.name].emplace(reversed(stored.cookie.domain), &stored);
   ++count_;
   evictFrom(site, now);
   while (count_ > kMaxCookies) {
-    auto oldest = byExpiry_.begin();
-    remove(oldest != byExpiry_.end() && oldest->first <= now ? *oldest->second
-                                                              : *byUse_.begin()->second);
+    auto soonest = byExpiry_.begin();
+    remove(soonest != byExpiry_.end() && soonest->first <= now ? *soonest->second : *byEviction_.begin()->second);
   }
 }
 
 void CookieJar::evictFrom(Site& site, double now) {
-  while (site.byUse.size() > kMaxPerSite) {
+  while (site.byEviction.size() > kMaxPerSite) {
     // A site holds few enough that looking through them costs nothing the
     // jar's size decides.
-    auto victim = std::find_if(site.byUse.begin(), site.byUse.end(),
+    auto victim = std::find_if(site.byEviction.begin(), site.byEviction.end(),
                                [now](const auto& entry) { return expired(entry.second->cookie, now); });
-    remove(victim != site.byUse.end() ? *victim->second : *site.byUse.begin()->second);
+    remove(victim != site.byEviction.end() ? *victim->second : *site.byEviction.begin()->second);
   }
 }
 
 void CookieJar::remove(Stored& stored) {
-  byUse_.erase(stored.lastUsed);
+  byEviction_.erase(evictionKey(stored));
   if (stored.cookie.expires) byExpiry_.erase({*stored.cookie.expires, &stored});
   if (stored.cookie.secure) {
     auto named = secureByName_.find(stored.cookie.name);
@@ -272,8 +279,8 @@ void CookieJar::remove(Stored& stored) {
     if (named->second.empty()) secureByName_.erase(named);
   }
   Site* site = stored.site;
-  site->byUse.erase(stored.lastUsed);
-  if (site->byUse.empty()) sites_.erase(std::string(site->name));  // a key apart from the node it frees
+  site->byEviction.erase(evictionKey(stored));
+  if (site->byEviction.empty()) sites_.erase(std::string(site->name));  // a key apart from the node it frees
   --count_;
   auto domain = byDomain_.find(stored.cookie.domain);
   domain->second.erase(Key{stored.cookie.name, stored.cookie.path});
@@ -281,11 +288,11 @@ void CookieJar::remove(Stored& stored) {
 }
 
 void CookieJar::touch(Stored& stored) {
-  byUse_.erase(stored.lastUsed);
-  stored.site->byUse.erase(stored.lastUsed);
+  byEviction_.erase(evictionKey(stored));
+  stored.site->byEviction.erase(evictionKey(stored));
   stored.lastUsed = ++lastUse_;
-  byUse_.emplace(stored.lastUsed, &stored);
-  stored.site->byUse.emplace(stored.lastUsed, &stored);
+  byEviction_.emplace(evictionKey(stored), &stored);
+  stored.site->byEviction.emplace(evictionKey(stored), &stored);
 }
 
 std::vector<const CookieJar::Stored*> CookieJar::matching(std::string_view url, double now) const {
@@ -317,7 +324,7 @@ std::vector<const CookieJar::Stored*> CookieJar::matching(std::string_view url, 
   }
   std::sort(out.begin(), out.end(), [](const Stored* a, const Stored* b) {
     if (a->cookie.path.size() != b->cookie.path.size()) return a->cookie.path.size() > b->cookie.path.size();
-    return a->setOrder < b->setOrder;
+    return a->created < b->created;
   });
   return out;
 }
@@ -351,12 +358,27 @@ std::string CookieJar::cookieHeaderForUrl(std::string_view url, double now) {
   return header;
 }
 
+std::vector<Cookie> CookieJar::cookiesForPageScript(std::string_view url) {
+  return cookiesForPageScript(url, RunLoop::main().wallSeconds());
+}
+
+std::vector<Cookie> CookieJar::cookiesForPageScript(std::string_view url, double now) {
+  std::lock_guard lock(mutex_);
+  std::vector<Cookie> out;
+  for (const Stored* stored : matching(url, now)) {
+    if (stored->cookie.httpOnly) continue;
+    out.push_back(stored->cookie);
+    touch(const_cast<Stored&>(*stored));
+  }
+  return out;
+}
+
 std::optional<Cookie> CookieJar::cookieNamed(std::string_view name) const {
   std::lock_guard lock(mutex_);
   const Stored* latest = nullptr;
   for (const auto& [domain, named] : byDomain_) {
     for (const auto& [key, stored] : named) {
-      if (key.first == name && (!latest || stored.setOrder > latest->setOrder)) latest = &stored;
+      if (key.first == name && (!latest || stored.created > latest->created)) latest = &stored;
     }
   }
   if (!latest) return std::nullopt;
@@ -370,7 +392,7 @@ std::vector<Cookie> CookieJar::allCookies() const {
   for (const auto& [domain, named] : byDomain_) {
     for (const auto& [key, stored] : named) all.push_back(&stored);
   }
-  std::sort(all.begin(), all.end(), [](const Stored* a, const Stored* b) { return a->setOrder < b->setOrder; });
+  std::sort(all.begin(), all.end(), [](const Stored* a, const Stored* b) { return a->created < b->created; });
   std::vector<Cookie> out;
   out.reserve(all.size());
   for (const Stored* stored : all) out.push_back(stored->cookie);
@@ -390,7 +412,7 @@ void CookieJar::removeCookieNamed(std::string_view name) {
 
 void CookieJar::clear() {
   std::lock_guard lock(mutex_);
-  byUse_.clear();
+  byEviction_.clear();
   byExpiry_.clear();
   secureByName_.clear();
   sites_.clear();

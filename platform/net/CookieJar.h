@@ -45,8 +45,10 @@ class CookieJar {
   static constexpr size_t kMaxNameAndValueBytes = 4096;
   static constexpr size_t kMaxAttributeValueBytes = 1024;
   // Kept per site (a registrable domain with all its hosts: "example.com"
-  // for "a.example.com" too) and in all. Past either, the cookie set or
-  // sent longest ago goes, one already expired before any other.
+  // for "a.example.com" too) and in all. Past either, one already expired
+  // goes first, then the non-Secure cookie set, sent or read longest ago,
+  // then the Secure one: a flood from a plain-http host of the site never
+  // pushes out its Secure session.
   static constexpr size_t kMaxPerSite = 180;
   static constexpr size_t kMaxCookies = 3000;
   // What one Cookie header carries at most, which any server and the
@@ -71,11 +73,18 @@ class CookieJar {
   std::vector<Cookie> cookiesForUrl(std::string_view url) const;
   std::vector<Cookie> cookiesForUrl(std::string_view url, double now) const;
   // "a=1; b=2", or empty when nothing matches: longer paths first, then the
-  // earlier set, as many as fit the bounds above. Those sent count as used.
+  // one created first (a replaced cookie keeps its place), as many as fit
+  // the bounds above. Those sent count as used.
   std::string cookieHeaderForUrl(std::string_view url, double now);
+  // What a page's script at `url` reads ("document.cookie"): those a
+  // request carries, HttpOnly ones left out, without the bounds of a
+  // header. Those read count as used.
+  std::vector<Cookie> cookiesForPageScript(std::string_view url);
+  std::vector<Cookie> cookiesForPageScript(std::string_view url, double now);
 
+  // The one of that name created last.
   std::optional<Cookie> cookieNamed(std::string_view name) const;
-  // In the order they were set.
+  // In the order they were created.
   std::vector<Cookie> allCookies() const;
   void removeCookieNamed(std::string_view name);
   void clear();
@@ -85,12 +94,16 @@ class CookieJar {
   struct Stored {
     Cookie cookie;
     Site* site = nullptr;
-    uint64_t setOrder = 0;
+    uint64_t created = 0;
     uint64_t lastUsed = 0;
   };
+  // Secure or not, then when last used: the order cookies are evicted in,
+  // the non-Secure least recently used first.
+  using EvictionKey = std::pair<bool, uint64_t>;
+  static EvictionKey evictionKey(const Stored& stored) { return {stored.cookie.secure, stored.lastUsed}; }
   struct Site {
     std::string name;
-    std::map<uint64_t, Stored*> byUse;  // least recently used first
+    std::map<EvictionKey, Stored*> byEviction;
   };
   // Name and path: with the domain, what a later cookie replaces.
   using Key = std::pair<std::string, std::string>;
@@ -112,10 +125,10 @@ class CookieJar {
   // subdomains are each one lookup or one range.
   std::unordered_map<std::string, std::multimap<std::string, Stored*, std::less<>>> secureByName_;
   std::unordered_map<std::string, Site> sites_;
-  std::map<uint64_t, Stored*> byUse_;  // least recently used first
+  std::map<EvictionKey, Stored*> byEviction_;
   std::set<std::pair<double, Stored*>> byExpiry_;  // soonest first
   size_t count_ = 0;
-  uint64_t lastSet_ = 0;
+  uint64_t lastCreated_ = 0;
   uint64_t lastUse_ = 0;
 };
 

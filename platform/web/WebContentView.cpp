@@ -726,8 +726,7 @@ platform::script::PageContext& WebContentView::context() {
   page.defineGetter("document.cookie", [url](const json&) {
     std::string text;
     if (url.empty() || !(hasScheme(url, "http://") || hasScheme(url, "https://"))) return std::optional<json>(text);
-    for (const auto& cookie : platform::CookieJar::shared()->cookiesForUrl(url)) {
-      if (cookie.httpOnly) continue;
+    for (const auto& cookie : platform::CookieJar::shared()->cookiesForPageScript(url)) {
       if (!text.empty()) text += "; ";
       text += cookie.name + "=" + cookie.value;
     }

@@ -309,6 +309,92 @@ TEST(CookieJar, ASiteKeepsItsAllowanceDroppingTheLeastRecentlyUsed) {
   EXPECT_EQ(jar.allCookies().size(), CookieJar::kMaxPerSite + 1);
 }
 
+// A flood of non-Secure cookies from the site, from a sibling host or over
+// plain http, never pushes out its Secure session: the non-Secure go first.
+TEST(CookieJar, AFloodOfPlainCookiesKeepsTheSecureSession) {
+  for (const char* from : {"https://m.example.com/", "http://api.example.com/"}) {
+    SCOPED_TRACE(from);
+    CookieJar jar;
+    jar.setCookieFromHeader("https://api.example.com/", "sid=GOOD; Secure; Domain=example.com", kNow);
+    for (size_t i = 0; i < CookieJar::kMaxPerSite + 20; ++i) {
+      jar.setCookieFromHeader(from, "f" + std::to_string(i) + "=1; Domain=example.com; Path=/f", kNow);
+    }
+    EXPECT_EQ(jar.allCookies().size(), CookieJar::kMaxPerSite);
+    EXPECT_EQ(jar.cookieHeaderForUrl("https://api.example.com/", kNow), "sid=GOOD");
+    EXPECT_FALSE(jar.cookieNamed("f20")) << "the least recently used of the rest";
+    EXPECT_TRUE(jar.cookieNamed("f21"));
+  }
+}
+
+// Past a site's allowance a non-Secure cookie goes before any Secure one,
+// however recently used; then the Secure one used longest ago.
+TEST(CookieJar, ASiteDropsItsNonSecureCookiesFirstThenTheLeastRecentlyUsed) {
+  CookieJar jar;
+  for (size_t i = 0; i + 1 < CookieJar::kMaxPerSite; ++i) {
+    jar.setCookieFromHeader("https://example.com/", "s" + std::to_string(i) + "=1; Secure; Path=/s", kNow);
+  }
+  jar.setCookieFromHeader("https://example.com/", "plain=1; Path=/p", kNow);
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/p", kNow), "plain=1");
+  jar.setCookieFromHeader("https://example.com/", "next=1; Secure", kNow);
+  EXPECT_FALSE(jar.cookieNamed("plain"));
+  EXPECT_TRUE(jar.cookieNamed("s0"));
+  jar.setCookieFromHeader("https://example.com/", "last=1; Secure", kNow);
+  EXPECT_FALSE(jar.cookieNamed("s0"));
+  EXPECT_TRUE(jar.cookieNamed("s1"));
+  EXPECT_EQ(jar.allCookies().size(), CookieJar::kMaxPerSite);
+}
+
+// Past the jar's allowance too, a non-Secure cookie goes before a Secure one
+// used longer ago.
+TEST(CookieJar, TheJarDropsANonSecureCookieBeforeASecureOne) {
+  CookieJar jar;
+  jar.setCookieFromHeader("https://secure.com/", "sid=GOOD; Secure", kNow);
+  const size_t perSite = 150;
+  for (size_t i = 0; i < CookieJar::kMaxCookies; ++i) {
+    jar.setCookieFromHeader("https://site" + std::to_string(i / perSite) + ".com/", "c" + std::to_string(i) + "=1", kNow);
+  }
+  EXPECT_EQ(jar.allCookies().size(), CookieJar::kMaxCookies);
+  EXPECT_EQ(jar.cookieHeaderForUrl("https://secure.com/", kNow), "sid=GOOD");
+  EXPECT_FALSE(jar.cookieNamed("c0"));
+  EXPECT_TRUE(jar.cookieNamed("c1"));
+}
+
+// A cookie its server renews keeps its creation, and with it its place in
+// the header, however many were created since: the session is not the one
+// left out past 150.
+TEST(CookieJar, ARenewedCookieKeepsItsPlaceInTheHeader) {
+  CookieJar jar;
+  jar.setCookieFromHeader("https://example.com/", "sid=1", kNow);
+  for (size_t i = 0; i + 1 < CookieJar::kMaxPerSite; ++i) {
+    jar.setCookieFromHeader("https://example.com/", "n" + std::to_string(i) + "=1", kNow);
+  }
+  jar.setCookieFromHeader("https://example.com/", "sid=2", kNow);
+  // One more pushes out the least recently used, not the renewed one.
+  jar.setCookieFromHeader("https://example.com/", "late=1", kNow);
+  const std::string header = jar.cookieHeaderForUrl("https://example.com/", kNow);
+  EXPECT_EQ(header.substr(0, 12), "sid=2; n1=1;") << header.substr(0, 40);
+  EXPECT_FALSE(jar.cookieNamed("n0"));
+  EXPECT_EQ(jar.allCookies().front().value, "2");
+}
+
+// A page script's read uses the cookies it gets, as a request does; an
+// HttpOnly one it cannot see is not used by it.
+TEST(CookieJar, APageScriptsReadCountsAsUseOfWhatItSees) {
+  CookieJar jar;
+  jar.setCookieFromHeader("https://example.com/", "read=1", kNow);
+  jar.setCookieFromHeader("https://example.com/", "hidden=1; HttpOnly", kNow);
+  jar.setCookieFromHeader("https://example.com/", "elsewhere=1; Path=/e", kNow);
+  const auto seen = jar.cookiesForPageScript("https://example.com/", kNow);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].name, "read");
+  for (size_t i = 0; i + 1 < CookieJar::kMaxPerSite; ++i) {
+    jar.setCookieFromHeader("https://example.com/", "n" + std::to_string(i) + "=1; Path=/n", kNow);
+  }
+  EXPECT_FALSE(jar.cookieNamed("hidden"));
+  EXPECT_FALSE(jar.cookieNamed("elsewhere"));
+  EXPECT_TRUE(jar.cookieNamed("read"));
+}
+
 // Past the jar's allowance the least recently used goes, whichever site set
 // it, one already expired before it.
 TEST(CookieJar, TheJarKeepsItsAllowanceDroppingTheLeastRecentlyUsed) {

@@ -143,6 +143,21 @@ TEST_P(WebPageTest, CookiesGoBothWaysBetweenPagesAndOtherRequestsOfTheJar) {
   EXPECT_EQ(page("document.cookie"), json("web=1; api=3"));
 }
 
+// A page script reading its cookies uses them, as a request does: past the
+// site's allowance, a cookie it read outlasts one nobody used since.
+TEST_P(WebPageTest, CookiesAPageScriptReadsCountAsUsed) {
+  load("/doc");  // before any cookie, so that its request uses none
+  auto jar = platform::CookieJar::shared();
+  jar->setCookieFromHeader(url("/"), "read=1; Path=/");
+  jar->setCookieFromHeader(url("/"), "unread=1; Path=/elsewhere");
+  EXPECT_EQ(page("document.cookie"), json("read=1"));
+  for (size_t i = 0; i + 1 < platform::CookieJar::kMaxPerSite; ++i) {
+    jar->setCookieFromHeader(url("/"), "n" + std::to_string(i) + "=1; Path=/elsewhere");
+  }
+  EXPECT_TRUE(jar->cookieNamed("read"));
+  EXPECT_FALSE(jar->cookieNamed("unread"));
+}
+
 TEST_P(WebPageTest, EachRedirectIsAskedAndTheSixthFails) {
   for (int i = 0; i < 7; ++i) {
     Reply hop = Reply::text("", "text/html", 302);
