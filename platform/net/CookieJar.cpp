@@ -32,6 +32,13 @@ bool isIpAddress(std::string_view host) {
   return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
 }
 
+// A name as DNS reads it alike with or without its trailing dot, so that
+// "co.uk." is the public suffix it names.
+std::string_view withoutTrailingDot(std::string_view name) {
+  if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  return name;
+}
+
 // Where a Secure cookie may come from and go to. This machine counts, as
 // browsers count it: no one on the network stands between the client and a
 // peer on its own host.
@@ -123,7 +130,7 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
   if (holdsControlByte(header)) return;
   auto parts = parseUrl(url);
   if (!parts) return;
-  const std::string& host = parts->host;
+  const std::string host(withoutTrailingDot(parts->host));
   std::string_view rest = header;
   auto semi = rest.find(';');
   std::string_view pair = trim(rest.substr(0, semi));
@@ -149,6 +156,7 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
     if (name == "domain" && !value.empty()) {
       std::string domain = lower(value);
       if (domain.front() == '.') domain.erase(0, 1);
+      domain = std::string(withoutTrailingDot(domain));
       if (!domainMatches(host, domain)) return;  // a host may not set cookies for another
       if (domain == host && (isIpAddress(domain) || isPublicSuffix(domain))) continue;  // stays host-only
       if (isPublicSuffix(domain)) return;
@@ -299,7 +307,7 @@ std::vector<const CookieJar::Stored*> CookieJar::matching(std::string_view url, 
   std::vector<const Stored*> out;
   auto parts = parseUrl(url);
   if (!parts) return out;
-  const std::string& host = parts->host;
+  const std::string host(withoutTrailingDot(parts->host));
   const bool secureOrigin = isSecureOrigin(*parts, host);
   // The host itself, then each parent domain a cookie may name.
   std::vector<std::string_view> domains{host};

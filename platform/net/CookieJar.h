@@ -37,7 +37,8 @@ struct Cookie {
 // the network stands between the client and its own host; it goes only to
 // one too. A cookie from any other origin never replaces, removes or
 // shadows a Secure one of its name whose domain covers or lies under its
-// own and whose path holds its own.
+// own and whose path holds its own. A Domain attribute and a request's host
+// are read without one trailing dot ("example.com." is "example.com").
 class CookieJar {
  public:
   // A cookie whose name and value together are longer is ignored, whoever
