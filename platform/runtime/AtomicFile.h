@@ -23,6 +23,11 @@ class AtomicFile {
                                          std::size_t maxBytes = kMaxStateFileBytes,
                                          ReadProblem* problem = nullptr);
 
+  // The same for the file `name` in the open folder `folder`, taken without
+  // following a link: a link at the name reads as no regular file.
+  static std::optional<std::string> readAt(int folder, std::string_view name, std::string* error = nullptr,
+                                           std::size_t maxBytes = kMaxStateFileBytes, ReadProblem* problem = nullptr);
+
   // Writes a temporary file beside `path` with the given mode and renames it
   // over `path`, so readers (and the next process, should this one die) see
   // the old or the new content, never a mix. `durable` also flushes it to the
@@ -30,6 +35,12 @@ class AtomicFile {
   // Returns an error message or nullopt.
   static std::optional<std::string> write(const std::filesystem::path& path, std::string_view content,
                                           int mode = 0600, bool durable = true);
+  // The same for the file `name` in the open folder `folder`: the file lands
+  // in that very folder even when its path has since been moved or replaced
+  // by a link, so a folder opened without following a link stays the one
+  // written. `name` is a single name, never a path.
+  static std::optional<std::string> writeAt(int folder, std::string_view name, std::string_view content,
+                                            int mode = 0600, bool durable = true);
 
   // Makes a new file at `path`, durably, only when no file has that name;
   // the error is "exists" when one has.

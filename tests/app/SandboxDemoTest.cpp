@@ -1,7 +1,11 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #ifdef QORFINITY_SANDBOX_EXE
@@ -15,6 +19,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -1641,6 +1646,93 @@ TEST_F(SandboxDemoTest, TheSandboxsFilesReplaceALinkOrAHardLinkAtTheirName) {
     EXPECT_EQ(read(state / "sandbox.key").rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
     EXPECT_GT(fs::file_size(state / "sandbox.der"), 100u);
   }
+}
+
+// The state folder itself is taken only as a folder, never through a link:
+// a link at its name (to a person's folder, or to nothing yet) or a file
+// there stops the sandbox before it writes anything, saying why; the
+// person's folder gets no file and keeps its mode.
+TEST_F(SandboxDemoTest, TheSandboxRefusesAStateFolderThatIsNotAFolderOfItsOwn) {
+  enum class At { LinkToTheirFolder, LinkToNothing, File };
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "routes.json") << "[]";
+  for (const At at : {At::LinkToTheirFolder, At::LinkToNothing, At::File}) {
+    SCOPED_TRACE(static_cast<int>(at));
+    const fs::path theirs = dir_ / ("theirs-" + std::to_string(static_cast<int>(at)));
+    const fs::path state = dir_ / ("state-" + std::to_string(static_cast<int>(at)));
+    if (at == At::LinkToTheirFolder) {
+      fs::create_directories(theirs);
+      ASSERT_EQ(::chmod(theirs.c_str(), 0755), 0);
+    }
+    if (at == At::File) std::ofstream(state) << "my notes\n";
+    else fs::create_directory_symlink(theirs, state);
+
+    const auto r =
+        ChildProcess::run({QORFINITY_SANDBOX_EXE, "--fixtures", (dir_ / "fixtures").string(), "--state", state.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("qorfinity-sandbox: the state folder " + state.string() + " is a link or not a folder"),
+              std::string::npos)
+        << r.err;
+    if (at == At::LinkToTheirFolder) {
+      EXPECT_TRUE(fs::is_empty(theirs));
+      struct stat st {};
+      ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0755u);
+    }
+    if (at == At::LinkToNothing) {
+      EXPECT_FALSE(fs::exists(theirs));
+    }
+    if (at == At::File) {
+      std::ifstream in(state);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my notes\n");
+    }
+  }
+}
+
+// The sandbox keeps its world in the folder it opened as it started: the
+// state folder moved away and a link to a person's folder put at its name
+// while it runs, what a later answer makes true is written into the folder
+// it opened, never through the link.
+TEST_F(SandboxDemoTest, TheSandboxKeepsWritingIntoTheFolderItOpened) {
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "routes.json") << R"([{"method":"POST","path":"/check","sets":"staff"}])";
+  const fs::path state = dir_ / "state";
+  const fs::path moved = dir_ / "moved";
+  const fs::path theirs = dir_ / "theirs";
+  fs::create_directories(theirs);
+  ChildProcess sandbox({QORFINITY_SANDBOX_EXE, "--fixtures", (dir_ / "fixtures").string(), "--state", state.string()});
+  ASSERT_TRUE(sandbox.start());
+  ASSERT_TRUE(sandbox.waitForOutput("\n"));
+  const std::string& out = sandbox.outputSoFar();
+  const json ready = json::parse(out.substr(0, out.find('\n')));
+  fs::rename(state, moved);
+  fs::create_directory_symlink(theirs, state);
+
+  const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(peer, 0);
+  const timeval wait{60, 0};
+  ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(ready["http"].get<int>()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string asked = "POST /check HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(::send(peer, asked.data(), asked.size(), MSG_NOSIGNAL), static_cast<ssize_t>(asked.size()));
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  ::close(peer);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  const auto result = sandbox.finish();
+  EXPECT_EQ(result.status, 0) << result.err;
+
+  EXPECT_TRUE(fs::is_empty(theirs));
+  std::ifstream in(moved / "world.json");
+  const json world = json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
+  ASSERT_TRUE(world.is_object()) << "no world in the folder it opened";
+  EXPECT_EQ(world.value("facts", json::array()), json::array({"staff"})) << world.dump();
 }
 
 // The clock the sandbox dates its replies from is a whole number of

@@ -4,12 +4,16 @@
 // count from the time --clock gives (seconds since 1970), as the demo's
 // client clock starts there; without it, from the system's time.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <mutex>
@@ -19,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/PrintableText.h"
 #include "tests/support/net/CertificateFactory.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/TestCollector.h"
@@ -55,6 +60,39 @@ std::optional<std::time_t> clockOf(const std::string& text) {
     return std::nullopt;
   }
   return static_cast<std::time_t>(std::stoll(text));
+}
+
+// The state folder, made if missing and opened once without following a
+// link; every file of the sandbox's is written through it, so a link put at
+// its name, or the folder swapped for one after it was opened, leads no
+// write elsewhere. It holds the backend's private key: the owner's alone.
+std::optional<int> openStateFolder(const std::filesystem::path& state, std::string* error) {
+  std::filesystem::path folder = state.lexically_normal();
+  // A trailing slash would have a link at the last name followed.
+  while (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  const std::string named = qf::platform::printableText(folder.string(), 4096);
+  std::error_code ec;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = "cannot make the state folder " + named + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int why = errno;
+    *error = why == ELOOP || why == ENOTDIR
+                 ? "the state folder " + named +
+                       " is a link or not a folder; it holds the backend's private key, so it must be a folder "
+                       "of its own. Nothing was written"
+                 : "cannot open the state folder " + named + ": " + std::strerror(why);
+    return std::nullopt;
+  }
+  if (::fchmod(fd, 0700) != 0) {
+    *error = "cannot make the state folder " + named + " its owner's alone: " + std::strerror(errno);
+    ::close(fd);
+    return std::nullopt;
+  }
+  return fd;
 }
 
 LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, SandboxWorld& world, const std::string& baseUrl,
@@ -117,14 +155,15 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  std::error_code ec;
-  std::filesystem::create_directories(*state, ec);
-  // It holds the backend's private key.
-  std::filesystem::permissions(*state, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  const auto stateFolder = openStateFolder(*state, &error);
+  if (!stateFolder) {
+    std::cerr << "qorfinity-sandbox: " << error << "\n";
+    return 1;
+  }
   auto certificate = qf::testing::CertificateFactory::selfSigned();
-  qf::testing::CertificateFactory::write(certificate, *state, "sandbox");
+  qf::testing::CertificateFactory::write(certificate, *stateFolder, *state, "sandbox");
 
-  SandboxWorld world(*state / "world.json");
+  SandboxWorld world(*stateFolder, "world.json");
   auto tls = LoopbackServer::tls(certificate);
   auto http = LoopbackServer::http();
   tls->setDefault(handlerFor(*routes, world, tls->baseUrl(), clock));

@@ -9,8 +9,8 @@ namespace qf::sandbox {
 
 using nlohmann::json;
 
-SandboxWorld::SandboxWorld(std::filesystem::path file) : file_(std::move(file)) {
-  const auto text = platform::AtomicFile::read(file_);
+SandboxWorld::SandboxWorld(int folder, std::string name) : folder_(folder), name_(std::move(name)) {
+  const auto text = platform::AtomicFile::readAt(folder_, name_);
   if (!text) return;
   const json doc = platform::BoundedJson::parse(*text).value_or(json());
   if (!doc.is_object()) return;
@@ -48,7 +48,7 @@ void SandboxWorld::save() const {
   json values = json::object();
   for (const auto& [name, value] : values_) values[name] = value;
   // A world not kept is only forgotten at the next start: the reply goes out all the same.
-  platform::AtomicFile::write(file_, json{{"facts", facts_}, {"values", values}}.dump(1) + "\n", 0600, false);
+  platform::AtomicFile::writeAt(folder_, name_, json{{"facts", facts_}, {"values", values}}.dump(1) + "\n", 0600, false);
 }
 
 }  // namespace qf::sandbox

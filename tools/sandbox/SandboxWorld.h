@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -16,9 +15,10 @@ namespace qf::sandbox {
 // the state folder, so the next start of the same sandbox knows them too.
 class SandboxWorld {
  public:
-  // Reads what an earlier run kept in `file`; a missing or unreadable file
-  // is a fresh world.
-  explicit SandboxWorld(std::filesystem::path file);
+  // Reads what an earlier run kept in the file `name` of the open folder
+  // `folder`, which it keeps writing there; a missing or unreadable file is
+  // a fresh world. The folder stays open as long as the world.
+  SandboxWorld(int folder, std::string name);
 
   std::set<std::string> facts() const;
   std::map<std::string, std::string> values() const;
@@ -29,7 +29,8 @@ class SandboxWorld {
  private:
   void save() const;
 
-  std::filesystem::path file_;
+  int folder_;
+  std::string name_;
   mutable std::mutex mutex_;
   std::set<std::string> facts_;
   std::map<std::string, std::string> values_;

@@ -1,12 +1,14 @@
 #include "tests/support/net/CertificateFactory.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <openssl/bio.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -116,8 +118,8 @@ TestCertificate make(const CertificateFactory::Options& options, X509* issuerCer
 // Written beside its name and renamed over it, so that a link or a hard link
 // standing at the name (the sandbox's state folder may be a person's) is
 // replaced, and the file it shares is left as it was.
-void writeFile(const std::filesystem::path& path, std::string_view bytes, int mode = 0644) {
-  const auto error = platform::AtomicFile::write(path, bytes, mode, false);
+void writeFile(int folder, const std::string& name, std::string_view bytes, int mode = 0644) {
+  const auto error = platform::AtomicFile::writeAt(folder, name, bytes, mode, false);
   check(!error, error ? error->c_str() : "write file");
 }
 
@@ -141,13 +143,21 @@ TestCertificate CertificateFactory::testCa() {
 
 void CertificateFactory::write(TestCertificate& certificate, const std::filesystem::path& dir, const std::string& stem) {
   std::filesystem::create_directories(dir);
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  check(folder >= 0, "open folder");
+  write(certificate, folder, dir, stem);
+  ::close(folder);
+}
+
+void CertificateFactory::write(TestCertificate& certificate, int folder, const std::filesystem::path& dir,
+                               const std::string& stem) {
   certificate.certFile = dir / (stem + ".pem");
   certificate.keyFile = dir / (stem + ".key");
   certificate.derFile = dir / (stem + ".der");
-  writeFile(certificate.certFile, certificate.certPem);
+  writeFile(folder, stem + ".pem", certificate.certPem);
   // A private key, even a test's: the owner's alone.
-  writeFile(certificate.keyFile, certificate.keyPem, 0600);
-  writeFile(certificate.derFile,
+  writeFile(folder, stem + ".key", certificate.keyPem, 0600);
+  writeFile(folder, stem + ".der",
             std::string_view(reinterpret_cast<const char*>(certificate.der.data()), certificate.der.size()));
 }
 

@@ -37,6 +37,10 @@ class CertificateFactory {
   // Writes "<stem>.pem", "<stem>.key" (0600) and "<stem>.der" into dir, each
   // beside its name and renamed over it, and records the paths.
   static void write(TestCertificate& certificate, const std::filesystem::path& dir, const std::string& stem);
+  // The same into the open folder `folder`, whatever its path has become
+  // since it was opened; the paths recorded are under `dir`, its name.
+  static void write(TestCertificate& certificate, int folder, const std::filesystem::path& dir,
+                    const std::string& stem);
 };
 
 }  // namespace qf::testing

@@ -57,6 +57,8 @@ class ChildProcess {
   // Reads standard output until it holds `text`; false once the child closes
   // its output or the limit passes.
   bool waitForOutput(const std::string& text);
+  // What the child wrote on standard output so far.
+  const std::string& outputSoFar() const { return outText_; }
   bool signal(int signo);
   // The child's id, which is also its group's (what it starts is in the group
   // unless it moves): -1 before `start` and after `finish`.
