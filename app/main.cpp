@@ -8,6 +8,7 @@
 #include "app/CheckedStandardOutput.h"
 #include "app/Commands.h"
 #include "platform/runtime/PrintableText.h"
+#include "platform/runtime/StandardDescriptors.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ int dispatch(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a standard output closed at the start fails
+  // at its first write, as a full one does, and is said so at the end.
+  qf::platform::keepStandardDescriptorsTaken();
   // Never destroyed: a thread that still writes as the process ends writes
   // through it.
   auto& output = *new qf::app::CheckedStandardOutput();

@@ -151,11 +151,13 @@ TEST_F(LauncherTest, EverySubcommandWordsABadOptionAlike) {
   }
 }
 
-// Output that cannot be written (a full disk) fails the command, whichever
-// it is, with one line on standard error naming standard output and why; an
-// error an earlier write met fails it as much as one at the end. A closed
-// pipe (`| head`) ends it as it always has, without a word: SIGPIPE ends it
-// at the write, or, the signal ignored, its own status stands.
+// Output that cannot be written (a full disk, or no standard output at all:
+// `>&-`) fails the command, whichever it is, with one line on standard
+// error naming standard output and why; an error an earlier write met fails
+// it as much as one at the end. Without a standard output, no file the
+// command opens (the sandbox's lock) takes its number and its output. A
+// closed pipe (`| head`) ends it as it always has, without a word: SIGPIPE
+// ends it at the write, or, the signal ignored, its own status stands.
 TEST_F(LauncherTest, OutputThatCannotBeWrittenFailsTheCommand) {
   struct Command {
     const char* prefix;  // of its messages
@@ -170,9 +172,9 @@ TEST_F(LauncherTest, OutputThatCannotBeWrittenFailsTheCommand) {
       {"qorfinity run: ", {"run", "--sandbox", (dir_ / "sandbox").string(), "--script", "-"},
        "dump\nadvance 1\ndump\nquit\n"},
   };
-  enum class Output { Full, ClosedPipe, ClosedPipeSigpipeIgnored };
+  enum class Output { Full, Closed, ClosedPipe, ClosedPipeSigpipeIgnored };
   for (const Command& command : commands) {
-    for (const Output output : {Output::Full, Output::ClosedPipe, Output::ClosedPipeSigpipeIgnored}) {
+    for (const Output output : {Output::Full, Output::Closed, Output::ClosedPipe, Output::ClosedPipeSigpipeIgnored}) {
       std::vector<std::string> argv{QORFINITY_EXE};
       std::string named = "output " + std::to_string(static_cast<int>(output)) + ":";
       for (const auto& word : command.words) {
@@ -182,16 +184,22 @@ TEST_F(LauncherTest, OutputThatCannotBeWrittenFailsTheCommand) {
       SCOPED_TRACE(named);
       ChildProcess child(argv);
       if (output == Output::Full) child.outputToFile("/dev/full");
+      else if (output == Output::Closed) child.closeOutputDescriptor();
       else child.closeOutputUnread();
       if (output == Output::ClosedPipeSigpipeIgnored) child.ignoreSigpipe();
+      fs::remove(dir_ / "sandbox" / ".lock");
       ASSERT_TRUE(child.start());
       child.writeInput(command.input);
       const auto r = child.finish();
-      if (output == Output::Full) {
-        const std::string said = std::string(command.prefix) + "cannot write standard output: No space left on device\n";
+      if (output == Output::Full || output == Output::Closed) {
+        const std::string said = std::string(command.prefix) + "cannot write standard output: " +
+                                 (output == Output::Full ? "No space left on device" : "Bad file descriptor") + "\n";
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_TRUE(r.err.ends_with(said)) << r.err;
         EXPECT_EQ(r.err.find("standard output"), r.err.rfind("standard output")) << "said once\n" << r.err;
+        if (const fs::path lock = dir_ / "sandbox" / ".lock"; fs::exists(lock)) {
+          EXPECT_EQ(fs::file_size(lock), 0u) << "the lock holds none of the output";
+        }
         continue;
       }
       EXPECT_EQ(r.status, output == Output::ClosedPipe ? 128 + SIGPIPE : 0) << r.err;

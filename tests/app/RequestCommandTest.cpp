@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,30 @@ TEST_F(RequestCommandTest, PrintsTheOutcome) {
   }
   auto transportError = request({"api/thing/"});
   EXPECT_NE(transportError.err.find("502"), std::string::npos) << transportError.err;
+}
+
+// Started without a standard output (`>&-`), the command's answer goes
+// nowhere, least of all into its sandbox's lock, which is the first file it
+// opens: it fails, saying once that standard output could not be written.
+TEST_F(RequestCommandTest, WithoutAStandardOutputItFailsAndFillsNoFile) {
+  server_->route("/api/thing/", Reply::text(R"({"result":1,"data":{"said":"the answer"}})", "application/json"));
+  ChildProcess child({QORFINITY_EXE, "request", "--settings", settings_.string(), "--sandbox",
+                      (dir_ / "sandbox").string(), "api/thing/"});
+  child.closeOutputDescriptor();
+  ASSERT_TRUE(child.start());
+  const auto r = child.finish();
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string said = "qorfinity request: cannot write standard output: Bad file descriptor\n";
+  EXPECT_TRUE(r.err.ends_with(said)) << r.err;
+  EXPECT_EQ(r.err.find("standard output"), r.err.rfind("standard output")) << "said once\n" << r.err;
+  EXPECT_EQ(server_->requestCount(), 1u);
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "sandbox")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content.find("the answer"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(fs::file_size(dir_ / "sandbox" / ".lock"), 0u);
 }
 
 TEST_F(RequestCommandTest, WrongPinReachesNothing) {

@@ -944,28 +944,39 @@ TEST_F(SandboxDemoTest, ADemoWhoseFileCannotBeWrittenStops) {
   }
 }
 
-// The demo's output that cannot be written (its client's, a full disk)
-// fails it, said once on standard error; a closed pipe ends it as it always
-// has, without a word: SIGPIPE ends its client at the write, or, the signal
-// ignored, the walk plays on to its end.
+// The demo's output that cannot be written (its client's, a full disk, or
+// none at all: `>&-`) fails it, said once on standard error; without a
+// standard output, no file the demo opens (its lock) takes its number and
+// the transcript. A closed pipe ends it as it always has, without a word:
+// SIGPIPE ends its client at the write, or, the signal ignored, the walk
+// plays on to its end.
 TEST_F(SandboxDemoTest, ADemoWhoseOutputCannotBeWrittenFails) {
-  enum class Output { Full, ClosedPipe, ClosedPipeSigpipeIgnored };
-  for (const Output output : {Output::Full, Output::ClosedPipe, Output::ClosedPipeSigpipeIgnored}) {
+  enum class Output { Full, Closed, ClosedPipe, ClosedPipeSigpipeIgnored };
+  for (const Output output : {Output::Full, Output::Closed, Output::ClosedPipe, Output::ClosedPipeSigpipeIgnored}) {
     SCOPED_TRACE(static_cast<int>(output));
-    ChildProcess demoRun({QORFINITY_EXE, "demo", "--sandbox",
-                          (dir_ / ("app-" + std::to_string(static_cast<int>(output)))).string(), "--script", "-"});
+    const fs::path folder = dir_ / ("app-" + std::to_string(static_cast<int>(output)));
+    ChildProcess demoRun({QORFINITY_EXE, "demo", "--sandbox", folder.string(), "--script", "-"});
     if (output == Output::Full) demoRun.outputToFile("/dev/full");
+    else if (output == Output::Closed) demoRun.closeOutputDescriptor();
     else demoRun.closeOutputUnread();
     if (output == Output::ClosedPipeSigpipeIgnored) demoRun.ignoreSigpipe();
     ASSERT_TRUE(demoRun.start());
     demoRun.writeInput("idle\ndump\nquit\n");
     const auto r = demoRun.finish();
     EXPECT_FALSE(r.timedOut);
-    const std::string said = "qorfinity demo: cannot write standard output: No space left on device\n";
-    if (output == Output::Full) {
+    if (output == Output::Full || output == Output::Closed) {
+      const std::string said = std::string("qorfinity demo: cannot write standard output: ") +
+                               (output == Output::Full ? "No space left on device" : "Bad file descriptor") + "\n";
       EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_EQ(count(r.err, "standard output"), 1u) << r.err;
       EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+      EXPECT_EQ(fs::file_size(folder / ".lock"), 0u);
+      for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content.find("transport: https"), std::string::npos) << entry.path();
+      }
       continue;
     }
     EXPECT_EQ(r.status, output == Output::ClosedPipe ? 128 + SIGPIPE : 0) << r.err;
@@ -1733,6 +1744,28 @@ TEST_F(SandboxDemoTest, TheSandboxKeepsWritingIntoTheFolderItOpened) {
   const json world = json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
   ASSERT_TRUE(world.is_object()) << "no world in the folder it opened";
   EXPECT_EQ(world.value("facts", json::array()), json::array({"staff"})) << world.dump();
+}
+
+// Started without a standard output, the sandbox's ready line goes nowhere:
+// none of the files it opens (its state folder's) takes that number.
+TEST_F(SandboxDemoTest, TheSandboxsReadyLineLandsInNoFileWithoutAStandardOutput) {
+  fs::create_directories(dir_ / "fixtures");
+  std::ofstream(dir_ / "fixtures" / "routes.json") << "[]";
+  const fs::path state = dir_ / "state";
+  ChildProcess sandbox({QORFINITY_SANDBOX_EXE, "--fixtures", (dir_ / "fixtures").string(), "--state", state.string()});
+  sandbox.closeOutputDescriptor();
+  ASSERT_TRUE(sandbox.start());
+  // It reads its input only once it is ready: an input closed at once ends
+  // it right after its ready line.
+  const auto r = sandbox.finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(state / "sandbox.der"));
+  for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content.find("\"collector\""), std::string::npos) << entry.path();
+  }
 }
 
 // The clock the sandbox dates its replies from is a whole number of

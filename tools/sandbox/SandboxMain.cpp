@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/PrintableText.h"
+#include "platform/runtime/StandardDescriptors.h"
 #include "tests/support/net/CertificateFactory.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/TestCollector.h"
@@ -119,6 +120,9 @@ LoopbackServer::Handler handlerFor(const SandboxRoutes& routes, SandboxWorld& wo
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened, so that the ready line never lands in a file
+  // of the sandbox's own.
+  qf::platform::keepStandardDescriptorsTaken();
   std::optional<std::filesystem::path> fixtures, state;
   std::optional<std::time_t> clock;
   for (int i = 1; i < argc; ++i) {

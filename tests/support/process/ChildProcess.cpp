@@ -116,6 +116,7 @@ bool ChildProcess::start() {
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(file >= 0 ? file : out[1], STDOUT_FILENO);
     ::dup2(merged_ ? out[1] : err[1], STDERR_FILENO);
+    if (outputClosed_) ::close(STDOUT_FILENO);
     ::sigaction(SIGPIPE, &sigpipeAction, nullptr);
     ::execve(args[0], args.data(), env.data());
     ::_exit(127);

@@ -44,6 +44,9 @@ class ChildProcess {
   // Standard output a pipe nobody reads, closed from the start: the child's
   // first write to it meets a closed pipe.
   void closeOutputUnread() { outputUnread_ = true; }
+  // No standard output at all, as a shell's `>&-` leaves it: descriptor 1
+  // is closed in the child, free for the first file it opens.
+  void closeOutputDescriptor() { outputClosed_ = true; }
   // The child starts with SIGPIPE ignored, as a parent that ignores it hands
   // it on: a write into a closed pipe then fails with EPIPE instead of
   // ending the child.
@@ -83,6 +86,7 @@ class ChildProcess {
   bool merged_ = false;
   std::string outputFile_;
   bool outputUnread_ = false;
+  bool outputClosed_ = false;
   bool sigpipeIgnored_ = false;
   std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;
   std::chrono::steady_clock::time_point deadline_;
