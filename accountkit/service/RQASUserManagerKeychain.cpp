@@ -138,9 +138,10 @@ void RQASUserManager::loginFromKeychain(const std::optional<RQASLiteUserInKeycha
           return;
         }
         nlohmann::json record = *bean;
-        platform::DispatchQueue::global().async([self, record, token, success] {
+        platform::DispatchQueue::global().async([self, record, token, success, failure] {
           auto model = std::make_shared<RQUserModel>(RQUserModel::initWithDictionary(record));
-          platform::RunLoop::main().post([self, model, token, success] {
+          platform::RunLoop::main().post([self, model, token, success, failure] {
+            if (RQAS_refusedSessionValues({token, model->uid}, failure)) return;
             self->saveUser(model, token, token);
             self->finishLogin(model, success);
           });

@@ -2,18 +2,13 @@
 
 // The user manager's held values, shared by its source files.
 
-#include <algorithm>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "accountkit/service/RQASLogger.h"
-#include "accountkit/service/RQASResourceBundle.h"
+#include "accountkit/service/RQASSessionValues.h"
 #include "accountkit/service/RQASUserManager.h"
-#include "platform/net/ReplyHead.h"
 
 namespace qf::accountkit {
 
@@ -48,7 +43,6 @@ struct RQASUserManager::State {
 
 // Kit texts of the failure closures, looked up by their source text.
 inline constexpr const char* kTextNetworkFailed = "网络连接失败，请检查您的网络";
-inline constexpr const char* kTextBadData = "数据格式错误";
 inline constexpr const char* kTextBadStructure = "数据结构错误";
 inline constexpr const char* kTextBadCaptchaUrl = "验证码地址格式错误";
 inline constexpr const char* kTextBadImage = "图片数据格式错误";
@@ -56,19 +50,5 @@ inline constexpr const char* kTextNoCurrentUser = "当前用户不存在";
 inline constexpr const char* kTextTokenExpired = "token过期";
 
 inline constexpr int64_t kRQASTokenExpiredCode = 1014;
-
-// The session's values go back out in request headers (the token in a
-// cookie, the token and user id in the extensions header): an answer whose
-// value holds a control byte fails its login where it arrives, so such a
-// value is never stored nor sent.
-inline bool RQAS_refusedSessionValues(std::initializer_list<std::string_view> values,
-                                      const RQASFailureBlock& failure) {
-  if (std::none_of(values.begin(), values.end(), [](std::string_view v) { return platform::holdsControlByte(v); }))
-    return false;
-  RQASLogger::logWithType(RQASLogTypeError, "The login answer's session token or user id holds a control byte; "
-                                            "the login failed and nothing of it was kept.");
-  if (failure) failure(std::nullopt, 0, RQAS_kitText(kTextBadData));
-  return true;
-}
 
 }  // namespace qf::accountkit

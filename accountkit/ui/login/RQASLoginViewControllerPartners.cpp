@@ -4,6 +4,7 @@
 #include "accountkit/service/RQASExtension.h"
 #include "accountkit/service/RQASLogger.h"
 #include "accountkit/service/RQASResourceBundle.h"
+#include "accountkit/service/RQASSessionValues.h"
 #include "accountkit/service/RQASUserManager.h"
 #include "accountkit/ui/base/RQASHelpers.h"
 #include "accountkit/ui/flow/RQASCommonFlowModel.h"
@@ -195,9 +196,16 @@ void RQASLoginViewController::checkBindingToken(const std::string& token, const 
 
 void RQASLoginViewController::loginBoundFaceAccount(const std::string& uid, const std::string& ssoToken) {
   auto keep = std::static_pointer_cast<RQASLoginViewController>(sharedController());
+  RQASFailureBlock failed = [keep](const std::optional<RQASError>& error, const nlohmann::json&,
+                                   const std::string& message) {
+    RQASToastView::showWithMessage(message.empty() && error ? error->description : message, RQASToastTypeError);
+    keep->closeKitQuietly();
+  };
+  if (RQAS_refusedSessionValues({uid, ssoToken}, failed)) return;
   RQAS_userManager().updateUserInfoWithUID(
       uid,
-      [keep, ssoToken](std::shared_ptr<RQUserModel> user) {
+      [keep, ssoToken, failed](std::shared_ptr<RQUserModel> user) {
+        if (RQAS_refusedSessionValues({user->uid}, failed)) return;
         // The session store is the main loop's, as for every other login;
         // the rest follows the history record the save queued.
         RQAS_userManager().saveUser(user, ssoToken, ssoToken);
@@ -207,10 +215,7 @@ void RQASLoginViewController::loginBoundFaceAccount(const std::string& uid, cons
           keep->closeKitQuietly();
         });
       },
-      [keep](const std::optional<RQASError>& error, const nlohmann::json&, const std::string& message) {
-        RQASToastView::showWithMessage(message.empty() && error ? error->description : message, RQASToastTypeError);
-        keep->closeKitQuietly();
-      });
+      failed);
 }
 
 void RQASLoginViewController::presentGuideViewWithSuperIDIfNeed() {

@@ -707,6 +707,7 @@ TEST_F(UserManagerTest, ASessionValueHoldingAControlByteFailsTheLoginAndIsNeverK
   server().route("/SdkAccount/reg", json{{"status", 1}, {"bean", {{"ssouid", 300}, {"sso_tk", "tok\x7f"}}}});
   server().route("/sdkAccount/regUser/version/3.0", json{{"status", 1}, {"bean", {{"ssouid", "d\x01"}, {"sso_tk", "tok-d"}}}});
   server().route("/oauth/appssoqq", json{{"status", 1}, {"sso_tk", "\x1btok-e"}, {"bean", {{"uid", "e"}}}});
+  server().route("/SdkAccount/checkTk", json{{"status", 1}, {"bean", userBean("f\x7f")}});
   struct Case {
     const char* name;
     std::function<void(RQASUserManager::UserBlock, RQASFailureBlock)> op;
@@ -724,6 +725,13 @@ TEST_F(UserManagerTest, ASessionValueHoldingAControlByteFailsTheLoginAndIsNeverK
          manager().qqSSOLoginWithScope({"get_user_info"}, this, s, f);
          manager().onQQLoginDone({"qq-access", "qq-open"});
        }},
+      {"keychain: DEL in the user id the token check answers",
+       [&](auto s, auto f) {
+         RQASLiteUserInKeychain remembered;
+         remembered.uid = "f";
+         remembered.token = "tok-f";
+         manager().loginFromKeychain(remembered, s, f);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -738,6 +746,7 @@ TEST_F(UserManagerTest, ASessionValueHoldingAControlByteFailsTheLoginAndIsNeverK
   const auto history = manager().keychainHistoryUserInfo();
   for (const auto& record : history.value_or(std::vector<RQASLiteUserInKeychain>{})) {
     EXPECT_EQ(record.token.find_first_of("\x01\x1b\x1f\x7f"), std::string::npos) << record.uid;
+    EXPECT_EQ(record.uid.find_first_of("\x01\x1b\x1f\x7f"), std::string::npos) << record.uid;
   }
 }
 

@@ -241,6 +241,11 @@ TEST_F(PartnerEntriesTest, TheBindingCheckLogsABoundAccountInOrSendsToPhoneBindi
        "检查三方绑定失败,errorCode:1201,message:bad", true, false, false},
       {"request failed", {{"accessToken", "face-access-token"}}, json("down"), 500, false,
        "检查三方绑定失败,errorCode:0,message:网络连接失败，请检查您的网络", true, false, false},
+      // The session token goes back out in request headers: one holding a
+      // control byte fails the login with the kit's text, keeping nothing.
+      {"bound, a control byte in its token", {{"accessToken", "face-access-token"}},
+       json{{"status", 1}, {"bean", {{"isBind", 1}, {"ssotk", "face\x01sso"}, {"uid", "f1"}}}}, 200, false, "数据格式错误",
+       true, false, false},
       {"profile fails", {{"accessToken", "face-access-token"}},
        json{{"status", 1}, {"bean", {{"isBind", 1}, {"ssotk", "face-sso"}, {"uid", "f1"}}}}, 200, true, "用户不存在", true,
        false, false},
@@ -288,6 +293,7 @@ TEST_F(PartnerEntriesTest, TheBindingCheckLogsABoundAccountInOrSendsToPhoneBindi
       EXPECT_EQ(loginSenders, std::vector<const void*>{login.get()});
     } else {
       EXPECT_TRUE(loginSenders.empty());
+      EXPECT_EQ(manager.ssoToken(), std::nullopt);
     }
     auto step = top<RQASCommonFlowSMSVerify>();
     EXPECT_EQ(step != nullptr, c.binds);
