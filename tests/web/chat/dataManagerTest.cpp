@@ -607,7 +607,9 @@ TEST_F(dataManagerTest, AStoreThatCannotBeWrittenAsItOpensKeepsEveryMessageOnceI
     dataManager::sharedManager()->insertSingleChatData(next);
     advance(0);
     EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u) << "the next start is read-only";
-    EXPECT_EQ(committedContents().back(), "next");
+    const auto committed = committedContents();
+    ASSERT_FALSE(committed.empty());
+    EXPECT_EQ(committed.back(), "next");
     EXPECT_EQ(lostWarnings(), 0u);
   }
 }
@@ -682,7 +684,9 @@ TEST_F(dataManagerTest, TheUsersOwnReadOnlyStoreIsMadeWritableAndKeepsEveryMessa
     dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(1), "next"));
     advance(0);
     EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u) << "the next start is read-only";
-    EXPECT_EQ(committedContents().back(), "next");
+    const auto committed = committedContents();
+    ASSERT_FALSE(committed.empty());
+    EXPECT_EQ(committed.back(), "next");
     EXPECT_EQ(lostWarnings(), 0u);
   }
 }
@@ -756,7 +760,9 @@ TEST_F(dataManagerTest, ALinkAtTheStoresLogOrIndexIsRemovedAndWhatItPointsAtKept
     dataManager::sharedManager()->insertSingleChatData(message("A", timeAgo(1), "next"));
     advance(0);
     EXPECT_EQ(dataManager::sharedManager()->messagesWaiting(), 0u);
-    EXPECT_EQ(committedContents().back(), "next");
+    const auto committed = committedContents();
+    ASSERT_FALSE(committed.empty());
+    EXPECT_EQ(committed.back(), "next");
     EXPECT_EQ(lostWarnings(), 0u);
 
     std::ifstream notes(theirs / "notes.txt");
