@@ -10,6 +10,8 @@
 
 #include "platform/net/PercentEncoding.h"
 #include "platform/net/UrlParts.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
@@ -149,13 +151,24 @@ void ZQRWebView::loadRequest(const platform::HttpRequest& request) {
 std::optional<std::string> ZQRWebView::fileURLForBuggyWKWebView8(const std::string& fileURL) {
   namespace fs = std::filesystem;
   const auto path = uikit::WebContentView::localPathOf(fileURL);
+  if (!path || !path->has_filename()) return std::nullopt;
+  // Read first: a file that cannot be read changes nothing of the copies.
+  const auto content = platform::AtomicFile::read(*path);
+  if (!content) return std::nullopt;
+  // The folder is the client's own: a link put at "www" gives way to a
+  // folder of the client's, and nothing goes where it pointed.
+  const fs::path root = platform::Sandbox::shared().root();
+  const fs::path www = platform::Sandbox::shared().temporary().lexically_relative(root) / "www";
+  auto folder = platform::OwnFolder::open(root, www, platform::OwnFolder::Open::kCreate);
+  if (!folder) return std::nullopt;
+  // The copy is renamed over an older item of its name, so a link there is
+  // replaced, never written through; an older folder of that name, which
+  // only the client makes here, goes first.
+  const std::string name = path->filename().string();
+  const fs::path target = folder->path() / name;
   std::error_code ec;
-  if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
-  const fs::path folder = platform::Sandbox::shared().temporary() / "www";
-  fs::create_directories(folder, ec);
-  const fs::path target = folder / path->filename();
-  fs::remove_all(target, ec);
-  if (!fs::copy_file(*path, target, ec) || ec) return std::nullopt;
+  if (fs::is_directory(fs::symlink_status(target, ec))) folder->removeTree(name);
+  if (platform::AtomicFile::write(target, *content, 0600, false)) return std::nullopt;
   return "file://" + platform::percentEncode(fs::absolute(target).string(), "-._~/");
 }
 

@@ -1,5 +1,7 @@
 #include "web/ZQRWebViewUtils.h"
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "foundation/NSFileManagerZQRFileManager.h"
@@ -7,6 +9,7 @@
 #include "platform/net/CookieJar.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/web/URLCache.h"
@@ -20,6 +23,27 @@
 namespace qf::web {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The extension without its dot begins with "localstorage", as the phone's
+// path extension reads it.
+bool isLocalStorageName(const std::string& name) {
+  return fs::path(name).extension().string().rfind(".localstorage", 0) == 0;
+}
+
+// A folder of the sandbox's, opened from its root without following a link
+// at any step below it.
+std::optional<platform::OwnFolder> ownFolder(const fs::path& folder) {
+  const fs::path root = platform::Sandbox::shared().root();
+  return platform::OwnFolder::open(root, folder.lexically_relative(root), platform::OwnFolder::Open::kExisting);
+}
+
+// The library's Caches, looked at as it is: asking the sandbox for its
+// caches folder makes it, through a link at Library should one stand there.
+fs::path cachesFolder() { return platform::Sandbox::shared().library() / "Caches"; }
+
+}  // namespace
 
 std::shared_ptr<uikit::ViewController> ZQRWebViewUtils::createWebViewWithUrl(const std::string& url,
                                                                              const std::string& title) {
@@ -44,20 +68,18 @@ void ZQRWebViewUtils::clearWebViewCache() {
 
 std::vector<fs::path> ZQRWebViewUtils::webDataFolders() {
   const fs::path library = platform::Sandbox::shared().library();
-  const fs::path appCaches = library / "Caches" / platform::Bundle::main().bundleIdentifier();
+  const fs::path appCaches = cachesFolder() / platform::Bundle::main().bundleIdentifier();
   return {library / "WebKit", library / "Cookies", appCaches / "WebKit", appCaches / "fsCachedData"};
 }
 
 std::vector<fs::path> ZQRWebViewUtils::localStorageEntries() {
   std::vector<fs::path> entries;
   std::error_code ec;
-  fs::directory_iterator it(platform::Sandbox::shared().caches(), ec);
+  fs::directory_iterator it(cachesFolder(), ec);
   if (ec) return entries;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    // The extension without its dot, as the phone's path extension reads.
-    const std::string extension = it->path().extension().string();
-    if (extension.rfind(".localstorage", 0) == 0) entries.push_back(it->path());
+    if (isLocalStorageName(it->path().filename().string())) entries.push_back(it->path());
   }
   return entries;
 }
@@ -71,18 +93,25 @@ void ZQRWebViewUtils::clearWKWebViewCache() {
     removeAllWebsiteDataFromStore();
     return;
   }
+  // These are the web engine's own stores in the app's private folders,
+  // which only the engine writes and nothing of a person's belongs in, so
+  // each goes whole; but by name from its folder opened without following
+  // a link, so a link at its name or inside it goes as a link and what it
+  // points at stays.
   for (const auto& folder : webDataFolders()) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    if (auto parent = ownFolder(folder.parent_path())) parent->removeTree(folder.filename().string());
   }
 }
 
 void ZQRWebViewUtils::clearUIWebViewCache() {
   removeAllCachedResponses();
   platform::CookieJar::shared()->clear();
-  for (const auto& entry : localStorageEntries()) {
-    std::error_code ignored;
-    fs::remove_all(entry, ignored);
+  // The engine's files and folders by the names it gives them; a link at
+  // one goes as a link.
+  auto caches = ownFolder(cachesFolder());
+  if (!caches) return;
+  for (const auto& name : caches->names()) {
+    if (isLocalStorageName(name)) caches->removeTree(name);
   }
 }
 

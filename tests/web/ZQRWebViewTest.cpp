@@ -175,6 +175,52 @@ TEST_F(ZQRWebViewTest, FileURLsLoadWithReadAccessOrFromACopyInTheTemporaryFolder
   EXPECT_EQ(ZQRWebView::fileURLForBuggyWKWebView8(url("/x.html")), std::nullopt);
 }
 
+// The copy goes only into a folder of the client's, by rename: a link at
+// "www" gives way to a folder of the client's, a link at the copy's name is
+// replaced, and the person's file behind either keeps its bytes and mode.
+TEST_F(ZQRWebViewTest, TheCopyOfAFileNeverGoesThroughALink) {
+  const fs::path pages = sandboxRoot() / "pages";
+  fs::create_directories(pages);
+  std::ofstream(pages / "page.html") << "<title>Local</title>";
+  platform::HttpRequest request;
+  request.url = "file://" + (pages / "page.html").string();
+  const fs::path theirs = sandboxRoot() / "theirs";
+  const fs::path www = platform::Sandbox::shared().temporary() / "www";
+  uikit::WKWebView::setFileReadAccessSupported(false);
+  struct Case {
+    const char* name;
+    fs::path link;
+    fs::path target;
+  };
+  const Case cases[] = {
+      {"a link at the folder", www, theirs},
+      {"a link at the copy's name", www / "page.html", theirs / "page.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(www);
+    fs::remove_all(theirs);
+    fs::create_directories(theirs);
+    std::ofstream(theirs / "page.html") << "their page";
+    fs::permissions(theirs / "page.html", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directories(www.parent_path());
+    if (c.link.parent_path() == www) fs::create_directories(www);
+    fs::create_symlink(c.target, c.link);
+
+    auto view = make(Kind::Modern);
+    view->loadRequest(request);
+    ASSERT_TRUE(settled(*view->webView()));
+    EXPECT_EQ(view->webView()->documentText(), "<title>Local</title>");
+    EXPECT_EQ(uikit::WebContentView::localPathOf(view->URL()), www / "page.html");
+    EXPECT_EQ(fs::symlink_status(www).type(), fs::file_type::directory);
+    EXPECT_EQ(fs::symlink_status(www / "page.html").type(), fs::file_type::regular);
+    std::ifstream kept(theirs / "page.html");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "their page");
+    EXPECT_EQ(fs::status(theirs / "page.html").permissions(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(theirs), fs::directory_iterator()), 1);
+  }
+}
+
 TEST_F(ZQRWebViewTest, ModernNavigationsLeaveForTheSystemOrAskTheDelegate) {
   auto view = make(Kind::Modern);
   show(*view, "/home", "<title>Home</title>");

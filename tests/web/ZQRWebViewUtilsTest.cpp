@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "network/Functions.h"
 #include "platform/net/CookieJar.h"
@@ -147,6 +153,101 @@ TEST_F(WebDataOnDiskTest, WithTheDataStoreClearingAsksItAndLeavesTheFoldersToIt)
   EXPECT_EQ(store->removals().size(), removals + 1) << "without the store nothing is asked of it";
   EXPECT_FALSE(fs::exists(library / "WebKit"));
   EXPECT_EQ(uikit::URLCache::shared().removeAllCount(), cacheClears + 2);
+}
+
+// What stands in a folder of a person's: each entry below it with its mode,
+// and a file's bytes or a link's target.
+std::map<std::string, std::string> treeOf(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  auto describe = [](const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::string("gone");
+    std::ostringstream text;
+    text << std::oct << (st.st_mode & 07777) << " ";
+    if (S_ISLNK(st.st_mode)) return text.str() + "-> " + fs::read_symlink(path).string();
+    if (S_ISREG(st.st_mode)) {
+      std::ifstream in(path, std::ios::binary);
+      text << in.rdbuf();
+    }
+    return text.str();
+  };
+  tree["."] = describe(folder);
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    tree[fs::relative(it->path(), folder).string()] = describe(it->path());
+  }
+  return tree;
+}
+
+// Clearing removes the web engine's stores by name from their folders,
+// opened without following a link: a link at a store's name, or inside one,
+// goes as a link; a folder on the way that is a link is no folder of the
+// engine's and stays. A person's folder behind any of them keeps its files
+// and modes.
+TEST_F(WebDataOnDiskTest, ClearingNeverFollowsALink) {
+  const std::string bundle = platform::Bundle::main().bundleIdentifier();
+  const std::string appCachesName = "Library/Caches/" + bundle;
+  // The engine's own names, below the sandbox's root.
+  const std::vector<std::string> stores = {"Library/WebKit",
+                                           "Library/Cookies",
+                                           appCachesName + "/WebKit",
+                                           appCachesName + "/fsCachedData",
+                                           "Library/Caches/a.localstorage",
+                                           "Library/Caches/b.localstorage-shm"};
+  struct Case {
+    const char* name;
+    // Links in the sandbox to the person's folder ("") or a file in it,
+    // made once the engine's data are on disk.
+    std::vector<std::pair<std::string, std::string>> links;
+    // A link on the way to some stores, which stays, as they do.
+    std::string folderLink = {};
+  };
+  const std::vector<Case> cases = {
+      {"stores that are links", {{"Library/WebKit", ""}, {"Library/Cookies", "notes.txt"}}},
+      {"links inside the stores",
+       {{"Library/WebKit/WebsiteData/theirs", ""}, {appCachesName + "/fsCachedData/A1B2", "notes.txt"}}},
+      {"local storage entries that are links",
+       {{"Library/Caches/a.localstorage", ""}, {"Library/Caches/b.localstorage-shm", "notes.txt"}}},
+      {"the app's caches folder a link", {{appCachesName, ""}}, appCachesName},
+      {"the caches folder a link", {{"Library/Caches", ""}}, "Library/Caches"},
+      {"the library a link", {{"Library", ""}}, "Library"},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = sandboxRoot() / ("round" + std::to_string(++round));
+    platform::Sandbox::shared().setRoot(root);
+    // The person's folder holds what the engine's stores would, wherever a
+    // link leads into it: a client that followed one would remove these.
+    const fs::path theirs = sandboxRoot() / ("theirs" + std::to_string(round));
+    const std::string theirNames[] = {"WebKit/r1",      "Cookies/Cookies.binarycookies", "fsCachedData/A1B2",
+                                      "a.localstorage", "b.localstorage-shm",            bundle + "/WebKit/r1",
+                                      bundle + "/fsCachedData/A1B2", "notes.txt"};
+    for (const auto& name : theirNames) write(theirs / name, 5);
+    fs::permissions(theirs, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::permissions(theirs / "notes.txt", fs::perms::owner_read | fs::perms::group_read);
+    const auto before = treeOf(theirs);
+
+    for (const auto& store : stores) {
+      write(store.find(".localstorage") == std::string::npos ? root / store / "inside" : root / store, 4);
+    }
+    for (const auto& [at, target] : c.links) {
+      fs::remove_all(root / at);
+      fs::create_directories((root / at).parent_path());
+      fs::create_symlink(target.empty() ? theirs : theirs / target, root / at);
+    }
+
+    ZQRWebViewUtils::clearWebViewCache();
+
+    EXPECT_EQ(treeOf(theirs), before);
+    for (const auto& store : stores) {
+      if (!c.folderLink.empty() && store.starts_with(c.folderLink + "/")) continue;
+      EXPECT_EQ(fs::symlink_status(root / store).type(), fs::file_type::not_found) << store;
+    }
+    if (!c.folderLink.empty()) {
+      EXPECT_TRUE(fs::is_symlink(root / c.folderLink));
+    }
+  }
 }
 
 // The user agent against the account kit's registration, which appends its
