@@ -1,12 +1,14 @@
 #include "web/chat/ZQRChatAcceptModel.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "foundation/NSDateCommon.h"
 #include "model/ZQRModelMap.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RandomSource.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Sandbox.h"
@@ -18,6 +20,14 @@ namespace {
 
 constexpr int64_t kTimeOutSteps = 15;
 constexpr double kJpegQuality = 0.1;
+
+// The pictures' folder, reached from the sandbox's root without following a
+// link.
+std::optional<platform::OwnFolder> imageFolder(platform::OwnFolder::Open how) {
+  const auto root = platform::Sandbox::shared().root();
+  const auto folder = platform::Sandbox::shared().caches() / ZQRChatAcceptModel::kImageFolder;
+  return platform::OwnFolder::open(root, folder.lexically_relative(root), how);
+}
 
 std::string randomHexSuffix() {
   static const char* digits = "0123456789abcdef";
@@ -135,14 +145,14 @@ void ZQRChatAcceptModel::saveData(const std::shared_ptr<uikit::Image>& picture) 
   // share a file.
   const auto now = platform::RunLoop::main().wallNow();
   strURl = foundation::stringWithDateFormat(now, "yyyyMMddHHmmssSSS") + "-" + randomHexSuffix();
-  const auto folder = platform::Sandbox::shared().caches() / kImageFolder;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (!std::filesystem::is_directory(folder, ec)) return;
+  // A link put at the folder's name gives way to a folder of the client's:
+  // the picture never goes where it pointed, where it could not be removed.
+  const auto folder = imageFolder(platform::OwnFolder::Open::kCreate);
+  if (!folder) return;
   const auto bytes = platform::media::ImageCodec::shared().encodeJPEG(*picture, kJpegQuality);
   if (bytes.empty()) return;
-  platform::AtomicFile::write(folder / *strURl, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                              0600, false);
+  platform::AtomicFile::write(folder->path() / *strURl,
+                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0600, false);
 }
 
 std::shared_ptr<uikit::Image> ZQRChatAcceptModel::cacheData() const {
@@ -155,10 +165,10 @@ std::shared_ptr<uikit::Image> ZQRChatAcceptModel::cacheData() const {
 }
 
 void ZQRChatAcceptModel::removeImageData(const std::string& fileName) {
-  auto path = imagePath(fileName);
-  if (!path) return;
-  std::error_code ec;
-  std::filesystem::remove(*path, ec);
+  if (!imagePath(fileName)) return;
+  // By its name in the client's folder: a link there, or on the way to it,
+  // leads to nothing of the client's.
+  if (const auto folder = imageFolder(platform::OwnFolder::Open::kExisting)) folder->removeFile(fileName);
 }
 
 }  // namespace qf::web::chat

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sandbox.h"
@@ -118,22 +119,21 @@ bool inUse(const std::filesystem::path& path) {
   return locked(path.string() + "-shm", 128, 1) || locked(path.string(), 0x40000000, 512);
 }
 
-// The user's own store is writable, and the user's alone, before it opens:
-// a copy restored from a read-only medium or a backup keeps its 0444 (or
-// 0000), and SQLite would open it read-only, or not at all, in every
-// session. The file is taken by a descriptor that follows no link and needs
-// no permission on it, and its mode changed through that descriptor's entry
-// in /proc (fchmod refuses such a descriptor), so only the file at that
-// name is; one of another user's is left as it is.
-void ownStore(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+// The user's own file at `name` in the store's folder made 0600: taken by a
+// descriptor that follows no link and needs no permission on it, and its
+// mode changed through that descriptor's entry in /proc (fchmod refuses
+// such a descriptor), so only the file at that name is; one of another
+// user's is left as it is.
+void restrictToOwner(const platform::OwnFolder& folder, const std::string& name) {
+  const int fd = ::openat(folder.descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 &&
       ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), 0600) != 0) {
     // Without /proc, a file the user may read is changed through a
     // descriptor of its own, once it is known to be the same file.
-    const int readable = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int readable =
+        ::openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat again {};
     if (readable >= 0 && ::fstat(readable, &again) == 0 && again.st_dev == st.st_dev && again.st_ino == st.st_ino) {
       ::fchmod(readable, 0600);
@@ -151,15 +151,16 @@ void ownStore(const std::filesystem::path& path) {
 // committed writes, so it is copied rather than dropped. A link at either
 // name is removed, the link alone: SQLite opens neither through a link, so
 // what one points at holds none of this store's writes, and while it
-// stands every open of the store fails.
-void ownJournals(const std::filesystem::path& path) {
+// stands every open of the store fails. Each is looked at and removed by
+// its name in the store's folder.
+void ownJournals(const platform::OwnFolder& folder, const std::filesystem::path& path) {
   for (const char* suffix : {"-wal", "-shm"}) {
-    const std::string file = path.string() + suffix;
+    const std::string name = path.filename().string() + suffix;
     struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0) continue;
+    if (::fstatat(folder.descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISLNK(st.st_mode)) {
       const bool index = std::string_view(suffix) == "-shm";
-      if (::unlink(file.c_str()) == 0) {
+      if (folder.removeFile(name)) {
         platform::Runtime::report(platform::Runtime::Severity::Warning,
                                   std::string("The chat history's ") + (index ? "index" : "log") + " chat.db" + suffix +
                                       " was a link, which the history cannot use; the link is removed and what it "
@@ -169,13 +170,13 @@ void ownJournals(const std::filesystem::path& path) {
     }
     if (!S_ISREG(st.st_mode)) continue;
     if (st.st_uid == ::geteuid()) {
-      if ((st.st_mode & 07777) != 0600) ::chmod(file.c_str(), 0600);
+      restrictToOwner(folder, name);
       continue;
     }
     if (inUse(path)) return;
-    std::error_code ec;
+    const auto file = folder.path() / name;
     if (std::string_view(suffix) == "-shm") {
-      std::filesystem::remove(file, ec);
+      folder.removeFile(name);
     } else if (auto log = platform::AtomicFile::read(file)) {
       platform::AtomicFile::write(file, *log, 0600);
     }
@@ -257,8 +258,14 @@ sqlite3* dataManager::openFile(const std::filesystem::path& path) {
   // its mode) is the user's alone from the start.
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) platform::AtomicFile::create(path, "", 0600);
-  ownStore(path);
-  ownJournals(path);
+  // The user's own store is writable, and the user's alone, before it
+  // opens: a copy restored from a read-only medium or a backup keeps its
+  // 0444 (or 0000), and SQLite would open it read-only, or not at all, in
+  // every session.
+  if (const auto folder = platform::OwnFolder::open(path.parent_path(), "", platform::OwnFolder::Open::kExisting)) {
+    restrictToOwner(*folder, path.filename().string());
+    ownJournals(*folder, path);
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
+#include <string>
 
 #include "platform/media/ImageCodec.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -247,6 +250,77 @@ TEST_F(ZQRChatAcceptModelTest, MissingOrUnwritablePicturesGiveNone) {
   blocked->saveData(uikit::Image::solid(uikit::Color::black(), {10, 10}));
   EXPECT_TRUE(blocked->strURl);
   EXPECT_EQ(blocked->cacheData(), nullptr);
+}
+
+// What stands in a person's folder: each path below it, a file by its bytes.
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string& seen = files[fs::relative(entry.path(), folder).string()];
+    if (entry.is_directory()) {
+      seen = "(folder)";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    seen.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// The pictures' folder is the client's own: a link put at its name, or at
+// the caches folder on the way to it, is never followed to remove a
+// picture, nor to write one (a link at the folder's own name gives way to
+// a folder of the client's); a link at a picture's name goes as a link. A
+// person's folder behind any of them keeps its files.
+TEST_F(ZQRChatAcceptModelTest, PicturesAreNeitherRemovedNorWrittenThroughALink) {
+  const auto picture = uikit::Image::solid(uikit::Color::black(), {10, 10});
+  struct Case {
+    const char* name;
+    fs::path link;  // below the sandbox's root
+    // Where the person's file of the picture's name stands in their folder.
+    fs::path inTheirs;
+    bool replaced;  // by a folder of the client's as a picture is saved
+  };
+  const fs::path pictures = fs::path("Library") / "Caches" / ZQRChatAcceptModel::kImageFolder;
+  const Case cases[] = {
+      {"a link at the pictures' folder", pictures, "", true},
+      {"a link at the caches folder", pictures.parent_path(), ZQRChatAcceptModel::kImageFolder, false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = sandboxRoot() / ("round" + std::to_string(++round));
+    platform::Sandbox::shared().setRoot(root);
+    auto saved = ZQRChatAcceptModel::make();
+    saved->saveData(picture);
+    ASSERT_TRUE(saved->strURl);
+    ASSERT_TRUE(fs::is_regular_file(imageFolder() / *saved->strURl));
+    const fs::path theirs = sandboxRoot() / ("theirs" + std::to_string(round));
+    fs::create_directories(theirs / c.inTheirs);
+    std::ofstream(theirs / c.inTheirs / *saved->strURl) << "their file";
+    const auto before = filesOf(theirs);
+    fs::remove_all(root / c.link);
+    fs::create_directory_symlink(theirs, root / c.link);
+
+    ZQRChatAcceptModel::removeImageData(*saved->strURl);
+    auto next = ZQRChatAcceptModel::make();
+    next->saveData(picture);
+
+    EXPECT_EQ(filesOf(theirs), before);
+    EXPECT_EQ(fs::symlink_status(root / c.link).type(), c.replaced ? fs::file_type::directory : fs::file_type::symlink);
+    ASSERT_TRUE(next->strURl);
+    EXPECT_EQ(fs::is_regular_file(root / pictures / *next->strURl), c.replaced);
+  }
+
+  // A link at a picture's name goes, and the file it points at stays.
+  platform::Sandbox::shared().setRoot(sandboxRoot() / "round1");
+  const fs::path theirs = sandboxRoot() / "theirs1";
+  std::ofstream(theirs / "kept.jpg") << "their picture";
+  const auto before = filesOf(theirs);
+  fs::create_symlink(theirs / "kept.jpg", imageFolder() / "20270101000000000-0123abcd");
+  ZQRChatAcceptModel::removeImageData("20270101000000000-0123abcd");
+  EXPECT_EQ(fs::symlink_status(imageFolder() / "20270101000000000-0123abcd").type(), fs::file_type::not_found);
+  EXPECT_EQ(filesOf(theirs), before);
 }
 
 }  // namespace
