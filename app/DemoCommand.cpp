@@ -37,6 +37,7 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Bundle.h"
 #include "platform/runtime/BoundedJson.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/PrintableText.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/settings/AppSettings.h"
@@ -246,11 +247,22 @@ std::optional<std::string> notTheDemos(const fs::path& folder, const RecordReadi
 // A first start's walk begins with nothing of the client's nor of the
 // sandbox's world. On the demo's own folder, where an earlier demo started
 // without playing it to its end (stopped part way, or given another script),
-// what that start made goes first; the lock and the record stay.
+// what that start made goes first, each by its name in the folder and
+// without following a link, so what a link inside points at stays. The lock
+// and the record stay, and so does a folder at a file's name, which the
+// demo did not make.
 void clearForTheFirstWalk(const fs::path& appSandbox) {
-  std::error_code ec;
-  for (const char* left : kFoldersOfTheClient) fs::remove_all(appSandbox / left, ec);
-  for (const char* left : {kSettingsFile, kScriptFile}) fs::remove_all(appSandbox / left, ec);
+  const auto folder = platform::OwnFolder::open(appSandbox, "", platform::OwnFolder::Open::kExisting);
+  if (!folder) return;
+  for (const char* left : kFoldersOfTheClient) folder->removeTree(left);
+  for (const char* left : {kSettingsFile, kScriptFile}) folder->removeFile(left);
+}
+
+// A sandbox of the demo's own making goes whole with it: by its name in the
+// folder it was made in, links inside it removed as links.
+void removeTemporarySandbox(const fs::path& appSandbox) {
+  const auto parent = platform::OwnFolder::open(appSandbox.parent_path(), "", platform::OwnFolder::Open::kExisting);
+  if (parent) parent->removeTree(appSandbox.filename().string());
 }
 
 fs::path executableDir() {
@@ -590,7 +602,7 @@ int demoCommand(const std::vector<std::string>& args) {
   // keeps its settings and its backend.
   if (auto error = platform::Runtime::lockSandbox(*appSandbox)) {
     std::cerr << "qorfinity demo: " << platform::printableText(*error, 4096) << "\n";
-    if (temporary) fs::remove_all(*appSandbox, ec);
+    if (temporary) removeTemporarySandbox(*appSandbox);
     return kExitFailure;
   }
   for (const char* file : {kRecordFile, kSettingsFile, kScriptFile}) {
@@ -613,7 +625,7 @@ int demoCommand(const std::vector<std::string>& args) {
   std::string error;
   auto sandbox = startSandbox(*appSandbox / "sandbox-state", childMask, &error);
   if (!sandbox) {
-    if (temporary) fs::remove_all(*appSandbox, ec);
+    if (temporary) removeTemporarySandbox(*appSandbox);
     // A Ctrl-C while the sandbox started stops the sandbox too: the signal,
     // not the sandbox, ended the demo.
     const sigset_t ending = endingSignals();
@@ -642,7 +654,7 @@ int demoCommand(const std::vector<std::string>& args) {
   if (unwritten) {
     std::cerr << "qorfinity demo: " << platform::printableText(*unwritten, 4096) << "\n";
     stopSandbox(*sandbox);
-    if (temporary) fs::remove_all(*appSandbox, ec);
+    if (temporary) removeTemporarySandbox(*appSandbox);
     return kExitFailure;
   }
 
@@ -670,7 +682,7 @@ int demoCommand(const std::vector<std::string>& args) {
     writeRecord(*appSandbox, record);
   }
   // A sandbox of the demo's own making goes with it.
-  if (temporary) fs::remove_all(*appSandbox, ec);
+  if (temporary) removeTemporarySandbox(*appSandbox);
   return status;
 }
 

@@ -1277,6 +1277,41 @@ TEST_F(SandboxDemoTest, TheDemosFilesReplaceALinkAtTheirName) {
   }
 }
 
+// A first walk on the demo's own folder begins with nothing of what an
+// earlier start made there: each of the client's folders goes by its name,
+// a link inside one as a link, and what it points at, a person's, stays; a
+// folder standing at the settings' name is no file the demo made, and
+// stays, which stops the demo there, naming it.
+TEST_F(SandboxDemoTest, AFirstWalkClearsTheClientsFoldersWithoutFollowingALink) {
+  const fs::path folder = dir_ / "app";
+  // A start given a script leaves the folder's first walk still to play.
+  const auto made = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string(), "--script", "-"}, "quit\n");
+  ASSERT_EQ(made.status, 0) << made.err;
+  makeTheirFolder(dir_ / "theirs");
+  const auto kept = treeOf(dir_ / "theirs");
+  fs::create_directories(folder / "Documents" / "inner");
+  fs::create_directory_symlink(dir_ / "theirs", folder / "Documents" / "inner" / "theirs");
+  fs::create_directories(folder / "tmp");
+  fs::create_symlink(dir_ / "theirs" / "notes.txt", folder / "tmp" / "notes.txt");
+  for (const char* own : {"Library/Caches/page", "Keychain/items"}) {
+    fs::create_directories((folder / own).parent_path());
+    std::ofstream(folder / own) << "the client's\n";
+  }
+  fs::remove(folder / "settings.json");
+  fs::create_directories(folder / "settings.json" / "theirs");
+
+  const auto r = ChildProcess::run({QORFINITY_EXE, "demo", "--sandbox", folder.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot replace " + (folder / "settings.json").string() + ": Is a directory\n"),
+            std::string::npos)
+      << r.err;
+  for (const char* gone : {"Documents", "Library", "tmp", "Keychain"}) {
+    EXPECT_EQ(fs::symlink_status(folder / gone).type(), fs::file_type::not_found) << gone;
+  }
+  EXPECT_TRUE(fs::is_directory(folder / "settings.json" / "theirs"));
+  EXPECT_EQ(changes(kept, treeOf(dir_ / "theirs")), std::vector<std::string>{});
+}
+
 // The demo's own folders are played in: a missing or empty one, one a start
 // stopped before it wrote its record left holding only the lock, one a start
 // killed while its sandbox started left (its record written right after the
