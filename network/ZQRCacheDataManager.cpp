@@ -1,22 +1,17 @@
 #include "network/ZQRCacheDataManager.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "network/DesKeyParts.h"
 #include "network/ZQR3Des.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/BoundedJson.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/Sandbox.h"
 #include "platform/settings/AppSettings.h"
 
@@ -107,27 +102,10 @@ void ZQRCacheDataManager::clearAll() {
   // A folder that is a link is followed: the cache moved elsewhere is still
   // the cache. What stands in it is looked at and removed by its name in
   // that folder, never followed: a link at a cache's name goes, not its
-  // target.
-  const int dir = ::open(cacheDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  // Listed first so that removing them cannot disturb the walk.
-  std::vector<std::string> entries;
-  const int listed = ::dup(dir);
-  if (DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr) {
-    while (const dirent* entry = ::readdir(listing)) {
-      if (isCacheFile(entry->d_name)) entries.emplace_back(entry->d_name);
-    }
-    ::closedir(listing);
-  } else if (listed >= 0) {
-    ::close(listed);
+  // target, and a folder at such a name is not the cache's.
+  if (auto folder = platform::OwnFolder::open(cacheDirectory(), "", platform::OwnFolder::Open::kExisting)) {
+    folder->removeFiles(isCacheFile);
   }
-  for (const auto& entry : entries) {
-    struct stat st {};
-    if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    // The cache writes files only; a folder at its name is not its own.
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) ::unlinkat(dir, entry.c_str(), 0);
-  }
-  ::close(dir);
 }
 
 void ZQRCacheDataManager::observeLogout() {
