@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -10,7 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -137,11 +140,20 @@ struct HttpTransport::Impl : IoSource, std::enable_shared_from_this<HttpTranspor
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::shared_ptr<Job>> running;
   std::unordered_map<uint64_t, CURL*> byId;
-  // What libcurl asked to watch, and when it next wants a turn of its own.
-  std::map<curl_socket_t, int> sockets;
+  // What libcurl asked to watch, for which transfer, and when it next
+  // wants a turn of its own.
+  struct Watched {
+    int what = 0;
+    CURL* easy = nullptr;
+  };
+  std::map<curl_socket_t, Watched> sockets;
   std::optional<std::chrono::steady_clock::time_point> curlDue;
   std::atomic<size_t> inFlight{0};
   std::atomic<uint64_t> received{0};
+  std::atomic<uint64_t> sent{0};
+  // The connections are looked at this often while transfers run, and
+  // whenever one of them had something ready.
+  std::optional<std::chrono::steady_clock::time_point> nextLook;
   std::atomic<uint64_t> nextId{1};
   // Cleared when the transport goes away; every posted delivery checks it.
   std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
@@ -166,6 +178,12 @@ struct HttpTransport::Impl : IoSource, std::enable_shared_from_this<HttpTranspor
   void finish(const std::shared_ptr<Job>& job, CURLcode rc);
   void discard(Job& job);
   void collectFinished();
+  // Reads the connections' own counts of what moved; see Job::lastMoved.
+  void lookAtConnections(std::chrono::steady_clock::time_point now);
+  // When the first transfer bounded by its quiet time falls quiet, if any.
+  std::optional<std::chrono::steady_clock::time_point> quietDue() const;
+  // Ends, as timed out, every transfer that has been quiet for its bound.
+  bool endQuietOnes(std::chrono::steady_clock::time_point now);
 
   int64_t prepareWait(std::vector<pollfd>& fds) override;
   bool dispatch(std::span<const pollfd> fds) override;
@@ -240,6 +258,20 @@ struct HttpTransport::Impl::Job {
   int64_t lastProgress[4] = {-1, -1, -1, -1};
   // The transport's count, set while the job runs.
   std::atomic<uint64_t>* received = nullptr;
+  // A request that names no time-out fails once nothing has arrived or gone
+  // out for `quietLimit` (zero: it names one), counted from its connection:
+  // making that is what the connect time-out bounds. Moving is what libcurl
+  // hands over either way, and what the connection's own counts show: a
+  // body libcurl handed the system long ago may still be going out over a
+  // slow link.
+  std::chrono::steady_clock::duration quietLimit{};
+  bool connected = false;
+  std::chrono::steady_clock::time_point lastMoved;
+  curl_off_t handedOut = 0;
+  // The connection's bytes received and acknowledged by the peer, at the
+  // last look.
+  uint64_t wireIn = 0;
+  uint64_t wireOut = 0;
   std::optional<HttpError> localError;
 
   ~Job() {
@@ -267,6 +299,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* job = static_cast<Job*>(user);
   size_t n = size * count;
   *job->received += n;
+  job->lastMoved = std::chrono::steady_clock::now();
   if (job->downloadFile) {
     const size_t limit = job->request.maxDownloadBytes.value_or(SIZE_MAX);
     if (n > limit - std::min(job->downloaded, limit)) {
@@ -290,6 +323,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* job = static_cast<Job*>(user);
   size_t n = size * count;
   *job->received += n;
+  job->lastMoved = std::chrono::steady_clock::now();
   long status = 0;
   curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
   // Cookies are the final head's alone, taken once it ended: before a
@@ -319,6 +353,10 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
 int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
   auto* job = static_cast<Job*>(user);
   if (job->task->cancelled.load()) return 1;
+  if (ulNow > job->handedOut) {
+    job->handedOut = ulNow;
+    job->lastMoved = std::chrono::steady_clock::now();
+  }
   if (!job->request.progress) return 0;
   int64_t values[4] = {ulNow, ulTotal, dlNow, dlTotal};
   if (std::equal(values, values + 4, job->lastProgress)) return 0;
@@ -328,6 +366,15 @@ int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
     task->progress(v0, v1, v2, v3);
   });
   return 0;
+}
+
+// The connection is made (through any proxy, TLS included) and the request
+// is about to go out.
+int onConnected(void* user, char*, char*, int, int) {
+  auto* job = static_cast<Job*>(user);
+  job->connected = true;
+  job->lastMoved = std::chrono::steady_clock::now();
+  return CURL_PREREQFUNC_OK;
 }
 
 // The pins as one PEM text, the form libcurl takes as its only trust anchors.
@@ -408,10 +455,10 @@ std::string connectionAddress(const std::string& url) {
 
 namespace {
 
-int onCurlSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+int onCurlSocket(CURL* easy, curl_socket_t socket, int what, void* user, void*) {
   auto* impl = static_cast<HttpTransport::Impl*>(user);
   if (what == CURL_POLL_REMOVE) impl->sockets.erase(socket);
-  else impl->sockets[socket] = what;
+  else impl->sockets[socket] = {what, easy};
   return 0;
 }
 
@@ -492,15 +539,75 @@ void HttpTransport::Impl::cancelJob(uint64_t id) {
 }
 
 int64_t HttpTransport::Impl::prepareWait(std::vector<pollfd>& fds) {
-  for (const auto& [socket, what] : sockets) {
+  for (const auto& [socket, watched] : sockets) {
     short events = 0;
-    if (what & CURL_POLL_IN) events |= POLLIN;
-    if (what & CURL_POLL_OUT) events |= POLLOUT;
+    if (watched.what & CURL_POLL_IN) events |= POLLIN;
+    if (watched.what & CURL_POLL_OUT) events |= POLLOUT;
     fds.push_back({socket, events, 0});
   }
-  if (!curlDue) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*curlDue - std::chrono::steady_clock::now()).count();
+  // libcurl is not asked to wake for a quiet transfer: the loop wakes for it.
+  auto due = quietDue();
+  for (const auto& other : {curlDue, nextLook}) {
+    if (other && (!due || *other < *due)) due = other;
+  }
+  if (!due) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*due - std::chrono::steady_clock::now()).count();
   return std::max<int64_t>(left, 0);
+}
+
+void HttpTransport::Impl::lookAtConnections(std::chrono::steady_clock::time_point now) {
+  auto step = std::chrono::steady_clock::duration(std::chrono::seconds(1));
+  bool anyConnected = false;
+  for (const auto& [socket, watched] : sockets) {
+    const auto it = running.find(watched.easy);
+    if (it == running.end() || !it->second->connected) continue;
+    Job& job = *it->second;
+    anyConnected = true;
+    // A short quiet bound is looked at more often, so it ends near its time.
+    if (job.quietLimit > std::chrono::steady_clock::duration::zero()) step = std::min(step, job.quietLimit / 4);
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
+      continue;
+    }
+    if (info.tcpi_bytes_acked > job.wireOut) {
+      sent += info.tcpi_bytes_acked - job.wireOut;
+      job.wireOut = info.tcpi_bytes_acked;
+      job.lastMoved = now;
+    }
+    if (info.tcpi_bytes_received > job.wireIn) {
+      job.wireIn = info.tcpi_bytes_received;
+      job.lastMoved = now;
+    }
+  }
+  if (anyConnected) nextLook = now + step;
+  else nextLook.reset();
+}
+
+std::optional<std::chrono::steady_clock::time_point> HttpTransport::Impl::quietDue() const {
+  std::optional<std::chrono::steady_clock::time_point> due;
+  for (const auto& [easy, job] : running) {
+    if (job->quietLimit == std::chrono::steady_clock::duration::zero() || !job->connected) continue;
+    const auto at = job->lastMoved + job->quietLimit;
+    if (!due || at < *due) due = at;
+  }
+  return due;
+}
+
+bool HttpTransport::Impl::endQuietOnes(std::chrono::steady_clock::time_point now) {
+  std::vector<std::shared_ptr<Job>> quiet;
+  for (const auto& [easy, job] : running) {
+    if (job->quietLimit == std::chrono::steady_clock::duration::zero() || !job->connected) continue;
+    if (now - job->lastMoved >= job->quietLimit) quiet.push_back(job);
+  }
+  for (const auto& job : quiet) {
+    untrack(*job);
+    if (job->task->cancelled.load()) discard(*job);
+    else finish(job, CURLE_OPERATION_TIMEDOUT);
+    --inFlight;
+  }
+  return !quiet.empty();
 }
 
 bool HttpTransport::Impl::dispatch(std::span<const pollfd> fds) {
@@ -521,7 +628,13 @@ bool HttpTransport::Impl::dispatch(std::span<const pollfd> fds) {
     any = true;
   }
   if (any) collectFinished();
-  return any;
+  // The connections are looked at before any transfer is taken for quiet,
+  // and after libcurl had what was ready: a loop late to wait does not take
+  // bytes waiting to be read for silence.
+  const auto now = std::chrono::steady_clock::now();
+  const auto quiet = quietDue();
+  if (any || (nextLook && now >= *nextLook) || (quiet && now >= *quiet)) lookAtConnections(now);
+  return endQuietOnes(now) || any;
 }
 
 bool HttpTransport::Impl::setUp(Job& job) {
@@ -562,6 +675,8 @@ bool HttpTransport::Impl::setUp(Job& job) {
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
   curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, onConnected);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &job);
   if (r.timeout > 0) {
     // The timeout covers every hop of a redirect chain together.
     auto spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - job.started).count();
@@ -572,11 +687,11 @@ bool HttpTransport::Impl::setUp(Job& job) {
     }
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, left);
   } else {
+    // The connection must be made within the default; from then on the
+    // loop ends the transfer once it has been quiet that long (quietDue).
     const double quiet = defaultTimeoutInterval();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(quiet * 1000));
-    // Below one byte a second for that long: nothing is arriving.
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(quiet))));
+    job.quietLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(quiet));
   }
   if (!r.downloadTo) {
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
@@ -897,6 +1012,8 @@ std::vector<std::string> HttpTransport::inFlightAddresses() const {
 }
 
 uint64_t HttpTransport::bytesReceived() const { return impl_->received.load(); }
+
+uint64_t HttpTransport::bytesSent() const { return impl_->sent.load(); }
 
 namespace {
 std::atomic<double> gDefaultTimeoutInterval{HttpTransport::kDefaultTimeoutInterval};

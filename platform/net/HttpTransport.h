@@ -166,15 +166,20 @@ class HttpTransport {
   // The addresses of those requests, each without its user info, query and
   // fragment (they may hold a token), for a person told what is awaited.
   std::vector<std::string> inFlightAddresses() const;
-  // Bytes of reply heads and bodies received so far, every request
-  // together: what tells a wait on a slow reply from a wait on nothing.
+  // Bytes of reply heads and bodies received so far, and bytes the peers
+  // have taken of what was sent (as the connections count them, a TLS
+  // record's own bytes among them), every request together: what tells a
+  // wait on a slow transfer from a wait on nothing.
   uint64_t bytesReceived() const;
+  uint64_t bytesSent() const;
 
   // What a request that names no time-out is given, so that no transfer
   // can wait for ever: its connection must be made within it, and once
   // made the transfer fails when nothing has arrived or gone out for that
-  // long, so a large file that keeps arriving over a slow link is not cut
-  // (libcurl counts whole seconds). Process-wide; tests set a short one.
+  // long, counted from the last byte either way, not as an average speed:
+  // a large file that keeps moving over a slow link is never cut, nor a
+  // reply whose server sends a byte now and then while it works. On the
+  // real clock, as every wait on a peer. Process-wide; tests set a short one.
   static constexpr double kDefaultTimeoutInterval = 60;
   static void setDefaultTimeoutInterval(double seconds);
   static double defaultTimeoutInterval();

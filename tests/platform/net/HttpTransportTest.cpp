@@ -362,43 +362,93 @@ TEST_F(HttpTransportTest, HeaderWithAControlByteIsNeverSentAndCompletesLater) {
   EXPECT_EQ(server->lastRequest()->header("Extensions"), "a\tb \x20~");
 }
 
-// A request that names no time-out ends once nothing has arrived for the
-// transport's default, however it was sent; one whose reply keeps coming
-// is not cut by it.
-TEST_F(HttpTransportTest, ARequestThatNamesNoTimeOutEndsWhenNothingArrivesForTheDefault) {
+// A request that names no time-out ends once nothing has arrived or gone
+// out for the transport's default, however it was sent, and so does one
+// whose TLS peer accepts and never answers the hello: its connection must
+// be made within the default. The loop sleeps as the app's does, until a
+// descriptor or a source's own time-out wakes it: nothing else looks at a
+// silent transfer meanwhile.
+TEST_F(HttpTransportTest, ARequestThatNamesNoTimeOutEndsWhenNothingMovesForTheDefault) {
   auto server = LoopbackServer::http();
   server->hold();
-  {
-    testing::ScopedTransportTimeout quiet(1);
-    struct Case {
-      const char* name;
-      HttpRequest request;
-    };
-    HttpRequest download = get(server->baseUrl() + "/file");
-    download.downloadTo = dir_ / "file";
-    HttpRequest upload = get(server->baseUrl() + "/upload");
-    upload.method = "POST";
-    upload.bodyKind = HttpRequest::BodyKind::Bytes;
-    upload.bytes = {1, 2, 3};
-    const Case cases[] = {{"a GET", get(server->baseUrl() + "/never")}, {"a download", download}, {"an upload", upload}};
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      HttpOutcome outcome = exchange(c.request);
-      ASSERT_FALSE(outcome.ok());
-      EXPECT_EQ(outcome.error->code, kHttpErrorTimedOut);
-      EXPECT_FALSE(fs::exists(dir_ / "file"));
+  RawPeer mute("");
+  constexpr double kDefault = 2;
+  testing::ScopedTransportTimeout quiet(kDefault);
+  struct Case {
+    const char* name;
+    HttpRequest request;
+  };
+  HttpRequest download = get(server->baseUrl() + "/file");
+  download.downloadTo = dir_ / "file";
+  HttpRequest upload = get(server->baseUrl() + "/upload");
+  upload.method = "POST";
+  upload.bodyKind = HttpRequest::BodyKind::Bytes;
+  upload.bytes = {1, 2, 3};
+  const Case cases[] = {{"a GET", get(server->baseUrl() + "/never")},
+                        {"a download", download},
+                        {"an upload", upload},
+                        {"a TLS hello never answered", get("https://127.0.0.1:" + std::to_string(mute.port()) + "/x")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<HttpOutcome> outcome;
+    auto task = transport_->send(c.request, [&outcome](const HttpOutcome& o) { outcome = o; });
+    double took = 0;
+    while (!outcome && took < 120) {
+      RunLoop::main().runUntilIdle();
+      if (!outcome) RunLoop::main().waitForIo(60);
+      took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
+    task->cancel();
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(outcome.has_value());
+    ASSERT_FALSE(outcome->ok());
+    EXPECT_EQ(outcome->error->code, kHttpErrorTimedOut);
+    // Ended by the default, not before it; libcurl's own bounds are minutes.
+    EXPECT_GE(took, kDefault - 0.1);
+    EXPECT_LT(took, kDefault + 30);
+    EXPECT_FALSE(fs::exists(dir_ / "file"));
   }
   server->release();
+}
 
-  // Forty bytes, one every 0.15 s: some six seconds in all, three times the
-  // default, with never more than a fraction of it between two bytes.
-  const std::string body(40, 'b');
-  RawPeer slow("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + body, std::chrono::milliseconds(150));
-  testing::ScopedTransportTimeout quiet(2);
-  HttpOutcome outcome = exchange(get(slow.url()));
-  ASSERT_TRUE(outcome.ok()) << outcome.error->description;
-  EXPECT_EQ(outcome.bodyText(), body);
+// An exchange whose bytes keep moving is never cut by the default, however
+// long it lasts and however slowly it moves: a reply a byte every two
+// seconds, under one byte a second on average, and an upload a peer reads
+// a little at a time. A time-out the request names still bounds its whole
+// exchange.
+TEST_F(HttpTransportTest, AnExchangeWhoseBytesKeepMovingOutlastsTheDefault) {
+  const std::string body(8, 'b');
+  RawPeer trickle("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n" + body, std::chrono::milliseconds(2000));
+  RawPeer reader("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", RawPeer::SlowRead{1024, std::chrono::milliseconds(200)});
+  testing::ScopedTransportTimeout quiet(5);
+  {
+    SCOPED_TRACE("a reply that trickles in");
+    HttpOutcome outcome = exchange(get(trickle.url()));
+    ASSERT_TRUE(outcome.ok()) << outcome.error->description;
+    EXPECT_EQ(outcome.bodyText(), body);
+  }
+  {
+    SCOPED_TRACE("an upload read slowly");
+    // 48 KiB at 5 KiB a second: ten seconds. libcurl hands the system most
+    // of it at once; it goes out only as the peer takes it.
+    HttpRequest upload = get(reader.url());
+    upload.method = "POST";
+    upload.bodyKind = HttpRequest::BodyKind::Bytes;
+    upload.bytes.assign(48 * 1024, 'u');
+    HttpOutcome outcome = exchange(upload);
+    ASSERT_TRUE(outcome.ok()) << outcome.error->description;
+    EXPECT_EQ(outcome.bodyText(), "ok");
+    EXPECT_GE(reader.bytesRead(), upload.bytes.size());
+  }
+  {
+    SCOPED_TRACE("a reply that trickles in past the request's own time-out");
+    HttpRequest bounded = get(trickle.url());
+    bounded.timeout = 3;
+    HttpOutcome outcome = exchange(bounded);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error->code, kHttpErrorTimedOut);
+  }
 }
 
 TEST_F(HttpTransportTest, CancelBeforeReplyGivesOneCancelledFailure) {

@@ -1,21 +1,41 @@
 #include "tests/support/net/RawPeer.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace qf::testing {
 
-RawPeer::RawPeer(std::string answer) : RawPeer(std::move(answer), std::chrono::milliseconds(0)) {}
+RawPeer::RawPeer(std::string answer) : RawPeer(std::move(answer), std::chrono::milliseconds(0), SlowRead{}) {}
 
-RawPeer::RawPeer(std::string answer, std::chrono::milliseconds pace) : answer_(std::move(answer)), pace_(pace) {
+RawPeer::RawPeer(std::string answer, std::chrono::milliseconds pace) : RawPeer(std::move(answer), pace, SlowRead{}) {}
+
+RawPeer::RawPeer(std::string answer, SlowRead read)
+    : RawPeer(std::move(answer), std::chrono::milliseconds(0), read) {}
+
+RawPeer::RawPeer(std::string answer, std::chrono::milliseconds pace, SlowRead read)
+    : answer_(std::move(answer)), pace_(pace), read_(read) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ >= 0 && read_.chunk > 0) {
+    // Set before listening, so every accepted connection has them: a small
+    // window, and small segments, which keep the client's send buffer from
+    // growing to megabytes the peer would take long to drain.
+    const int receiveBuffer = 4096;
+    const int segment = 1000;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -30,15 +50,7 @@ RawPeer::RawPeer(std::string answer, std::chrono::milliseconds pace) : answer_(s
     for (;;) {
       int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) return;
-      // The whole head is read first, so closing after the answer sends no
-      // reset that could overtake it.
-      std::string head;
-      char buffer[4096];
-      while (head.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        head.append(buffer, static_cast<size_t>(n));
-      }
+      readRequest(client);
       ++connections_;
       const size_t headEnd = answer_.find("\r\n\r\n");
       const size_t atOnce = pace_.count() > 0 && headEnd != std::string::npos ? headEnd + 4 : answer_.size();
@@ -53,6 +65,31 @@ RawPeer::RawPeer(std::string answer, std::chrono::milliseconds pace) : answer_(s
       ::close(client);
     }
   });
+}
+
+void RawPeer::readRequest(int client) {
+  // The whole request is read first, so closing after the answer sends no
+  // reset that could overtake it.
+  std::string request;
+  char buffer[4096];
+  const size_t most = read_.chunk > 0 ? std::min(read_.chunk, sizeof buffer) : sizeof buffer;
+  std::optional<size_t> whole;
+  while (!whole || request.size() < *whole) {
+    if (read_.chunk > 0) std::this_thread::sleep_for(read_.pace);
+    ssize_t n = ::recv(client, buffer, most, 0);
+    if (n <= 0) return;
+    request.append(buffer, static_cast<size_t>(n));
+    bytesRead_ += static_cast<size_t>(n);
+    const size_t headEnd = request.find("\r\n\r\n");
+    if (whole || headEnd == std::string::npos) continue;
+    whole = headEnd + 4;
+    // Only a peer that takes its time waits for the body too.
+    if (read_.chunk == 0) return;
+    std::string head = request.substr(0, headEnd);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    const size_t field = head.find("\r\ncontent-length:");
+    if (field != std::string::npos) *whole += std::strtoull(head.c_str() + field + 17, nullptr, 10);
+  }
 }
 
 RawPeer::~RawPeer() {

@@ -14,12 +14,24 @@ namespace qf::testing {
 // whatever was asked, once the request's head is in, and closes it: for
 // replies no HTTP server library would send (a body shorter than its
 // declared length, a head with a NUL, a head past any limit, no HTTP at all).
+// One whose request never ends its head (a TLS hello) is never answered.
 class RawPeer {
  public:
+  // How a peer that takes its time reads each request: `chunk` bytes every
+  // `pace` through small socket buffers, until the head and the body its
+  // Content-Length declares are in. The client's side of the connection
+  // then holds a few tens of KiB, so an upload keeps going out for as long
+  // as the peer reads.
+  struct SlowRead {
+    size_t chunk = 0;
+    std::chrono::milliseconds pace{0};
+  };
+
   explicit RawPeer(std::string answer);
   // The answer's head at once, then its body a byte every `pace`: a slow
   // link that never stops.
   RawPeer(std::string answer, std::chrono::milliseconds pace);
+  RawPeer(std::string answer, SlowRead read);
   ~RawPeer();
   RawPeer(const RawPeer&) = delete;
   RawPeer& operator=(const RawPeer&) = delete;
@@ -29,13 +41,21 @@ class RawPeer {
   std::string url(const std::string& path = "/x", const std::string& host = "127.0.0.1") const;
   // Connections whose request head came in.
   size_t connections() const { return connections_.load(); }
+  // Bytes of requests read, every connection together.
+  size_t bytesRead() const { return bytesRead_.load(); }
 
  private:
+  RawPeer(std::string answer, std::chrono::milliseconds pace, SlowRead read);
+  // One request, as `read_` says, or what came before the connection ended.
+  void readRequest(int client);
+
   std::string answer_;
   std::chrono::milliseconds pace_{0};
+  SlowRead read_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<size_t> connections_{0};
+  std::atomic<size_t> bytesRead_{0};
   std::thread thread_;
 };
 
