@@ -38,9 +38,18 @@ std::optional<std::string> IdleWait::run() {
   const auto withinBound = [bound] { return processorSeconds() <= bound; };
   // Real time, not the loop's clock: what is awaited is the outside world.
   const auto quiet = platform::AppSettings::shared().idleQuietLimit;
-  auto quietSince = std::chrono::steady_clock::now();
-  uint64_t receivedBefore = transport.bytesReceived();
+  const auto whole = platform::AppSettings::shared().idleLimit;
+  const auto started = std::chrono::steady_clock::now();
+  auto quietSince = started;
+  uint64_t movedBefore = transport.bytesReceived() + transport.bytesSent();
   size_t inFlightBefore = transport.inFlight();
+  const auto waitingFor = [&transport](std::ostringstream& why) {
+    why << ", waiting for";
+    const auto addresses = transport.inFlightAddresses();
+    for (size_t i = 0; i < addresses.size(); ++i) why << (i ? ", " : " ") << addresses[i];
+    if (addresses.empty()) why << " " << transport.inFlight() << " request(s)";
+    return why.str();
+  };
   for (;;) {
     bool settled = loop.runUntilIdle(withinBound);
     if (settled && transport.inFlight() == 0) {
@@ -52,20 +61,26 @@ std::optional<std::string> IdleWait::run() {
       why << "still busy after " << limit << " s of the client's processor time";
       return why.str();
     }
-    // A reply's bytes, or a request ending or starting, is something
-    // arriving; libcurl's own timers waking the loop are not.
+    // A byte of a reply coming in or of a request going out, or a request
+    // ending or starting, is the transfers moving; libcurl's own timers
+    // waking the loop are not.
     const auto now = std::chrono::steady_clock::now();
-    if (transport.bytesReceived() != receivedBefore || transport.inFlight() != inFlightBefore) {
-      receivedBefore = transport.bytesReceived();
+    const uint64_t moved = transport.bytesReceived() + transport.bytesSent();
+    if (moved != movedBefore || transport.inFlight() != inFlightBefore) {
+      movedBefore = moved;
       inFlightBefore = transport.inFlight();
       quietSince = now;
     } else if (now - quietSince >= quiet) {
       std::ostringstream why;
-      why << "still busy after " << quiet.count() << " s with nothing arriving, waiting for";
-      const auto addresses = transport.inFlightAddresses();
-      for (size_t i = 0; i < addresses.size(); ++i) why << (i ? ", " : " ") << addresses[i];
-      if (addresses.empty()) why << " " << transport.inFlight() << " request(s)";
-      return why.str();
+      why << "still busy after " << quiet.count() << " s with nothing arriving or going out";
+      return waitingFor(why);
+    }
+    // However it moves: a server that trickles for ever cannot hold a
+    // script for ever either.
+    if (now - started >= whole) {
+      std::ostringstream why;
+      why << "still busy after " << whole.count() << " s";
+      return waitingFor(why);
     }
     loop.waitForIo(kLongestSleepSeconds);
   }

@@ -12,9 +12,11 @@ namespace qf::app {
 // client's own work: a client wedged in work that never ends uses it up,
 // while a machine slowed by other work only makes the wait longer, and a
 // reply that never comes ends with its request's time-out. A transfer that
-// nothing bounds still cannot hold a script for ever: once nothing of any
-// reply has arrived for the "idleQuietSeconds" setting's time, the wait
-// gives up and names what it waited for.
+// nothing bounds still cannot hold a script for ever: once nothing has
+// arrived or gone out for the "idleQuietSeconds" setting's time, or once
+// the whole wait has lasted the "idleLimitSeconds" setting's time however
+// the transfers move (a server that trickles for ever), the wait gives up
+// and names what it waited for. Both on the real clock.
 class IdleWait {
  public:
   static constexpr double kDefaultProcessorLimit = 10;

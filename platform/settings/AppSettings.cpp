@@ -346,7 +346,7 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
                  "collector", "collectorHosts", "collectorTimeouts", "collectorConfigUrl",
                  "collectorConfigTimeout", "trustedHosts", "pushAppKey", "share", "ssoWeb", "secrets",
                  "secureKeyboardCertificate", "randomSeed", "scriptHostGraceMs", "scriptHostStartMs",
-                 "idleQuietSeconds", "clockStart"});
+                 "idleQuietSeconds", "idleLimitSeconds", "clockStart"});
 
     if (auto it = doc.find("environment"); it != doc.end() && !r.failed()) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 3) {
@@ -488,6 +488,13 @@ std::variant<AppSettings, std::string> AppSettings::fromJsonText(std::string_vie
         r.fail("\"idleQuietSeconds\" must be a whole number of seconds from 1 to 86400");
       } else {
         s.idleQuietLimit = std::chrono::seconds(it->get<uint64_t>());
+      }
+    }
+    if (auto it = doc.find("idleLimitSeconds"); it != doc.end() && !r.failed()) {
+      if (!it->is_number_unsigned() || it->get<uint64_t>() < 1 || it->get<uint64_t>() > 86400) {
+        r.fail("\"idleLimitSeconds\" must be a whole number of seconds from 1 to 86400");
+      } else {
+        s.idleLimit = std::chrono::seconds(it->get<uint64_t>());
       }
     }
     if (auto it = doc.find("clockStart"); it != doc.end() && !r.failed()) {
@@ -641,6 +648,7 @@ nlohmann::json AppSettings::toJson(bool withSecrets) const {
   doc["scriptHostGraceMs"] = scriptHostGrace.count();
   doc["scriptHostStartMs"] = scriptHostStart.count();
   doc["idleQuietSeconds"] = idleQuietLimit.count();
+  doc["idleLimitSeconds"] = idleLimit.count();
   return doc;
 }
 

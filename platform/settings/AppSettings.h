@@ -127,10 +127,14 @@ class AppSettings {
   // How long a new script host may take to answer its first frame before
   // its page or count fails as having no host.
   std::chrono::milliseconds scriptHostStart{5000};
-  // How long a script's `idle` waits with nothing arriving for the requests
-  // still in flight before it gives up: longer than any request's time-out,
-  // so only a transfer the client forgot to bound reaches it.
+  // How long a script's `idle` waits with nothing arriving or going out for
+  // the requests still in flight before it gives up: longer than any
+  // request's time-out, so only a transfer the client forgot to bound
+  // reaches it.
   std::chrono::seconds idleQuietLimit{300};
+  // How long a script's `idle` waits for requests in flight at all, however
+  // they move: a server that trickles for ever cannot hold a script.
+  std::chrono::seconds idleLimit{600};
   // Where the client's clock starts, in seconds since 1970 (UTC); the file
   // gives it as "2026-12-15T02:00:00Z". None: the system's time.
   std::optional<int64_t> clockStart;

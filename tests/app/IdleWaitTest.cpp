@@ -4,8 +4,11 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/ScriptRunner.h"
@@ -15,6 +18,7 @@
 #include "platform/web/WKWebView.h"
 #include "platform/settings/AppSettings.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/RawPeer.h"
 #include "tests/support/net/ScopedTransportTimeout.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
@@ -107,10 +111,56 @@ TEST_F(IdleWaitTest, ATransferThatNeverEndsIsGivenUpOnceNothingArrivedForTheQuie
   platform::HttpRequest request;
   request.url = server->baseUrl() + "/never?token=secret";
   auto task = platform::HttpTransport::shared().send(request, [](const platform::HttpOutcome&) {});
-  EXPECT_EQ(IdleWait::run(), "still busy after 1 s with nothing arriving, waiting for " + server->baseUrl() + "/never");
+  EXPECT_EQ(IdleWait::run(),
+            "still busy after 1 s with nothing arriving or going out, waiting for " + server->baseUrl() + "/never");
   task->cancel();
   platform::RunLoop::main().runUntilIdle();
   server->release();
+}
+
+// A byte going out is the transfer moving as much as one coming in: an
+// upload a peer reads a little at a time keeps `idle` waiting well past
+// the quiet limit, until its reply comes.
+TEST_F(IdleWaitTest, AnUploadThatKeepsGoingOutIsWaitedForPastTheQuietLimit) {
+  // 48 KiB at 5 KiB a second: ten seconds, a little going out every fifth
+  // of a second.
+  qf::testing::RawPeer reader("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                              qf::testing::RawPeer::SlowRead{1024, std::chrono::milliseconds(200)});
+  platform::AppSettings settings;
+  settings.idleQuietLimit = std::chrono::seconds(3);
+  platform::AppSettings::setShared(settings);
+  platform::HttpRequest request;
+  request.url = reader.url();
+  request.method = "POST";
+  request.bodyKind = platform::HttpRequest::BodyKind::Bytes;
+  request.bytes.assign(48 * 1024, 'u');
+  auto outcome = std::make_shared<std::optional<platform::HttpOutcome>>();
+  auto task = platform::HttpTransport::shared().send(request, [outcome](const platform::HttpOutcome& o) { *outcome = o; });
+  EXPECT_EQ(IdleWait::run(), std::nullopt);
+  task->cancel();
+  platform::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(outcome->has_value());
+  EXPECT_TRUE((*outcome)->ok()) << (*outcome)->error->description;
+  EXPECT_GE(reader.bytesRead(), request.bytes.size());
+}
+
+// However the transfers move, the whole wait has a bound: a server that
+// sends a byte every second for ever is given up once the setting's time
+// has passed, naming the address.
+TEST_F(IdleWaitTest, ATransferThatTricklesForEverIsGivenUpAtTheWholeWaitsLimit) {
+  // Thirty bytes, one a second: far past the limit, never near the quiet one.
+  qf::testing::RawPeer trickle("HTTP/1.1 200 OK\r\nContent-Length: 30\r\n\r\n" + std::string(30, 't'),
+                               std::chrono::milliseconds(1000));
+  platform::AppSettings settings;
+  settings.idleQuietLimit = std::chrono::seconds(5);
+  settings.idleLimit = std::chrono::seconds(8);
+  platform::AppSettings::setShared(settings);
+  platform::HttpRequest request;
+  request.url = trickle.url("/slow?token=secret");
+  auto task = platform::HttpTransport::shared().send(request, [](const platform::HttpOutcome&) {});
+  EXPECT_EQ(IdleWait::run(), "still busy after 8 s, waiting for " + trickle.url("/slow"));
+  task->cancel();
+  platform::RunLoop::main().runUntilIdle();
 }
 
 // The bound on the client's processor time stops a client wedged in work

@@ -149,6 +149,10 @@ TEST(AppSettingsTest, BadDocumentsAreRefusedWithTheKeyNamed) {
       {R"({"idleQuietSeconds": 0})", "\"idleQuietSeconds\" must be a whole number of seconds from 1 to 86400"},
       {R"({"idleQuietSeconds": 86401})", "\"idleQuietSeconds\" must be a whole number of seconds"},
       {R"({"idleQuietSeconds": 2.5})", "\"idleQuietSeconds\" must be a whole number of seconds"},
+      {R"({"idleLimitSeconds": 0})", "\"idleLimitSeconds\" must be a whole number of seconds from 1 to 86400"},
+      {R"({"idleLimitSeconds": 86401})", "\"idleLimitSeconds\" must be a whole number of seconds"},
+      {R"({"idleLimitSeconds": -5})", "\"idleLimitSeconds\" must be a whole number of seconds"},
+      {R"({"idleLimitSeconds": "600"})", "\"idleLimitSeconds\" must be a whole number of seconds"},
       {R"({"clockStart": 1797300000})", "\"clockStart\" must be a time in UTC written as 2026-12-15T02:00:00Z"},
       {R"({"clockStart": "2026-12-15 02:00:00"})", "\"clockStart\" must be a time in UTC"},
       {R"({"clockStart": "2026-12-15T02:00:00+08:00"})", "\"clockStart\" must be a time in UTC"},
@@ -364,12 +368,15 @@ TEST_F(AppSettingsFileTest, TheSeedOfTheFileInEffectDrivesThePagesRandomSource) 
   EXPECT_EQ(AppSettings::shared().toJson()["scriptHostGraceMs"], 250) << "the default is written back";
   EXPECT_EQ(AppSettings::shared().toJson()["scriptHostStartMs"], 5000) << "the default is written back";
   EXPECT_EQ(AppSettings::shared().toJson()["idleQuietSeconds"], 300) << "the default is written back";
+  EXPECT_EQ(AppSettings::shared().toJson()["idleLimitSeconds"], 600) << "the default is written back";
   ASSERT_EQ(AppSettings::loadFile(write("host.json",
-                                        R"({"scriptHostGraceMs": 40, "scriptHostStartMs": 800, "idleQuietSeconds": 7})")),
+                                        R"({"scriptHostGraceMs": 40, "scriptHostStartMs": 800, "idleQuietSeconds": 7,
+                                            "idleLimitSeconds": 86400})")),
             std::nullopt);
   EXPECT_EQ(AppSettings::shared().scriptHostGrace, std::chrono::milliseconds(40));
   EXPECT_EQ(AppSettings::shared().scriptHostStart, std::chrono::milliseconds(800));
   EXPECT_EQ(AppSettings::shared().idleQuietLimit, std::chrono::seconds(7));
+  EXPECT_EQ(AppSettings::shared().idleLimit, std::chrono::seconds(86400));
   ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
   const auto first = draws();
   ASSERT_EQ(AppSettings::loadFile(seeded), std::nullopt);
