@@ -107,6 +107,27 @@ std::optional<double> parseHttpDate(std::string_view text) {
   return std::nullopt;
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  return text.size() >= lowerPrefix.size() &&
+         std::equal(lowerPrefix.begin(), lowerPrefix.end(), text.begin(),
+                    [](char p, char t) { return p == std::tolower(static_cast<unsigned char>(t)); });
+}
+
+// A server reads "__Secure-" before a name as a promise that a secure origin
+// set the cookie, and "__Host-" that its own host did, for all its paths: a
+// cookie that breaks the promise is not kept. A nameless cookie's value is
+// read as a name by many servers, so it may not start as if it made one.
+bool keepsItsPrefix(const Cookie& cookie, bool pathNamed) {
+  if (cookie.name.empty()) {
+    return !startsWithNoCase(cookie.value, "__secure-") && !startsWithNoCase(cookie.value, "__host-");
+  }
+  if (startsWithNoCase(cookie.name, "__secure-")) return cookie.secure;
+  if (startsWithNoCase(cookie.name, "__host-")) {
+    return cookie.secure && cookie.hostOnly && pathNamed && cookie.path == "/";
+  }
+  return true;
+}
+
 bool expired(const Cookie& cookie, double now) { return cookie.expires && *cookie.expires <= now; }
 
 bool tooLarge(const Cookie& cookie) {
@@ -144,6 +165,7 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
   cookie.domain = host;
   cookie.path = defaultPath(parts->path);
   std::optional<double> maxAge, expires;
+  bool pathNamed = false;
   while (semi != std::string_view::npos) {
     rest = rest.substr(semi + 1);
     semi = rest.find(';');
@@ -163,6 +185,7 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
       cookie.domain = domain;
       cookie.hostOnly = false;
     } else if (name == "path") {
+      pathNamed = true;
       cookie.path = (!value.empty() && value.front() == '/') ? std::string(value) : defaultPath(parts->path);
     } else if (name == "secure") {
       cookie.secure = true;
@@ -185,6 +208,7 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
   // not set a Secure cookie, nor replace, remove or shadow one.
   const bool secureOrigin = isSecureOrigin(*parts, host);
   if (cookie.secure && !secureOrigin) return;
+  if (!keepsItsPrefix(cookie, pathNamed)) return;
   std::lock_guard lock(mutex_);
   if (!secureOrigin && overlaysSecure(cookie)) return;
   // An expired cookie only takes its namesake away.
@@ -199,6 +223,9 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
 // Cookie header, and leave the jar the same way.
 void CookieJar::setCookie(Cookie cookie) {
   if (tooLarge(cookie)) return;
+  // No address comes with it: what its own fields promise is all there is to
+  // check, its path always named.
+  if (!keepsItsPrefix(cookie, true)) return;
   const double now = RunLoop::main().wallSeconds();
   std::lock_guard lock(mutex_);
   store(std::move(cookie), now);

@@ -39,6 +39,10 @@ struct Cookie {
 // shadows a Secure one of its name whose domain covers or lies under its
 // own and whose path holds its own. A Domain attribute and a request's host
 // are read without one trailing dot ("example.com." is "example.com").
+//
+// A name beginning "__Secure-" in any case is kept only Secure; "__Host-"
+// only Secure, host-only and with "Path=/" named; and a nameless cookie
+// whose value begins either way is not kept.
 class CookieJar {
  public:
   // A cookie whose name and value together are longer is ignored, whoever
@@ -68,7 +72,7 @@ class CookieJar {
   void setCookieFromHeader(std::string_view url, std::string_view setCookieValue);
   void setCookieFromHeader(std::string_view url, std::string_view setCookieValue, double now);
   // The app's own: no server set it, so it may be Secure and may replace a
-  // Secure one.
+  // Secure one. A prefixed name still needs the fields its prefix asks for.
   void setCookie(Cookie cookie);
 
   std::vector<Cookie> cookiesForUrl(std::string_view url) const;

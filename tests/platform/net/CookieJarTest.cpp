@@ -208,6 +208,85 @@ INSTANTIATE_TEST_SUITE_P(
                    "sid=NEW"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// "__Secure-" before a name promises a Secure cookie from a secure origin,
+// "__Host-" one from the host itself for all its paths: one breaking the
+// promise is not kept, nor does it remove the one that keeps it.
+class CookieJarPrefix : public ::testing::TestWithParam<SecureCase> {};
+
+TEST_P(CookieJarPrefix, APrefixedNameIsKeptOnlyWithWhatItPromises) {
+  const auto& c = GetParam();
+  CookieJar jar;
+  for (const auto& [from, line] : c.sets) jar.setCookieFromHeader(from, line, kNow);
+  EXPECT_EQ(jar.cookieHeaderForUrl(c.askFor, kNow), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cookies, CookieJarPrefix,
+    ::testing::Values(
+        SecureCase{"secure_prefix_with_secure_kept", {{kApi, "__Secure-id=v; Secure"}}, kApi, "__Secure-id=v"},
+        SecureCase{"secure_prefix_without_secure_ignored", {{kApi, "__Secure-id=v"}}, kApi, ""},
+        SecureCase{"secure_prefix_over_http_ignored", {{kPlainApi, "__Secure-id=v; Secure"}}, kApi, ""},
+        SecureCase{"secure_prefix_in_capitals_ignored_without_secure", {{kApi, "__SECURE-id=v"}}, kApi, ""},
+        SecureCase{"secure_prefix_without_secure_removes_nothing",
+                   {{kApi, "__Secure-id=v; Secure"}, {kApi, "__Secure-id=; Max-Age=0"}}, kApi, "__Secure-id=v"},
+        SecureCase{"host_prefix_kept", {{kApi, "__Host-id=v; Secure; Path=/"}}, kApi, "__Host-id=v"},
+        SecureCase{"host_prefix_path_named_from_a_deeper_page_kept",
+                   {{"https://api.example.com/a/b", "__Host-id=v; Secure; Path=/"}}, kApi, "__Host-id=v"},
+        SecureCase{"host_prefix_with_a_domain_ignored",
+                   {{kApi, "__Host-id=v; Secure; Path=/; Domain=api.example.com"}}, kApi, ""},
+        SecureCase{"host_prefix_with_another_path_ignored",
+                   {{kApi, "__Host-id=v; Secure; Path=/x"}}, "https://api.example.com/x", ""},
+        // "/" is the path it gets from the page, but none was named.
+        SecureCase{"host_prefix_without_a_path_ignored", {{kApi, "__Host-id=v; Secure"}}, kApi, ""},
+        SecureCase{"host_prefix_without_secure_ignored", {{kApi, "__Host-id=v; Path=/"}}, kApi, ""},
+        SecureCase{"host_prefix_over_http_ignored", {{kPlainApi, "__Host-id=v; Secure; Path=/"}}, kApi, ""},
+        SecureCase{"host_prefix_in_small_letters_ignored_with_a_domain",
+                   {{kApi, "__host-id=v; Secure; Path=/; Domain=example.com"}}, kApi, ""},
+        SecureCase{"host_prefix_in_mixed_case_ignored_without_secure", {{kApi, "__hOsT-id=v; Path=/"}}, kApi, ""},
+        SecureCase{"nameless_secure_prefix_ignored", {{kApi, "=__Secure-x"}}, kApi, ""},
+        SecureCase{"nameless_host_prefix_ignored", {{kApi, "=__Host-x=1; Secure; Path=/"}}, kApi, ""},
+        SecureCase{"near_prefixes_kept", {{kApi, "__Secure_id=1"}, {kApi, "__Hostid=2"}, {kApi, "x__Host-id=3"}},
+                   kApi, "__Secure_id=1; __Hostid=2; x__Host-id=3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The app's own cookie comes with no address: the fields its prefix asks
+// for are checked, and a nameless one may not look prefixed.
+TEST(CookieJar, TheAppsOwnPrefixedCookieNeedsTheFieldsItsPrefixAsksFor) {
+  struct Row {
+    const char* name;
+    const char* cookieName;
+    const char* value;
+    bool secure;
+    bool hostOnly;
+    const char* path;
+    bool kept;
+  };
+  const Row rows[] = {
+      {"secure prefix, Secure", "__Secure-a", "v", true, false, "/app", true},
+      {"secure prefix, not Secure", "__Secure-a", "v", false, true, "/", false},
+      {"host prefix, all it asks", "__Host-a", "v", true, true, "/", true},
+      {"host prefix, not Secure", "__HOST-a", "v", false, true, "/", false},
+      {"host prefix, for the site", "__Host-a", "v", true, false, "/", false},
+      {"host prefix, another path", "__host-a", "v", true, true, "/x", false},
+      {"nameless, secure prefix", "", "__sEcUrE-a=v", true, true, "/", false},
+      {"nameless, host prefix", "", "__Host-a=v", true, true, "/", false},
+      {"nameless, plain", "", "a=v", false, true, "/", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CookieJar jar;
+    Cookie cookie;
+    cookie.name = row.cookieName;
+    cookie.value = row.value;
+    cookie.domain = "example.com";
+    cookie.secure = row.secure;
+    cookie.hostOnly = row.hostOnly;
+    cookie.path = row.path;
+    jar.setCookie(cookie);
+    EXPECT_EQ(jar.allCookies().size(), row.kept ? 1u : 0u);
+  }
+}
+
 std::string sized(const std::string& name, size_t nameAndValue) {
   return name + "=" + std::string(nameAndValue - name.size(), 'v');
 }
