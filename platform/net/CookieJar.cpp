@@ -234,7 +234,7 @@ void CookieJar::setCookie(Cookie cookie) {
 CookieJar::Stored* CookieJar::namesake(const Cookie& cookie) {
   auto domain = byDomain_.find(cookie.domain);
   if (domain == byDomain_.end()) return nullptr;
-  auto found = domain->second.find(Key{cookie.name, cookie.path});
+  auto found = domain->second.find(Key{cookie.name, cookie.path, cookie.hostOnly});
   return found == domain->second.end() ? nullptr : &found->second;
 }
 
@@ -276,7 +276,7 @@ void CookieJar::store(Cookie cookie, double now) {
     created = ++lastCreated_;
   }
   auto& domain = byDomain_[cookie.domain];
-  Key key{cookie.name, cookie.path};
+  Key key{cookie.name, cookie.path, cookie.hostOnly};
   std::string siteName = siteOf(cookie.domain);
   Site& site = sites_[siteName];
   if (site.name.empty()) site.name = std::move(siteName);
@@ -318,7 +318,7 @@ void CookieJar::remove(Stored& stored) {
   if (site->byEviction.empty()) sites_.erase(std::string(site->name));  // a key apart from the node it frees
   --count_;
   auto domain = byDomain_.find(stored.cookie.domain);
-  domain->second.erase(Key{stored.cookie.name, stored.cookie.path});
+  domain->second.erase(Key{stored.cookie.name, stored.cookie.path, stored.cookie.hostOnly});
   if (domain->second.empty()) byDomain_.erase(domain);
 }
 
@@ -413,7 +413,7 @@ std::optional<Cookie> CookieJar::cookieNamed(std::string_view name) const {
   const Stored* latest = nullptr;
   for (const auto& [domain, named] : byDomain_) {
     for (const auto& [key, stored] : named) {
-      if (key.first == name && (!latest || stored.created > latest->created)) latest = &stored;
+      if (key.name == name && (!latest || stored.created > latest->created)) latest = &stored;
     }
   }
   if (!latest) return std::nullopt;
@@ -439,7 +439,7 @@ void CookieJar::removeCookieNamed(std::string_view name) {
   std::vector<Stored*> named;
   for (auto& [domain, cookies] : byDomain_) {
     for (auto& [key, stored] : cookies) {
-      if (key.first == name) named.push_back(&stored);
+      if (key.name == name) named.push_back(&stored);
     }
   }
   for (Stored* stored : named) remove(*stored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +44,9 @@ struct Cookie {
 // A name beginning "__Secure-" in any case is kept only Secure; "__Host-"
 // only Secure, host-only and with "Path=/" named; and a nameless cookie
 // whose value begins either way is not kept.
+//
+// A cookie replaces or removes only the one of its name, domain and path
+// that is of its kind: host-only, or set for the domain with its subdomains.
 class CookieJar {
  public:
   // A cookie whose name and value together are longer is ignored, whoever
@@ -110,8 +114,14 @@ class CookieJar {
     std::string name;
     std::map<EvictionKey, Stored*> byEviction;
   };
-  // Name and path: with the domain, what a later cookie replaces.
-  using Key = std::pair<std::string, std::string>;
+  // With the domain, what a later cookie replaces: a host's own cookie and
+  // one of the same name and path its site sets for all its hosts are two.
+  struct Key {
+    std::string name;
+    std::string path;
+    bool hostOnly = true;
+    auto operator<=>(const Key&) const = default;
+  };
 
   void store(Cookie cookie, double now);
   Stored* namesake(const Cookie& cookie);
@@ -123,7 +133,7 @@ class CookieJar {
 
   mutable std::mutex mutex_;
   // Looked up by the domain a request's host and its parents name, then by
-  // name and path: no lookup walks the whole jar.
+  // name, path and kind: no lookup walks the whole jar.
   std::unordered_map<std::string, std::map<Key, Stored>> byDomain_;
   // Secure cookies by name, then by domain written backwards
   // ("moc.elpmaxe.a"), so that those of a domain's parents and of its

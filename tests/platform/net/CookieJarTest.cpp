@@ -249,6 +249,46 @@ INSTANTIATE_TEST_SUITE_P(
                    kApi, "__Secure_id=1; __Hostid=2; x__Host-id=3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A host's own cookie and one its server sets for the host and its
+// subdomains are two, though of one name, domain and path: each replaced or
+// removed only by one of its kind, and both sent, in the order created.
+class CookieJarKinds : public ::testing::TestWithParam<SecureCase> {};
+
+TEST_P(CookieJarKinds, AHostOnlyAndADomainCookieOfOneNameStandApart) {
+  const auto& c = GetParam();
+  CookieJar jar;
+  for (const auto& [from, line] : c.sets) jar.setCookieFromHeader(from, line, kNow);
+  EXPECT_EQ(jar.cookieHeaderForUrl(c.askFor, kNow), c.expected);
+}
+
+constexpr const char* kHostOnly = "k=host";
+constexpr const char* kForDomain = "k=site; Domain=api.example.com";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cookies, CookieJarKinds,
+    ::testing::Values(
+        SecureCase{"both_sent", {{kApi, kHostOnly}, {kApi, kForDomain}}, kApi, "k=host; k=site"},
+        SecureCase{"both_sent_the_domain_one_set_first", {{kApi, kForDomain}, {kApi, kHostOnly}}, kApi,
+                   "k=site; k=host"},
+        SecureCase{"only_the_domain_one_for_a_subdomain", {{kApi, kForDomain}, {kApi, kHostOnly}},
+                   "https://m.api.example.com/", "k=site"},
+        SecureCase{"host_only_replaced_by_its_kind_keeping_its_place",
+                   {{kApi, kHostOnly}, {kApi, kForDomain}, {kApi, "k=host2"}}, kApi, "k=host2; k=site"},
+        SecureCase{"domain_one_replaced_by_its_kind_keeping_its_place",
+                   {{kApi, kForDomain}, {kApi, kHostOnly}, {kApi, "k=site2; Domain=.API.example.com"}}, kApi,
+                   "k=site2; k=host"},
+        SecureCase{"host_only_removed_alone", {{kApi, kHostOnly}, {kApi, kForDomain}, {kApi, "k=; Max-Age=0"}},
+                   "https://api.example.com/", "k=site"},
+        SecureCase{"domain_one_removed_alone",
+                   {{kApi, kHostOnly}, {kApi, kForDomain}, {kApi, "k=; Domain=api.example.com; Max-Age=0"}}, kApi,
+                   "k=host"},
+        // Whether it covers the host, not its kind, decides a Secure cookie's shadow.
+        SecureCase{"a_secure_domain_one_shadows_a_plain_host_only_one",
+                   {{kApi, "k=GOOD; Secure; Domain=api.example.com"}, {kPlainApi, kHostOnly}}, kApi, "k=GOOD"},
+        SecureCase{"a_secure_host_only_one_shadows_a_plain_domain_one",
+                   {{kApi, "k=GOOD; Secure"}, {kPlainApi, kForDomain}}, kApi, "k=GOOD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The app's own cookie comes with no address: the fields its prefix asks
 // for are checked, and a nameless one may not look prefixed.
 TEST(CookieJar, TheAppsOwnPrefixedCookieNeedsTheFieldsItsPrefixAsksFor) {
