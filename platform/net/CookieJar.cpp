@@ -180,8 +180,12 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
       if (domain.front() == '.') domain.erase(0, 1);
       domain = std::string(withoutTrailingDot(domain));
       if (!domainMatches(host, domain)) return;  // a host may not set cookies for another
-      if (domain == host && (isIpAddress(domain) || isPublicSuffix(domain))) continue;  // stays host-only
-      if (isPublicSuffix(domain)) return;
+      // An address is no suffix anyone registers under, and as a domain it
+      // matches only itself: named, it makes a cookie of the domain's kind.
+      if (!isIpAddress(domain) && isPublicSuffix(domain)) {
+        if (domain == host) continue;  // stays host-only
+        return;
+      }
       cookie.domain = domain;
       cookie.hostOnly = false;
     } else if (name == "path") {

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         JarCase{"private_suffix_refused", "https://me.github.io/", "k=v; Domain=github.io", "https://you.github.io/", ""},
         JarCase{"site_under_two_label_suffix", "https://a.b.co.uk/", "k=v; Domain=b.co.uk", "https://c.b.co.uk/", "k=v"},
         JarCase{"suffix_equal_to_host_is_host_only", "http://localhost/", "k=v; Domain=localhost", "http://localhost/", "k=v"},
-        JarCase{"ip_domain_is_host_only", "http://127.0.0.1/", "k=v; Domain=127.0.0.1", "http://127.0.0.1/", "k=v"},
+        JarCase{"ip_domain_kept_for_that_address", "http://127.0.0.1/", "k=v; Domain=127.0.0.1", "http://127.0.0.1/", "k=v"},
         JarCase{"ip_domain_from_a_name_refused", "https://example.com/", "k=v; Domain=127.0.0.1", "http://127.0.0.1/", ""},
         JarCase{"ip_parent_refused", "http://10.0.0.1/", "k=v; Domain=0.0.1", "http://10.0.0.1/", ""},
         // Read without one trailing dot, as DNS reads the name alike.
@@ -234,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"https://api.example.com/a/b", "__Host-id=v; Secure; Path=/"}}, kApi, "__Host-id=v"},
         SecureCase{"host_prefix_with_a_domain_ignored",
                    {{kApi, "__Host-id=v; Secure; Path=/; Domain=api.example.com"}}, kApi, ""},
+        SecureCase{"host_prefix_with_its_address_as_domain_ignored",
+                   {{"https://127.0.0.1/", "__Host-id=v; Secure; Path=/; Domain=127.0.0.1"}}, "https://127.0.0.1/", ""},
         SecureCase{"host_prefix_with_another_path_ignored",
                    {{kApi, "__Host-id=v; Secure; Path=/x"}}, "https://api.example.com/x", ""},
         // "/" is the path it gets from the page, but none was named.
@@ -282,6 +284,12 @@ INSTANTIATE_TEST_SUITE_P(
         SecureCase{"domain_one_removed_alone",
                    {{kApi, kHostOnly}, {kApi, kForDomain}, {kApi, "k=; Domain=api.example.com; Max-Age=0"}}, kApi,
                    "k=host"},
+        SecureCase{"both_sent_for_an_address",
+                   {{"https://127.0.0.1/", kHostOnly}, {"https://127.0.0.1/", "k=site; Domain=127.0.0.1"}},
+                   "https://127.0.0.1/", "k=host; k=site"},
+        SecureCase{"both_sent_for_an_ipv6_address",
+                   {{"https://[::1]/", kHostOnly}, {"https://[::1]/", "k=site; Domain=[::1]"}}, "https://[::1]/",
+                   "k=host; k=site"},
         // Whether it covers the host, not its kind, decides a Secure cookie's shadow.
         SecureCase{"a_secure_domain_one_shadows_a_plain_host_only_one",
                    {{kApi, "k=GOOD; Secure; Domain=api.example.com"}, {kPlainApi, kHostOnly}}, kApi, "k=GOOD"},
