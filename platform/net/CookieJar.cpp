@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
+#include <limits>
 
 #include <libpsl.h>
 
@@ -128,6 +129,20 @@ bool keepsItsPrefix(const Cookie& cookie, bool pathNamed) {
   return true;
 }
 
+// Whole seconds, perhaps below zero; a number past what fits still lies
+// before or after any cookie's life, by its sign.
+std::optional<double> deltaSeconds(std::string_view value) {
+  long long seconds = 0;
+  auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (ptr != value.data() + value.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    return static_cast<double>(value.front() == '-' ? std::numeric_limits<long long>::lowest()
+                                                    : std::numeric_limits<long long>::max());
+  }
+  if (ec != std::errc()) return std::nullopt;
+  return static_cast<double>(seconds);
+}
+
 bool expired(const Cookie& cookie, double now) { return cookie.expires && *cookie.expires <= now; }
 
 bool tooLarge(const Cookie& cookie) {
@@ -164,7 +179,9 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
   if (tooLarge(cookie)) return;
   cookie.domain = host;
   cookie.path = defaultPath(parts->path);
+  // Of each attribute named more than once, the last one read counts.
   std::optional<double> maxAge, expires;
+  std::optional<std::string> domainNamed;
   bool pathNamed = false;
   while (semi != std::string_view::npos) {
     rest = rest.substr(semi + 1);
@@ -176,18 +193,7 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
     if (value.size() > kMaxAttributeValueBytes) continue;
     std::string name = lower(trim(attribute.substr(0, aeq)));
     if (name == "domain" && !value.empty()) {
-      std::string domain = lower(value);
-      if (domain.front() == '.') domain.erase(0, 1);
-      domain = std::string(withoutTrailingDot(domain));
-      if (!domainMatches(host, domain)) return;  // a host may not set cookies for another
-      // An address is no suffix anyone registers under, and as a domain it
-      // matches only itself: named, it makes a cookie of the domain's kind.
-      if (!isIpAddress(domain) && isPublicSuffix(domain)) {
-        if (domain == host) continue;  // stays host-only
-        return;
-      }
-      cookie.domain = domain;
-      cookie.hostOnly = false;
+      domainNamed = lower(value);
     } else if (name == "path") {
       pathNamed = true;
       cookie.path = (!value.empty() && value.front() == '/') ? std::string(value) : defaultPath(parts->path);
@@ -196,11 +202,24 @@ void CookieJar::setCookieFromHeader(std::string_view url, std::string_view heade
     } else if (name == "httponly") {
       cookie.httpOnly = true;
     } else if (name == "max-age") {
-      long long seconds = 0;
-      auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-      if (ec == std::errc() && ptr == value.data() + value.size()) maxAge = now + static_cast<double>(seconds);
+      if (auto seconds = deltaSeconds(value)) maxAge = now + *seconds;
     } else if (name == "expires") {
-      expires = parseHttpDate(value);
+      if (auto date = parseHttpDate(value)) expires = date;
+    }
+  }
+  if (domainNamed) {
+    std::string_view domain = *domainNamed;
+    if (domain.front() == '.') domain.remove_prefix(1);
+    domain = withoutTrailingDot(domain);
+    if (!domainMatches(host, domain)) return;  // a host may not set cookies for another
+    // An address is no suffix anyone registers under, and as a domain it
+    // matches only itself: named, it makes a cookie of the domain's kind. A
+    // public suffix that is the host's own name leaves the cookie host-only.
+    if (isIpAddress(domain) || !isPublicSuffix(std::string(domain))) {
+      cookie.domain = std::string(domain);
+      cookie.hostOnly = false;
+    } else if (domain != host) {
+      return;
     }
   }
   if (maxAge) {

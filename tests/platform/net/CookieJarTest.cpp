@@ -72,6 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
         JarCase{"max_age_zero", "https://example.com/", "k=v; Max-Age=0", "https://example.com/", ""},
         JarCase{"max_age_beats_expires", "https://example.com/", "k=v; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Max-Age=60",
                 "https://example.com/", "k=v"},
+        // Of an attribute named twice, the last that reads counts.
+        JarCase{"last_domain_counts", "https://a.example.com/", "k=v; Domain=other.com; Domain=example.com",
+                "https://b.example.com/", "k=v"},
+        JarCase{"last_domain_counts_when_refused", "https://a.example.com/",
+                "k=v; Domain=example.com; Domain=other.com", "https://a.example.com/", ""},
+        // "s3.amazonaws.com" is a suffix of its own, under a registrable domain.
+        JarCase{"last_domain_the_hosts_own_suffix_leaves_it_host_only", "https://s3.amazonaws.com/",
+                "k=v; Domain=amazonaws.com; Domain=s3.amazonaws.com", "https://s3.amazonaws.com/", "k=v"},
+        JarCase{"last_domain_the_hosts_own_suffix_not_for_its_parent", "https://s3.amazonaws.com/",
+                "k=v; Domain=amazonaws.com; Domain=s3.amazonaws.com", "https://x.amazonaws.com/", ""},
+        JarCase{"a_registrable_parent_of_a_suffix_kept", "https://s3.amazonaws.com/", "k=v; Domain=amazonaws.com",
+                "https://x.amazonaws.com/", "k=v"},
+        JarCase{"last_readable_expires_counts", "https://example.com/",
+                "k=v; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Expires=soon", "https://example.com/", ""},
+        JarCase{"empty_max_age_ignored", "https://example.com/", "k=v; Max-Age=", "https://example.com/", "k=v"},
+        // Past what a number holds, still before or after any cookie's life.
+        JarCase{"max_age_far_below_zero", "https://example.com/", "k=v; Max-Age=-99999999999999999999",
+                "https://example.com/", ""},
+        JarCase{"max_age_far_above_zero", "https://example.com/",
+                "k=v; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Max-Age=99999999999999999999", "https://example.com/",
+                "k=v"},
         JarCase{"no_equals_ignored", "https://example.com/", "garbage", "https://example.com/", ""},
         // The one control byte a cookie may hold.
         JarCase{"tab_in_value_kept", "https://example.com/", "k=a\tb", "https://example.com/", "k=a\tb"},
