@@ -28,6 +28,7 @@
 #include "platform/net/ReplyHead.h"
 #include "platform/net/UrlParts.h"
 #include "platform/runtime/IoSource.h"
+#include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace qf::platform {
@@ -252,7 +253,7 @@ struct HttpTransport::Impl::Job {
   std::filesystem::path tempPath;
   // The folder the temporary was made in, held so that it is renamed and
   // removed there by its name, whatever its path names meanwhile.
-  int downloadFolder = -1;
+  std::optional<OwnFolder> downloadFolder;
   ReplyHead head;
   Bytes body;
   int64_t lastProgress[4] = {-1, -1, -1, -1};
@@ -277,7 +278,6 @@ struct HttpTransport::Impl::Job {
   ~Job() {
     if (uploadFile) std::fclose(uploadFile);
     if (downloadFile) std::fclose(downloadFile);
-    if (downloadFolder >= 0) ::close(downloadFolder);
     if (mime) curl_mime_free(mime);
     if (headerList) curl_slist_free_all(headerList);
     if (easy) curl_easy_cleanup(easy);
@@ -804,12 +804,12 @@ bool HttpTransport::Impl::setUp(Job& job) {
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     job.tempPath = *r.downloadTo;
     job.tempPath += std::string(kDownloadTemporaryMark) + std::to_string(job.task->id);
-    job.downloadFolder = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    job.downloadFolder = OwnFolder::open(dir.empty() ? "." : dir, "", OwnFolder::Open::kExisting);
     // Downloads are the app's own data (pictures, documents): owner-only,
     // whatever the umask, and never written through a link at the name.
-    const int fd = job.downloadFolder < 0 ? -1
-                                          : ::openat(job.downloadFolder, job.tempPath.filename().c_str(),
-                                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = !job.downloadFolder ? -1
+                                       : ::openat(job.downloadFolder->descriptor(), job.tempPath.filename().c_str(),
+                                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     job.downloadFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !job.downloadFile) ::close(fd);
     if (!job.downloadFile) {
@@ -877,7 +877,7 @@ void HttpTransport::Impl::discard(Job& job) {
   }
   if (!job.tempPath.empty()) {
     // Its own name, in the folder it made it in: nothing else goes.
-    ::unlinkat(job.downloadFolder, job.tempPath.filename().c_str(), 0);
+    if (job.downloadFolder) job.downloadFolder->removeFile(job.tempPath.filename().string());
     job.tempPath.clear();
   }
 }
@@ -923,8 +923,9 @@ void HttpTransport::Impl::finish(const std::shared_ptr<Job>& job, CURLcode rc) {
     }
     job->downloadFile = nullptr;
     if (!outcome.error) {
-      if (::renameat(job->downloadFolder, job->tempPath.filename().c_str(), job->downloadFolder,
-                     job->request.downloadTo->filename().c_str()) != 0) {
+      const int folder = job->downloadFolder ? job->downloadFolder->descriptor() : -1;
+      if (::renameat(folder, job->tempPath.filename().c_str(), folder, job->request.downloadTo->filename().c_str()) !=
+          0) {
         outcome.error = makeError(kHttpErrorCannotCreateFile, "The downloaded file could not be moved into place.");
       } else {
         job->tempPath.clear();
