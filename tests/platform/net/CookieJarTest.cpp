@@ -162,9 +162,7 @@ TEST(CookieJar, LooksUpByNameAndOrdersLongerPathsFirst) {
   EXPECT_EQ(jar.cookieHeaderForUrl("https://example.com/a/b/c", kNow), "captchaId=abc123");
 }
 
-// A plain-http reply can come from anyone on the way: it may not set a
-// Secure cookie, nor replace, remove or shadow one of its name that covers
-// its domain and path. This machine is no one on the way.
+// Replies set in order, then what one request is sent.
 struct SecureCase {
   const char* name;
   std::vector<std::pair<const char*, const char*>> sets;  // from, Set-Cookie
@@ -172,9 +170,9 @@ struct SecureCase {
   const char* expected;
 };
 
-class CookieJarSecure : public ::testing::TestWithParam<SecureCase> {};
+class CookieJarSequence : public ::testing::TestWithParam<SecureCase> {};
 
-TEST_P(CookieJarSecure, OnlyASecureOriginSetsOrOverlaysASecureCookie) {
+TEST_P(CookieJarSequence, SendsWhatTheRepliesLeft) {
   const auto& c = GetParam();
   CookieJar jar;
   for (const auto& [from, line] : c.sets) jar.setCookieFromHeader(from, line, kNow);
@@ -185,8 +183,11 @@ constexpr const char* kApi = "https://api.example.com/";
 constexpr const char* kPlainApi = "http://api.example.com/";
 constexpr const char* kGood = "sid=GOOD; Secure";
 
+// A plain-http reply can come from anyone on the way: it may not set a
+// Secure cookie, nor replace, remove or shadow one of its name that covers
+// its domain and path. This machine is no one on the way.
 INSTANTIATE_TEST_SUITE_P(
-    Cookies, CookieJarSecure,
+    SecureCookies, CookieJarSequence,
     ::testing::Values(
         SecureCase{"set_over_http_ignored", {{kPlainApi, "sid=v; Secure"}}, kApi, ""},
         SecureCase{"set_over_https_kept", {{kApi, "sid=v; Secure"}}, kApi, "sid=v"},
@@ -232,17 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
 // "__Secure-" before a name promises a Secure cookie from a secure origin,
 // "__Host-" one from the host itself for all its paths: one breaking the
 // promise is not kept, nor does it remove the one that keeps it.
-class CookieJarPrefix : public ::testing::TestWithParam<SecureCase> {};
-
-TEST_P(CookieJarPrefix, APrefixedNameIsKeptOnlyWithWhatItPromises) {
-  const auto& c = GetParam();
-  CookieJar jar;
-  for (const auto& [from, line] : c.sets) jar.setCookieFromHeader(from, line, kNow);
-  EXPECT_EQ(jar.cookieHeaderForUrl(c.askFor, kNow), c.expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cookies, CookieJarPrefix,
+    PrefixedNames, CookieJarSequence,
     ::testing::Values(
         SecureCase{"secure_prefix_with_secure_kept", {{kApi, "__Secure-id=v; Secure"}}, kApi, "__Secure-id=v"},
         SecureCase{"secure_prefix_without_secure_ignored", {{kApi, "__Secure-id=v"}}, kApi, ""},
@@ -275,20 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A host's own cookie and one its server sets for the host and its
 // subdomains are two, though of one name, domain and path: each replaced or
 // removed only by one of its kind, and both sent, in the order created.
-class CookieJarKinds : public ::testing::TestWithParam<SecureCase> {};
-
-TEST_P(CookieJarKinds, AHostOnlyAndADomainCookieOfOneNameStandApart) {
-  const auto& c = GetParam();
-  CookieJar jar;
-  for (const auto& [from, line] : c.sets) jar.setCookieFromHeader(from, line, kNow);
-  EXPECT_EQ(jar.cookieHeaderForUrl(c.askFor, kNow), c.expected);
-}
-
 constexpr const char* kHostOnly = "k=host";
 constexpr const char* kForDomain = "k=site; Domain=api.example.com";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cookies, CookieJarKinds,
+    HostAndDomainKinds, CookieJarSequence,
     ::testing::Values(
         SecureCase{"both_sent", {{kApi, kHostOnly}, {kApi, kForDomain}}, kApi, "k=host; k=site"},
         SecureCase{"both_sent_the_domain_one_set_first", {{kApi, kForDomain}, {kApi, kHostOnly}}, kApi,
