@@ -12,7 +12,6 @@
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/OwnFolder.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/Sandbox.h"
 #include "tracker/AppMsg.h"
 #include "tracker/EnvMsg.h"
 #include "tracker/EventMsg.h"
@@ -94,9 +93,8 @@ bool isSpoolName(std::string_view name) {
 bool removeOwnSpoolFile(const std::string& path) {
   const std::filesystem::path file = std::filesystem::path(path).lexically_normal();
   const std::string name = file.filename().string();
-  const auto relative = file.parent_path().lexically_relative(platform::Sandbox::shared().root().lexically_normal());
-  if (!isSpoolName(name) || relative.empty() || *relative.begin() == "..") return false;
-  const auto folder = platform::OwnFolder::inSandbox(relative, platform::OwnFolder::Open::kExisting);
+  if (!isSpoolName(name) || !file.is_absolute()) return false;
+  const auto folder = platform::OwnFolder::inSandbox(file.parent_path(), platform::OwnFolder::Open::kExisting);
   return folder && folder->removeFile(name);
 }
 

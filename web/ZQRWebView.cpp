@@ -157,9 +157,8 @@ std::optional<std::string> ZQRWebView::fileURLForBuggyWKWebView8(const std::stri
   if (!content) return std::nullopt;
   // The folder is the client's own: a link put at "www" gives way to a
   // folder of the client's, and nothing goes where it pointed.
-  const fs::path root = platform::Sandbox::shared().root();
-  const fs::path www = platform::Sandbox::shared().temporary().lexically_relative(root) / "www";
-  auto folder = platform::OwnFolder::open(root, www, platform::OwnFolder::Open::kCreate);
+  auto folder =
+      platform::OwnFolder::inSandbox(platform::Sandbox::shared().temporary() / "www", platform::OwnFolder::Open::kCreate);
   if (!folder) return std::nullopt;
   // The copy is renamed over an older item of its name, so a link there is
   // replaced, never written through; an older folder of that name, which

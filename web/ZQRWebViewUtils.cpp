@@ -32,13 +32,6 @@ bool isLocalStorageName(const std::string& name) {
   return fs::path(name).extension().string().rfind(".localstorage", 0) == 0;
 }
 
-// A folder of the sandbox's, opened from its root without following a link
-// at any step below it.
-std::optional<platform::OwnFolder> ownFolder(const fs::path& folder) {
-  const fs::path root = platform::Sandbox::shared().root();
-  return platform::OwnFolder::open(root, folder.lexically_relative(root), platform::OwnFolder::Open::kExisting);
-}
-
 // The library's Caches, looked at as it is: asking the sandbox for its
 // caches folder makes it, through a link at Library should one stand there.
 fs::path cachesFolder() { return platform::Sandbox::shared().library() / "Caches"; }
@@ -99,7 +92,9 @@ void ZQRWebViewUtils::clearWKWebViewCache() {
   // a link, so a link at its name or inside it goes as a link and what it
   // points at stays.
   for (const auto& folder : webDataFolders()) {
-    if (auto parent = ownFolder(folder.parent_path())) parent->removeTree(folder.filename().string());
+    if (auto parent = platform::OwnFolder::inSandbox(folder.parent_path(), platform::OwnFolder::Open::kExisting)) {
+      parent->removeTree(folder.filename().string());
+    }
   }
 }
 
@@ -108,7 +103,7 @@ void ZQRWebViewUtils::clearUIWebViewCache() {
   platform::CookieJar::shared()->clear();
   // The engine's files and folders by the names it gives them; a link at
   // one goes as a link.
-  auto caches = ownFolder(cachesFolder());
+  auto caches = platform::OwnFolder::inSandbox(cachesFolder(), platform::OwnFolder::Open::kExisting);
   if (!caches) return;
   for (const auto& name : caches->names()) {
     if (isLocalStorageName(name)) caches->removeTree(name);

@@ -118,8 +118,16 @@ std::optional<OwnFolder> OwnFolder::open(const std::filesystem::path& root, cons
   return OwnFolder(fd, std::move(at));
 }
 
-std::optional<OwnFolder> OwnFolder::inSandbox(const std::filesystem::path& relative, Open how, std::string* error) {
-  return open(Sandbox::shared().root(), relative, how, error);
+std::optional<OwnFolder> OwnFolder::inSandbox(const std::filesystem::path& folder, Open how, std::string* error) {
+  const auto root = Sandbox::shared().root();
+  if (!folder.is_absolute()) return open(root, folder, how, error);
+  // Outside the root this begins with "..", which no step may be.
+  const auto relative = folder.lexically_normal().lexically_relative(root.lexically_normal());
+  if (relative.empty()) {
+    fail(error, folder, "not below the sandbox's root");
+    return std::nullopt;
+  }
+  return open(root, relative, how, error);
 }
 
 OwnFolder::OwnFolder(OwnFolder&& other) noexcept

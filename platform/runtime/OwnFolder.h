@@ -33,8 +33,10 @@ class OwnFolder {
   // `error` then says which step and why.
   static std::optional<OwnFolder> open(const std::filesystem::path& root, const std::filesystem::path& relative,
                                        Open how, std::string* error = nullptr);
-  // The same below the sandbox's root.
-  static std::optional<OwnFolder> inSandbox(const std::filesystem::path& relative, Open how,
+  // The same below the sandbox's root. A folder named by its whole path
+  // (as the sandbox's own folders give it) is taken below the root; one
+  // outside the root is no folder of the client's.
+  static std::optional<OwnFolder> inSandbox(const std::filesystem::path& folder, Open how,
                                             std::string* error = nullptr);
 
   OwnFolder(OwnFolder&& other) noexcept;

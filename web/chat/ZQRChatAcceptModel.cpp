@@ -24,9 +24,7 @@ constexpr double kJpegQuality = 0.1;
 // The pictures' folder, reached from the sandbox's root without following a
 // link.
 std::optional<platform::OwnFolder> imageFolder(platform::OwnFolder::Open how) {
-  const auto root = platform::Sandbox::shared().root();
-  const auto folder = platform::Sandbox::shared().caches() / ZQRChatAcceptModel::kImageFolder;
-  return platform::OwnFolder::open(root, folder.lexically_relative(root), how);
+  return platform::OwnFolder::inSandbox(platform::Sandbox::shared().caches() / ZQRChatAcceptModel::kImageFolder, how);
 }
 
 std::string randomHexSuffix() {
