@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/runtime/PersonFolder.h"
 #include "tests/support/runtime/RuntimeFixture.h"
 
 namespace qf::platform {
@@ -20,22 +22,12 @@ class OwnFolderTest : public testing::RuntimeFixture {
   void SetUp() override {
     RuntimeFixture::SetUp();
     root = sandboxRoot() / "app";
-    person = sandboxRoot() / "person";
     fs::create_directories(root);
-    fs::create_directories(person / "inner");
-    for (const char* name : {"x.part", "film.part1.mkv", "inner/kept"}) std::ofstream(person / name) << "mine";
-    fs::permissions(person, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    personFolder.emplace(sandboxRoot() / "person");
+    person = personFolder->path();
   }
 
-  void expectPersonUntouched() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(person)) {
-      names.insert(fs::relative(entry.path(), person).string());
-    }
-    EXPECT_EQ(names, (std::set<std::string>{"x.part", "film.part1.mkv", "inner", "inner/kept"}));
-    EXPECT_EQ(fs::status(person).permissions() & fs::perms::all,
-              fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-  }
+  void expectPersonUntouched() const { personFolder->expectUntouched(); }
 
   static mode_t modeOf(const fs::path& path) {
     struct stat st {};
@@ -43,6 +35,7 @@ class OwnFolderTest : public testing::RuntimeFixture {
   }
 
   fs::path root;
+  std::optional<testing::PersonFolder> personFolder;
   fs::path person;
 };
 
